@@ -1,0 +1,46 @@
+// content/record_file.h
+// Data files in the record format: a u32 version word, then the content. Reading
+// bounds every count and length by the bytes left in the file and keeps the first
+// reason a read failed; writing goes to a temporary file in the same folder that
+// replaces the target only once everything was written and closed.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+// Opens a program path with "rb" and reads its version word into g_nFileVersion;
+// null (g_nFileVersion unchanged) when there is no such file or no version word. A
+// null or empty path is opened as "err". Clears the kept read failure.
+FILE* RecordFileOpenRead(const char* path);
+// Opens a temporary file beside the target and writes g_nDataVersion; null on failure.
+FILE* RecordFileOpenWrite(const char* path);
+// Closes a file of either kind (nothing for null). A file opened for writing replaces
+// its target only when every write, the flush and the close succeeded; false otherwise,
+// the temporary file then removed and the target untouched.
+bool RecordFileClose(FILE* f);
+// Closes a file opened for writing without touching its target.
+void RecordFileDiscard(FILE* f);
+
+// Bytes between the read position and the end of the file.
+int64_t RecordFileBytesLeft(FILE* f);
+// True when n items of at least nItemBytes bytes each can still be in the file.
+bool RecordFileHasRoomFor(FILE* f, int64_t n, int64_t nItemBytes);
+
+// Exact reads; a short read records "the file ends early" and gives false.
+bool RecordReadBytes(FILE* f, void* p, size_t n);
+bool RecordReadU32(FILE* f, uint32_t& v);
+bool RecordReadI32(FILE* f, int32_t& v);
+bool RecordSkipBytes(FILE* f, int64_t n);
+// Writes; false when the stream failed.
+bool RecordWriteBytes(FILE* f, const void* p, size_t n);
+bool RecordWriteU32(FILE* f, uint32_t v);
+bool RecordWriteI32(FILE* f, int32_t v);
+
+// Records why the current read failed (the first reason wins) and returns false, so
+// readers write `return RecordReadFail(...)`.
+bool RecordReadFail(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The kept reason, empty when nothing failed since the last RecordFileOpenRead.
+const std::string& RecordReadError();
+// One report-log line naming the file and the kept reason.
+void ReportRecordReadFailure(const char* path);

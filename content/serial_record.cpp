@@ -1,0 +1,287 @@
+// content/serial_record.cpp
+#include "content/serial_record.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <typeindex>
+
+#include "content/record_file.h"
+
+namespace {
+
+// The tables being built by the RegisterFields running on this thread.
+struct cLayoutBuild {
+    cRecordLayout* pLayout = nullptr;
+    const cSerialRecord* pOwner = nullptr;
+};
+thread_local cLayoutBuild t_Build;
+
+const cRecordLayout& EmptyLayout() {
+    static const cRecordLayout s_Empty{};
+    return s_Empty;
+}
+
+// Built tables live until the program ends: records held by global objects may still
+// point at them while those are destroyed.
+std::mutex s_LayoutMutex;
+std::map<std::pair<std::type_index, int32_t>, const cRecordLayout*>& LayoutCache() {
+    static auto* s_pCache = new std::map<std::pair<std::type_index, int32_t>, const cRecordLayout*>();
+    return *s_pCache;
+}
+
+char* Bytes(void* p) {
+    return static_cast<char*>(p);
+}
+
+}  // namespace
+
+cSerialRecord::cSerialRecord() : m_pLayout(&EmptyLayout()) {}
+
+cSerialRecord& cSerialRecord::operator=(const cSerialRecord& src) {
+    Register(g_nDataVersion);
+    src.PrepareCopy(g_nDataVersion);
+    // Offsets need no rebasing: the source's tables describe a record of this class.
+    m_pLayout = src.m_pLayout;
+    return *this;
+}
+
+void cSerialRecord::Register(int32_t nVersion) const {
+    const std::type_info& type = typeid(*this);
+    if (m_pLayout->nVersion == nVersion && m_pLayout->pType && *m_pLayout->pType == type) return;
+    const auto key = std::make_pair(std::type_index(type), nVersion);
+    {
+        std::lock_guard<std::mutex> lock(s_LayoutMutex);
+        auto it = LayoutCache().find(key);
+        if (it != LayoutCache().end()) {
+            m_pLayout = it->second;
+            return;
+        }
+    }
+    auto pLayout = std::make_unique<cRecordLayout>();
+    pLayout->pType = &type;
+    pLayout->nVersion = nVersion;
+    cLayoutBuild saved = t_Build;
+    t_Build = {pLayout.get(), this};
+    const_cast<cSerialRecord*>(this)->RegisterFields(nVersion);
+    t_Build = saved;
+    std::lock_guard<std::mutex> lock(s_LayoutMutex);
+    auto [it, bInserted] = LayoutCache().emplace(key, pLayout.get());
+    if (bInserted) pLayout.release();
+    m_pLayout = it->second;
+}
+
+void cSerialRecord::ClearTables() {
+    if (t_Build.pOwner != this) return;
+    t_Build.pLayout->vField.clear();
+    t_Build.pLayout->vString.clear();
+    t_Build.pLayout->vOrder.clear();
+}
+
+void cSerialRecord::AddField(const void* p, int32_t n, int nSize, eFieldKind kind, const char* name) {
+    if (t_Build.pOwner != this) return;
+    int32_t nOffset = kRetiredOffset;
+    if (p != &g_nRetiredField) {
+        std::ptrdiff_t d = static_cast<const char*>(p) - reinterpret_cast<const char*>(this);
+        if (d < static_cast<std::ptrdiff_t>(sizeof(cSerialRecord)) || d > (1 << 24)) {
+            std::fprintf(stderr, "field %s is not a member of its record\n", name ? name : "?");
+            std::abort();
+        }
+        nOffset = static_cast<int32_t>(d);
+    }
+    cRecordLayout& layout = *t_Build.pLayout;
+    layout.vOrder.push_back(static_cast<int32_t>(layout.vField.size()));
+    layout.vField.push_back(SERIALFIELD{nOffset, n, static_cast<uint8_t>(nSize), kind, name});
+}
+
+void cSerialRecord::AddWidthMismatch(const char* name, int nMemberSize, int nSize) {
+    std::fprintf(stderr, "field %s has %d-byte elements but is registered with width %d\n", name ? name : "?",
+                 nMemberSize, nSize);
+    std::abort();
+}
+
+void cSerialRecord::AddString(std::string* p, int32_t n, const char* name) {
+    if (t_Build.pOwner != this) return;
+    std::ptrdiff_t d = reinterpret_cast<const char*>(p) - reinterpret_cast<const char*>(this);
+    if (d < static_cast<std::ptrdiff_t>(sizeof(cSerialRecord)) || d > (1 << 24)) {
+        std::fprintf(stderr, "string %s is not a member of its record\n", name ? name : "?");
+        std::abort();
+    }
+    cRecordLayout& layout = *t_Build.pLayout;
+    for (int32_t i = 0; i < n; ++i) {
+        layout.vOrder.push_back(~static_cast<int32_t>(layout.vString.size()));
+        layout.vString.push_back(SERIALSTRING{static_cast<int32_t>(d), name});
+    }
+}
+
+void* cSerialRecord::FieldData(const SERIALFIELD& field) {
+    return field.nOffset == kRetiredOffset ? static_cast<void*>(&g_nRetiredField)
+                                           : static_cast<void*>(Bytes(this) + field.nOffset);
+}
+
+const void* cSerialRecord::FieldData(const SERIALFIELD& field) const {
+    return const_cast<cSerialRecord*>(this)->FieldData(field);
+}
+
+std::string& cSerialRecord::StringAt(const SERIALSTRING& entry) {
+    return *reinterpret_cast<std::string*>(Bytes(this) + entry.nOffset);
+}
+
+const std::string& cSerialRecord::StringAt(const SERIALSTRING& entry) const {
+    return const_cast<cSerialRecord*>(this)->StringAt(entry);
+}
+
+bool cSerialRecord::Read(FILE* f) {
+    Register(g_nFileVersion);
+    bool bOk = [&] {
+        uint32_t nFields = 0;
+        if (!RecordReadU32(f, nFields)) return false;
+        const auto& vField = m_pLayout->vField;
+        int32_t n = static_cast<int32_t>(nFields);
+        // A surplus index has no known width: the rest of the file cannot be placed.
+        if (n > static_cast<int32_t>(vField.size())) {
+            return RecordReadFail("a record holds %d fields where its version has %d", n,
+                                  static_cast<int>(vField.size()));
+        }
+        for (int32_t i = 0; i < n; ++i) {
+            const SERIALFIELD& field = vField[static_cast<size_t>(i)];
+            int64_t nBytes = int64_t{field.bySize} * std::max(field.nCount, 0);
+            if (field.nOffset == kRetiredOffset) {
+                if (!RecordSkipBytes(f, nBytes)) return false;
+            } else if (!RecordReadBytes(f, FieldData(field), static_cast<size_t>(nBytes))) {
+                return false;
+            }
+        }
+        return ReadStrings(f);
+    }();
+    if (g_nDataVersion != g_nFileVersion) Register(g_nDataVersion);
+    return bOk;
+}
+
+bool cSerialRecord::ReadStrings(FILE* f) {
+    uint32_t nStrings = 0;
+    if (!RecordReadU32(f, nStrings)) return false;
+    const auto& vString = m_pLayout->vString;
+    int32_t n = static_cast<int32_t>(nStrings);
+    if (n > static_cast<int32_t>(vString.size())) {
+        return RecordReadFail("a record holds %d strings where its version has %d", n,
+                              static_cast<int>(vString.size()));
+    }
+    std::string buffer;
+    for (int32_t i = 0; i < n; ++i) {
+        uint32_t nLength = 0;
+        if (!RecordReadU32(f, nLength)) return false;
+        std::string& s = StringAt(vString[static_cast<size_t>(i)]);
+        if (nLength <= 1) {
+            s.clear();
+            continue;
+        }
+        if (nLength > RecordFileBytesLeft(f))
+            return RecordReadFail("a string of %u bytes passes the end of the file", nLength);
+        buffer.resize(nLength);
+        if (!RecordReadBytes(f, buffer.data(), nLength)) return false;
+        const void* pNul = std::memchr(buffer.data(), 0, nLength);
+        if (!pNul) return RecordReadFail("a string of %u bytes lacks its terminating NUL", nLength);
+        s.assign(buffer.data(), static_cast<const char*>(pNul) - buffer.data());
+    }
+    if (g_bStripCR) StripCR();
+    return true;
+}
+
+bool cSerialRecord::Write(FILE* f) {
+    Register(g_nDataVersion);
+    const auto& vField = m_pLayout->vField;
+    bool bOk = RecordWriteU32(f, static_cast<uint32_t>(vField.size()));
+    for (const SERIALFIELD& field : vField) {
+        size_t nBytes = size_t{field.bySize} * static_cast<size_t>(std::max(field.nCount, 0));
+        if (field.nOffset == kRetiredOffset) {
+            static const char s_Zero[8] = {};
+            for (size_t k = 0; k < nBytes; k += sizeof s_Zero) {
+                bOk = RecordWriteBytes(f, s_Zero, std::min(sizeof s_Zero, nBytes - k)) && bOk;
+            }
+        } else {
+            bOk = RecordWriteBytes(f, FieldData(field), nBytes) && bOk;
+        }
+    }
+    return WriteStrings(f) && bOk;
+}
+
+bool cSerialRecord::WriteStrings(FILE* f) {
+    const auto& vString = m_pLayout->vString;
+    bool bOk = RecordWriteU32(f, static_cast<uint32_t>(vString.size()));
+    for (const SERIALSTRING& entry : vString) {
+        std::string& s = StringAt(entry);
+        // The stored form ends at the first NUL, so the string is cut there as well.
+        size_t nNul = s.find('\0');
+        if (nNul != std::string::npos) s.resize(nNul);
+        bOk = RecordWriteU32(f, static_cast<uint32_t>(s.size() + 1)) && bOk;
+        if (!s.empty()) bOk = RecordWriteBytes(f, s.c_str(), s.size() + 1) && bOk;
+    }
+    return bOk;
+}
+
+bool cSerialRecord::DefaultRead(FILE* f) {
+    bool bOk = cSerialRecord::Read(f);
+    Normalize();
+    return bOk;
+}
+
+bool cSerialRecord::DefaultWrite(FILE* f) {
+    Normalize();
+    return cSerialRecord::Write(f);
+}
+
+bool cSerialRecord::Load(const char* path) {
+    FILE* f = RecordFileOpenRead(path);
+    if (!f) {
+        if (!RecordReadError().empty()) ReportRecordReadFailure(path);
+        return false;
+    }
+    // An override that went on after a failed part still fails the load.
+    bool bOk = Read(f) && RecordReadError().empty();
+    RecordFileClose(f);
+    if (!bOk) ReportRecordReadFailure(path);
+    return bOk;
+}
+
+bool cSerialRecord::Save(const char* path) {
+    FILE* f = RecordFileOpenWrite(path);
+    if (!f) return false;
+    if (!Write(f)) {
+        RecordFileDiscard(f);
+        return false;
+    }
+    return RecordFileClose(f);
+}
+
+void cSerialRecord::Clear() {
+    Register(g_nDataVersion);
+    for (const SERIALFIELD& field : m_pLayout->vField) {
+        std::memset(FieldData(field), 0,
+                    size_t{field.bySize} * static_cast<size_t>(std::max(field.nCount, 0)));
+    }
+    for (const SERIALSTRING& entry : m_pLayout->vString) StringAt(entry).clear();
+}
+
+void cSerialRecord::CopyFrom(const cSerialRecord& src) {
+    Register(g_nDataVersion);
+    src.Register(g_nDataVersion);
+    const auto& vField = m_pLayout->vField;
+    const auto& vSrcField = src.m_pLayout->vField;
+    for (size_t i = 0; i < vField.size() && i < vSrcField.size(); ++i) {
+        size_t nBytes = size_t{vField[i].bySize} * static_cast<size_t>(std::max(vField[i].nCount, 0));
+        std::memmove(FieldData(vField[i]), src.FieldData(vSrcField[i]), nBytes);
+    }
+    const auto& vString = m_pLayout->vString;
+    const auto& vSrcString = src.m_pLayout->vString;
+    for (size_t i = 0; i < vString.size() && i < vSrcString.size(); ++i) {
+        StringAt(vString[i]) = src.StringAt(vSrcString[i]);
+    }
+}
+
+void cSerialRecord::StripCR() {
+    for (const SERIALSTRING& entry : m_pLayout->vString) std::erase(StringAt(entry), '\r');
+}
