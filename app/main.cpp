@@ -1,0 +1,3 @@
+// app/main.cpp
+// The player's entry point.
+int main(int argc, char** argv) { return 0; }

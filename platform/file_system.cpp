@@ -1,0 +1,211 @@
+// platform/file_system.cpp
+// Program paths to native paths. Each component is looked up in a cached listing of
+// its folder: first as stored, then with ASCII case folded, trying both the CP932
+// bytes converted to UTF-8 and the raw bytes, because projects made on Windows name
+// the same file in any case and files copied by other tools may keep either spelling.
+#include "platform/file_system.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
+
+#include "platform/text_encoding.h"
+
+namespace {
+
+struct cDirListing {
+    struct timespec tModified {};
+    off_t nSize = 0;
+    dev_t nDevice = 0;
+    ino_t nInode = 0;
+    std::unordered_map<std::string, std::string> mapExact;   // name -> name
+    std::unordered_map<std::string, std::string> mapFolded;  // folded name -> first name
+};
+
+std::mutex g_DirCacheMutex;
+std::unordered_map<std::string, cDirListing> g_DirCache;
+
+std::string FoldAscii(const std::string& s) {
+    std::string r = s;
+    for (char& c : r) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return r;
+}
+
+// Splits on "\" and "/" that are not the trail byte of a double-byte character.
+std::vector<std::string> SplitProgramPath(const std::string& path) {
+    std::vector<std::string> parts;
+    std::string cur;
+    for (size_t i = 0; i < path.size(); ++i) {
+        unsigned char b = static_cast<unsigned char>(path[i]);
+        if (IsSjisLeadByte(b) && i + 1 < path.size()) {
+            cur.push_back(path[i]);
+            cur.push_back(path[i + 1]);
+            ++i;
+            continue;
+        }
+        if (b == '\\' || b == '/') {
+            parts.push_back(cur);
+            cur.clear();
+            continue;
+        }
+        cur.push_back(path[i]);
+    }
+    parts.push_back(cur);
+    return parts;
+}
+
+// Finds the entry of the folder that the component names; empty when there is none.
+std::string LookUp(const std::string& folder, const std::string& rawName, const std::string& utf8Name) {
+    struct stat st;
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+    // The folder's identity and modification time tell a stale listing, so a relative
+    // folder stays correct across a change of the current folder.
+    std::lock_guard<std::mutex> lock(g_DirCacheMutex);
+    cDirListing& listing = g_DirCache[folder];
+    if (listing.tModified.tv_sec != st.st_mtim.tv_sec || listing.tModified.tv_nsec != st.st_mtim.tv_nsec ||
+        listing.nSize != st.st_size || listing.nDevice != st.st_dev || listing.nInode != st.st_ino ||
+        listing.mapExact.empty()) {
+        listing.nDevice = st.st_dev;
+        listing.nInode = st.st_ino;
+        listing.mapExact.clear();
+        listing.mapFolded.clear();
+        listing.tModified = st.st_mtim;
+        listing.nSize = st.st_size;
+        if (DIR* d = ::opendir(folder.c_str())) {
+            while (dirent* e = ::readdir(d)) {
+                std::string name = e->d_name;
+                if (name == "." || name == "..") continue;
+                listing.mapExact.emplace(name, name);
+                listing.mapFolded.emplace(FoldAscii(name), name);
+            }
+            ::closedir(d);
+        }
+    }
+    for (const std::string* n : {&utf8Name, &rawName}) {
+        auto it = listing.mapExact.find(*n);
+        if (it != listing.mapExact.end()) return it->second;
+    }
+    for (const std::string* n : {&utf8Name, &rawName}) {
+        auto it = listing.mapFolded.find(FoldAscii(*n));
+        if (it != listing.mapFolded.end()) return it->second;
+    }
+    return {};
+}
+
+}  // namespace
+
+bool IsAbsoluteProgramPath(const char* programPath) {
+    return programPath && (programPath[0] == '/' || programPath[0] == '\\');
+}
+
+std::string MapPath(const std::string& programPath) {
+    std::vector<std::string> parts = SplitProgramPath(programPath);
+    bool bAbsolute = IsAbsoluteProgramPath(programPath.c_str());
+    std::string native = bAbsolute ? "/" : "";
+    bool bMissing = false;  // once a folder is missing, nothing below it can be listed
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const std::string& raw = parts[i];
+        if (raw.empty() || raw == ".") continue;
+        std::string name;
+        if (raw == "..") {
+            name = raw;
+        } else {
+            std::string utf8 = Cp932ToUtf8(raw);
+            if (!bMissing) name = LookUp(native.empty() ? "." : native, raw, utf8);
+            if (name.empty()) {
+                name = utf8;
+                bMissing = true;
+            }
+        }
+        if (!native.empty() && native.back() != '/') native += '/';
+        native += name;
+    }
+    if (native.empty()) native = bAbsolute ? "/" : ".";
+    return native;
+}
+
+std::string MapPath(const char* programPath) {
+    return MapPath(std::string(programPath ? programPath : ""));
+}
+
+DWORD GetFileAttributesA(const char* programPath) {
+    if (!programPath || !*programPath) return INVALID_FILE_ATTRIBUTES;
+    struct stat st;
+    if (::stat(MapPath(programPath).c_str(), &st) != 0) return INVALID_FILE_ATTRIBUTES;
+    return S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+}
+
+bool FileExists(const char* programPath) {
+    return GetFileAttributesA(programPath) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool PathIsDirectoryA(const char* programPath) {
+    return GetFileAttributesA(programPath) == FILE_ATTRIBUTE_DIRECTORY;
+}
+
+FILE* OpenFile(const char* programPath, const char* mode) {
+    if (!programPath || !*programPath) return nullptr;
+    std::string m;
+    for (const char* p = mode; *p; ++p) {
+        if (*p != 't') m.push_back(*p);
+    }
+    return std::fopen(MapPath(programPath).c_str(), m.c_str());
+}
+
+bool ReplaceFile(const std::string& nativeTemp, const std::string& nativeTarget) {
+    return std::rename(nativeTemp.c_str(), nativeTarget.c_str()) == 0;
+}
+
+bool WriteFileAtomically(const char* programPath, const std::vector<unsigned char>& bytes) {
+    if (!programPath || !*programPath) return false;
+    std::string target = MapPath(programPath);
+    std::string temp = target + ".tmp" + std::to_string(::getpid());
+    FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f) return false;
+    bool bOk = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    bOk = std::fflush(f) == 0 && bOk;
+    bOk = ::fsync(::fileno(f)) == 0 && bOk;
+    bOk = std::fclose(f) == 0 && bOk;
+    if (bOk) bOk = ReplaceFile(temp, target);
+    if (!bOk) ::unlink(temp.c_str());
+    return bOk;
+}
+
+bool CreateDirectoryA(const char* programPath) {
+    if (!programPath || !*programPath) return false;
+    return ::mkdir(MapPath(programPath).c_str(), 0777) == 0;
+}
+
+bool DeleteFileA(const char* programPath) {
+    if (!programPath || !*programPath) return false;
+    return ::unlink(MapPath(programPath).c_str()) == 0;
+}
+
+DWORD GetCurrentDirectoryA(DWORD nBufferLength, char* lpBuffer) {
+    std::vector<char> buf(4096);
+    while (!::getcwd(buf.data(), buf.size())) {
+        if (errno != ERANGE) return 0;
+        buf.resize(buf.size() * 2);
+    }
+    std::string cwd = Utf8ToCp932(buf.data());
+    if (cwd.size() + 1 > nBufferLength || !lpBuffer) return static_cast<DWORD>(cwd.size() + 1);
+    std::memcpy(lpBuffer, cwd.c_str(), cwd.size() + 1);
+    return static_cast<DWORD>(cwd.size());
+}
+
+bool SetCurrentDirectoryA(const char* programPath) {
+    if (!programPath || !*programPath) return false;
+    return ::chdir(MapPath(programPath).c_str()) == 0;
+}
+
+void FlushDirectoryCache() {
+    std::lock_guard<std::mutex> lock(g_DirCacheMutex);
+    g_DirCache.clear();
+}

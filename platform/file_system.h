@@ -1,0 +1,49 @@
+// platform/file_system.h
+// Files named by program paths: Shift-JIS bytes with "\" separators, relative to the
+// game folder (the current folder) or absolute. Projects come from Windows, so each
+// component is resolved case-insensitively against the directory, trying the name as
+// stored (CP932) and its UTF-8 form. Directory listings are cached and re-read when
+// the directory's modification time changes.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/win_types.h"
+
+constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFu;
+constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
+constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+
+// The native (UTF-8, "/"-separated) path of a program path. Components that do not
+// exist keep their converted spelling, so the result can name a file to create.
+std::string MapPath(const char* programPath);
+std::string MapPath(const std::string& programPath);
+
+// Attributes of the file, or INVALID_FILE_ATTRIBUTES when it does not exist.
+DWORD GetFileAttributesA(const char* programPath);
+bool FileExists(const char* programPath);
+bool PathIsDirectoryA(const char* programPath);
+
+// fopen on a program path. The mode's "t" is dropped: callers that write text put
+// their own "\r\n" line ends, as the files are read by Windows tools too.
+FILE* OpenFile(const char* programPath, const char* mode);
+
+// Writes a whole file through a temporary file in the same folder and a rename, so
+// a crash or a full disk never leaves a half-written file in place of the old one.
+bool WriteFileAtomically(const char* programPath, const std::vector<unsigned char>& bytes);
+// Renames the finished temporary file over the target; false leaves the target as it was.
+bool ReplaceFile(const std::string& nativeTemp, const std::string& nativeTarget);
+
+bool CreateDirectoryA(const char* programPath);
+bool DeleteFileA(const char* programPath);
+
+// The current folder as a program path: an absolute native path with "/" kept as is.
+DWORD GetCurrentDirectoryA(DWORD nBufferLength, char* lpBuffer);
+bool SetCurrentDirectoryA(const char* programPath);
+// A program path is absolute when it starts with "/" (a native absolute path) or "\".
+bool IsAbsoluteProgramPath(const char* programPath);
+
+// Forgets every cached listing (tests that change folders behind the cache's back).
+void FlushDirectoryCache();

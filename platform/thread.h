@@ -1,0 +1,46 @@
+// platform/thread.h
+// The base of the program's own threads: a std::thread whose message queue exists
+// before the procedure runs, an atomic quit flag, and a gate for suspension. Ending a
+// thread is always cooperative (ask, then join): threads are never killed, so a
+// thread that is suspended only stops at the gate it passes between frames.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "platform/win_types.h"
+
+class cPlatformThread {
+public:
+    using Procedure = unsigned (*)(void*);
+
+    cPlatformThread() = default;
+    cPlatformThread(const cPlatformThread&) = delete;
+    cPlatformThread& operator=(const cPlatformThread&) = delete;
+    ~cPlatformThread();
+
+    // Starts the procedure on a new thread; false when no thread could be created.
+    bool Start(Procedure proc, void* arg);
+    // The procedure has returned (the thread may still need Join).
+    bool HasEnded() const;
+    bool IsStarted() const { return m_Thread.joinable(); }
+    DWORD ThreadId() const { return m_dwThreadId; }
+    // Posts WM_QUIT to the thread and raises its quit flag.
+    void RequestQuit();
+    // Waits for the thread to end and releases it. Nothing when none was started.
+    void Join();
+    // Suspension holds the thread at its next PassSuspendGate call.
+    void Suspend();
+    void Resume();
+
+private:
+    std::thread m_Thread;
+    DWORD m_dwThreadId = 0;
+    std::shared_ptr<std::atomic<int>> m_pEnded;
+    std::shared_ptr<std::atomic<int>> m_pSuspended;
+};
+
+// Called by a thread at its frame boundaries: waits while the thread is suspended
+// (and returns at once when it is asked to quit).
+void PassSuspendGate();

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs, from Debian packages only, what the build, the tests and the player need.
+# Idempotent: packages already present are left alone; runs as root (or via sudo).
+set -euo pipefail
+
+PACKAGES=(
+  g++ cmake make ninja-build pkg-config ccache
+  libgtest-dev libgmock-dev googletest
+  libsdl2-dev libfreetype-dev libfontconfig-dev libvorbis-dev
+  libfluidsynth-dev fluid-soundfont-gm
+  libboost-dev
+  fonts-ipafont-gothic
+  xvfb xauth
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update
+$SUDO apt-get install -y --no-install-recommends "${missing[@]}"

@@ -1,0 +1,8 @@
+// shell/main_window_handle.cpp
+#include "shell/main_window_handle.h"
+
+#include "platform/message_queue.h"
+
+void PostCloseToMainWindow() {
+    PostMessageA(g_hWnd, WM_CLOSE, 0, 0);
+}

@@ -1,0 +1,55 @@
+// shell/message_boxes.cpp
+// Error boxes. In full screen the platform's box would sit behind the game's picture,
+// so the graphics library's own box is used while it runs in full screen.
+#include "shell/message_boxes.h"
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+
+#include "platform/message_box.h"
+#include "shell/main_window_handle.h"
+#include "shell/report_log.h"
+
+namespace {
+std::atomic<FullScreenBoxProc> g_pfnFullScreenBox{nullptr};
+const char kErrorCaption[] = "\x83\x47\x83\x89\x81\x5B";  // エラー
+}  // namespace
+
+void SetFullScreenBox(FullScreenBoxProc proc) {
+    g_pfnFullScreenBox = proc;
+}
+
+int MesBox(const char* text, const char* caption, UINT type) {
+    if (FullScreenBoxProc proc = g_pfnFullScreenBox.load()) return proc(text, caption, type);
+    return MessageBoxA(nullptr, text, caption, type);
+}
+
+int ErrorBox(const char* text) {
+    return MesBox(text, kErrorCaption, MB_OK);
+}
+
+int ErrorBoxF(const char* format, ...) {
+    char buffer[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof(buffer), format, args);
+    va_end(args);
+    return ErrorBox(buffer);
+}
+
+int DebugErrorBoxF(const char* format, ...) {
+    if (EcLogEnabled() == 0) return 0;
+    char buffer[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof(buffer), format, args);
+    va_end(args);
+    return ErrorBox(buffer);
+}
+
+void OutOfMemoryBox() {
+    ErrorBox(
+        "\x83\x81\x83\x82\x83\x8A\x82\xAA\x95\x73\x91\xAB\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81\x49");  // メモリが不足しています！
+    PostCloseToMainWindow();
+}

@@ -1,0 +1,21 @@
+// shell/message_boxes.h
+// Message boxes with the caption "エラー" and the out-of-memory box. In full screen
+// the graphics library draws its own box (it registers it below when it starts in
+// full screen); otherwise the platform's box is shown.
+#pragma once
+
+#include "platform/win_types.h"
+
+int MesBox(const char* text, const char* caption, UINT type);
+int ErrorBox(const char* text);
+// Formats into a 1024-byte buffer, then ErrorBox.
+int ErrorBoxF(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// As ErrorBoxF while the trace log is enabled; 0 and no box in the player.
+int DebugErrorBoxF(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// "メモリが不足しています！", then WM_CLOSE to the main window.
+void OutOfMemoryBox();
+
+// The full-screen box of the graphics library; nullptr while it is not running in
+// full screen.
+using FullScreenBoxProc = int (*)(const char* text, const char* caption, UINT type);
+void SetFullScreenBox(FullScreenBoxProc proc);

@@ -1,0 +1,160 @@
+// shell/report_log.cpp
+// The two logs. Every line opens, appends and closes its file: the report log must
+// hold everything up to a crash, and no lock is needed between the threads that write.
+#include "shell/report_log.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/file_system.h"
+#include "platform/message_queue.h"
+#include "shell/main_window_handle.h"
+#include "shell/message_boxes.h"
+
+namespace {
+
+char g_szReportLogPath[MAX_PATH] = "";
+int g_nEcLogEnable = 0;
+char g_szEcLogPath[MAX_PATH] = "EC_Game.txt";
+int g_bEcLogOpened = 0;
+
+// Text files are read by Windows tools: "\n" is stored as CR LF.
+void WriteTextLine(FILE* f, const char* text) {
+    for (const char* p = text; *p; ++p) {
+        if (*p == '\n') std::fputc('\r', f);
+        std::fputc(*p, f);
+    }
+    std::fputs("\r\n", f);
+}
+
+std::string VFormat(const char* format, va_list args) {
+    va_list copy;
+    va_copy(copy, args);
+    int n = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (n <= 0) return {};
+    std::string s(static_cast<size_t>(n) + 1, '\0');
+    std::vsnprintf(s.data(), s.size(), format, args);
+    s.resize(static_cast<size_t>(n));
+    return s;
+}
+
+// The 1024-byte line buffer of the box and Ec variants: longer texts are cut there.
+std::string VFormatLine(const char* format, va_list args) {
+    char buffer[1024];
+    std::vsnprintf(buffer, sizeof(buffer), format, args);
+    return buffer;
+}
+
+FILE* OpenReportLog() {
+    if (!g_szReportLogPath[0]) return nullptr;
+    FILE* f = OpenFile(g_szReportLogPath, "rb+");
+    if (f) std::fseek(f, 0, SEEK_END);
+    return f;
+}
+
+}  // namespace
+
+int ReportLogInit(const char* path) {
+    if (!path || std::strlen(path) >= MAX_PATH) return 0;
+    FILE* f = OpenFile(path, "wb");
+    if (!f) return 0;
+    std::fclose(f);
+    std::strcpy(g_szReportLogPath, path);
+    return 1;
+}
+
+const char* ReportLogPath() {
+    return g_szReportLogPath;
+}
+
+int ReportLog(const char* format, ...) {
+    FILE* f = OpenReportLog();
+    if (!f) return 0;
+    va_list args;
+    va_start(args, format);
+    std::string text = VFormat(format, args);
+    va_end(args);
+    WriteTextLine(f, text.c_str());
+    std::fclose(f);
+    return 1;
+}
+
+int ReportLogEc(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = VFormatLine(format, args);
+    va_end(args);
+    FILE* f = OpenReportLog();
+    if (!f) return 0;
+    WriteTextLine(f, text.c_str());
+    EcLogPuts(text.c_str());
+    std::fclose(f);
+    return 1;
+}
+
+int ReportLogBox(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = VFormatLine(format, args);
+    va_end(args);
+    FILE* f = OpenReportLog();
+    if (!f) return 0;
+    WriteTextLine(f, text.c_str());
+    EcLogPuts(text.c_str());
+    std::fflush(f);
+    ErrorBox(text.c_str());  // the text is shown as it is, never formatted again
+    std::fclose(f);
+    return 1;
+}
+
+void EcLogInit(int nEnable, const char* path) {
+    g_nEcLogEnable = nEnable;
+    if (path && std::strlen(path) < MAX_PATH) std::strcpy(g_szEcLogPath, path);
+}
+
+int EcLogEnabled() {
+    return g_nEcLogEnable;
+}
+
+int EcLogPuts(const char* text) {
+    if (g_nEcLogEnable == 0) return 0;
+    FILE* f = nullptr;
+    if (!g_bEcLogOpened) {
+        f = OpenFile(g_szEcLogPath, "wb");
+        g_bEcLogOpened = 1;
+    } else {
+        f = OpenFile(g_szEcLogPath, "rb+");
+        if (f) std::fseek(f, 0, SEEK_END);
+    }
+    if (!f) return 0;
+    WriteTextLine(f, text);
+    std::fclose(f);
+    return 1;
+}
+
+int EcLogWrite(const char* text) {
+    return EcLogPuts(text);
+}
+
+int EcLog(const char* format, ...) {
+    if (g_nEcLogEnable == 0) return 0;
+    va_list args;
+    va_start(args, format);
+    std::string text = VFormat(format, args);
+    va_end(args);
+    return EcLogPuts(text.c_str());
+}
+
+void EcLogFatal(HWND hWnd, const char* format, ...) {
+    if (g_nEcLogEnable != 0) {
+        va_list args;
+        va_start(args, format);
+        std::string text = VFormat(format, args);
+        va_end(args);
+        EcLogPuts(text.c_str());
+    }
+    PostMessageA(hWnd, WM_CLOSE, 0, 0);
+}

@@ -1,0 +1,32 @@
+// shell/report_log.h
+// The report log "Report_Game.txt", which survives the run, and the trace log
+// "EC_Game.txt", which has the same calls but is switched off in the player. Every
+// line opens, writes and closes its file, so nothing is lost when the program dies,
+// and no lock is taken: lines of two threads may interleave.
+#pragma once
+
+#include "platform/win_types.h"
+
+// Creates or truncates the report log and keeps its path. 0 when it cannot be created.
+int ReportLogInit(const char* path);
+// One printf-style line appended to the report log ("\n" added, stored as CR LF).
+// A missing log is not created again: the line is then lost and 0 returned.
+int ReportLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Formats into a 1024-byte buffer and writes the text unchanged to the report log
+// and to the trace log.
+int ReportLogEc(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// As ReportLogEc, then shows the same text in an error box; nothing at all when the
+// report log cannot be opened.
+int ReportLogBox(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The trace log: enable word 0 makes every call below write nothing.
+void EcLogInit(int nEnable, const char* path);
+int EcLogEnabled();
+int EcLogPuts(const char* text);
+int EcLogWrite(const char* text);
+int EcLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Writes the line to the trace log (when enabled) and posts WM_CLOSE to the window in every case.
+void EcLogFatal(HWND hWnd, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Path of the report log, empty before ReportLogInit (tests read the file back).
+const char* ReportLogPath();

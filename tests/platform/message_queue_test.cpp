@@ -1,0 +1,123 @@
+// tests/platform/message_queue_test.cpp
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "platform/clock.h"
+#include "platform/message_queue.h"
+#include "platform/thread.h"
+
+namespace {
+
+HWND TestWindow() {
+    return reinterpret_cast<HWND>(0x5150);
+}
+
+std::atomic<int> g_nHandled{0};
+std::atomic<DWORD> g_dwHandlerThread{0};
+
+LRESULT TestProc(HWND, UINT msg, WPARAM wParam, LPARAM) {
+    ++g_nHandled;
+    g_dwHandlerThread = GetCurrentThreadId();
+    return static_cast<LRESULT>(msg + wParam);
+}
+
+// Drains the calling (window) thread's queue until `done`, serving sends.
+template <class F>
+void PumpUntil(F done) {
+    for (int i = 0; i < 5000 && !done(); ++i) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+        Sleep(1);
+    }
+}
+
+class MessageQueueTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetWindowThread();
+        RegisterWindowProc(TestWindow(), TestProc);
+        g_nHandled = 0;
+    }
+    void TearDown() override {
+        RegisterWindowProc(TestWindow(), nullptr);
+        CancelShutdownForTests();
+    }
+};
+
+}  // namespace
+
+TEST_F(MessageQueueTest, SendFromAnotherThreadRunsOnTheWindowThreadAndWaits) {
+    std::atomic<LRESULT> result{-1};
+    std::atomic<bool> bDone{false};
+    std::thread sender([&] {
+        result = SendMessageA(TestWindow(), WM_USER + 5, 7, 0);
+        bDone = true;
+    });
+    PumpUntil([&] { return bDone.load(); });
+    sender.join();
+    EXPECT_EQ(result, static_cast<LRESULT>(WM_USER + 5 + 7));
+    EXPECT_EQ(g_dwHandlerThread, GetCurrentThreadId());
+}
+
+TEST_F(MessageQueueTest, SendFromTheWindowThreadIsADirectCall) {
+    EXPECT_EQ(SendMessageA(TestWindow(), 1, 2, 0), 3);
+    EXPECT_EQ(g_nHandled, 1);
+}
+
+TEST_F(MessageQueueTest, EverySendIsRefusedOnceShutdownBegan) {
+    std::atomic<LRESULT> result{-1};
+    std::thread sender([&] { result = SendMessageA(TestWindow(), 1, 2, 0); });
+    Sleep(20);  // the sender now waits for a window thread that no longer pumps
+    BeginShutdown();
+    sender.join();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(g_nHandled, 0);
+    std::thread late([&] { result = SendMessageA(TestWindow(), 1, 2, 0); });
+    late.join();
+    EXPECT_EQ(result, 0);
+}
+
+TEST_F(MessageQueueTest, PostedMessagesArriveInOrderOnTheWindowThread) {
+    std::thread poster([] {
+        PostMessageA(TestWindow(), WM_USER + 1, 0, 0);
+        PostMessageA(TestWindow(), WM_CLOSE, 0, 0);
+    });
+    poster.join();
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_USER + 1);
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_CLOSE);
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+
+namespace {
+unsigned QuitWatcher(void* arg) {
+    auto* pSeen = static_cast<std::atomic<int>*>(arg);
+    for (;;) {
+        MSG msg;
+        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE) && msg.message == WM_QUIT) break;
+        PassSuspendGate();
+        Sleep(1);
+    }
+    *pSeen = IsQuitRequested() ? 1 : 2;
+    return 0;
+}
+}  // namespace
+
+TEST(PlatformThread, EndsCooperativelyWhenAskedToQuitEvenWhileSuspended) {
+    std::atomic<int> seen{0};
+    cPlatformThread t;
+    ASSERT_TRUE(t.Start(QuitWatcher, &seen));
+    EXPECT_NE(t.ThreadId(), 0u);
+    t.Suspend();
+    Sleep(10);
+    EXPECT_FALSE(t.HasEnded());
+    t.RequestQuit();
+    t.Join();
+    EXPECT_TRUE(t.HasEnded());
+    EXPECT_EQ(seen, 1);
+    EXPECT_FALSE(PostThreadMessageA(12345678, WM_USER, 0, 0));
+}

@@ -1,0 +1,63 @@
+// tests/shell/frame_timing_test.cpp
+#include <gtest/gtest.h>
+
+#include "platform/clock.h"
+#include "shell/frame_timing.h"
+
+TEST(FrameLimit, LetsAFrameStartAtMostEvery16Ms) {
+    ResetFrameTiming();
+    DWORD start = timeGetTime();
+    DWORD last = 0;
+    bool bFirst = true;
+    int nFrames = 0;
+    while (timeGetTime() - start < 120) {
+        if (!FrameLimit(60)) continue;
+        DWORD now = timeGetTime();
+        if (!bFirst) {
+            EXPECT_GE(now - last, 16u);
+        }
+        bFirst = false;
+        last = now;
+        ++nFrames;
+    }
+    EXPECT_GE(nFrames, 2);
+    EXPECT_LE(nFrames, 8);
+    EXPECT_TRUE(FrameLimit(0));
+}
+
+TEST(FrameSkipCount, AnswersOnceEveryNCallsAndResets) {
+    ResetFrameTiming();
+    EXPECT_EQ(FrameSkipCount(2, 0), 1);
+    int nHits = 0;
+    for (int i = 0; i < 180; ++i) nHits += FrameSkipCount(1, 60);
+    EXPECT_EQ(nHits, 3);
+    FrameSkipCount(1, 60);
+    EXPECT_EQ(FrameSkipCount(2, 0), 0);
+    EXPECT_EQ(FrameSkipCount(0, 0), 0);
+    EXPECT_EQ(FrameSkipCount(2, 0), 1);
+}
+
+TEST(FrameLimitAndStats, PassesAtOnceWithoutDirect3D) {
+    ResetFrameTiming();
+    SetFrameStatsHooks({});
+    EXPECT_TRUE(FrameLimitAndStats(60, 0, nullptr));
+}
+
+TEST(FrameLimitAndStats, PacesFramesAgainstDeadlinesWithinASecond) {
+    ResetFrameTiming();
+    SetFrameStatsHooks({[] { return true; }, nullptr});
+    DWORD start = timeGetTime();
+    int nFrames = 0;
+    while (nFrames < 7) {
+        if (FrameLimitAndStats(60, 0, nullptr)) ++nFrames;
+    }
+    // The first frame passes at once, the seventh at 6000/60 = 100 ms after it.
+    EXPECT_GE(timeGetTime() - start, 99u);
+    SetFrameStatsHooks({});
+}
+
+TEST(TimeReached, IsCorrectAcrossTheClockWrap) {
+    EXPECT_TRUE(TimeReached(5u, 0xFFFFFFF0u));
+    EXPECT_FALSE(TimeReached(0xFFFFFFF0u, 5u));
+    EXPECT_TRUE(TimeReached(100u, 100u));
+}
