@@ -1,0 +1,71 @@
+// tools/datadump/main.cpp
+// datadump: reads a project or user data file with the player's own readers and
+// prints it as JSON on standard output. A file the readers refuse gives exit status
+// 1 and the reason on standard error.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "content/record_file.h"
+#include "content/serial_record.h"
+#include "tools/datadump/json_writer.h"
+#include "tools/datadump/record_json.h"
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: datadump --record CLASS FILE   a data file holding one record image\n"
+                 "       datadump --list CLASS FILE     a data file holding one record list\n"
+                 "classes:");
+    for (const cRecordKind& kind : RecordKinds()) std::fprintf(stderr, " %s", kind.lpszName);
+    std::fprintf(stderr, "\n");
+    return 2;
+}
+
+int Refused(const char* path) {
+    const std::string& reason = RecordReadError();
+    std::fprintf(stderr, "%s: %s\n", path, reason.empty() ? "cannot be opened" : reason.c_str());
+    return 1;
+}
+
+// Anything after the content is a sign that the file is not of the kind named.
+bool AtEnd(FILE* f) {
+    if (RecordFileBytesLeft(f) == 0) return true;
+    RecordReadFail("%lld bytes follow the content", static_cast<long long>(RecordFileBytesLeft(f)));
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Read as the player reads.
+    g_nDataVersion = DATA_VERSION;
+    g_bStripCR = 1;
+    if (argc != 4) return Usage();
+    const bool bList = std::strcmp(argv[1], "--list") == 0;
+    if (!bList && std::strcmp(argv[1], "--record") != 0) return Usage();
+    const cRecordKind* kind = FindRecordKind(argv[2]);
+    if (!kind) return Usage();
+    const char* path = argv[3];
+
+    FILE* f = RecordFileOpenRead(path);
+    if (!f) return Refused(path);
+    cJsonWriter w;
+    bool bOk;
+    if (bList) {
+        RecordPtrList records;
+        bOk = kind->pfnReadList(f, records) && AtEnd(f);
+        w.BeginArray();
+        for (const auto& r : records) WriteRecord(w, *kind, *r);
+        w.EndArray();
+    } else {
+        auto record = kind->pfnMake();
+        bOk = record->Read(f) && AtEnd(f);
+        WriteRecord(w, *kind, *record);
+    }
+    RecordFileClose(f);
+    if (!bOk) return Refused(path);
+    std::fputs(w.Text().c_str(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
