@@ -20,13 +20,26 @@ void SetFullScreenBox(FullScreenBoxProc proc) {
     g_pfnFullScreenBox = proc;
 }
 
-int MesBox(const char* text, const char* caption, UINT type) {
+namespace {
+// Without a display nobody sees the box, so its text goes to the report log unless
+// the caller has just written it there.
+int ShowBox(const char* text, const char* caption, UINT type, bool bLogged) {
     if (FullScreenBoxProc proc = g_pfnFullScreenBox.load()) return proc(text, caption, type);
+    if (!bLogged && IsHeadless()) ReportLog("%s : %s", caption ? caption : "", text ? text : "");
     return MessageBoxA(nullptr, text, caption, type);
+}
+}  // namespace
+
+int MesBox(const char* text, const char* caption, UINT type) {
+    return ShowBox(text, caption, type, false);
 }
 
 int ErrorBox(const char* text) {
     return MesBox(text, kErrorCaption, MB_OK);
+}
+
+int ErrorBoxLogged(const char* text) {
+    return ShowBox(text, kErrorCaption, MB_OK, true);
 }
 
 int ErrorBoxF(const char* format, ...) {

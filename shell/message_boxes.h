@@ -8,6 +8,8 @@
 
 int MesBox(const char* text, const char* caption, UINT type);
 int ErrorBox(const char* text);
+// ErrorBox for a text that the caller has already written to the report log.
+int ErrorBoxLogged(const char* text);
 // Formats into a 1024-byte buffer, then ErrorBox.
 int ErrorBoxF(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // As ErrorBoxF while the trace log is enabled; 0 and no box in the player.

@@ -105,7 +105,7 @@ int ReportLogBox(const char* format, ...) {
     WriteTextLine(f, text.c_str());
     EcLogPuts(text.c_str());
     std::fflush(f);
-    ErrorBox(text.c_str());  // the text is shown as it is, never formatted again
+    ErrorBoxLogged(text.c_str());  // the text is shown as it is, never formatted again
     std::fclose(f);
     return 1;
 }

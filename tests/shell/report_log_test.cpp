@@ -50,6 +50,12 @@ TEST_F(ReportLogTest, BoxLineShowsAndLogsAPercentSignUnchanged) {
     EXPECT_EQ(g_LastBoxText, "100% %d done");
 }
 
+TEST_F(ReportLogTest, HeadlessErrorBoxLeavesItsTextInTheLog) {
+    EXPECT_EQ(ErrorBox("no display"), IDOK);
+    EXPECT_EQ(ReadAll(m_Dir.Path() / "Report_Game.txt"), "\x83\x47\x83\x89\x81\x5B : no display\r\n");
+    EXPECT_EQ(g_nBoxes, 1);
+}
+
 TEST_F(ReportLogTest, ADeletedLogIsNotRecreatedAndShowsNoBox) {
     std::filesystem::remove(m_Dir.Path() / "Report_Game.txt");
     EXPECT_EQ(ReportLog("lost"), 0);
