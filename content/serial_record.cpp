@@ -37,14 +37,28 @@ char* Bytes(void* p) {
     return static_cast<char*>(p);
 }
 
+size_t FieldBytes(const SERIALFIELD& field) {
+    return size_t{field.bySize} * static_cast<size_t>(std::max(field.nCount, 0));
+}
+
+// The field block of one record on its way to or from the file; reused by every record.
+std::vector<unsigned char>& FieldBuffer(size_t nBytes) {
+    thread_local std::vector<unsigned char> t_Buffer;
+    if (t_Buffer.size() < nBytes) t_Buffer.resize(nBytes);
+    return t_Buffer;
+}
+
+// Strings up to this length are read without asking how much of the file is left.
+constexpr uint32_t kShortString = 64 * 1024;
+
 }  // namespace
 
 cSerialRecord::cSerialRecord() : m_pLayout(&EmptyLayout()) {}
 
 cSerialRecord& cSerialRecord::operator=(const cSerialRecord& src) {
-    Register(g_nDataVersion);
     src.PrepareCopy(g_nDataVersion);
-    // Offsets need no rebasing: the source's tables describe a record of this class.
+    // Registering the target first would be overwritten at once: the source's tables
+    // describe a record of this class, and offsets need no rebasing.
     m_pLayout = src.m_pLayout;
     return *this;
 }
@@ -52,12 +66,23 @@ cSerialRecord& cSerialRecord::operator=(const cSerialRecord& src) {
 void cSerialRecord::Register(int32_t nVersion) const {
     const std::type_info& type = typeid(*this);
     if (m_pLayout->nVersion == nVersion && m_pLayout->pType && *m_pLayout->pType == type) return;
+    // Records are built and read in runs of one class (lists, an old file's version and
+    // the current one in turn): the last few tables found are kept per thread.
+    thread_local const cRecordLayout* t_Recent[4] = {};
+    thread_local unsigned t_nNext = 0;
+    for (const cRecordLayout* p : t_Recent) {
+        if (p && p->nVersion == nVersion && *p->pType == type) {
+            m_pLayout = p;
+            return;
+        }
+    }
     const auto key = std::make_pair(std::type_index(type), nVersion);
     {
         std::lock_guard<std::mutex> lock(s_LayoutMutex);
         auto it = LayoutCache().find(key);
         if (it != LayoutCache().end()) {
             m_pLayout = it->second;
+            t_Recent[t_nNext++ % 4] = m_pLayout;
             return;
         }
     }
@@ -72,6 +97,7 @@ void cSerialRecord::Register(int32_t nVersion) const {
     auto [it, bInserted] = LayoutCache().emplace(key, pLayout.get());
     if (bInserted) pLayout.release();
     m_pLayout = it->second;
+    t_Recent[t_nNext++ % 4] = m_pLayout;
 }
 
 void cSerialRecord::ClearTables() {
@@ -146,14 +172,17 @@ bool cSerialRecord::Read(FILE* f) {
             return RecordReadFail("a record holds %d fields where its version has %d", n,
                                   static_cast<int>(vField.size()));
         }
+        // The fields lie back to back in the file: one read, then each to its member.
+        size_t nTotal = 0;
+        for (int32_t i = 0; i < n; ++i) nTotal += FieldBytes(vField[static_cast<size_t>(i)]);
+        std::vector<unsigned char>& buffer = FieldBuffer(nTotal);
+        if (!RecordReadBytes(f, buffer.data(), nTotal)) return false;
+        const unsigned char* p = buffer.data();
         for (int32_t i = 0; i < n; ++i) {
             const SERIALFIELD& field = vField[static_cast<size_t>(i)];
-            int64_t nBytes = int64_t{field.bySize} * std::max(field.nCount, 0);
-            if (field.nOffset == kRetiredOffset) {
-                if (!RecordSkipBytes(f, nBytes)) return false;
-            } else if (!RecordReadBytes(f, FieldData(field), static_cast<size_t>(nBytes))) {
-                return false;
-            }
+            size_t nBytes = FieldBytes(field);
+            if (field.nOffset != kRetiredOffset) std::memcpy(FieldData(field), p, nBytes);
+            p += nBytes;
         }
         return ReadStrings(f);
     }();
@@ -175,12 +204,17 @@ bool cSerialRecord::ReadStrings(FILE* f) {
         uint32_t nLength = 0;
         if (!RecordReadU32(f, nLength)) return false;
         std::string& s = StringAt(vString[static_cast<size_t>(i)]);
-        if (nLength <= 1) {
+        // The writer stores at least the length word 1; 0 would leave no room for the NUL.
+        if (nLength == 0) return RecordReadFail("a string has the length 0");
+        if (nLength == 1) {
             s.clear();
             continue;
         }
-        if (nLength > RecordFileBytesLeft(f))
+        // Short strings are simply read (a short read fails); a long one is first held
+        // against the bytes left, so a damaged length never allocates gigabytes.
+        if (nLength > kShortString && nLength > RecordFileBytesLeft(f)) {
             return RecordReadFail("a string of %u bytes passes the end of the file", nLength);
+        }
         buffer.resize(nLength);
         if (!RecordReadBytes(f, buffer.data(), nLength)) return false;
         const void* pNul = std::memchr(buffer.data(), 0, nLength);
@@ -194,18 +228,24 @@ bool cSerialRecord::ReadStrings(FILE* f) {
 bool cSerialRecord::Write(FILE* f) {
     Register(g_nDataVersion);
     const auto& vField = m_pLayout->vField;
-    bool bOk = RecordWriteU32(f, static_cast<uint32_t>(vField.size()));
+    size_t nTotal = 4;
+    for (const SERIALFIELD& field : vField) nTotal += FieldBytes(field);
+    std::vector<unsigned char>& buffer = FieldBuffer(nTotal);
+    unsigned char* p = buffer.data();
+    uint32_t nCount = static_cast<uint32_t>(vField.size());
+    std::memcpy(p, &nCount, 4);
+    p += 4;
     for (const SERIALFIELD& field : vField) {
-        size_t nBytes = size_t{field.bySize} * static_cast<size_t>(std::max(field.nCount, 0));
+        size_t nBytes = FieldBytes(field);
+        // A retired value is never registered at the current version; zeros if it were.
         if (field.nOffset == kRetiredOffset) {
-            static const char s_Zero[8] = {};
-            for (size_t k = 0; k < nBytes; k += sizeof s_Zero) {
-                bOk = RecordWriteBytes(f, s_Zero, std::min(sizeof s_Zero, nBytes - k)) && bOk;
-            }
+            std::memset(p, 0, nBytes);
         } else {
-            bOk = RecordWriteBytes(f, FieldData(field), nBytes) && bOk;
+            std::memcpy(p, FieldData(field), nBytes);
         }
+        p += nBytes;
     }
+    bool bOk = RecordWriteBytes(f, buffer.data(), nTotal);
     return WriteStrings(f) && bOk;
 }
 
@@ -260,8 +300,7 @@ bool cSerialRecord::Save(const char* path) {
 void cSerialRecord::Clear() {
     Register(g_nDataVersion);
     for (const SERIALFIELD& field : m_pLayout->vField) {
-        std::memset(FieldData(field), 0,
-                    size_t{field.bySize} * static_cast<size_t>(std::max(field.nCount, 0)));
+        std::memset(FieldData(field), 0, FieldBytes(field));
     }
     for (const SERIALSTRING& entry : m_pLayout->vString) StringAt(entry).clear();
 }
@@ -272,7 +311,7 @@ void cSerialRecord::CopyFrom(const cSerialRecord& src) {
     const auto& vField = m_pLayout->vField;
     const auto& vSrcField = src.m_pLayout->vField;
     for (size_t i = 0; i < vField.size() && i < vSrcField.size(); ++i) {
-        size_t nBytes = size_t{vField[i].bySize} * static_cast<size_t>(std::max(vField[i].nCount, 0));
+        size_t nBytes = FieldBytes(vField[i]);
         std::memmove(FieldData(vField[i]), src.FieldData(vSrcField[i]), nBytes);
     }
     const auto& vString = m_pLayout->vString;

@@ -221,6 +221,7 @@ TEST_F(RecordFileTest, DamagedFilesAreRefusedWithOneLogLine) {
         {"huge string length", ByteWriter().U32(753).Append(fields).U32(1).U32(0xFFFFFFF0u).Bytes("abc")},
         {"string without NUL", ByteWriter().U32(753).Append(fields).U32(1).U32(4).Bytes("abcd")},
         {"string cut short", ByteWriter().U32(753).Append(fields).U32(1).U32(10).Bytes("abc")},
+        {"string length 0", ByteWriter().U32(753).Append(fields).U32(1).U32(0)},
     };
     int i = 0;
     for (const auto& c : cases) {
