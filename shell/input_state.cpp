@@ -79,7 +79,9 @@ int cInputState::HistoryAt(int nChannel, int nFramesAgo) const {
     if (nChannel < 0 || nChannel > 1) return 0;
     int64_t k = static_cast<int64_t>(nFramesAgo) + 1;
     int i = m_nHistoryIndex[nChannel];
-    for (int n = 0; n < kInputHistoryLength; ++n) {
+    // At most 31 steps back: further than the ring reaches gives its oldest entry, not
+    // (after a full turn) the newest one again.
+    for (int n = 0; n < kInputHistoryLength - 1; ++n) {
         const INPUTHISTORY& e = m_History[nChannel][i];
         if (k <= e.nFrames) break;
         k -= e.nFrames;
