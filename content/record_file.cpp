@@ -108,6 +108,25 @@ bool RecordFileHasRoomFor(FILE* f, int64_t n, int64_t nItemBytes) {
     return n <= RecordFileBytesLeft(f) / nItemBytes;
 }
 
+bool RecordReadCount(FILE* f, int32_t& n, int64_t nItemBytes) {
+    if (!RecordReadI32(f, n)) return false;
+    if (RecordFileHasRoomFor(f, n, nItemBytes)) return true;
+    return RecordReadFail("a count of %d items cannot fit in the %lld bytes left", n,
+                          static_cast<long long>(RecordFileBytesLeft(f)));
+}
+
+bool RecordReadI32Vector(FILE* f, std::vector<int32_t>& v) {
+    int32_t n = 0;
+    if (!RecordReadCount(f, n, 4)) return false;
+    v.assign(static_cast<size_t>(n), 0);
+    return RecordReadBytes(f, v.data(), v.size() * 4);
+}
+
+bool RecordWriteI32Vector(FILE* f, const std::vector<int32_t>& v) {
+    bool bOk = RecordWriteI32(f, static_cast<int32_t>(v.size()));
+    return RecordWriteBytes(f, v.data(), v.size() * 4) && bOk;
+}
+
 bool RecordReadBytes(FILE* f, void* p, size_t n) {
     if (n == 0) return true;
     if (std::fread(p, 1, n, f) == n) return true;

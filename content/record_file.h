@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // Opens a program path with "rb" and reads its version word into g_nFileVersion;
 // null (g_nFileVersion unchanged) when there is no such file or no version word. A
@@ -27,15 +28,23 @@ int64_t RecordFileBytesLeft(FILE* f);
 // True when n items of at least nItemBytes bytes each can still be in the file.
 bool RecordFileHasRoomFor(FILE* f, int64_t n, int64_t nItemBytes);
 
+// Reads an int32 count of items that take at least nItemBytes each in the file; false
+// (the reason kept) when the count is negative or more than the bytes left can hold.
+bool RecordReadCount(FILE* f, int32_t& n, int64_t nItemBytes);
+
 // Exact reads; a short read records "the file ends early" and gives false.
 bool RecordReadBytes(FILE* f, void* p, size_t n);
 bool RecordReadU32(FILE* f, uint32_t& v);
 bool RecordReadI32(FILE* f, int32_t& v);
 bool RecordSkipBytes(FILE* f, int64_t n);
+// A vector of int32 stored as an int32 count and the values (ranking genres, switches).
+// The vector is resized to the count first; on a failure it keeps what was read.
+bool RecordReadI32Vector(FILE* f, std::vector<int32_t>& v);
 // Writes; false when the stream failed.
 bool RecordWriteBytes(FILE* f, const void* p, size_t n);
 bool RecordWriteU32(FILE* f, uint32_t v);
 bool RecordWriteI32(FILE* f, int32_t v);
+bool RecordWriteI32Vector(FILE* f, const std::vector<int32_t>& v);
 
 // Records why the current read failed (the first reason wins) and returns false, so
 // readers write `return RecordReadFail(...)`.

@@ -15,16 +15,17 @@
 // The smallest record image: a field count and a string count.
 constexpr int64_t kMinRecordImageBytes = 8;
 
-// applyDefaults(T&) gives the default element its class defaults after Clear.
+// Reads a list into v, which is emptied first. The elements start as copies of one
+// default element: constructed, registered at g_nDataVersion, cleared, then given its
+// class defaults by applyDefaults(T&) (the two-argument form leaves it cleared), so a
+// field that an older file lacks keeps the class default. False at the first failure,
+// with the elements read completely before it kept.
 template <class T, class A, class Defaults>
 bool ReadRecordList(std::vector<T, A>& v, FILE* f, Defaults applyDefaults) {
     int32_t n = 0;
-    if (!RecordReadI32(f, n)) return false;
+    bool bCounted = RecordReadCount(f, n, kMinRecordImageBytes);
     v.clear();
-    if (!RecordFileHasRoomFor(f, n, kMinRecordImageBytes)) {
-        return RecordReadFail("a list of %d records cannot fit in the %lld bytes left", n,
-                              static_cast<long long>(RecordFileBytesLeft(f)));
-    }
+    if (!bCounted) return false;
     {
         T def;
         def.Register(g_nDataVersion);

@@ -358,7 +358,7 @@ TEST_F(RecordListTest, ImpossibleCountsAreRefusedBeforeAllocating) {
         std::vector<cSampleRecord> v(2);
         EXPECT_FALSE(ReadList(w, v));
         EXPECT_TRUE(v.empty());
-        EXPECT_NE(RecordReadError().find("list"), std::string::npos);
+        EXPECT_NE(RecordReadError().find("count"), std::string::npos);
     }
 }
 
