@@ -2,13 +2,25 @@
 // Every global object of the program is defined here, in one file, so they are
 // constructed in this file's order at start and destroyed in reverse at exit. Each
 // is declared by the header of the folder that uses it.
+#include "content/database.h"
+#include "content/flow_switches.h"
 #include "content/serial_record.h"
 #include "frontend/menu_cursor.h"
+#include "frontend/project_paths.h"
+#include "objects/database_tables.h"
 #include "shell/input_key_config.h"
 #include "shell/input_state.h"
 #include "shell/main_window_handle.h"
 
 HWND g_hWnd = nullptr;
+int32_t g_bFromEditor = 0;  // set once at start-up for a test play from the editor
+
+// Stands in for the project setting until the project settings are defined; then this
+// answers their m_bKeepDeletedFlows.
+static int32_t s_bKeepDeletedFlows = 0;
+int32_t& KeepDeletedFlowsSwitch() {
+    return s_bKeepDeletedFlows;
+}
 
 // The record format's settings come first: records built below register with them.
 int32_t g_nDataVersion = DATA_VERSION;
@@ -19,3 +31,20 @@ int32_t g_nRetiredField = 0;
 cMenuCursor g_MenuCursor;
 std::vector<cInputState> g_InputStates(1);  // player 1
 KEYCONFIG g_KeyConfig;
+
+// The databases, in the order cDatabase::LoadAll reads their files, and the tables the
+// start-up derives from them.
+const char* const g_DatabaseFilePaths[kDatabaseFileCount] = {
+    ProjectPathTable[PATH_DB_ANIMESET],    ProjectPathTable[PATH_DB_ANIME],
+    ProjectPathTable[PATH_DB_BMP_CHARAEXC], ProjectPathTable[PATH_DB_SWORDTYPE],
+    ProjectPathTable[PATH_DB_EFFECT],      ProjectPathTable[PATH_DB_CHARAEFFECT],
+    ProjectPathTable[PATH_DB_SCREFFECT],   ProjectPathTable[PATH_DB_PICTURE],
+    ProjectPathTable[PATH_DB_SOUND],       ProjectPathTable[PATH_DB_BGM],
+};
+cDatabase g_Database;
+AnimSequenceTable g_AnimeFrameTables;
+AnimSequenceTable g_EffectFrameTables;
+std::vector<cCharaEffectSlot> g_CharaEffectSlots0;
+std::vector<cScrEffectSlot> g_ScrEffectSlots0;
+std::vector<cCharaEffectSlot> g_CharaEffectSlots1;
+std::vector<cScrEffectSlot> g_ScrEffectSlots1;
