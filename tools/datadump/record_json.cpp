@@ -100,9 +100,18 @@ void WriteRegisteredMembers(cJsonWriter& w, const cSerialRecord& r) {
     }
 }
 
-void WriteRecord(cJsonWriter& w, const cRecordKind& kind, const cSerialRecord& r) {
+void WriteRecordObject(cJsonWriter& w, const cSerialRecord& r, NestedWriter pfnNested) {
     w.BeginObject();
     WriteRegisteredMembers(w, r);
-    if (kind.pfnNested) kind.pfnNested(w, r);
+    if (pfnNested) pfnNested(w, r);
     w.EndObject();
+}
+
+void WriteRecord(cJsonWriter& w, const cRecordKind& kind, const cSerialRecord& r) {
+    WriteRecordObject(w, r, kind.pfnNested);
+}
+
+void WriteNestedRecord(cJsonWriter& w, const char* lpszName, const cSerialRecord& r, NestedWriter pfnNested) {
+    w.Key(lpszName);
+    WriteRecordObject(w, r, pfnNested);
 }

@@ -14,14 +14,16 @@
 #include "tools/datadump/json_writer.h"
 
 using RecordPtrList = std::vector<std::unique_ptr<cSerialRecord>>;
+// Writes the nested records and lists of a class after its registered members.
+using NestedWriter = void (*)(cJsonWriter& w, const cSerialRecord& r);
 
 struct cRecordKind {
     const char* lpszName;
     std::unique_ptr<cSerialRecord> (*pfnMake)();
     // Reads a record list with the class's own list reader.
     bool (*pfnReadList)(FILE* f, RecordPtrList& out);
-    // Writes the nested records and lists after the registered members; null for flat records.
-    void (*pfnNested)(cJsonWriter& w, const cSerialRecord& r);
+    // Null for flat records.
+    NestedWriter pfnNested;
 };
 
 const cRecordKind* FindRecordKind(std::string_view name);
@@ -29,5 +31,19 @@ const std::vector<cRecordKind>& RecordKinds();
 
 // The registered members as keys of the object being written.
 void WriteRegisteredMembers(cJsonWriter& w, const cSerialRecord& r);
-// The record as one object.
+// One record as an object: its registered members, then its nested parts (pfnNested
+// may be null).
+void WriteRecordObject(cJsonWriter& w, const cSerialRecord& r, NestedWriter pfnNested);
 void WriteRecord(cJsonWriter& w, const cRecordKind& kind, const cSerialRecord& r);
+
+// A nested record or list under its member name, for the NestedWriter of its owner.
+void WriteNestedRecord(cJsonWriter& w, const char* lpszName, const cSerialRecord& r,
+                       NestedWriter pfnNested = nullptr);
+template <class T>
+void WriteNestedList(cJsonWriter& w, const char* lpszName, const std::vector<T>& v,
+                     NestedWriter pfnNested = nullptr) {
+    w.Key(lpszName);
+    w.BeginArray();
+    for (const T& r : v) WriteRecordObject(w, r, pfnNested);
+    w.EndArray();
+}
