@@ -106,6 +106,35 @@ TEST(ConditionList, CountZeroAndImpossibleCounts) {
     EXPECT_FALSE(bOk);
 }
 
+TEST(ConditionList, EveryTruncationIsRefusedKeepingOnlyWholeConditions) {
+    ConditionValues a;
+    a.kind = 3, a.value = 7, a.compare = 2;
+    ConditionValues b;
+    b.kind = 7, b.value = 4, b.shape = 6;
+    ByteWriter whole;
+    whole.U32(753).I32(2).Append(ConditionImage(753, a)).Append(ConditionImage(753, b));
+    const size_t nFirstEnds = 4 + 4 + ConditionImage(753, a).Size();
+    for (size_t nSize = 4; nSize < whole.Size(); ++nSize) {
+        SCOPED_TRACE(nSize);
+        ByteWriter cut;
+        cut.Bytes(
+            std::string(whole.Data().begin(), whole.Data().begin() + static_cast<std::ptrdiff_t>(nSize)));
+        bool bOk = true;
+        auto list = ReadList(cut, &bOk);
+        EXPECT_FALSE(bOk);
+        ASSERT_EQ(list.size(), nSize >= nFirstEnds ? 1u : 0u);
+        if (!list.empty()) {
+            EXPECT_EQ(list[0].m_byKind, 3);
+            EXPECT_EQ(list[0].m_nValue, 7);
+        }
+    }
+    bool bOk = false;
+    auto list = ReadList(whole, &bOk);
+    EXPECT_TRUE(bOk);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[1].m_byShape, 6);
+}
+
 struct UpgradeCase {
     const char* lpszWhat;
     int32_t nVersion;
