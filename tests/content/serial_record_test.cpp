@@ -61,9 +61,10 @@ ByteWriter SampleFields(int32_t nVersion, int32_t nValue) {
     return w;
 }
 
-ByteWriter SampleFile(int32_t nVersion, const std::string& name, const std::string& text) {
+// One record image of cSampleRecord as a file of the given version stores it.
+ByteWriter SampleImage(int32_t nVersion, const std::string& name, const std::string& text) {
     ByteWriter w;
-    w.U32(static_cast<uint32_t>(nVersion)).Append(SampleFields(nVersion, 42));
+    w.Append(SampleFields(nVersion, 42));
     w.U32(2);
     for (const std::string* s : {&name, &text}) {
         if (s->empty()) {
@@ -73,6 +74,10 @@ ByteWriter SampleFile(int32_t nVersion, const std::string& name, const std::stri
         }
     }
     return w;
+}
+
+ByteWriter SampleFile(int32_t nVersion, const std::string& name, const std::string& text) {
+    return ByteWriter().U32(static_cast<uint32_t>(nVersion)).Append(SampleImage(nVersion, name, text));
 }
 
 std::vector<uint8_t> ReadAll(const std::string& nativePath) {
@@ -388,4 +393,23 @@ TEST_F(RecordListTest, EmptyListAndRoundTrip) {
     RecordFileClose(f);
     ASSERT_EQ(back.size(), 2u);
     EXPECT_EQ(back[1].m_strName, "second");
+}
+
+TEST_F(RecordListTest, AnyDamagedByteIsReadOrRefusedCleanly) {
+    ByteWriter whole;
+    whole.U32(753).I32(2).Append(SampleImage(753, "name", "text")).Append(SampleImage(753, "", "x"));
+    const std::vector<uint8_t>& bytes = whole.Data();
+    for (size_t i = 4; i < bytes.size(); ++i) {
+        for (uint8_t value : {uint8_t{0x00}, uint8_t{0x80}, uint8_t{0xFF}}) {
+            SCOPED_TRACE(testing::Message() << "byte " << i << " = " << int{value});
+            std::vector<uint8_t> damaged = bytes;
+            damaged[i] = value;
+            ByteWriter w;
+            w.Bytes(std::string(damaged.begin(), damaged.end()));
+            std::vector<cSampleRecord> v;
+            bool bOk = ReadList(w, v);
+            EXPECT_EQ(bOk, RecordReadError().empty());
+            EXPECT_LE(v.size(), 2u);
+        }
+    }
 }
