@@ -7,6 +7,8 @@
 #include "content/serial_record.h"
 #include "frontend/menu_cursor.h"
 #include "frontend/project_paths.h"
+#include "graphics/library_core.h"
+#include "graphics/palette.h"
 #include "objects/database_tables.h"
 #include "shell/input_key_config.h"
 #include "shell/input_state.h"
@@ -48,3 +50,29 @@ std::vector<cCharaEffectSlot> g_CharaEffectSlots0;
 std::vector<cScrEffectSlot> g_ScrEffectSlots0;
 std::vector<cCharaEffectSlot> g_CharaEffectSlots1;
 std::vector<cScrEffectSlot> g_ScrEffectSlots1;
+
+// The graphics library: the back-end records and their owner (which clears both
+// pointers at exit), the library's settings, the screen surfaces, the surface list and
+// the palettes.
+DTCONDATA* lpDTCon = nullptr;
+DDCONDATA* lpDDCon = nullptr;
+cGraphicsControlOwner g_GraphicsControlOwner;
+int g_bD3D = 0, g_nScreenWidth = 0, g_nScreenHeight = 0, g_nBpp = 0, g_nBytePerPixel = 0, g_nWindowMode = 0;
+int g_nBackBufferMode = 0, g_bVSync = 0, g_nRefreshRate = 0, g_bUseRefreshRate = 0, g_nSurfaceTableCount = 0;
+int g_bDDActive = 0, g_nDesktopBpp = 0, g_bBltPresent = 0;
+BYTE g_bDDInitDone = 0;
+HWND g_hDDWnd = nullptr;
+DDSURFACEDATA* g_lpSurfaceTable = nullptr;
+DDLOADDATA* g_lpBitmapLoadTable = nullptr;
+IDirectDraw7* g_lpDD = nullptr;
+IDirect3D9* g_lpD3D = nullptr;
+IDirect3DDevice9* lpDevice = nullptr;
+IDirectDrawClipper* g_lpClipper = nullptr;
+IDirectDrawPalette* g_lpDDPalette = nullptr;
+RECT g_rcClient;
+DWORD g_dwColorKey = 0;
+int g_PixelFormat[2][8] = {};
+DDSURFACEDATA BackBuffer{}, VirBackBuffer{}, WorkSD{}, PrimarySD{}, DDWorkSD{};
+std::list<DDSURFACEDATA*> g_SurfaceList;
+PALETTEENTRY g_Palette[256];
+PALETTEENTRY g_ScreenPalette[256];

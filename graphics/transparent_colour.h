@@ -1,0 +1,15 @@
+// graphics/transparent_colour.h
+// The transparent colour in the forms each back end and depth needs, palette numbers
+// as device colours, and bitmap files copied into DirectDraw surfaces with tile
+// mirroring and colour-key protection.
+#pragma once
+
+#include "graphics/surface.h"
+
+// The top-left pixel of the bitmap becomes the transparent colour. 1 / 0.
+int SetTrans(const char* file);
+void DDSetTransmit(BYTE cbRed, BYTE cbGreen, BYTE cbBlue);
+DWORD PalNumToRGB(DWORD dwPalNum);
+// DirectDraw only (true at once under Direct3D or without a file name).
+bool CopyBitmap(DDSURFACEDATA* sd, const char* file, int bpp, const char* lpPalName, int nMirrorWidth,
+                int nMirrorHeight);

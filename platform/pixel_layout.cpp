@@ -1,0 +1,127 @@
+// platform/pixel_layout.cpp
+#include "platform/pixel_layout.h"
+
+#include <algorithm>
+#include <bit>
+
+cPixelLayout LayoutIndexed8() {
+    return {8, 0, 0, 0, 0};
+}
+cPixelLayout LayoutR5G6B5() {
+    return {16, 0xF800, 0x07E0, 0x001F, 0};
+}
+cPixelLayout LayoutX1R5G5B5() {
+    return {16, 0x7C00, 0x03E0, 0x001F, 0};
+}
+cPixelLayout LayoutA1R5G5B5() {
+    return {16, 0x7C00, 0x03E0, 0x001F, 0x8000};
+}
+cPixelLayout LayoutR8G8B8() {
+    return {24, 0xFF0000, 0x00FF00, 0x0000FF, 0};
+}
+cPixelLayout LayoutX8R8G8B8() {
+    return {32, 0xFF0000, 0x00FF00, 0x0000FF, 0};
+}
+cPixelLayout LayoutA8R8G8B8() {
+    return {32, 0xFF0000, 0x00FF00, 0x0000FF, 0xFF000000u};
+}
+
+uint32_t WidenChannel(uint32_t value, int bits) {
+    if (bits <= 0) return 0;
+    if (bits >= 8) return (value >> (bits - 8)) & 0xFF;
+    uint32_t out = 0;
+    int filled = 0;
+    while (filled < 8) {
+        int shift = 8 - filled - bits;
+        out |= shift >= 0 ? value << shift : value >> -shift;
+        filled += bits;
+    }
+    return out & 0xFF;
+}
+
+namespace {
+
+uint32_t ExtractChannel(uint32_t pixel, uint32_t mask) {
+    if (mask == 0) return 0;
+    int shift = std::countr_zero(mask);
+    int bits = std::popcount(mask);
+    return WidenChannel((pixel & mask) >> shift, bits);
+}
+
+uint32_t PlaceChannel(uint32_t value8, uint32_t mask) {
+    if (mask == 0) return 0;
+    int shift = std::countr_zero(mask);
+    int bits = std::popcount(mask);
+    uint32_t v = bits >= 8 ? value8 << (bits - 8) : value8 >> (8 - bits);
+    return (v << shift) & mask;
+}
+
+}  // namespace
+
+uint32_t LayoutToArgb(const cPixelLayout& layout, uint32_t pixel) {
+    uint32_t a = layout.dwAlpha ? ExtractChannel(pixel, layout.dwAlpha) : 0xFF;
+    return a << 24 | ExtractChannel(pixel, layout.dwRed) << 16 | ExtractChannel(pixel, layout.dwGreen) << 8 |
+           ExtractChannel(pixel, layout.dwBlue);
+}
+
+uint32_t ArgbToLayout(const cPixelLayout& layout, uint32_t argb) {
+    uint32_t a = argb >> 24;
+    uint32_t out = PlaceChannel((argb >> 16) & 0xFF, layout.dwRed) |
+                   PlaceChannel((argb >> 8) & 0xFF, layout.dwGreen) |
+                   PlaceChannel(argb & 0xFF, layout.dwBlue);
+    if (layout.dwAlpha) {
+        // A one-bit alpha is set from 128 upward, not only at 255.
+        out |= std::popcount(layout.dwAlpha) == 1 ? (a >= 128 ? layout.dwAlpha : 0)
+                                                  : PlaceChannel(a, layout.dwAlpha);
+    }
+    return out;
+}
+
+uint32_t ReadPixelBytes(const uint8_t* p, int bytesPerPixel) {
+    switch (bytesPerPixel) {
+        case 1:
+            return p[0];
+        case 2:
+            return p[0] | p[1] << 8;
+        case 3:
+            return p[0] | p[1] << 8 | p[2] << 16;
+        default:
+            return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+    }
+}
+
+void WritePixelBytes(uint8_t* p, int bytesPerPixel, uint32_t value) {
+    for (int i = 0; i < bytesPerPixel; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+void cPixelBuffer::Allocate(int width, int height, const cPixelLayout& layout) {
+    m_nWidth = std::max(width, 0);
+    m_nHeight = std::max(height, 0);
+    m_Layout = layout;
+    m_nPitch = (m_nWidth * layout.BytesPerPixel() + 3) & ~3;
+    m_Bytes.assign(static_cast<size_t>(m_nPitch) * m_nHeight, 0);
+}
+
+void cPixelBuffer::Release() {
+    m_nWidth = m_nHeight = m_nPitch = 0;
+    std::vector<uint8_t>().swap(m_Bytes);
+}
+
+uint32_t cPixelBuffer::Get(int x, int y) const {
+    int bpp = m_Layout.BytesPerPixel();
+    return ReadPixelBytes(Row(y) + static_cast<size_t>(x) * bpp, bpp);
+}
+
+void cPixelBuffer::Set(int x, int y, uint32_t value) {
+    int bpp = m_Layout.BytesPerPixel();
+    WritePixelBytes(Row(y) + static_cast<size_t>(x) * bpp, bpp, value);
+}
+
+void cPixelBuffer::Fill(int x0, int y0, int x1, int y1, uint32_t value) {
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, m_nWidth);
+    y1 = std::min(y1, m_nHeight);
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) Set(x, y, value);
+}
