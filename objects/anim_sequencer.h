@@ -14,6 +14,8 @@ struct ANIMSTEP {
     int32_t nFrame;
     int32_t nDuration;
     int32_t bNoInterrupt;
+
+    bool operator==(const ANIMSTEP&) const = default;
 };
 
 using AnimSequence = std::vector<ANIMSTEP>;
