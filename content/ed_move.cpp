@@ -112,8 +112,9 @@ int32_t cEdMove::CircleRadiusDots(int32_t nClone) const {
 }
 
 int8_t InputDirectionCode(int32_t nInput, int32_t nFacing) {
-    static const int8_t kCodes[9] = {kDirLeft,   kDirLeft,     kDirRight,   kDirUp,       kDirDown,
-                                     kDirUpLeft, kDirDownLeft, kDirUpRight, kDirDownRight};
-    if (nInput < 1 || nInput > 8) return nFacing == 1 ? kDirRight : kDirLeft;
+    static const int8_t kCodes[9] = {kDirCodeLeft,     kDirCodeLeft,    kDirCodeRight,
+                                     kDirCodeUp,       kDirCodeDown,    kDirCodeUpLeft,
+                                     kDirCodeDownLeft, kDirCodeUpRight, kDirCodeDownRight};
+    if (nInput < 1 || nInput > 8) return nFacing == 1 ? kDirCodeRight : kDirCodeLeft;
     return kCodes[nInput];
 }

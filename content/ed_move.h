@@ -12,19 +12,19 @@
 // Direction codes of movements and shot firing, relative ones resolved against the
 // character's facing.
 enum : int8_t {
-    kDirForward = 0,
-    kDirBack = 1,
-    kDirLeft = 2,
-    kDirRight = 3,
-    kDirForwardY = 4,
-    kDirBackY = 5,
-    kDirUp = 6,
-    kDirDown = 7,
-    kDirUpLeft = 8,
-    kDirDownLeft = 9,
-    kDirUpRight = 10,
-    kDirDownRight = 11,
-    kDirInput = 12,  // the direction held on the player's controls
+    kDirCodeForward = 0,
+    kDirCodeBack = 1,
+    kDirCodeLeft = 2,
+    kDirCodeRight = 3,
+    kDirCodeForwardY = 4,
+    kDirCodeBackY = 5,
+    kDirCodeUp = 6,
+    kDirCodeDown = 7,
+    kDirCodeUpLeft = 8,
+    kDirCodeDownLeft = 9,
+    kDirCodeUpRight = 10,
+    kDirCodeDownRight = 11,
+    kDirCodeInput = 12,  // the direction held on the player's controls
 };
 
 class cEdMove : public cSerialRecord {

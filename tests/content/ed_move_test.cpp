@@ -143,10 +143,10 @@ TEST(InputDirection, DirectionIndexGivesTheDirectionCode) {
         int32_t input, facing;
         int8_t code;
     };
-    const Case cases[] = {{0, 0, kDirLeft},      {0, 1, kDirRight},    {1, 1, kDirLeft},
-                          {2, 0, kDirRight},     {3, 0, kDirUp},       {4, 0, kDirDown},
-                          {5, 0, kDirUpLeft},    {6, 0, kDirDownLeft}, {7, 0, kDirUpRight},
-                          {8, 1, kDirDownRight}, {9, 1, kDirRight},    {-1, 0, kDirLeft}};
+    const Case cases[] = {{0, 0, kDirCodeLeft},      {0, 1, kDirCodeRight},    {1, 1, kDirCodeLeft},
+                          {2, 0, kDirCodeRight},     {3, 0, kDirCodeUp},       {4, 0, kDirCodeDown},
+                          {5, 0, kDirCodeUpLeft},    {6, 0, kDirCodeDownLeft}, {7, 0, kDirCodeUpRight},
+                          {8, 1, kDirCodeDownRight}, {9, 1, kDirCodeRight},    {-1, 0, kDirCodeLeft}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.input << " facing " << c.facing);
         EXPECT_EQ(InputDirectionCode(c.input, c.facing), c.code);
