@@ -9,31 +9,9 @@
 
 #include "tests/support/byte_writer.h"
 #include "tests/support/temp_dir.h"
+#include "tests/tools/datadump_run.h"
 
 namespace {
-
-struct ToolRun {
-    int nStatus;
-    std::string sOut;
-    std::string sErr;
-};
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-// The tool is built beside the test executables: <build>/tools/datadump/datadump.
-ToolRun RunDatadump(const TempDir& dir, const std::string& args) {
-    auto tool = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "tools" /
-                "datadump" / "datadump";
-    std::string command =
-        "'" + tool.string() + "' " + args + " >'" + dir.File("out.txt") + "' 2>'" + dir.File("err.txt") + "'";
-    int nRaw = std::system(command.c_str());
-    return {WIFEXITED(nRaw) ? WEXITSTATUS(nRaw) : -1, Slurp(dir.File("out.txt")), Slurp(dir.File("err.txt"))};
-}
 
 ByteWriter Condition(int8_t kind, int32_t value, int16_t rightIndex) {
     ByteWriter w;

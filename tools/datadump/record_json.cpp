@@ -6,6 +6,7 @@
 #include "content/condition_def.h"
 #include "content/record_list.h"
 #include "platform/text_encoding.h"
+#include "tools/datadump/flow_json.h"
 
 namespace {
 
@@ -50,30 +51,17 @@ void WriteField(cJsonWriter& w, const cSerialRecord& r, const SERIALFIELD& field
     w.EndArray();
 }
 
-template <class T>
-bool ReadListOf(std::vector<T>& v, FILE* f) {
-    return ReadRecordList(v, f);
-}
-
-// Reader: the class's own list reader.
-template <class T, bool (*Reader)(std::vector<T>&, FILE*) = ReadListOf<T>>
-cRecordKind Kind(const char* name, void (*pfnNested)(cJsonWriter&, const cSerialRecord&) = nullptr) {
-    return cRecordKind{name, [] { return std::unique_ptr<cSerialRecord>(new T()); },
-                       [](FILE* f, RecordPtrList& out) {
-                           std::vector<T> v;
-                           bool bOk = Reader(v, f);
-                           for (T& r : v) out.push_back(std::make_unique<T>(r));
-                           return bOk;
-                       },
-                       pfnNested};
-}
-
 }  // namespace
 
 const std::vector<cRecordKind>& RecordKinds() {
     static const std::vector<cRecordKind> s_Kinds = {
-        Kind<cSerialRecord>("cSerialRecord"),
-        Kind<cConditionDef, ReadConditionList>("cConditionDef"),
+        RecordKindOf<cSerialRecord>("cSerialRecord"),
+        RecordKindOf<cConditionDef, ReadConditionList>("cConditionDef"),
+        FlowDefKind(),
+        CommandDefKind(),
+        KeyConditionDefKind(),
+        EdMoveKind(),
+        EdShotKind(),
     };
     return s_Kinds;
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "content/record_list.h"
 #include "content/serial_record.h"
 #include "tools/datadump/json_writer.h"
 
@@ -25,6 +26,24 @@ struct cRecordKind {
     // Null for flat records.
     NestedWriter pfnNested;
 };
+
+template <class T>
+bool ReadListOf(std::vector<T>& v, FILE* f) {
+    return ReadRecordList(v, f);
+}
+
+// The kind of record class T; Reader: the class's own list reader.
+template <class T, bool (*Reader)(std::vector<T>&, FILE*) = ReadListOf<T>>
+cRecordKind RecordKindOf(const char* name, NestedWriter pfnNested = nullptr) {
+    return cRecordKind{name, [] { return std::unique_ptr<cSerialRecord>(new T()); },
+                       [](FILE* f, RecordPtrList& out) {
+                           std::vector<T> v;
+                           bool bOk = Reader(v, f);
+                           for (T& r : v) out.push_back(std::make_unique<T>(r));
+                           return bOk;
+                       },
+                       pfnNested};
+}
 
 const cRecordKind* FindRecordKind(std::string_view name);
 const std::vector<cRecordKind>& RecordKinds();
