@@ -2,6 +2,9 @@
 #include "platform/display.h"
 
 #include <atomic>
+#include <chrono>
+#include <thread>
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -79,6 +82,19 @@ bool DisplayLastFrame(std::vector<uint32_t>& pixels, int& width, int& height) {
 
 uint32_t DisplayFrameCount() {
     return s_nFrames;
+}
+
+void DisplayWaitForVerticalBlank() {
+    using Clock = std::chrono::steady_clock;
+    static thread_local Clock::time_point s_Next{};
+    const auto period = std::chrono::microseconds(1000000 / std::max(1, DisplayRefreshRate()));
+    const auto now = Clock::now();
+    if (s_Next <= now || s_Next - now > period) {
+        s_Next = now + period;
+        return;
+    }
+    std::this_thread::sleep_until(s_Next);
+    s_Next += period;
 }
 
 int DisplayDesktopBpp() {

@@ -286,6 +286,9 @@ HRESULT IDirect3DDevice9::Reset(D3DPRESENT_PARAMETERS* params) {
 }
 
 HRESULT IDirect3DDevice9::Present(const RECT*, const RECT*, HWND, const void*) {
+    // With an interval (not IMMEDIATE) Present waits for the vertical blank, which is
+    // what paces the frames of the Direct3D back end.
+    if (m_Params.PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE) DisplayWaitForVerticalBlank();
     DisplaySubmitFrame(m_pBackBuffer->m_Pixels, nullptr);
     return D3D_OK;
 }

@@ -25,7 +25,8 @@
 //   read back with GetRenderTargetData and written with UpdateSurface, as on Direct3D 9.
 //   The back buffer is lockable.
 // - The device is never lost: TestCooperativeLevel and Present answer D3D_OK.
-// - Present hands the back buffer to the window thread as the finished frame.
+// - Present hands the back buffer to the window thread as the finished frame; with a
+//   presentation interval other than IMMEDIATE it first waits for the vertical blank.
 #pragma once
 
 #include <cstdint>
