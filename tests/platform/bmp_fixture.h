@@ -25,7 +25,7 @@ inline ByteWriter BuildBmp(const cBmpSpec& s) {
     const uint32_t tableBytes = static_cast<uint32_t>(s.Palette.size()) * 4;
     const uint32_t offBits = 14 + 40 + tableBytes;
     ByteWriter w;
-    w.Bytes("BM").U32(offBits + stride * s.nHeight).U16(0).U16(0).U32(offBits);
+    w.U8(0x42).U8(0x4D).U32(offBits + stride * s.nHeight).U16(0).U16(0).U32(offBits);
     w.U32(40).I32(s.nWidth).I32(s.bTopDown ? -s.nHeight : s.nHeight).U16(1).U16(s.nBitCount).U32(0);
     w.U32(stride * s.nHeight).I32(2835).I32(2835).U32(static_cast<uint32_t>(s.Palette.size())).U32(0);
     for (uint32_t c : s.Palette) w.U8(c & 0xFF).U8((c >> 8) & 0xFF).U8((c >> 16) & 0xFF).U8(0);

@@ -1,0 +1,368 @@
+// tests/platform/quad_device_test.cpp
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/d3dx.h"
+#include "platform/display.h"
+#include "platform/quad_device.h"
+#include "tests/platform/bmp_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+constexpr DWORD kFVF = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+
+// A device with a tiny lockable back buffer and the blend and stage states the graphics
+// library sets.
+class cQuadDeviceTest : public testing::Test {
+protected:
+    void Start(D3DFORMAT backFormat, int w = 8, int h = 8) {
+        DisplayReset();
+        SetQuadDeviceCaps(cQuadDeviceCaps{});
+        m_pD3D = Direct3DCreate9(D3D_SDK_VERSION);
+        ASSERT_NE(m_pD3D, nullptr);
+        D3DPRESENT_PARAMETERS pp;
+        pp.BackBufferWidth = w;
+        pp.BackBufferHeight = h;
+        pp.BackBufferFormat = backFormat;
+        pp.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
+        pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+        ASSERT_EQ(m_pD3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp,
+                                       &m_pDevice),
+                  D3D_OK);
+        ASSERT_EQ(m_pDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &m_pBack), D3D_OK);
+        m_pDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+        m_pDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        m_pDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        m_pDevice->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+        m_pDevice->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+        m_pDevice->SetFVF(kFVF);
+    }
+    void TearDown() override {
+        if (m_pBack) m_pBack->Release();
+        if (m_pDevice) m_pDevice->Release();
+        if (m_pD3D) m_pD3D->Release();
+        m_pBack = nullptr;
+        m_pDevice = nullptr;
+        m_pD3D = nullptr;
+        DisplayReset();
+    }
+
+    // A managed texture filled with the given raw texels (row-major).
+    IDirect3DTexture9* Texture(D3DFORMAT format, int w, int h, const std::vector<uint32_t>& texels) {
+        IDirect3DTexture9* t = nullptr;
+        EXPECT_EQ(m_pDevice->CreateTexture(w, h, 1, 0, format, D3DPOOL_MANAGED, &t, nullptr), D3D_OK);
+        for (int i = 0; i < w * h; ++i) t->Level()->Pixels().Set(i % w, i / w, texels[i]);
+        return t;
+    }
+
+    // The quad the library draws: destination (x, y, w, h) from source (sx, sy, sw, sh).
+    void DrawQuad(float x, float y, float w, float h, float u0, float v0, float u1, float v1,
+                  DWORD diffuse = 0xFFFFFFFF) {
+        const cQuadVertex q[4] = {{x - 0.5f, y - 0.5f, 0, 1, diffuse, u0, v0},
+                                  {x - 0.5f, y + h - 0.5f, 0, 1, diffuse, u0, v1},
+                                  {x + w - 0.5f, y - 0.5f, 0, 1, diffuse, u1, v0},
+                                  {x + w - 0.5f, y + h - 0.5f, 0, 1, diffuse, u1, v1}};
+        ASSERT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, q, sizeof(cQuadVertex)), D3D_OK);
+    }
+
+    uint32_t Back(int x, int y) { return m_pBack->Pixels().Get(x, y); }
+
+    IDirect3D9* m_pD3D = nullptr;
+    IDirect3DDevice9* m_pDevice = nullptr;
+    IDirect3DSurface9* m_pBack = nullptr;
+};
+
+TEST_F(cQuadDeviceTest, OneToOneQuadCopiesTexelsExactly) {
+    struct Case {
+        D3DFORMAT texture, back;
+        std::vector<uint32_t> texels, shown;
+    };
+    // Opaque texels of every channel value pattern; the back buffer gets them unchanged
+    // where its layout matches, converted by bit replication and truncation where not.
+    const std::vector<Case> cases = {
+        {D3DFMT_A8R8G8B8,
+         D3DFMT_X8R8G8B8,
+         {0xFF123456, 0xFFFEDCBA, 0xFF000001, 0xFF808080},
+         {0x123456, 0xFEDCBA, 0x000001, 0x808080}},
+        {D3DFMT_A1R5G5B5,
+         D3DFMT_A1R5G5B5,
+         {0x8000 | 1 << 10 | 2 << 5 | 3, 0xFFFF, 0x8000, 0x8000 | 16 << 5},
+         {0x8000 | 1 << 10 | 2 << 5 | 3, 0xFFFF, 0x8000, 0x8000 | 16 << 5}},
+        {D3DFMT_A1R5G5B5,
+         D3DFMT_R5G6B5,
+         {0x8000 | 31 << 10, 0x8000 | 31 << 5, 0x8000 | 16 << 5, 0x8000 | 1 << 5},
+         {31u << 11, 63u << 5, 33u << 5, 2u << 5}},
+        {D3DFMT_A1R5G5B5,
+         D3DFMT_X8R8G8B8,
+         {0x8000 | 1 << 10, 0xFFFF, 0x8000 | 16, 0x8000},
+         {0x080000, 0xFFFFFF, 0x000084, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "texture " << c.texture << " back " << c.back);
+        Start(c.back);
+        IDirect3DTexture9* t =
+            Texture(c.texture, 4, 4, {c.texels[0], c.texels[1], 0, 0, c.texels[2], c.texels[3]});
+        m_pDevice->SetTexture(0, t);
+        // Texels (0,0)-(1,1) of a 4 x 4 texture to (3, 5).
+        DrawQuad(3, 5, 2, 2, 0, 0, 0.5f, 0.5f);
+        EXPECT_EQ(Back(3, 5), c.shown[0]);
+        EXPECT_EQ(Back(4, 5), c.shown[1]);
+        EXPECT_EQ(Back(3, 6), c.shown[2]);
+        EXPECT_EQ(Back(4, 6), c.shown[3]);
+        EXPECT_EQ(Back(5, 5), 0u);
+        EXPECT_EQ(Back(2, 5), 0u);
+        EXPECT_EQ(Back(3, 7), 0u);
+        t->Release();
+        TearDown();
+    }
+}
+
+TEST_F(cQuadDeviceTest, QuadsSharingEdgesDrawEachPixelOnce) {
+    Start(D3DFMT_X8R8G8B8, 8, 8);
+    m_pDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    // Half-transparent white: a pixel drawn twice would come out brighter.
+    for (int x = 0; x < 8; x += 3) DrawQuad(float(x), 0, 3, 7, 0, 0, 1, 1, 0x80FFFFFF);
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 8; ++x) EXPECT_EQ(Back(x, y), 0x808080u) << x << "," << y;
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(Back(x, 7), 0u);
+}
+
+TEST_F(cQuadDeviceTest, MirroredAndStretchedQuadsTakeTheNearestTexel) {
+    Start(D3DFMT_X8R8G8B8);
+    IDirect3DTexture9* t = Texture(D3DFMT_A8R8G8B8, 4, 1, {0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004});
+    m_pDevice->SetTexture(0, t);
+    DrawQuad(0, 0, 4, 1, 1.0f, 0, 0, 1);     // u from 4 down to 0: mirrored
+    DrawQuad(0, 1, 8, 1, 0, 0, 1.0f, 1);     // doubled
+    DrawQuad(0, 2, 2, 1, 0, 0, 1.0f, 1);     // halved: centres fall between texels
+    DrawQuad(0, 3, 4, 1, 0.5f, 0, 1.5f, 1);  // wrapped past the right edge
+    const uint32_t mirrored[4] = {4, 3, 2, 1}, doubled[8] = {1, 1, 2, 2, 3, 3, 4, 4},
+                   wrapped[4] = {3, 4, 1, 2};
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(Back(x, 0), mirrored[x]) << x;
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(Back(x, 1), doubled[x]) << x;
+    EXPECT_EQ(Back(0, 2), 2u);
+    EXPECT_EQ(Back(1, 2), 4u);
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(Back(x, 3), wrapped[x]) << x;
+    t->Release();
+}
+
+TEST_F(cQuadDeviceTest, RotatedTrianglesCoverThePixelCentresInside) {
+    Start(D3DFMT_X8R8G8B8, 8, 8);
+    // A square turned by 45 degrees around (4, 4): a diamond of "radius" 3.
+    const cQuadVertex q[4] = {{4, 1, 0, 1, 0xFFFFFFFF, 0, 0},
+                              {1, 4, 0, 1, 0xFFFFFFFF, 0, 0},
+                              {7, 4, 0, 1, 0xFFFFFFFF, 0, 0},
+                              {4, 7, 0, 1, 0xFFFFFFFF, 0, 0}};
+    ASSERT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, q, sizeof(cQuadVertex)), D3D_OK);
+    int covered = 0;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) covered += Back(x, y) == 0xFFFFFF;
+    // |x - 4| + |y - 4| < 3 holds 13 centres; the 12 on the border go by the top-left rule.
+    EXPECT_GE(covered, 13);
+    EXPECT_LE(covered, 25);
+    EXPECT_EQ(Back(4, 4), 0xFFFFFFu);
+    EXPECT_EQ(Back(0, 0), 0u);
+    EXPECT_EQ(Back(7, 7), 0u);
+}
+
+TEST_F(cQuadDeviceTest, BlendingMixesColourAndDestinationAlpha) {
+    Start(D3DFMT_X8R8G8B8);
+    IDirect3DTexture9* target = nullptr;
+    ASSERT_EQ(m_pDevice->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                       &target, nullptr),
+              D3D_OK);
+    IDirect3DSurface9* level = nullptr;
+    target->GetSurfaceLevel(0, &level);
+    ASSERT_EQ(m_pDevice->SetRenderTarget(0, level), D3D_OK);
+    m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00000000, 1.0f, 0);  // transparent black
+    m_pDevice->SetTexture(0, nullptr);                                   // no texture samples opaque white
+    m_pDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    m_pDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    DrawQuad(0, 0, 1, 1, 0, 0, 0, 0, 0x80FF0000);
+    DrawQuad(1, 0, 1, 1, 0, 0, 0, 0, 0xFF00FF00);
+    // a = (128 * 128 + 0 * 127 + 127) / 255 = 64; red = (255 * 128 + 127) / 255 = 128.
+    EXPECT_EQ(level->Pixels().Get(0, 0), 0x40800000u);
+    EXPECT_EQ(level->Pixels().Get(1, 0), 0xFF00FF00u);
+    level->Release();
+    target->Release();
+}
+
+TEST_F(cQuadDeviceTest, OneBitAlphaIsSetFrom128Upward) {
+    Start(D3DFMT_X8R8G8B8);
+    IDirect3DTexture9* target = nullptr;
+    ASSERT_EQ(m_pDevice->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A1R5G5B5, D3DPOOL_DEFAULT,
+                                       &target, nullptr),
+              D3D_OK);
+    IDirect3DSurface9* level = nullptr;
+    target->GetSurfaceLevel(0, &level);
+    m_pDevice->SetRenderTarget(0, level);
+    m_pDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    m_pDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    m_pDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
+    DrawQuad(0, 0, 1, 1, 0, 0, 0, 0, 0x7FFFFFFF);
+    DrawQuad(1, 0, 1, 1, 0, 0, 0, 0, 0x80FFFFFF);
+    EXPECT_EQ(level->Pixels().Get(0, 0), 0x7FFFu);
+    EXPECT_EQ(level->Pixels().Get(1, 0), 0xFFFFu);
+    level->Release();
+    target->Release();
+}
+
+TEST_F(cQuadDeviceTest, RenderTargetsAreReadBackAndUploadedThroughTheirTwins) {
+    Start(D3DFMT_X8R8G8B8);
+    IDirect3DTexture9* target = nullptr;
+    ASSERT_EQ(m_pDevice->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                       &target, nullptr),
+              D3D_OK);
+    IDirect3DSurface9* level = nullptr;
+    target->GetSurfaceLevel(0, &level);
+    D3DLOCKED_RECT locked;
+    EXPECT_EQ(level->LockRect(&locked, nullptr, 0), D3DERR_INVALIDCALL);  // as on Direct3D 9
+    IDirect3DSurface9* twin = nullptr;
+    ASSERT_EQ(
+        m_pDevice->CreateOffscreenPlainSurface(4, 4, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &twin, nullptr),
+        D3D_OK);
+    m_pDevice->SetRenderTarget(0, level);
+    m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF112233, 1.0f, 0);
+    ASSERT_EQ(m_pDevice->GetRenderTargetData(level, twin), D3D_OK);
+    ASSERT_EQ(twin->LockRect(&locked, nullptr, 0), D3D_OK);
+    uint32_t* row = static_cast<uint32_t*>(locked.pBits);
+    EXPECT_EQ(row[3], 0xFF112233u);
+    row[3] = 0xFF445566u;
+    twin->UnlockRect();
+    EXPECT_EQ(level->Pixels().Get(3, 0), 0xFF112233u);  // not yet
+    ASSERT_EQ(m_pDevice->UpdateSurface(twin, nullptr, level, nullptr), D3D_OK);
+    EXPECT_EQ(level->Pixels().Get(3, 0), 0xFF445566u);
+    // Formats or sizes that differ are refused.
+    IDirect3DSurface9* other = nullptr;
+    ASSERT_EQ(
+        m_pDevice->CreateOffscreenPlainSurface(2, 4, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &other, nullptr),
+        D3D_OK);
+    EXPECT_EQ(m_pDevice->GetRenderTargetData(level, other), D3DERR_INVALIDCALL);
+    other->Release();
+    twin->Release();
+    level->Release();
+    target->Release();
+}
+
+TEST_F(cQuadDeviceTest, DrawsOutsideTheBuffersAreRefused) {
+    Start(D3DFMT_X8R8G8B8);
+    IDirect3DVertexBuffer9* vb = nullptr;
+    ASSERT_EQ(m_pDevice->CreateVertexBuffer(112, D3DUSAGE_WRITEONLY, kFVF, D3DPOOL_MANAGED, &vb, nullptr),
+              D3D_OK);
+    m_pDevice->SetStreamSource(0, vb, 0, sizeof(cQuadVertex));
+    EXPECT_EQ(m_pDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    EXPECT_EQ(m_pDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 1, 2), D3DERR_INVALIDCALL);
+    IDirect3DIndexBuffer9* ib = nullptr;
+    ASSERT_EQ(
+        m_pDevice->CreateIndexBuffer(8, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib, nullptr),
+        D3D_OK);
+    void* data = nullptr;
+    ASSERT_EQ(ib->Lock(0, 8, &data, 0), D3D_OK);
+    const uint16_t indices[4] = {0, 1, 2, 9};
+    std::memcpy(data, indices, 8);
+    ib->Unlock();
+    m_pDevice->SetIndices(ib);
+    EXPECT_EQ(m_pDevice->DrawIndexedPrimitive(D3DPT_TRIANGLESTRIP, 0, 0, 4, 0, 1), D3D_OK);
+    EXPECT_EQ(m_pDevice->DrawIndexedPrimitive(D3DPT_TRIANGLESTRIP, 0, 0, 4, 0, 2), D3DERR_INVALIDCALL);
+    EXPECT_EQ(vb->Lock(100, 20, &data, 0), D3DERR_INVALIDCALL);
+    m_pDevice->SetFVF(0x102);
+    EXPECT_EQ(m_pDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3DERR_INVALIDCALL);
+    ib->Release();
+    vb->Release();
+}
+
+TEST_F(cQuadDeviceTest, TexturesFollowTheCapabilitiesAndTheVideoMemory) {
+    Start(D3DFMT_X8R8G8B8);
+    IDirect3DTexture9* t = nullptr;
+    EXPECT_EQ(m_pDevice->CreateTexture(37, 64, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t, nullptr),
+              D3DERR_INVALIDCALL);
+    ASSERT_EQ(D3DXCreateTexture(m_pDevice, 37, 0, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t), D3D_OK);
+    D3DSURFACE_DESC desc;
+    t->GetLevelDesc(0, &desc);
+    EXPECT_EQ(desc.Width, 64u);
+    EXPECT_EQ(desc.Height, 1u);
+    t->Release();
+    SetVideoMemoryLimit(64 * 64 * 4);
+    ASSERT_EQ(
+        D3DXCreateTexture(m_pDevice, 64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &t),
+        D3D_OK);
+    IDirect3DTexture9* more = nullptr;
+    EXPECT_EQ(D3DXCreateTexture(m_pDevice, 2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &more),
+              D3DERR_OUTOFVIDEOMEMORY);
+    EXPECT_EQ(
+        D3DXCreateTexture(m_pDevice, 2, 2, 1, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &more),
+        D3D_OK);
+    more->Release();
+    t->Release();  // gives its memory back
+    EXPECT_EQ(D3DXCreateTexture(m_pDevice, 2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &more), D3D_OK);
+    more->Release();
+}
+
+TEST_F(cQuadDeviceTest, FileTextureKeysItsColourAndKeepsTheBitmapUnscaled) {
+    Start(D3DFMT_X8R8G8B8);
+    TempDir dir;
+    const std::string file = dir.File("key.bmp");
+    ASSERT_TRUE(WriteBmp(file, Bmp24(3, 1, {0xFF00FF, 0x00FF00, 0xF8F8F8})));
+    for (D3DFORMAT format : {D3DFMT_A8R8G8B8, D3DFMT_A1R5G5B5}) {
+        SCOPED_TRACE(format);
+        IDirect3DTexture9* t = nullptr;
+        D3DXIMAGE_INFO info;
+        ASSERT_EQ(D3DXCreateTextureFromFileEx(m_pDevice, file.c_str(), 4, 4, 1, 0, format, D3DPOOL_MANAGED,
+                                              D3DX_FILTER_NONE, D3DX_DEFAULT, 0xFFFF00FF, &info, nullptr, &t),
+                  D3D_OK);
+        EXPECT_EQ(info.Width, 3u);
+        const cPixelBuffer& p = t->Level()->Pixels();
+        EXPECT_EQ(p.Width(), 4);
+        EXPECT_EQ(p.Get(0, 0), 0u);  // the key: transparent black
+        EXPECT_EQ(LayoutToArgb(p.Layout(), p.Get(1, 0)), 0xFF00FF00u);
+        EXPECT_EQ(p.Get(3, 0), 0u);  // beyond the bitmap
+        EXPECT_EQ(p.Get(0, 1), 0u);
+        t->Release();
+    }
+    IDirect3DTexture9* t = nullptr;
+    EXPECT_EQ(
+        D3DXCreateTextureFromFileEx(m_pDevice, dir.File("none.bmp").c_str(), 0, 0, 1, 0, D3DFMT_A8R8G8B8,
+                                    D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_DEFAULT, 0, nullptr, nullptr, &t),
+        D3DXERR_INVALIDDATA);
+    EXPECT_EQ(t, nullptr);
+}
+
+TEST_F(cQuadDeviceTest, SpriteDrawsGroupedByTextureAndRestoresStates) {
+    Start(D3DFMT_X8R8G8B8);
+    IDirect3DTexture9* a = Texture(D3DFMT_A8R8G8B8, 2, 2, std::vector<uint32_t>(4, 0xFF0000FF));
+    IDirect3DTexture9* b = Texture(D3DFMT_A8R8G8B8, 2, 2, std::vector<uint32_t>(4, 0xFFFF0000));
+    ID3DXSprite* sprite = nullptr;
+    ASSERT_EQ(D3DXCreateSprite(m_pDevice, &sprite), D3D_OK);
+    m_pDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+    ASSERT_EQ(sprite->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_SORT_TEXTURE), D3D_OK);
+    const D3DXVECTOR3 at{1, 1, 0};
+    sprite->Draw(a, nullptr, nullptr, &at, 0xFFFFFFFF);
+    sprite->Draw(b, nullptr, nullptr, &at, 0xFFFFFFFF);
+    sprite->Draw(a, nullptr, nullptr, &at, 0xFFFFFFFF);  // drawn with the first a, before b
+    ASSERT_EQ(sprite->End(), D3D_OK);
+    EXPECT_EQ(Back(1, 1), 0xFF0000u);
+    EXPECT_EQ(Back(2, 2), 0xFF0000u);
+    EXPECT_EQ(Back(3, 3), 0u);
+    DWORD src = 0;
+    m_pDevice->GetRenderState(D3DRS_SRCBLEND, &src);
+    EXPECT_EQ(src, D3DBLEND_ONE);
+    sprite->Release();
+    a->Release();
+    b->Release();
+}
+
+TEST_F(cQuadDeviceTest, PresentHandsTheFrameOverAndIsNeverLost) {
+    Start(D3DFMT_R5G6B5, 4, 2);
+    m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+    EXPECT_EQ(m_pDevice->TestCooperativeLevel(), D3D_OK);
+    EXPECT_EQ(m_pDevice->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    std::vector<uint32_t> frame;
+    int w = 0, h = 0;
+    ASSERT_TRUE(DisplayLastFrame(frame, w, h));
+    EXPECT_EQ(w, 4);
+    EXPECT_EQ(h, 2);
+    EXPECT_EQ(frame[7], 0xFF0000u);
+}
+
+}  // namespace
