@@ -1,0 +1,25 @@
+// platform/game_window.h
+// The game's window on the window thread: it shows the frames the display devices
+// hand over, scaled by the largest whole factor that fits (sharp pixels, black
+// borders; a window smaller than the picture shrinks it to fit), in a window or full
+// screen at the desktop's own mode, with VSync where the display runs at 60 Hz. It
+// also reports the desktop's refresh rate and depth to platform/display.h. Works
+// headless with SDL_VIDEODRIVER=offscreen or dummy. Every call is for the window thread.
+#pragma once
+
+// Opens the window with a Shift-JIS title, width x height being the picture's size.
+// Full screen follows DisplayIsFullScreen(). False when no window could be made.
+bool GameWindowOpen(const char* titleSjis, int width, int height);
+void GameWindowClose();
+bool GameWindowIsOpen();
+void GameWindowSetTitle(const char* titleSjis);
+
+// Shows the newest frame handed over since the last call (and follows full-screen and
+// cursor changes). True when a frame was shown.
+bool GameWindowPresentPendingFrame();
+// Shows the last frame again (the window was exposed or resized).
+void GameWindowRedraw();
+
+// The SDL event type that is pushed whenever a frame is handed over, so a window thread
+// waiting for events wakes up; 0 before the window is opened.
+unsigned GameWindowFrameEventType();
