@@ -69,6 +69,12 @@ bool WriteBlockDefList(std::vector<cBlockDef>& list, FILE* f);
 bool WriteCharaDefList(std::vector<cCharaDef>& list, FILE* f);
 bool WriteItemDefList(std::vector<cItemDef>& list, FILE* f);
 
+// Each entry's Normalize, then its reference check against the global palettes
+// (blocks: the item reference; characters and items: the command references).
+void NormalizeDefList(std::vector<cBlockDef>& list);
+void NormalizeDefList(std::vector<cCharaDef>& list);
+void NormalizeDefList(std::vector<cItemDef>& list);
+
 // A list emptied, then given n default entries.
 void ResetBlockDefList(std::vector<cBlockDef>& list, int n);
 void ResetCharaDefList(std::vector<cCharaDef>& list, int n);

@@ -1,10 +1,22 @@
 // content/palette_sizes.cpp
 #include "content/palette_sizes.h"
 
+#include "content/palette.h"
+
+namespace {
+
+cPaletteSizes SizesOf(const cPalette& palette) {
+    return cPaletteSizes{static_cast<int32_t>(palette.m_vBlock.size()),
+                         static_cast<int32_t>(palette.m_vChara.size()),
+                         static_cast<int32_t>(palette.m_vItem.size())};
+}
+
+}  // namespace
+
 cPaletteSizes CommonPaletteSizes() {
-    return cPaletteSizes{1, 1, 1};
+    return SizesOf(g_CommonPalette);
 }
 
 cPaletteSizes StagePaletteSizes() {
-    return cPaletteSizes{1, 1, 1};
+    return SizesOf(StagePalette());
 }

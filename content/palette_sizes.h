@@ -1,10 +1,7 @@
 // content/palette_sizes.h
 // The list sizes of the common palette and of the current stage's palette, which the
-// command reference checks compare stored indices against.
-//
-// Stand-in until the palettes exist: both answer the sizes of a freshly built palette
-// (one default entry in each list). Replace the bodies in palette_sizes.cpp with the
-// sizes of g_CommonPalette's and g_Stage's palette lists when they land.
+// command reference checks compare stored indices against: those of g_CommonPalette
+// and of g_Stage's palette (StagePalette).
 #pragma once
 
 #include <cstdint>

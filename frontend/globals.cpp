@@ -4,6 +4,7 @@
 // is declared by the header of the folder that uses it.
 #include "content/database.h"
 #include "content/flow_switches.h"
+#include "content/palette.h"
 #include "content/serial_record.h"
 #include "frontend/menu_cursor.h"
 #include "frontend/project_paths.h"
@@ -50,6 +51,17 @@ std::vector<cCharaEffectSlot> g_CharaEffectSlots0;
 std::vector<cScrEffectSlot> g_ScrEffectSlots0;
 std::vector<cCharaEffectSlot> g_CharaEffectSlots1;
 std::vector<cScrEffectSlot> g_ScrEffectSlots1;
+
+// The common palette, filled at start-up after the databases; no play runs yet, so no
+// block condition source is installed.
+cPalette g_CommonPalette;
+cBlockConditionSource* g_lpBlockConditionSource = nullptr;
+// Stands in for g_Stage's palette until the stage data is defined; then this answers
+// the palette of g_Stage.
+static cPalette s_StagePalette;
+cPalette& StagePalette() {
+    return s_StagePalette;
+}
 
 // The graphics library: the back-end records and their owner (which clears both
 // pointers at exit), the library's settings, the screen surfaces, the surface list and

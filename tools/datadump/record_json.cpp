@@ -6,6 +6,7 @@
 #include "content/condition_def.h"
 #include "content/record_list.h"
 #include "platform/text_encoding.h"
+#include "tools/datadump/database_json.h"
 #include "tools/datadump/flow_json.h"
 
 namespace {
@@ -54,15 +55,20 @@ void WriteField(cJsonWriter& w, const cSerialRecord& r, const SERIALFIELD& field
 }  // namespace
 
 const std::vector<cRecordKind>& RecordKinds() {
-    static const std::vector<cRecordKind> s_Kinds = {
-        RecordKindOf<cSerialRecord>("cSerialRecord"),
-        RecordKindOf<cConditionDef, ReadConditionList>("cConditionDef"),
-        FlowDefKind(),
-        CommandDefKind(),
-        KeyConditionDefKind(),
-        EdMoveKind(),
-        EdShotKind(),
-    };
+    static const std::vector<cRecordKind> s_Kinds = [] {
+        std::vector<cRecordKind> v = {
+            RecordKindOf<cSerialRecord>("cSerialRecord"),
+            RecordKindOf<cConditionDef, ReadConditionList>("cConditionDef"),
+            FlowDefKind(),
+            CommandDefKind(),
+            KeyConditionDefKind(),
+            EdMoveKind(),
+            EdShotKind(),
+        };
+        const std::vector<cRecordKind> database = DatabaseRecordKinds();
+        v.insert(v.end(), database.begin(), database.end());
+        return v;
+    }();
     return s_Kinds;
 }
 
