@@ -33,22 +33,22 @@ int64_t s_nMemoryUsed = 0;
 
 void DisplaySubmitFrame(const cPixelBuffer& picture, const PALETTEENTRY* palette) {
     const int w = picture.Width(), h = picture.Height();
-    std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
     const cPixelLayout& layout = picture.Layout();
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            uint32_t v = picture.Get(x, y), out = 0;
-            if (layout.IsIndexed()) {
-                if (palette) out = palette[v].peRed << 16 | palette[v].peGreen << 8 | palette[v].peBlue;
-            } else {
-                out = LayoutToArgb(layout, v) & 0xFFFFFF;
-            }
-            pixels[static_cast<size_t>(y) * w + x] = out;
-        }
-    }
     {
+        // Converted straight into the shared frame: its memory is kept from frame to frame.
         std::lock_guard<std::mutex> lock(s_FrameMutex);
-        s_Frame.swap(pixels);
+        s_Frame.resize(static_cast<size_t>(w) * h);
+        for (int y = 0; y < h; ++y) {
+            uint32_t* out = s_Frame.data() + static_cast<size_t>(y) * w;
+            for (int x = 0; x < w; ++x) {
+                const uint32_t v = picture.Get(x, y);
+                if (layout.IsIndexed())
+                    out[x] =
+                        palette ? palette[v].peRed << 16 | palette[v].peGreen << 8 | palette[v].peBlue : 0;
+                else
+                    out[x] = LayoutToArgb(layout, v) & 0xFFFFFF;
+            }
+        }
         s_nFrameWidth = w;
         s_nFrameHeight = h;
         s_bFrameNew = true;

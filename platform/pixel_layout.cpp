@@ -59,12 +59,40 @@ uint32_t PlaceChannel(uint32_t value8, uint32_t mask) {
 }  // namespace
 
 uint32_t LayoutToArgb(const cPixelLayout& layout, uint32_t pixel) {
+    // The layouts every frame goes through, without the general mask walk.
+    if (layout.dwRed == 0xFF0000 && layout.dwGreen == 0xFF00 && layout.dwBlue == 0xFF) {
+        if (layout.dwAlpha == 0xFF000000u) return pixel;
+        if (!layout.dwAlpha) return 0xFF000000u | (pixel & 0xFFFFFF);
+    }
+    if (layout.nBits == 16 && layout.dwBlue == 0x1F) {
+        const uint32_t b = pixel & 0x1F, b8 = b << 3 | b >> 2;
+        if (layout.dwRed == 0x7C00) {
+            const uint32_t r = (pixel >> 10) & 0x1F, g = (pixel >> 5) & 0x1F;
+            const uint32_t a = layout.dwAlpha ? ((pixel & 0x8000) ? 0xFF : 0) : 0xFF;
+            return a << 24 | (r << 3 | r >> 2) << 16 | (g << 3 | g >> 2) << 8 | b8;
+        }
+        if (layout.dwRed == 0xF800) {
+            const uint32_t r = (pixel >> 11) & 0x1F, g = (pixel >> 5) & 0x3F;
+            return 0xFF000000u | (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | b8;
+        }
+    }
     uint32_t a = layout.dwAlpha ? ExtractChannel(pixel, layout.dwAlpha) : 0xFF;
     return a << 24 | ExtractChannel(pixel, layout.dwRed) << 16 | ExtractChannel(pixel, layout.dwGreen) << 8 |
            ExtractChannel(pixel, layout.dwBlue);
 }
 
 uint32_t ArgbToLayout(const cPixelLayout& layout, uint32_t argb) {
+    if (layout.dwRed == 0xFF0000 && layout.dwGreen == 0xFF00 && layout.dwBlue == 0xFF) {
+        if (layout.dwAlpha == 0xFF000000u) return argb;
+        if (!layout.dwAlpha) return argb & 0xFFFFFF;
+    }
+    if (layout.nBits == 16 && layout.dwBlue == 0x1F) {
+        const uint32_t r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
+        if (layout.dwRed == 0x7C00)
+            return (r >> 3) << 10 | (g >> 3) << 5 | b >> 3 |
+                   (layout.dwAlpha && (argb >> 24) >= 128 ? 0x8000 : 0);
+        if (layout.dwRed == 0xF800) return (r >> 3) << 11 | (g >> 2) << 5 | b >> 3;
+    }
     uint32_t a = argb >> 24;
     uint32_t out = PlaceChannel((argb >> 16) & 0xFF, layout.dwRed) |
                    PlaceChannel((argb >> 8) & 0xFF, layout.dwGreen) |
@@ -75,23 +103,6 @@ uint32_t ArgbToLayout(const cPixelLayout& layout, uint32_t argb) {
                                                   : PlaceChannel(a, layout.dwAlpha);
     }
     return out;
-}
-
-uint32_t ReadPixelBytes(const uint8_t* p, int bytesPerPixel) {
-    switch (bytesPerPixel) {
-        case 1:
-            return p[0];
-        case 2:
-            return p[0] | p[1] << 8;
-        case 3:
-            return p[0] | p[1] << 8 | p[2] << 16;
-        default:
-            return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
-    }
-}
-
-void WritePixelBytes(uint8_t* p, int bytesPerPixel, uint32_t value) {
-    for (int i = 0; i < bytesPerPixel; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
 void cPixelBuffer::Allocate(int width, int height, const cPixelLayout& layout) {
@@ -105,16 +116,6 @@ void cPixelBuffer::Allocate(int width, int height, const cPixelLayout& layout) {
 void cPixelBuffer::Release() {
     m_nWidth = m_nHeight = m_nPitch = 0;
     std::vector<uint8_t>().swap(m_Bytes);
-}
-
-uint32_t cPixelBuffer::Get(int x, int y) const {
-    int bpp = m_Layout.BytesPerPixel();
-    return ReadPixelBytes(Row(y) + static_cast<size_t>(x) * bpp, bpp);
-}
-
-void cPixelBuffer::Set(int x, int y, uint32_t value) {
-    int bpp = m_Layout.BytesPerPixel();
-    WritePixelBytes(Row(y) + static_cast<size_t>(x) * bpp, bpp, value);
 }
 
 void cPixelBuffer::Fill(int x0, int y0, int x1, int y1, uint32_t value) {

@@ -34,6 +34,23 @@ uint32_t ArgbToLayout(const cPixelLayout& layout, uint32_t argb);
 // One channel of n bits widened to 8 bits by replicating its top bits.
 uint32_t WidenChannel(uint32_t value, int bits);
 
+inline uint32_t ReadPixelBytes(const uint8_t* p, int bytesPerPixel) {
+    switch (bytesPerPixel) {
+        case 1:
+            return p[0];
+        case 2:
+            return p[0] | p[1] << 8;
+        case 3:
+            return p[0] | p[1] << 8 | p[2] << 16;
+        default:
+            return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+    }
+}
+
+inline void WritePixelBytes(uint8_t* p, int bytesPerPixel, uint32_t value) {
+    for (int i = 0; i < bytesPerPixel; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
 // Picture memory: rows of pixels, each row padded to a multiple of 4 bytes.
 class cPixelBuffer {
 public:
@@ -52,8 +69,14 @@ public:
     bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < m_nWidth && y < m_nHeight; }
 
     // Raw pixel values in the buffer's own layout; the caller keeps (x, y) inside.
-    uint32_t Get(int x, int y) const;
-    void Set(int x, int y, uint32_t value);
+    uint32_t Get(int x, int y) const {
+        const int n = m_Layout.BytesPerPixel();
+        return ReadPixelBytes(Row(y) + static_cast<size_t>(x) * n, n);
+    }
+    void Set(int x, int y, uint32_t value) {
+        const int n = m_Layout.BytesPerPixel();
+        WritePixelBytes(Row(y) + static_cast<size_t>(x) * n, n, value);
+    }
     void Fill(int x0, int y0, int x1, int y1, uint32_t value);
 
 private:
@@ -61,6 +84,3 @@ private:
     cPixelLayout m_Layout;
     std::vector<uint8_t> m_Bytes;
 };
-
-uint32_t ReadPixelBytes(const uint8_t* p, int bytesPerPixel);
-void WritePixelBytes(uint8_t* p, int bytesPerPixel, uint32_t value);

@@ -10,6 +10,8 @@
 namespace {
 
 cQuadDeviceCaps s_Caps;
+// How stage 0 treats the texels of a draw (see CopiesTexels).
+constexpr int kShadeAll = 0, kCopyTexels = 1, kCopyOpaque = 2;
 constexpr double kTexelBias = 1.0 / 4096.0;
 
 bool IsPow2(UINT v) {
@@ -562,6 +564,8 @@ HRESULT IDirect3DDevice9::DrawSequence(D3DPRIMITIVETYPE type, UINT primitiveCoun
                                        const std::vector<cQuadVertex>& v) {
     if (m_dwFVF != (D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1) || !m_pRenderTarget)
         return D3DERR_INVALIDCALL;
+    if (type == D3DPT_TRIANGLESTRIP && primitiveCount == 2 && DrawRectangle(v[0], v[1], v[2], v[3]))
+        return D3D_OK;
     for (UINT i = 0; i < primitiveCount; ++i) {
         if (type == D3DPT_TRIANGLESTRIP)
             DrawTriangle(v[i], v[i + 1], v[i + 2]);
@@ -571,16 +575,41 @@ HRESULT IDirect3DDevice9::DrawSequence(D3DPRIMITIVETYPE type, UINT primitiveCoun
     return D3D_OK;
 }
 
-uint32_t IDirect3DDevice9::ShadePixel(double u, double v, uint32_t diffuse, uint32_t dst) const {
-    uint32_t texel = 0xFFFFFFFFu;
-    if (IDirect3DTexture9* texture = m_pTextures[0]) {
-        const cPixelBuffer& p = texture->m_pLevel->m_Pixels;
-        int tx = static_cast<int>(std::floor(u * p.Width() + kTexelBias));
-        int ty = static_cast<int>(std::floor(v * p.Height() + kTexelBias));
-        tx = WrapOrClamp(tx, p.Width(), m_SamplerStates[0][D3DSAMP_ADDRESSU]);
-        ty = WrapOrClamp(ty, p.Height(), m_SamplerStates[0][D3DSAMP_ADDRESSV]);
-        texel = LayoutToArgb(p.Layout(), p.Get(tx, ty));
-    }
+int IDirect3DDevice9::CopiesTexels(uint32_t diffuse) const {
+    const DWORD* stage = m_StageStates[0];
+    const bool blendsStandard =
+        !m_RenderStates[D3DRS_ALPHABLENDENABLE] || (m_RenderStates[D3DRS_SRCBLEND] == D3DBLEND_SRCALPHA &&
+                                                    m_RenderStates[D3DRS_DESTBLEND] == D3DBLEND_INVSRCALPHA);
+    const bool colour =
+        (stage[D3DTSS_COLOROP] == D3DTOP_SELECTARG1 && (stage[D3DTSS_COLORARG1] & 0xF) == D3DTA_TEXTURE) ||
+        (stage[D3DTSS_COLOROP] == D3DTOP_MODULATE && (diffuse & 0xFFFFFF) == 0xFFFFFF &&
+         (stage[D3DTSS_COLORARG1] & 0xF) == D3DTA_TEXTURE &&
+         (stage[D3DTSS_COLORARG2] & 0xF) == D3DTA_DIFFUSE);
+    const bool alpha =
+        (stage[D3DTSS_ALPHAOP] == D3DTOP_SELECTARG1 && (stage[D3DTSS_ALPHAARG1] & 0xF) == D3DTA_TEXTURE) ||
+        (stage[D3DTSS_ALPHAOP] == D3DTOP_MODULATE && diffuse >> 24 == 255 &&
+         (stage[D3DTSS_ALPHAARG1] & 0xF) == D3DTA_TEXTURE &&
+         (stage[D3DTSS_ALPHAARG2] & 0xF) == D3DTA_DIFFUSE);
+    // ALPHAOP DISABLE passes an opaque diffuse alpha on: every texel shows opaque.
+    const bool opaque = stage[D3DTSS_ALPHAOP] == D3DTOP_DISABLE && diffuse >> 24 == 255;
+    if (!blendsStandard || !colour) return kShadeAll;
+    return alpha ? kCopyTexels : opaque ? kCopyOpaque : kShadeAll;
+}
+
+int IDirect3DDevice9::TexelIndex(double t, int size, DWORD address) const {
+    return WrapOrClamp(static_cast<int>(std::floor(t * size + kTexelBias)), size, address);
+}
+
+uint32_t IDirect3DDevice9::SampleTexel(double u, double v) const {
+    IDirect3DTexture9* texture = m_pTextures[0];
+    if (!texture) return 0xFFFFFFFFu;
+    const cPixelBuffer& p = texture->m_pLevel->m_Pixels;
+    const int tx = TexelIndex(u, p.Width(), m_SamplerStates[0][D3DSAMP_ADDRESSU]);
+    const int ty = TexelIndex(v, p.Height(), m_SamplerStates[0][D3DSAMP_ADDRESSV]);
+    return LayoutToArgb(p.Layout(), p.Get(tx, ty));
+}
+
+uint32_t IDirect3DDevice9::ShadePixel(uint32_t texel, uint32_t diffuse, uint32_t dst) const {
     const uint32_t factor = m_RenderStates[D3DRS_TEXTUREFACTOR];
     auto arg = [&](DWORD sel) {
         switch (sel & 0x0F) {
@@ -616,6 +645,62 @@ uint32_t IDirect3DDevice9::ShadePixel(double u, double v, uint32_t diffuse, uint
         blended |= std::min<uint32_t>((Channel(out, shift) * f + Channel(dst, shift) * g + 127) / 255, 255)
                    << shift;
     return blended;
+}
+
+// A strip of four vertices that is an upright rectangle with one colour and texture
+// coordinates running along its sides covers the same pixels as its two triangles and
+// samples the same texels; drawn here a row at a time with the texels of each column
+// and row found once.
+bool IDirect3DDevice9::DrawRectangle(const cQuadVertex& a, const cQuadVertex& b, const cQuadVertex& c,
+                                     const cQuadVertex& d) {
+    if (a.x != b.x || c.x != d.x || a.y != c.y || b.y != d.y || a.u != b.u || c.u != d.u || a.v != c.v ||
+        b.v != d.v || a.diffuse != b.diffuse || a.diffuse != c.diffuse || a.diffuse != d.diffuse)
+        return false;
+    if (!(a.x != c.x) || !(a.y != b.y)) return true;  // empty (or NaN): nothing to draw
+    cPixelBuffer& target = m_pRenderTarget->m_Pixels;
+    const double xa = std::min(a.x, c.x), xb = std::max(a.x, c.x);
+    const double ya = std::min(a.y, b.y), yb = std::max(a.y, b.y);
+    // Centres on the left or top edge belong to the rectangle, those on the right or
+    // bottom edge do not.
+    const int x0 = static_cast<int>(std::max(std::ceil(xa), 0.0));
+    const int x1 = static_cast<int>(std::min(std::ceil(xb), double(target.Width())));
+    const int y0 = static_cast<int>(std::max(std::ceil(ya), 0.0));
+    const int y1 = static_cast<int>(std::min(std::ceil(yb), double(target.Height())));
+    if (x0 >= x1 || y0 >= y1) return true;
+    IDirect3DTexture9* texture = m_pTextures[0];
+    const cPixelBuffer* texels = texture ? &texture->m_pLevel->m_Pixels : nullptr;
+    std::vector<int> columns(x1 - x0), rows(y1 - y0);
+    if (texels) {
+        for (int x = x0; x < x1; ++x) {
+            const double u = a.u + (x - double(a.x)) * (double(c.u) - a.u) / (double(c.x) - a.x);
+            columns[x - x0] = TexelIndex(u, texels->Width(), m_SamplerStates[0][D3DSAMP_ADDRESSU]);
+        }
+        for (int y = y0; y < y1; ++y) {
+            const double v = a.v + (y - double(a.y)) * (double(b.v) - a.v) / (double(b.y) - a.y);
+            rows[y - y0] = TexelIndex(v, texels->Height(), m_SamplerStates[0][D3DSAMP_ADDRESSV]);
+        }
+    }
+    const cPixelLayout& layout = target.Layout();
+    const int copies = CopiesTexels(a.diffuse);
+    const bool blends = m_RenderStates[D3DRS_ALPHABLENDENABLE] != 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            uint32_t texel = texels
+                                 ? LayoutToArgb(texels->Layout(), texels->Get(columns[x - x0], rows[y - y0]))
+                                 : 0xFFFFFFFFu;
+            if (copies == kCopyOpaque) texel |= 0xFF000000u;
+            // The stage passes texels unchanged: an opaque one replaces the pixel and a
+            // clear one leaves it, exactly as the blend would.
+            if (copies && (!blends || texel >> 24 == 255)) {
+                target.Set(x, y, ArgbToLayout(layout, texel));
+                continue;
+            }
+            if (copies && texel >> 24 == 0) continue;
+            const uint32_t dst = LayoutToArgb(layout, target.Get(x, y));
+            target.Set(x, y, ArgbToLayout(layout, ShadePixel(texel, a.diffuse, dst)));
+        }
+    }
+    return true;
 }
 
 void IDirect3DDevice9::DrawTriangle(const cQuadVertex& a0, const cQuadVertex& b0, const cQuadVertex& c0) {
@@ -670,7 +755,7 @@ void IDirect3DDevice9::DrawTriangle(const cQuadVertex& a0, const cQuadVertex& b0
                 diffuse |= static_cast<uint32_t>(std::clamp(std::floor(ch + 0.5), 0.0, 255.0)) << shift;
             }
             const uint32_t dst = LayoutToArgb(layout, target.Get(x, y));
-            target.Set(x, y, ArgbToLayout(layout, ShadePixel(u, v, diffuse, dst)));
+            target.Set(x, y, ArgbToLayout(layout, ShadePixel(SampleTexel(u, v), diffuse, dst)));
         }
     }
 }

@@ -345,7 +345,14 @@ private:
     HRESULT DrawSequence(D3DPRIMITIVETYPE type, UINT primitiveCount,
                          const std::vector<cQuadVertex>& vertices);
     void DrawTriangle(const cQuadVertex& a, const cQuadVertex& b, const cQuadVertex& c);
-    uint32_t ShadePixel(double u, double v, uint32_t diffuse, uint32_t dst) const;
+    bool DrawRectangle(const cQuadVertex& a, const cQuadVertex& b, const cQuadVertex& c,
+                       const cQuadVertex& d);
+    // Whether stage 0 passes texels through unchanged (1), or unchanged and opaque (2),
+    // under the usual blend; 0 when every pixel must be shaded.
+    int CopiesTexels(uint32_t diffuse) const;
+    int TexelIndex(double t, int size, DWORD address) const;
+    uint32_t SampleTexel(double u, double v) const;
+    uint32_t ShadePixel(uint32_t texel, uint32_t diffuse, uint32_t dst) const;
 
     ULONG m_nRef = 1;
     D3DPRESENT_PARAMETERS m_Params;
