@@ -5,6 +5,7 @@
 
 #include "content/flow_def.h"
 #include "content/flow_switches.h"
+#include "content/palette.h"
 #include "tests/content/flow_fixtures.h"
 
 using flowfix::Command;
@@ -367,41 +368,59 @@ TEST_F(CommandDef, CopiesNeverShareParameterRecords) {
     EXPECT_EQ(a.m_spShot->m_nPower, 5);
 }
 
-// The palettes answer one entry per list: index 0 is valid, everything else is not.
+// The common palette holds 2 blocks, 3 characters and 4 items; the stage palette 1, 1, 2.
 TEST_F(CommandDef, ValidateCommandRefsResetsPaletteReferences) {
-    cCommandDef shot;
-    shot.m_byType = 11;
-    shot.CreateShot();
-    for (auto [mode, item, expectMode, expectItem] :
-         {std::tuple{1, 0, 1, 0}, std::tuple{2, 1, 0, 0}, std::tuple{1, -1, 0, 0}, std::tuple{0, 7, 0, 7}}) {
-        SCOPED_TRACE(testing::Message() << "item " << mode << "/" << item);
-        shot.m_spShot->m_byItemMode = static_cast<int8_t>(mode);
-        shot.m_spShot->m_nItem = static_cast<int16_t>(item);
-        shot.ValidateCommandRefs();
-        EXPECT_EQ(shot.m_spShot->m_byItemMode, expectMode);
-        EXPECT_EQ(shot.m_spShot->m_nItem, expectItem);
+    cPalette savedCommon = g_CommonPalette;
+    cPalette savedStage = StagePalette();
+    g_CommonPalette.m_vBlock.resize(2), g_CommonPalette.m_vChara.resize(3), g_CommonPalette.m_vItem.resize(4);
+    StagePalette().m_vBlock.resize(1), StagePalette().m_vChara.resize(1), StagePalette().m_vItem.resize(2);
+
+    for (int8_t type : {11, 12}) {
+        cCommandDef shot;
+        shot.m_byType = type;
+        shot.CreateShot();
+        for (auto [mode, item, expectMode, expectItem] :
+             {std::tuple{1, 3, 1, 3}, std::tuple{2, 3, 0, 0}, std::tuple{2, 1, 2, 1}, std::tuple{1, -1, 0, 0},
+              std::tuple{0, 7, 0, 7}, std::tuple{3, 7, 3, 7}}) {
+            SCOPED_TRACE(testing::Message() << int(type) << " item " << mode << "/" << item);
+            shot.m_spShot->m_byItemMode = static_cast<int8_t>(mode);
+            shot.m_spShot->m_nItem = static_cast<int16_t>(item);
+            shot.ValidateCommandRefs();
+            EXPECT_EQ(shot.m_spShot->m_byItemMode, expectMode);
+            EXPECT_EQ(shot.m_spShot->m_nItem, expectItem);
+        }
     }
-    for (int8_t type : {13, 14, 15}) {
-        SCOPED_TRACE(int(type));
+    struct SummonCase {
+        int8_t type, palette;
+        int16_t index, expect;
+    };
+    for (const auto& c : {SummonCase{13, 0, 1, 1}, SummonCase{13, 1, 1, 1}, SummonCase{13, 0, 2, 1},
+                          SummonCase{14, 0, 2, 2}, SummonCase{14, 1, 2, 1}, SummonCase{15, 0, 3, 3},
+                          SummonCase{15, 1, 3, 1}, SummonCase{15, 1, -2, 1}}) {
+        SCOPED_TRACE(testing::Message()
+                     << int(c.type) << " palette " << int(c.palette) << " index " << c.index);
         cCommandDef summon;
-        summon.m_byType = type;
+        summon.m_byType = c.type;
         summon.CreateShot();
-        summon.m_spShot->m_bySummonPalette = 1;
-        summon.m_spShot->m_nSummonIndex = 5;
+        summon.m_spShot->m_bySummonPalette = c.palette;
+        summon.m_spShot->m_nSummonIndex = c.index;
         summon.ValidateCommandRefs();
-        EXPECT_EQ(summon.m_spShot->m_nSummonIndex, 1);
-        summon.m_spShot->m_nSummonIndex = 0;
-        summon.ValidateCommandRefs();
-        EXPECT_EQ(summon.m_spShot->m_nSummonIndex, 0);
+        EXPECT_EQ(summon.m_spShot->m_nSummonIndex, c.expect);
     }
-    cCommandDef get;
-    get.m_bSystemCommand = 1, get.m_byType = 10, get.m_vParam = {1, 3};
+    // "Get an item" as a system command in a nested flow, against either palette.
+    cCommandDef fromStage, fromCommon;
+    fromStage.m_bSystemCommand = 1, fromStage.m_byType = 10, fromStage.m_vParam = {1, 3};
+    fromCommon.m_bSystemCommand = 1, fromCommon.m_byType = 10, fromCommon.m_vParam = {0, 3};
     cCommandDef outer;
     outer.m_bSystemCommand = 1, outer.m_byType = 1;
     outer.m_vFlow.resize(1);
-    outer.m_vFlow[0].m_vCommand = {get};
+    outer.m_vFlow[0].m_vCommand = {fromStage, fromCommon};
     outer.ValidateCommandRefs();
     EXPECT_EQ(outer.m_vFlow[0].m_vCommand[0].m_vParam, (std::vector<int32_t>{1, 1}));
+    EXPECT_EQ(outer.m_vFlow[0].m_vCommand[1].m_vParam, (std::vector<int32_t>{0, 3}));
+
+    g_CommonPalette = savedCommon;
+    StagePalette() = savedStage;
 }
 
 TEST_F(CommandDef, DamagedImagesFailWithoutCrashing) {
