@@ -13,11 +13,7 @@ namespace {
 template <class T, class Defaults>
 bool ReadDatabaseList(std::vector<T>& v, FILE* f, Defaults applyDefaults) {
     int32_t n = 0;
-    if (!RecordReadI32(f, n)) return false;
-    if (!RecordFileHasRoomFor(f, n, kMinRecordImageBytes)) {
-        return RecordReadFail("a database list of %d records cannot fit in the %lld bytes left", n,
-                              static_cast<long long>(RecordFileBytesLeft(f)));
-    }
+    if (!RecordReadCount(f, n, kMinRecordImageBytes)) return false;
     T def;
     def.Register(g_nDataVersion);
     def.Clear();
