@@ -7,6 +7,7 @@
 #include "content/database.h"
 #include "content/flow_def.h"
 #include "content/flow_switches.h"
+#include "content/palette_refs.h"
 #include "content/palette_sizes.h"
 #include "content/record_list.h"
 #include "shell/report_log.h"
@@ -38,11 +39,11 @@ constexpr int32_t kMaxSwordDuration = 9999;
 // Stored indices are compared unsigned, so negative ones count as out of range too.
 template <class V>
 bool OutOfRange(int32_t nIndex, const V& list) {
-    return static_cast<uint32_t>(nIndex) >= list.size();
+    return IndexOutside(nIndex, list.size());
 }
 
 bool OutOfCount(int32_t nIndex, int32_t nCount) {
-    return nCount <= 0 || static_cast<uint32_t>(nIndex) >= static_cast<uint32_t>(nCount);
+    return IndexOutside(nIndex, static_cast<size_t>(std::max(nCount, 0)));
 }
 
 int32_t ParamAt(const cCommandDef& c, size_t k) {
