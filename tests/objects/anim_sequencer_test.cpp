@@ -147,3 +147,11 @@ TEST_F(AnimSequencerTest, FixedTablesPlayAsTheObjectsExpect) {
     EXPECT_EQ(item.SetSequence(0, 0), 0);  // every item step refuses unforced changes
     EXPECT_EQ(Steps(item, 30).back(), 0);
 }
+
+TEST_F(AnimSequencerTest, BadSequenceIndexIsLoggedAndPlaysSequenceZero) {
+    cAnimSequencer a = With({{{3, 1, 0}, {ANIM_HOLD, 0, 0}}, {{8, 1, 0}, {ANIM_JUMP, 7, 0}}});
+    ASSERT_EQ(a.SetSequence(1, 0), 1);
+    EXPECT_EQ(a.Step(), 3);  // the jump names sequence 7, which does not exist
+    EXPECT_EQ(a.m_nSequence, 7);
+    EXPECT_NE(Log().find("err V[7] ( 2 , 24 )"), std::string::npos) << Log();
+}
