@@ -6,6 +6,7 @@
 #include "graphics/fill.h"
 #include "graphics/scene.h"
 #include "platform/bitmap_file.h"
+#include "platform/message_box.h"
 #include "tests/graphics/graphics_session.h"
 #include "tests/support/temp_dir.h"
 
@@ -100,6 +101,26 @@ TEST(LibraryStart, RepeatedDirectDrawStartKeepsItsControlRecord) {
     ASSERT_NE(lpDDCon, nullptr);
     lpDDCon->byKeyRed = 7;  // still a live record
     EXPECT_TRUE(DDSurfaceUsable(&BackBuffer));
+}
+
+std::string g_LastBoxText;
+void RememberBox(const char* text, const char*) {
+    g_LastBoxText = text;
+}
+
+TEST(LibraryEnd, DirectDrawSurfaceLeftUnreleasedIsReported) {
+    cGraphicsSession session({0, 32, 1, "DD32-window"});
+    SetHeadlessBoxSink(RememberBox);
+    g_LastBoxText.clear();
+    DDSURFACEDATA forgotten{};
+    ASSERT_TRUE(DDCreateSurface(&forgotten, 4, 4, FALSE));
+    DDEnd();
+    EXPECT_EQ(g_LastBoxText,
+              "\x89\xF0\x95\xFA\x98R\x82\xEA\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7");  // 解放漏れがあります
+    EXPECT_EQ(lpDDCon, nullptr);
+    DDReleaseSurface(&forgotten);  // the last reference: the device goes with it
+    g_LastBoxText.clear();
+    SetHeadlessBoxSink(nullptr);
 }
 
 TEST(LibraryStart, VSyncIsClearedWhenTheDesktopIsNot60Hz) {

@@ -253,6 +253,34 @@ TEST(Mirror, SheetOfPartialTileStaysInsideItsSurface) {
     }
 }
 
+TEST(Mirror, IndexedSheetOfPartialTileStaysInsideItsSurface) {
+    TempDir dir;
+    const cGraphicsMode mode{0, 8, 0, "DD8-full"};
+    cGraphicsSession session(mode);
+    const std::string file =
+        WritePicture(dir, "sheet.bmp", 5, 1, {kRed, kGreen, kBlue, kWhite, kYellow}, mode);
+    cTestSurface mirrored;
+    ASSERT_EQ(
+        DDCreateSurfaceFromFile(&mirrored, file.c_str(), FALSE, 8, FALSE, 0, FALSE, nullptr, 2, 0, FALSE), 0);
+    DDBltFast(&BackBuffer, 0, 0, 5, 1, &mirrored, 0, 0, 0);
+    const uint32_t expected[5] = {kGreen, kRed, kWhite, kBlue, kYellow};
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(cGraphicsSession::BackBufferPixel(x, 0), expected[x]) << x;
+}
+
+TEST(Fill, PaletteNumberBeyondThePaletteFillsWithColourZero) {
+    for (int bD3D : {1, 0}) {
+        SCOPED_TRACE(bD3D);
+        cGraphicsSession session({bD3D, 32, 1, "fill"});
+        g_Palette[255] = PALETTEENTRY{255, 255, 255, 0};
+        DDFillRect(&BackBuffer, 0, 0, 2, 1, 255);
+        DDFillRect(&BackBuffer, 1, 0, 1, 1, 300);
+        EXPECT_EQ(PalNumToRGB(300), 0u);
+        EXPECT_EQ(cGraphicsSession::BackBufferPixel(0, 0), kWhite);
+        EXPECT_EQ(cGraphicsSession::BackBufferPixel(1, 0),
+                  bD3D ? kWhite : 0u);  // Direct3D: colour 0 is transparent
+    }
+}
+
 TEST(SurfaceList, HoldsTextureOwnersOnly) {
     TempDir dir;
     const std::string file = dir.File("sheet.bmp");
