@@ -9,6 +9,7 @@
 #include "content/record_file.h"
 #include "content/serial_record.h"
 #include "tools/datadump/json_writer.h"
+#include "tools/datadump/palette_json.h"
 #include "tools/datadump/record_json.h"
 
 namespace {
@@ -17,6 +18,7 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: datadump --record CLASS FILE   a data file holding one record image\n"
                  "       datadump --list CLASS FILE     a data file holding one record list\n"
+                 "       datadump --palette FILE        a palette, read into the common palette as at start-up\n"
                  "classes:");
     for (const cRecordKind& kind : RecordKinds()) std::fprintf(stderr, " %s", kind.lpszName);
     std::fprintf(stderr, "\n");
@@ -42,6 +44,7 @@ int main(int argc, char** argv) {
     // Read as the player reads.
     g_nDataVersion = DATA_VERSION;
     g_bStripCR = 1;
+    if (argc == 3 && std::strcmp(argv[1], "--palette") == 0) return DumpCommonPalette(argv[2]);
     if (argc != 4) return Usage();
     const bool bList = std::strcmp(argv[1], "--list") == 0;
     if (!bList && std::strcmp(argv[1], "--record") != 0) return Usage();

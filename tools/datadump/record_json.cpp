@@ -8,6 +8,7 @@
 #include "platform/text_encoding.h"
 #include "tools/datadump/database_json.h"
 #include "tools/datadump/flow_json.h"
+#include "tools/datadump/palette_json.h"
 
 namespace {
 
@@ -67,6 +68,8 @@ const std::vector<cRecordKind>& RecordKinds() {
         };
         const std::vector<cRecordKind> database = DatabaseRecordKinds();
         v.insert(v.end(), database.begin(), database.end());
+        const std::vector<cRecordKind> palette = PaletteRecordKinds();
+        v.insert(v.end(), palette.begin(), palette.end());
         return v;
     }();
     return s_Kinds;
