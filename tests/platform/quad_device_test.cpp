@@ -53,7 +53,8 @@ protected:
     IDirect3DTexture9* Texture(D3DFORMAT format, int w, int h, const std::vector<uint32_t>& texels) {
         IDirect3DTexture9* t = nullptr;
         EXPECT_EQ(m_pDevice->CreateTexture(w, h, 1, 0, format, D3DPOOL_MANAGED, &t, nullptr), D3D_OK);
-        for (int i = 0; i < w * h; ++i) t->Level()->Pixels().Set(i % w, i / w, texels[i]);
+        for (int i = 0; i < w * h && i < static_cast<int>(texels.size()); ++i)
+            t->Level()->Pixels().Set(i % w, i / w, texels[i]);
         return t;
     }
 
