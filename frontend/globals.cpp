@@ -6,6 +6,7 @@
 #include "content/flow_switches.h"
 #include "content/palette.h"
 #include "content/serial_record.h"
+#include "content/stage_data.h"
 #include "frontend/menu_cursor.h"
 #include "frontend/project_paths.h"
 #include "graphics/library_core.h"
@@ -14,6 +15,7 @@
 #include "shell/input_key_config.h"
 #include "shell/input_state.h"
 #include "shell/main_window_handle.h"
+#include "shell/thread_object.h"
 
 HWND g_hWnd = nullptr;
 int32_t g_bFromEditor = 0;  // set once at start-up for a test play from the editor
@@ -56,12 +58,6 @@ std::vector<cScrEffectSlot> g_ScrEffectSlots1;
 // block condition source is installed.
 cPalette g_CommonPalette;
 cBlockConditionSource* g_lpBlockConditionSource = nullptr;
-// Stands in for g_Stage's palette until the stage data is defined; then this answers
-// the palette of g_Stage.
-static cPalette s_StagePalette;
-cPalette& StagePalette() {
-    return s_StagePalette;
-}
 
 // The graphics library: the back-end records and their owner (which clears both
 // pointers at exit), the library's settings, the screen surfaces, the surface list and
@@ -88,3 +84,8 @@ DDSURFACEDATA BackBuffer{}, VirBackBuffer{}, WorkSD{}, PrimarySD{}, DDWorkSD{};
 std::list<DDSURFACEDATA*> g_SurfaceList;
 PALETTEENTRY g_Palette[256];
 PALETTEENTRY g_ScreenPalette[256];
+
+// The stage being played, its start-of-stage copy, and the thread that reads stage files.
+cStageData g_Stage;
+cStageData g_StageStart;
+cThread thStageLoad;

@@ -1,0 +1,247 @@
+// content/stage_file.cpp
+// The stage image: the settings record, the ranking genres and the off-screen rules,
+// the stage palette, the placements (each after a word that is written 0 and read
+// past), the layers, the texts and, from version 173, the trailer word.
+#include "content/stage_file.h"
+
+#include <string>
+
+#include "content/record_file.h"
+#include "content/record_list.h"
+#include "platform/clock.h"
+#include "platform/message_queue.h"
+#include "shell/main_window_handle.h"
+#include "shell/message_boxes.h"
+#include "shell/path_util.h"
+#include "shell/report_log.h"
+#include "shell/thread_object.h"
+
+namespace {
+
+// The stage extension of the project's extension table.
+constexpr const char* kStageExtension = "stg4";
+
+// ステージファイル %s が破損しています！
+constexpr const char* kStageDamaged =
+    "\x83\x58\x83\x65\x81\x5B\x83\x57\x83\x74\x83\x40\x83\x43\x83\x8B %s "
+    "\x82\xAA\x94\x6A\x91\xB9\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81\x49";
+// ステージファイル %s の読み込みに失敗しました！
+constexpr const char* kStageReadFailed =
+    "\x83\x58\x83\x65\x81\x5B\x83\x57\x83\x74\x83\x40\x83\x43\x83\x8B %s "
+    "\x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94\x73\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81"
+    "\x49";
+// 主人公が配置されていないのでプレイできません！
+constexpr const char* kNoHero =
+    "\x8E\xE5\x90\x6C\x8C\xF6\x82\xAA\x94\x7A\x92\x75\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xC8\x82\xA2\x82\xCC"
+    "\x82\xC5\x83\x76\x83\x8C\x83\x43\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81\x49";
+
+// The smallest stored placement: the word before it and an empty record image.
+constexpr int64_t kMinPlacementBytes = 4 + kMinRecordImageBytes;
+
+// A load asked to quit stops between records; the read then counts as failed.
+bool Stopped() {
+    return IsQuitRequested() && !RecordReadFail("the load was asked to stop");
+}
+
+template <class T>
+bool ReadPlacementList(std::vector<T>& list, FILE* f) {
+    int32_t n = 0;
+    const bool bCounted = RecordReadCount(f, n, kMinPlacementBytes);
+    list.clear();
+    if (!bCounted) return false;
+    // Grown element by element: a count is bounded by the file, an element's memory
+    // is not.
+    const T def;
+    for (int32_t i = 0; i < n; ++i) {
+        if (Stopped()) return false;
+        int32_t nUnused = 0;
+        if (!RecordReadI32(f, nUnused)) return false;
+        list.push_back(def);
+        if (!list.back().Read(f)) {
+            list.pop_back();
+            return false;
+        }
+    }
+    return true;
+}
+
+template <class T>
+bool WritePlacementList(std::vector<T>& list, FILE* f) {
+    bool bOk = RecordWriteI32(f, static_cast<int32_t>(list.size()));
+    for (T& element : list) {
+        bOk = RecordWriteI32(f, 0) && bOk;
+        bOk = element.Write(f) && bOk;
+    }
+    return bOk;
+}
+
+}  // namespace
+
+bool cStageData::Read(FILE* f) {
+    if (!cSerialRecord::Read(f)) return false;
+    if (!RecordReadI32Vector(f, m_vRankingGenre)) return false;
+    for (cStageSubRecord& rule : m_OffScreen) {
+        if (!rule.Read(f)) return false;
+    }
+    if (Stopped() || !ReadBlockDefList(m_StagePalette.m_vBlock, f)) return false;
+    if (Stopped() || !ReadCharaDefList(m_StagePalette.m_vChara, f)) return false;
+    if (Stopped() || !ReadItemDefList(m_StagePalette.m_vItem, f)) return false;
+    // Entry 0 is the empty entry whatever the file holds there.
+    m_StagePalette.ResetEntryZero();
+    if (!ReadPlacementList(m_vPlacedBlock, f)) return false;
+    if (!ReadPlacementList(m_vPlacedChara, f)) return false;
+    if (!ReadPlacementList(m_vPlacedItem, f)) return false;
+    if (Stopped() || !ReadBackgroundLayerList(m_vBackground, f)) return false;
+    if (!ReadStringRecordList(m_vTextRecord, f)) return false;
+    // The trailer was tested before the read began (CheckStageTrailer).
+    if (g_nFileVersion >= 173) {
+        int32_t nTrailer = 0;
+        if (!RecordReadI32(f, nTrailer)) return false;
+    }
+    UpgradeFromFileVersion();
+    Normalize();
+    return true;
+}
+
+void cStageData::UpgradeFromFileVersion() {
+    if (g_nFileVersion >= DATA_VERSION) return;
+    if (g_nFileVersion < 155) {
+        m_nHeroBoxAW1 = m_nHeroBoxAW0;
+        m_nHeroBoxAH1 = m_nHeroBoxAH0;
+        m_nCharaBoxAW1 = m_nCharaBoxAW0;
+        m_nCharaBoxAH1 = m_nCharaBoxAH0;
+        m_bHeroBoxABottom0 = 0;
+        m_bHeroBoxABottom1 = 0;
+        m_bCharaBoxABottom0 = 0;
+        m_bCharaBoxABottom1 = 0;
+    }
+    if (g_nFileVersion < 166) m_nBgmValue = 1;
+    if (g_nFileVersion < 181) {
+        m_vRankingGenre.resize(kRankingGenres, 0);
+        m_vRankingGenre[3] = 0;
+        m_vRankingGenre[4] = 0;
+    }
+    if (g_nFileVersion < 183) m_bShowHud = 1;
+    if (g_nFileVersion < 184) m_bAutoClear = 0;
+    if (g_nFileVersion < 199) m_bBgmKeep = 0;
+    if (g_nFileVersion < 200) {
+        m_nHeroSizeW0 = 16;
+        m_nHeroSizeH0 = 24;
+        m_nHeroSizeW1 = 16;
+        m_nHeroSizeH1 = 16;
+        m_bHeroSizeBottom0 = 1;
+        m_bHeroSizeBottom1 = 0;
+        m_nHeroViewMode[0] = 0;
+        m_nHeroViewColour[0] = 5;
+        m_nCharaSizeW0 = 16;
+        m_nCharaSizeH0 = 30;
+        m_nCharaSizeW1 = 16;
+        m_nCharaSizeH1 = 30;
+        m_bCharaSizeBottom0 = 1;
+        m_bCharaSizeBottom1 = 1;
+    }
+    if (g_nFileVersion < 225) m_bStartBanner = 0;
+}
+
+bool cStageData::Write(FILE* f) {
+    Normalize();
+    return WriteImage(f, *this);
+}
+
+bool cStageData::WriteForReplay(FILE* f, cStageData& settings) {
+    Normalize();
+    return WriteImage(f, settings);
+}
+
+bool cStageData::WriteImage(FILE* f, cStageData& settings) {
+    bool bOk = settings.cSerialRecord::Write(f);
+    bOk = RecordWriteI32Vector(f, settings.m_vRankingGenre) && bOk;
+    for (cStageSubRecord& rule : settings.m_OffScreen) bOk = rule.Write(f) && bOk;
+    bOk = WriteBlockDefList(m_StagePalette.m_vBlock, f) && bOk;
+    bOk = WriteCharaDefList(m_StagePalette.m_vChara, f) && bOk;
+    bOk = WriteItemDefList(m_StagePalette.m_vItem, f) && bOk;
+    bOk = WritePlacementList(m_vPlacedBlock, f) && bOk;
+    bOk = WritePlacementList(m_vPlacedChara, f) && bOk;
+    bOk = WritePlacementList(m_vPlacedItem, f) && bOk;
+    bOk = WriteRecordList(settings.m_vBackground, f) && bOk;
+    bOk = WriteRecordList(settings.m_vTextRecord, f) && bOk;
+    return RecordWriteI32(f, STAGE_FILE_TRAILER) && bOk;
+}
+
+bool CheckStageTrailer(const char* path) {
+    FILE* f = RecordFileOpenRead(path);
+    if (!f) return true;
+    if (g_nFileVersion < 174) {
+        RecordFileClose(f);
+        return true;
+    }
+    // A file too short to hold the trailer after its version word is damaged too.
+    bool bOk = false;
+    int32_t nTrailer = 0;
+    if (RecordFileBytesLeft(f) >= 4 && std::fseek(f, -4, SEEK_END) == 0) {
+        bOk = RecordReadI32(f, nTrailer) && nTrailer == STAGE_FILE_TRAILER;
+    }
+    RecordFileClose(f);
+    if (bOk) return true;
+    ErrorBoxF(kStageDamaged, path);
+    PostCloseToMainWindow();
+    return false;
+}
+
+unsigned StageLoadThreadProc(void*) {
+    const std::string path = g_Stage.m_strPath;
+    if (g_Stage.Load(path.c_str())) {
+        g_Stage.m_bLoaded = 1;
+        return 1;
+    }
+    // Nothing of a failed or stopped read is kept: the stage is left empty.
+    g_Stage.SetDefaults();
+    g_Stage.SetSpeedLevel(g_Stage.m_nSpeedLevel);
+    return 0;
+}
+
+bool LoadStageFile(const char* name, int bFindNumbered, cStageData* pStart) {
+    const std::string strName = name ? name : "";
+    g_Stage.m_bFindNumbered = bFindNumbered;
+    if (bFindNumbered) {
+        std::string found;
+        if (!FindNumberedFileStr(found, strName, kStageExtension)) return false;
+        g_Stage.m_strPath = found;
+    } else {
+        g_Stage.m_strPath = strName;
+    }
+    PathToRelativeStr(g_Stage.m_strPath);
+    if (!CheckStageTrailer(g_Stage.m_strPath.c_str())) return false;
+
+    g_Stage.m_bLoaded = 0;
+    if (thStageLoad.Start(StageLoadThreadProc, nullptr)) {
+        // g_Stage belongs to the loading thread until it has ended.
+        while (!thStageLoad.HasEnded()) {
+            MSG msg;
+            if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                Sleep(1);
+                continue;
+            }
+            if (msg.message == WM_QUIT) {
+                EcLog("msg.message == WM_QUIT");
+                thStageLoad.Exit();
+                return false;
+            }
+            DispatchMessageA(&msg);
+        }
+        thStageLoad.Exit();
+    } else {
+        ReportLog("the stage loading thread could not be started");
+    }
+    if (!g_Stage.m_bLoaded) {
+        ErrorBoxF(kStageReadFailed, g_Stage.m_strPath.c_str());
+        return false;
+    }
+    if (!g_Stage.HasHero()) {
+        ErrorBoxF("%s", kNoHero);
+        PostCloseToMainWindow();
+        return false;
+    }
+    if (pStart) pStart->CopySettingsFrom(g_Stage);
+    return true;
+}

@@ -1,0 +1,112 @@
+// tests/shell/thread_object_test.cpp
+#include "shell/thread_object.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/message_queue.h"
+#include "shell/report_log.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+std::atomic<int> g_nRuns{0};
+std::atomic<int> g_bFinished{0};
+
+unsigned CountRun(void*) {
+    Sleep(5);
+    ++g_nRuns;
+    return 0;
+}
+
+// Runs until asked to quit, as the program's loops do.
+unsigned LoopUntilQuit(void*) {
+    while (!IsQuitRequested()) Sleep(1);
+    g_bFinished = 1;
+    return 0;
+}
+
+// Ignores the quit request for a while, then ends by itself.
+unsigned Stubborn(void* arg) {
+    Sleep(static_cast<DWORD>(reinterpret_cast<uintptr_t>(arg)));
+    g_bFinished = 1;
+    return 0;
+}
+
+// Waits at the suspension gate until released.
+unsigned PassGateOnce(void*) {
+    Sleep(20);
+    PassSuspendGate();
+    g_bFinished = 1;
+    return 0;
+}
+
+TEST(ThreadObject, WaitReturnsOnceTheProcedureRanAndReleasesTheThread) {
+    g_nRuns = 0;
+    cThread t;
+    ASSERT_TRUE(t.Start(CountRun, nullptr));
+    EXPECT_TRUE(t.IsHeld());
+    EXPECT_NE(t.ThreadId(), 0u);
+    t.Wait();
+    EXPECT_EQ(g_nRuns, 1);
+    EXPECT_FALSE(t.IsHeld());
+    EXPECT_EQ(t.ThreadId(), 0u);
+    // The object can start again.
+    ASSERT_TRUE(t.Start(CountRun, nullptr));
+    t.Wait();
+    EXPECT_EQ(g_nRuns, 2);
+}
+
+TEST(ThreadObject, ExitAsksALoopingThreadToQuit) {
+    g_bFinished = 0;
+    cThread t;
+    t.Exit();  // nothing held: nothing happens
+    ASSERT_TRUE(t.Start(LoopUntilQuit, nullptr));
+    EXPECT_FALSE(t.Start(LoopUntilQuit, nullptr));  // still running
+    t.Exit();
+    EXPECT_EQ(g_bFinished, 1);
+    EXPECT_FALSE(t.IsHeld());
+}
+
+TEST(ThreadObject, AThreadThatIgnoresItsQuitRequestIsWaitedForNotKilled) {
+    TempDir dir(true);
+    ASSERT_EQ(ReportLogInit("Report_Game.txt"), 1);
+    g_bFinished = 0;
+    cThread t;
+    ASSERT_TRUE(t.Start(Stubborn, reinterpret_cast<void*>(uintptr_t{400})));
+    t.Exit();
+    EXPECT_EQ(g_bFinished, 1);  // it ran to its end
+    std::ifstream in("Report_Game.txt", std::ios::binary);
+    const std::string log((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(log.find("has not ended 200 ms after its quit request"), std::string::npos);
+}
+
+TEST(ThreadObject, ASuspendedThreadWaitsAtItsGateUntilResumed) {
+    g_bFinished = 0;
+    cThread t;
+    EXPECT_EQ(t.Suspend(), 1);  // nothing held
+    ASSERT_TRUE(t.Start(PassGateOnce, nullptr));
+    EXPECT_EQ(t.Suspend(), 1);
+    Sleep(60);
+    EXPECT_EQ(g_bFinished, 0);
+    EXPECT_EQ(t.Resume(), 1);
+    t.Wait();
+    EXPECT_EQ(g_bFinished, 1);
+}
+
+TEST(ThreadObject, ExitReleasesASuspendedThread) {
+    g_bFinished = 0;
+    cThread t;
+    ASSERT_TRUE(t.Start(PassGateOnce, nullptr));
+    t.Suspend();
+    Sleep(40);
+    t.Exit();
+    EXPECT_EQ(g_bFinished, 1);
+}
+
+}  // namespace
