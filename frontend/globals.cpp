@@ -9,6 +9,7 @@
 #include "content/stage_data.h"
 #include "frontend/menu_cursor.h"
 #include "frontend/project_paths.h"
+#include "graphics/font.h"
 #include "graphics/library_core.h"
 #include "graphics/palette.h"
 #include "objects/database_tables.h"
@@ -84,6 +85,19 @@ DDSURFACEDATA BackBuffer{}, VirBackBuffer{}, WorkSD{}, PrimarySD{}, DDWorkSD{};
 std::list<DDSURFACEDATA*> g_SurfaceList;
 PALETTEENTRY g_Palette[256];
 PALETTEENTRY g_ScreenPalette[256];
+
+// The fonts: the list comes first so that it outlives the fonts, which leave it when
+// they are released at exit. Start-up puts the project's face into the table and
+// replaces cache mode 2 by the "System.ini" setting.
+std::list<Font*> g_FontList;
+Font g_Font[3];
+DDSURFACEDATA g_NumberSheets[3]{};
+FONTDATA g_FontTable[3] = {
+    // ＭＳ ゴシック
+    {"\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E", 0, 9, 10, 10, 241, 45, 1, 240, 50, 2},
+    {"\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E", 0, 16, 16, 16, 241, 45, 1, 240, 50, 2},
+    {"\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E", 0, 30, 32, 32, 241, 45, 1, 240, 50, 0},
+};
 
 // The stage being played, its start-of-stage copy, and the thread that reads stage files.
 cStageData g_Stage;

@@ -1,0 +1,61 @@
+// platform/font_face.h
+// The glyph source behind the GDI and D3DX text calls: a face name (Shift-JIS, as the
+// project gives it) found through fontconfig, or the installed Japanese Gothic font
+// when no installed font has that name, opened with FreeType so that its cell
+// (ascent + descent) is the height asked for. Glyphs are monochrome: text drawn over a
+// colour key must leave only key and text pixels, and measuring adds up the same
+// advances that drawing uses.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+// One Shift-JIS character of a text: a lead byte with its trail byte, or one byte (a
+// lone lead byte, even at the very end of a text, is one byte of its own).
+struct cSjisChar {
+    uint32_t nCodePoint;  // 0: nothing drawn and no advance (a control byte)
+    int nBytes;           // 1 or 2
+    bool bMissing;        // no Unicode character: the face's missing-glyph box is drawn
+};
+// Splits count bytes of text (a NUL ends it early) into characters.
+std::vector<cSjisChar> SplitSjisText(const char* text, int count);
+
+class cFontFace {
+public:
+    // nCellHeight > 0: ascent + descent; < 0: the em height; 0: a 16-dot cell.
+    // nCharWidth > 0 narrows or widens the glyphs to that average width. nullptr when
+    // neither the face nor the fallback font can be opened.
+    static std::shared_ptr<cFontFace> Open(const char* sjisFace, int nCellHeight, int nCharWidth);
+    ~cFontFace();
+    cFontFace(const cFontFace&) = delete;
+    cFontFace& operator=(const cFontFace&) = delete;
+
+    int CellHeight() const { return m_nCellHeight; }
+    int Ascent() const { return m_nAscent; }
+    // The width of the text as drawn: the sum of its characters' advances.
+    int MeasureText(const char* text, int count);
+    // Draws the text with the top-left of its cell at (x, y): plot(px, py) for every
+    // pixel a glyph covers (outside any picture too; the caller clips).
+    void DrawText(const char* text, int count, int x, int y, const std::function<void(int, int)>& plot);
+
+    struct cFace;  // a FreeType face at this size
+
+private:
+    struct cGlyph {
+        int nLeft = 0, nTop = 0;  // of the bitmap, from the pen on the baseline (up is positive)
+        int nWidth = 0, nRows = 0;
+        int nAdvance = 0;
+        std::vector<uint8_t> Bits;  // one byte a pixel, 1 where covered
+    };
+    cFontFace() = default;
+    const cGlyph& GlyphOf(const cSjisChar& c);  // with the FreeType lock held
+
+    std::unique_ptr<cFace> m_pPrimary;
+    std::unique_ptr<cFace> m_pFallback;  // the Japanese font, for characters the primary lacks
+    int m_nCellHeight = 0;
+    int m_nAscent = 0;
+    std::unordered_map<uint64_t, cGlyph> m_Glyphs;  // by face and glyph index
+};
