@@ -95,24 +95,29 @@ void ClearRenderTarget(DTDATA* dt, DWORD colour) {
         lpDevice->SetRenderTarget(0, BackBuffer.lpDT->lpSurface);
 }
 
+// A new Direct3D part: names, memory type and key flag, and (unless it draws through a
+// base) an identifier and its own vertex buffer. False when the buffer cannot be made.
+bool StartPart(DDSURFACEDATA* sd, const char* name, const char* file, int nMemoryType, BOOL bColorKey,
+               BOOL bShareBase, HRESULT* result) {
+    DTDATA* dt = sd->lpDT;
+    CopyName(sd->szName, name);
+    CopyName(sd->szFileName, file);
+    ReleaseDeviceObjects(dt);
+    dt->nMemoryType = nMemoryType;
+    dt->bRenderTarget = 0;
+    dt->bColorKey = bColorKey == 1;
+    if (bShareBase) return true;
+    dt->nID = lpDTCon->nNextID++;
+    return CreateVertexBuffer(dt, result);
+}
+
 bool CreateSurfaceD3D(DDSURFACEDATA* sd, int width, int height, BOOL bColorKey, BOOL bSystemMemory,
                       int nMemoryType, BOOL bShareBase, BOOL bRestore) {
     DTDATA* dt = sd->lpDT;
     if (!dt || !lpDevice) return false;
-    if (!bRestore) {
-        CopyName(sd->szName, "OffScreen");
-        CopyName(sd->szFileName, "E");
-        ReleaseDeviceObjects(dt);
-        dt->nMemoryType = nMemoryType;
-        dt->bRenderTarget = 0;
-        dt->bColorKey = bColorKey == 1;
-        if (!bShareBase) {
-            dt->nID = lpDTCon->nNextID++;
-            if (!CreateVertexBuffer(dt, nullptr)) {
-                ReportLogEc("CreateVertexBuffer Err");
-                return false;
-            }
-        }
+    if (!bRestore && !StartPart(sd, "OffScreen", "E", nMemoryType, bColorKey, bShareBase, nullptr)) {
+        ReportLogEc("CreateVertexBuffer Err");
+        return false;
     }
     if (bShareBase) {
         sd->nWidth = sd->nTexWidth = width;
@@ -227,21 +232,10 @@ int CreateSurfaceFromFileD3D(DDSURFACEDATA* sd, const char* file, BOOL bColorKey
                              int nMirrorHeight, BOOL bRestore) {
     DTDATA* dt = sd->lpDT;
     if (!dt || !lpDevice) return CREATESURFACE_ERR;
-    if (!bRestore) {
-        CopyName(sd->szName, "OffScreenFromFile");
-        CopyName(sd->szFileName, file);
-        ReleaseDeviceObjects(dt);
-        dt->nMemoryType = nMemoryType;
-        dt->bRenderTarget = 0;
-        dt->bColorKey = bColorKey == 1;
-        if (!bShareBase) {
-            dt->nID = lpDTCon->nNextID++;
-            HRESULT hr;
-            if (!CreateVertexBuffer(dt, &hr)) {
-                ReportLogEc("CreateVertexBuffer Err %x", static_cast<unsigned>(hr));
-                return CREATESURFACE_ERR;
-            }
-        }
+    HRESULT hr = S_OK;
+    if (!bRestore && !StartPart(sd, "OffScreenFromFile", file, nMemoryType, bColorKey, bShareBase, &hr)) {
+        ReportLogEc("CreateVertexBuffer Err %x", static_cast<unsigned>(hr));
+        return CREATESURFACE_ERR;
     }
     int width = 0, height = 0;
     if (!ReadBitmapSize(file, &width, &height)) {

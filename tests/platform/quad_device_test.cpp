@@ -68,6 +68,16 @@ protected:
         ASSERT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, q, sizeof(cQuadVertex)), D3D_OK);
     }
 
+    // A 4 x 4 render-target texture and its level (both to be released).
+    IDirect3DTexture9* RenderTarget(D3DFORMAT format, IDirect3DSurface9** level) {
+        IDirect3DTexture9* t = nullptr;
+        if (m_pDevice->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, format, D3DPOOL_DEFAULT, &t, nullptr) !=
+            D3D_OK)
+            return nullptr;
+        t->GetSurfaceLevel(0, level);
+        return t;
+    }
+
     uint32_t Back(int x, int y) { return m_pBack->Pixels().Get(x, y); }
 
     IDirect3D9* m_pD3D = nullptr;
@@ -169,12 +179,9 @@ TEST_F(cQuadDeviceTest, RotatedTrianglesCoverThePixelCentresInside) {
 
 TEST_F(cQuadDeviceTest, BlendingMixesColourAndDestinationAlpha) {
     Start(D3DFMT_X8R8G8B8);
-    IDirect3DTexture9* target = nullptr;
-    ASSERT_EQ(m_pDevice->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
-                                       &target, nullptr),
-              D3D_OK);
     IDirect3DSurface9* level = nullptr;
-    target->GetSurfaceLevel(0, &level);
+    IDirect3DTexture9* target = RenderTarget(D3DFMT_A8R8G8B8, &level);
+    ASSERT_NE(target, nullptr);
     ASSERT_EQ(m_pDevice->SetRenderTarget(0, level), D3D_OK);
     m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00000000, 1.0f, 0);  // transparent black
     m_pDevice->SetTexture(0, nullptr);                                   // no texture samples opaque white
@@ -191,12 +198,9 @@ TEST_F(cQuadDeviceTest, BlendingMixesColourAndDestinationAlpha) {
 
 TEST_F(cQuadDeviceTest, OneBitAlphaIsSetFrom128Upward) {
     Start(D3DFMT_X8R8G8B8);
-    IDirect3DTexture9* target = nullptr;
-    ASSERT_EQ(m_pDevice->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A1R5G5B5, D3DPOOL_DEFAULT,
-                                       &target, nullptr),
-              D3D_OK);
     IDirect3DSurface9* level = nullptr;
-    target->GetSurfaceLevel(0, &level);
+    IDirect3DTexture9* target = RenderTarget(D3DFMT_A1R5G5B5, &level);
+    ASSERT_NE(target, nullptr);
     m_pDevice->SetRenderTarget(0, level);
     m_pDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
     m_pDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
@@ -211,12 +215,9 @@ TEST_F(cQuadDeviceTest, OneBitAlphaIsSetFrom128Upward) {
 
 TEST_F(cQuadDeviceTest, RenderTargetsAreReadBackAndUploadedThroughTheirTwins) {
     Start(D3DFMT_X8R8G8B8);
-    IDirect3DTexture9* target = nullptr;
-    ASSERT_EQ(m_pDevice->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
-                                       &target, nullptr),
-              D3D_OK);
     IDirect3DSurface9* level = nullptr;
-    target->GetSurfaceLevel(0, &level);
+    IDirect3DTexture9* target = RenderTarget(D3DFMT_A8R8G8B8, &level);
+    ASSERT_NE(target, nullptr);
     D3DLOCKED_RECT locked;
     EXPECT_EQ(level->LockRect(&locked, nullptr, 0), D3DERR_INVALIDCALL);  // as on Direct3D 9
     IDirect3DSurface9* twin = nullptr;
