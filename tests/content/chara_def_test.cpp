@@ -81,9 +81,9 @@ struct VersionCase {
     std::vector<int> switchesOn;  // switches on after reading (all stored off)
 };
 const VersionCase kVersionCases[] = {
-    {167, 2, 0, 1, {21, 25, 29}}, {168, 2, 0, 1, {21, 25}}, {200, 2, 0, 1, {21, 25}},
-    {201, 2, 3, 1, {21}},         {203, 1, 1, 1, {21}},     {205, 3, 4, 1, {21}},
-    {206, 2, 2, 1, {21}},         {210, 2, 2, 1, {}},       {285, 2, 2, 0, {}},
+    {167, 2, 0, 1, {21, 25, 29}}, {168, 2, 0, 1, {21, 25}}, {200, 2, 0, 1, {21, 25}}, {201, 2, 3, 1, {21}},
+    {203, 1, 1, 1, {21}},         {203, 2, 3, 1, {21}},     {205, 3, 4, 1, {21}},     {206, 2, 2, 1, {21}},
+    {210, 2, 2, 1, {}},           {285, 2, 2, 0, {}},
 };
 
 TEST_F(CharaDefTest, OlderVersionsGetTheirSwitchInsertionsAndDefaults) {
