@@ -1,6 +1,8 @@
 // content/palette.cpp
 #include "content/palette.h"
 
+#include <algorithm>
+
 #include "content/record_list.h"
 #include "shell/report_log.h"
 
