@@ -168,7 +168,7 @@ bool cStageData::WriteImage(FILE* f, cStageData& settings) {
     return RecordWriteI32(f, STAGE_FILE_TRAILER) && bOk;
 }
 
-bool CheckStageTrailer(const char* path) {
+bool StageTrailerIsIntact(const char* path) {
     FILE* f = RecordFileOpenRead(path);
     if (!f) return true;
     if (g_nFileVersion < 174) {
@@ -182,7 +182,11 @@ bool CheckStageTrailer(const char* path) {
         bOk = RecordReadI32(f, nTrailer) && nTrailer == STAGE_FILE_TRAILER;
     }
     RecordFileClose(f);
-    if (bOk) return true;
+    return bOk;
+}
+
+bool CheckStageTrailer(const char* path) {
+    if (StageTrailerIsIntact(path)) return true;
     ErrorBoxF(kStageDamaged, path);
     PostCloseToMainWindow();
     return false;

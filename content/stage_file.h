@@ -12,6 +12,9 @@
 // file too short to hold one) shows "ステージファイル %s が破損しています！", asks the
 // main window to close and returns false.
 bool CheckStageTrailer(const char* path);
+// The test alone, without the message: false only for a file of version 174 or later
+// that does not end with the trailer.
+bool StageTrailerIsIntact(const char* path);
 
 // Finds (bFindNumbered: the highest "name.stg4_NNN"), tests and reads a stage file
 // into g_Stage, refuses a stage without a hero, and copies the settings into pStart

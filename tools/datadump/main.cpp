@@ -11,6 +11,7 @@
 #include "tools/datadump/json_writer.h"
 #include "tools/datadump/palette_json.h"
 #include "tools/datadump/record_json.h"
+#include "tools/datadump/stage_json.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ int Usage() {
                  "usage: datadump --record CLASS FILE   a data file holding one record image\n"
                  "       datadump --list CLASS FILE     a data file holding one record list\n"
                  "       datadump --palette FILE        a palette, read into the common palette as at start-up\n"
+                 "       datadump --stage FILE          a stage file (*.stg4_*), read after the project's databases\n"
                  "classes:");
     for (const cRecordKind& kind : RecordKinds()) std::fprintf(stderr, " %s", kind.lpszName);
     std::fprintf(stderr, "\n");
@@ -45,6 +47,7 @@ int main(int argc, char** argv) {
     g_nDataVersion = DATA_VERSION;
     g_bStripCR = 1;
     if (argc == 3 && std::strcmp(argv[1], "--palette") == 0) return DumpCommonPalette(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--stage") == 0) return DumpStageFile(argv[2]);
     if (argc != 4) return Usage();
     const bool bList = std::strcmp(argv[1], "--list") == 0;
     if (!bList && std::strcmp(argv[1], "--record") != 0) return Usage();
