@@ -1,0 +1,142 @@
+// bench/stage_load.cpp
+// Loads a large generated stage (500 x 100 placed blocks, 3000 placed characters with
+// flows, a stage palette) the way the player does, and sets the time beside that of
+// merely reading the same bytes from disk, with the peak memory of the process.
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "content/stage_file.h"
+
+namespace {
+
+constexpr int kColumns = 500;
+constexpr int kRows = 100;
+constexpr int kCharas = 3000;
+constexpr int kItems = 500;
+constexpr int kRounds = 5;
+
+double MsSince(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+long PeakKb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+cFlowDef MakeFlow(int nCommands) {
+    cFlowDef flow;
+    flow.m_byTrigger = 1;
+    for (int i = 0; i < nCommands; ++i) {
+        cCommandDef command;
+        command.m_byType = static_cast<int8_t>(i % 4);
+        command.m_nDuration = 10;
+        command.EnsureParamRecords(false);
+        flow.m_vCommand.push_back(command);
+    }
+    return flow;
+}
+
+// The stage is built outside g_Stage so that the load starts from an empty one.
+bool WriteStage(const std::string& path) {
+    cStageData stage;
+    stage.m_nWidth = kColumns;
+    stage.m_nHeight = kRows;
+    for (int i = 0; i < 50; ++i) {
+        stage.m_StagePalette.m_vBlock.emplace_back();
+        stage.m_StagePalette.m_vBlock.back().m_nGraphic = static_cast<int16_t>(i + 1);
+        stage.m_StagePalette.m_vChara.emplace_back();
+        stage.m_StagePalette.m_vChara.back().m_vFlow.push_back(MakeFlow(4));
+        stage.m_StagePalette.m_vItem.emplace_back();
+    }
+    cBlockDef block;
+    block.m_nGraphic = 3;
+    block.m_strName = "ground";
+    stage.m_vPlacedBlock.reserve(kColumns * kRows);
+    for (int r = 0; r < kRows; ++r) {
+        for (int c = 0; c < kColumns; ++c) {
+            block.m_nColumn = static_cast<int16_t>(c);
+            block.m_nRow = static_cast<int16_t>(r);
+            stage.m_vPlacedBlock.push_back(block);
+        }
+    }
+    cCharaDef chara;
+    chara.m_nGraphic = 1;
+    chara.m_nCarriedItem = -1;
+    chara.m_strName = "walker";
+    chara.m_vFlow = {MakeFlow(4), MakeFlow(4), MakeFlow(2)};
+    for (int i = 0; i < kCharas; ++i) {
+        chara.m_byControl = i == 0 ? 0 : 1;  // the first one is the hero
+        chara.m_nColumn = static_cast<int16_t>(i % kColumns);
+        chara.m_nRow = static_cast<int16_t>(i / kColumns);
+        stage.m_vPlacedChara.push_back(chara);
+    }
+    cItemDef item;
+    item.m_nGraphic = 2;
+    for (int i = 0; i < kItems; ++i) {
+        item.m_nColumn = static_cast<int16_t>(i);
+        stage.m_vPlacedItem.push_back(item);
+    }
+    return stage.Save(path.c_str());
+}
+
+double ReadBytes(const std::string& path, size_t& nBytes) {
+    auto t0 = std::chrono::steady_clock::now();
+    std::vector<char> buffer;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return -1;
+    std::fseek(f, 0, SEEK_END);
+    buffer.resize(static_cast<size_t>(std::ftell(f)));
+    std::fseek(f, 0, SEEK_SET);
+    nBytes = std::fread(buffer.data(), 1, buffer.size(), f);
+    std::fclose(f);
+    return MsSince(t0);
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main() {
+    const std::string path = (std::filesystem::temp_directory_path() / "bench_stage_load.stg4_000").string();
+    auto t0 = std::chrono::steady_clock::now();
+    if (!WriteStage(path)) {
+        std::fprintf(stderr, "the stage could not be written to %s\n", path.c_str());
+        return 1;
+    }
+    std::printf("generate and write: %.1f ms, peak memory %ld KB\n", MsSince(t0), PeakKb());
+    const long nPeakBefore = PeakKb();
+
+    std::vector<double> vRead, vLoad;
+    size_t nBytes = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        vRead.push_back(ReadBytes(path, nBytes));
+        t0 = std::chrono::steady_clock::now();
+        const bool bLoaded = LoadStageFile(path.c_str(), 0, &g_StageStart);
+        vLoad.push_back(MsSince(t0));
+        if (!bLoaded) {
+            std::fprintf(stderr, "the stage could not be loaded\n");
+            return 1;
+        }
+    }
+    std::filesystem::remove(path);
+    const double dRead = Median(vRead);
+    const double dLoad = Median(vLoad);
+    std::printf("stage file: %zu bytes; %zu blocks, %zu characters, %zu items placed\n", nBytes,
+                g_Stage.m_vPlacedBlock.size(), g_Stage.m_vPlacedChara.size(), g_Stage.m_vPlacedItem.size());
+    std::printf("read the bytes: %.2f ms (median of %d)\n", dRead, kRounds);
+    std::printf("LoadStageFile:  %.2f ms (median of %d)\n", dLoad, kRounds);
+    std::printf("load / read: %.1f\n", dRead > 0 ? dLoad / dRead : 0.0);
+    std::printf("peak memory: %ld KB (%ld KB before loading)\n", PeakKb(), nPeakBefore);
+    return 0;
+}
