@@ -151,6 +151,29 @@ TEST(Frame, PresentHandsTheBackBufferToTheWindow) {
     }
 }
 
+TEST(Frame, DirectDrawFramesReachTheWindowByBlitOrFlip) {
+    for (int window : {1, 0}) {
+        SCOPED_TRACE(window);
+        cGraphicsSession session({0, 32, window, "DD32"});
+        g_Palette[3] = PALETTEENTRY{0, 0, 255, 0};
+        DDFillRect(&BackBuffer, 6, 5, 1, 1, 3);
+        IDirectDrawSurface7* primary = PrimarySD.lpDDS->lpDDSurface;
+        if (window) {
+            // The frame step blits into the client rectangle, wherever the window lies.
+            RECT client{200, 100, 200 + cGraphicsSession::kWidth, 100 + cGraphicsSession::kHeight};
+            ASSERT_EQ(primary->Blt(&client, BackBuffer.lpDDS->lpDDSurface, nullptr, DDBLT_WAIT, nullptr),
+                      DD_OK);
+        } else {
+            ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+        }
+        std::vector<uint32_t> frame;
+        int w = 0, h = 0;
+        ASSERT_TRUE(DisplayLastFrame(frame, w, h));
+        EXPECT_EQ(frame[5 * w + 6], 0x0000FFu);
+        EXPECT_EQ(frame[5 * w + 7], 0u);
+    }
+}
+
 TEST(VirtualBackBuffer, DrawsGoToVirBackBufferUntilSwitchedOff) {
     cGraphicsSession session({1, 32, 1, "D3D32-window"});
     DDSetVirBackBuffer(TRUE);
