@@ -10,8 +10,8 @@ namespace {
 // The layout BackBuffer's pixels are stored in, by back end.
 cPixelLayout BackBufferLayout(const DDSURFACEDATA* locked) {
     if (lpDTCon) {
-        if (locked == &BackBuffer) return LayoutOfFormat(lpDTCon->BackBufferFormat);
-        return LayoutOfFormat(lpDTCon->TextureFormat);
+        if (locked == &BackBuffer) return LayoutOfFormat(lpDTCon->fmtBackBuffer);
+        return LayoutOfFormat(lpDTCon->fmtTexture);
     }
     DDPIXELFORMAT format;
     if (!locked->lpDDS || !locked->lpDDS->lpDDSurface ||

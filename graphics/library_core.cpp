@@ -190,7 +190,7 @@ int DDInitD3D(HWND hWnd, int width, int height, int bpp, int nBackBufferMode) {
     pp.PresentationInterval = g_bVSync ? D3DPRESENT_INTERVAL_DEFAULT : D3DPRESENT_INTERVAL_IMMEDIATE;
 
     lpDTCon->nAdapter = D3DADAPTER_DEFAULT;
-    lpDTCon->DeviceType = D3DDEVTYPE_HAL;
+    lpDTCon->devType = D3DDEVTYPE_HAL;
     if (FAILED(g_lpD3D->GetDeviceCaps(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, &lpDTCon->caps)))
         EcLog("GetDeviceCaps Err");
     pp.SwapEffect = (lpDTCon->caps.Caps3 & D3DCAPS3_ALPHA_FULLSCREEN_FLIP_OR_DISCARD) ? D3DSWAPEFFECT_DISCARD
@@ -200,24 +200,24 @@ int DDInitD3D(HWND hWnd, int width, int height, int bpp, int nBackBufferMode) {
     lpDTCon->bDynamicTextures = (lpDTCon->caps.Caps2 & D3DCAPS2_DYNAMICTEXTURES) != 0;
 
     if (bpp == 16) {
-        lpDTCon->TextureFormat = D3DFMT_A1R5G5B5;
+        lpDTCon->fmtTexture = D3DFMT_A1R5G5B5;
         SetPixelFormatSet(1, 10, 5, 0, 15, 31, 31, 31, 1);
         if (g_nWindowMode) {
-            lpDTCon->BackBufferFormat = D3DFMT_A1R5G5B5;
+            lpDTCon->fmtBackBuffer = D3DFMT_A1R5G5B5;
             SetPixelFormatSet(0, 10, 5, 0, 15, 31, 31, 31, 1);
         } else {
-            lpDTCon->BackBufferFormat = D3DFMT_R5G6B5;
+            lpDTCon->fmtBackBuffer = D3DFMT_R5G6B5;
             SetPixelFormatSet(0, 11, 5, 0, 16, 31, 63, 31, 0);
         }
     } else if (bpp == 32) {
-        lpDTCon->BackBufferFormat = D3DFMT_X8R8G8B8;
-        lpDTCon->TextureFormat = D3DFMT_A8R8G8B8;
+        lpDTCon->fmtBackBuffer = D3DFMT_X8R8G8B8;
+        lpDTCon->fmtTexture = D3DFMT_A8R8G8B8;
         SetPixelFormatSet(1, 16, 8, 0, 24, 255, 255, 255, 255);
     } else {
         return 0;
     }
 
-    pp.BackBufferFormat = lpDTCon->BackBufferFormat;
+    pp.BackBufferFormat = lpDTCon->fmtBackBuffer;
     pp.BackBufferCount = 1;
     pp.MultiSampleType = 0;
     pp.EnableAutoDepthStencil = FALSE;
@@ -235,9 +235,9 @@ int DDInitD3D(HWND hWnd, int width, int height, int bpp, int nBackBufferMode) {
         EcLog("CreateDevice Err");
         return 0;
     }
-    ReportLogEc("%s", lpDTCon->BackBufferFormat == D3DFMT_X8R8G8B8 ? "X8R8G8B8"
-                      : lpDTCon->BackBufferFormat == D3DFMT_R5G6B5 ? "R5G6B5"
-                                                                   : "A1R5G5B5");
+    ReportLogEc("%s", lpDTCon->fmtBackBuffer == D3DFMT_X8R8G8B8 ? "X8R8G8B8"
+                      : lpDTCon->fmtBackBuffer == D3DFMT_R5G6B5 ? "R5G6B5"
+                                                                : "A1R5G5B5");
     lpDTCon->d3dpp = pp;
 
     DDSetRenderStates();

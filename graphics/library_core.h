@@ -27,11 +27,11 @@ constexpr int SETCLIPPER_ERR = 12;
 
 // The Direct3D control record: one per process while the Direct3D back end runs.
 struct DTCONDATA {
-    D3DFORMAT BackBufferFormat = D3DFMT_UNKNOWN;
-    D3DFORMAT TextureFormat = D3DFMT_UNKNOWN;
+    D3DFORMAT fmtBackBuffer = D3DFMT_UNKNOWN;
+    D3DFORMAT fmtTexture = D3DFMT_UNKNOWN;
     D3DPRESENT_PARAMETERS d3dpp;
     int nAdapter = 0;
-    D3DDEVTYPE DeviceType = D3DDEVTYPE_HAL;
+    D3DDEVTYPE devType = D3DDEVTYPE_HAL;
     D3DCAPS9 caps;
     int bPow2 = 0;
     int bSquareOnly = 0;

@@ -130,7 +130,7 @@ bool CreateSurfaceD3D(DDSURFACEDATA* sd, int width, int height, BOOL bColorKey, 
     if (dt->nMemoryType == DTMEMORYTYPE_VIDEO_NORT) dt->nMemoryType = DTMEMORYTYPE_VIDEO_RT;
     if (dt->nMemoryType == DTMEMORYTYPE_VIDEO_RT) {
         dt->bRenderTarget = 1;
-        HRESULT hr = D3DXCreateTexture(lpDevice, tw, th, 1, D3DUSAGE_RENDERTARGET, lpDTCon->TextureFormat,
+        HRESULT hr = D3DXCreateTexture(lpDevice, tw, th, 1, D3DUSAGE_RENDERTARGET, lpDTCon->fmtTexture,
                                        D3DPOOL_DEFAULT, &dt->lpTexture);
         if (hr == D3DERR_OUTOFVIDEOMEMORY) {
             ReportLogEc(kVramFallbackFormat, kEmptyName);
@@ -141,7 +141,7 @@ bool CreateSurfaceD3D(DDSURFACEDATA* sd, int width, int height, BOOL bColorKey, 
     }
     if (dt->nMemoryType == DTMEMORYTYPE_SYSTEM && !bRestore) {
         dt->bRenderTarget = 0;
-        HRESULT hr = D3DXCreateTexture(lpDevice, tw, th, 1, D3DUSAGE_DYNAMIC, lpDTCon->TextureFormat,
+        HRESULT hr = D3DXCreateTexture(lpDevice, tw, th, 1, D3DUSAGE_DYNAMIC, lpDTCon->fmtTexture,
                                        D3DPOOL_SYSTEMMEM, &dt->lpTexture);
         if (FAILED(hr)) {
             ReportLogEc("D3DXCreateTexture Err hr = %x", static_cast<unsigned>(hr));
@@ -267,7 +267,7 @@ int CreateSurfaceFromFileD3D(DDSURFACEDATA* sd, const char* file, BOOL bColorKey
             dt->nMemoryType = DTMEMORYTYPE_VIDEO_RT;
         }
         if (dt->nMemoryType == DTMEMORYTYPE_VIDEO_RT) {
-            HRESULT hr = D3DXCreateTextureFromFileEx(lpDevice, file, tw, th, 1, 0, lpDTCon->TextureFormat,
+            HRESULT hr = D3DXCreateTextureFromFileEx(lpDevice, file, tw, th, 1, 0, lpDTCon->fmtTexture,
                                                      D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_DEFAULT, key,
                                                      nullptr, nullptr, &dt->lpTexture);
             if (hr == D3DERR_OUTOFVIDEOMEMORY) {
@@ -283,9 +283,9 @@ int CreateSurfaceFromFileD3D(DDSURFACEDATA* sd, const char* file, BOOL bColorKey
             }
         }
         if (dt->nMemoryType == DTMEMORYTYPE_SYSTEM && !bRestore) {
-            HRESULT hr = D3DXCreateTextureFromFileEx(
-                lpDevice, file, tw, th, 1, D3DUSAGE_DYNAMIC, lpDTCon->TextureFormat, D3DPOOL_SYSTEMMEM,
-                D3DX_FILTER_NONE, D3DX_DEFAULT, key, nullptr, nullptr, &dt->lpTexture);
+            HRESULT hr = D3DXCreateTextureFromFileEx(lpDevice, file, tw, th, 1, D3DUSAGE_DYNAMIC,
+                                                     lpDTCon->fmtTexture, D3DPOOL_SYSTEMMEM, D3DX_FILTER_NONE,
+                                                     D3DX_DEFAULT, key, nullptr, nullptr, &dt->lpTexture);
             if (FAILED(hr)) {
                 ReportLogEc("D3DXCreateTextureFromFileEx Err %x %s", static_cast<unsigned>(hr), file);
                 TextureFailure();
