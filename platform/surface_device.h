@@ -13,6 +13,8 @@
 //   one picture: the destination rectangle of a blit onto it is the whole client area,
 //   wherever it lies on the desktop.
 // - Surfaces are never lost: IsLost and Restore answer DD_OK.
+// - Flip and WaitForVerticalBlank do not wait: the frame step's limiter paces the
+//   DirectDraw back end, and the window thread shows frames at the display's pace.
 // - Whatever reaches the primary (Flip, a blit, an unlock, a released device context,
 //   a palette change) is handed to the window thread as the finished frame.
 // - Video-memory surfaces take from the budget of platform/display.h and fail with
