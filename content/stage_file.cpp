@@ -10,6 +10,7 @@
 #include "content/record_list.h"
 #include "platform/clock.h"
 #include "platform/message_queue.h"
+#include "platform/thread.h"
 #include "shell/main_window_handle.h"
 #include "shell/message_boxes.h"
 #include "shell/path_util.h"
@@ -38,8 +39,11 @@ constexpr const char* kNoHero =
 // The smallest stored placement: the word before it and an empty record image.
 constexpr int64_t kMinPlacementBytes = 4 + kMinRecordImageBytes;
 
-// A load asked to quit stops between records; the read then counts as failed.
+// Between records the loading thread waits while it is suspended (the name-entry
+// dialog holds the worker threads) and stops when asked to quit; the read then
+// counts as failed.
 bool Stopped() {
+    PassSuspendGate();
     return IsQuitRequested() && !RecordReadFail("the load was asked to stop");
 }
 
