@@ -123,6 +123,19 @@ TEST(LibraryEnd, DirectDrawSurfaceLeftUnreleasedIsReported) {
     SetHeadlessBoxSink(nullptr);
 }
 
+TEST(LibraryStart, FullScreenDisplayModeFallsBackToTheDefaultRate) {
+    cGraphicsSession session({0, 32, 0, "reset"});
+    DDEnd();
+    SetDisplayRefreshRate(75);  // 60 Hz cannot be had: the default rate is taken
+    ASSERT_TRUE(DDInit(0, nullptr, 32, 24, 32, 1, 0, 1, 60, 1, nullptr, nullptr, 0, 0));
+    EXPECT_TRUE(DDSurfaceUsable(&BackBuffer));
+}
+
+TEST(LibraryStart, InitErrorCodesAreFailuresAndOthersAreNot) {
+    for (int code : {1, 2, 3, 4, 5, 6, 7, 10, 11, 12}) EXPECT_FALSE(DDCheckInitError(code)) << code;
+    for (int code : {0, 8, 9, 13, -1}) EXPECT_TRUE(DDCheckInitError(code)) << code;
+}
+
 TEST(LibraryStart, VSyncIsClearedWhenTheDesktopIsNot60Hz) {
     for (int hz : {60, 75}) {
         cGraphicsSession session({0, 32, 1, "reset"});

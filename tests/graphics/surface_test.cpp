@@ -5,6 +5,7 @@
 #include "graphics/fill.h"
 #include "graphics/surface_lock.h"
 #include "graphics/transparent_colour.h"
+#include "platform/message_box.h"
 #include "tests/graphics/graphics_session.h"
 #include "tests/platform/bmp_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -171,6 +172,11 @@ TEST(Surfaces, CheckSurfaceErrorTreatsEveryNonZeroCodeAsAnError) {
     for (auto [code, ok] : cases) EXPECT_EQ(DDCheckSurfaceError(code), ok) << code;
 }
 
+std::string g_BoxText;
+void RememberBox(const char* text, const char*) {
+    g_BoxText = text;
+}
+
 TEST(LoadSurface, ReloadsTableEntriesAndStopsOnlyForRequiredFiles) {
     TempDir dir;
     const std::string picture = dir.File("sheet.bmp");
@@ -198,7 +204,13 @@ TEST(LoadSurface, ReloadsTableEntriesAndStopsOnlyForRequiredFiles) {
         EXPECT_EQ(g_SurfaceList.size(), listed);
         loads[1].bOptional = 0;
         const int second[] = {1};
+        SetHeadlessBoxSink(RememberBox);
         EXPECT_FALSE(DDLoadSurface(table, second, 1));
+        SetHeadlessBoxSink(nullptr);
+        EXPECT_EQ(
+            g_BoxText,
+            absent +
+                " \x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94s\x81I");  // の読み込みに失敗！
         loads[1].bOptional = 1;
         const int outside[] = {3};
         EXPECT_FALSE(DDLoadSurface(table, outside, 1));
@@ -206,6 +218,20 @@ TEST(LoadSurface, ReloadsTableEntriesAndStopsOnlyForRequiredFiles) {
         EXPECT_EQ(table[0].lpDT, nullptr);
         EXPECT_EQ(table[0].lpDDS, nullptr);
     }
+}
+
+TEST(Surfaces, BitmapSizeCheckUnderDirectDraw) {
+    TempDir dir;
+    const std::string file = dir.File("wide.bmp");
+    ASSERT_TRUE(WriteBmp(file, Bmp24(8, 2, std::vector<uint32_t>(16, kRed))));
+    cGraphicsSession session({0, 32, 1, "DD32-window"});
+    BOOL tooBig = -1;
+    EXPECT_TRUE(DDCheckBitmapSize(&tooBig, file.c_str(), 8, 2));
+    EXPECT_EQ(tooBig, FALSE);
+    EXPECT_TRUE(DDCheckBitmapSize(&tooBig, file.c_str(), 7, 2));
+    EXPECT_EQ(tooBig, TRUE);
+    EXPECT_FALSE(DDCheckBitmapSize(&tooBig, dir.File("absent.bmp").c_str(), 7, 2));
+    EXPECT_EQ(tooBig, FALSE);
 }
 
 TEST(Mirror, VariantTileDrawsFlippedOnBothBackEnds) {
