@@ -163,3 +163,18 @@ void GameWindowRedraw() {
 unsigned GameWindowFrameEventType() {
     return s_nFrameEvent;
 }
+
+bool GameWindowHandleEvent(const SDL_Event& event) {
+    if (!s_Window.pWindow) return false;
+    if (s_nFrameEvent && event.type == s_nFrameEvent) {
+        GameWindowPresentPendingFrame();
+        return true;
+    }
+    if (event.type == SDL_WINDOWEVENT && event.window.windowID == SDL_GetWindowID(s_Window.pWindow) &&
+        (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+         event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+        GameWindowRedraw();
+        return true;
+    }
+    return false;
+}

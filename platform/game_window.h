@@ -7,6 +7,8 @@
 // headless with SDL_VIDEODRIVER=offscreen or dummy. Every call is for the window thread.
 #pragma once
 
+union SDL_Event;
+
 // Opens the window with a Shift-JIS title, width x height being the picture's size.
 // Full screen follows DisplayIsFullScreen(). False when no window could be made.
 bool GameWindowOpen(const char* titleSjis, int width, int height);
@@ -23,3 +25,8 @@ void GameWindowRedraw();
 // The SDL event type that is pushed whenever a frame is handed over, so a window thread
 // waiting for events wakes up; 0 before the window is opened.
 unsigned GameWindowFrameEventType();
+
+// For the window thread's event pump, with every event it takes from SDL: a handed-over
+// frame is shown, an exposed or resized window is drawn again. True when the event was
+// one of these (the pump may still look at window events itself).
+bool GameWindowHandleEvent(const SDL_Event& event);
