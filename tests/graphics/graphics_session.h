@@ -33,11 +33,12 @@ public:
     static constexpr int kHeight = 24;
 
     explicit cGraphicsSession(const cGraphicsMode& mode, DDSURFACEDATA* table = nullptr,
-                              DDLOADDATA* loads = nullptr, int count = 0) {
+                              DDLOADDATA* loads = nullptr, int count = 0, int width = kWidth,
+                              int height = kHeight) {
         Reset();
-        SetDisplayClientSize(kWidth, kHeight);
+        SetDisplayClientSize(width, height);
         SetDisplayDesktopBpp(mode.nWindowMode && mode.nBpp != 8 ? mode.nBpp : 32);
-        m_bStarted = DDInit(mode.bD3D, nullptr, kWidth, kHeight, mode.nBpp, 1, mode.nWindowMode, 1, 60, 1,
+        m_bStarted = DDInit(mode.bD3D, nullptr, width, height, mode.nBpp, 1, mode.nWindowMode, 1, 60, 1,
                             table, loads, count, 0);
     }
     ~cGraphicsSession() {
