@@ -84,10 +84,10 @@ uint32_t DisplayFrameCount() {
     return s_nFrames;
 }
 
-void DisplayWaitForVerticalBlank() {
+void DisplayWaitForVerticalBlank(int hz) {
     using Clock = std::chrono::steady_clock;
     static thread_local Clock::time_point s_Next{};
-    const auto period = std::chrono::microseconds(1000000 / std::max(1, DisplayRefreshRate()));
+    const auto period = std::chrono::microseconds(1000000 / std::max(1, hz > 0 ? hz : DisplayRefreshRate()));
     const auto now = Clock::now();
     if (s_Next <= now || s_Next - now > period) {
         s_Next = now + period;

@@ -23,10 +23,10 @@ bool DisplayTakeFrame(std::vector<uint32_t>& pixels, int& width, int& height);
 bool DisplayLastFrame(std::vector<uint32_t>& pixels, int& width, int& height);
 uint32_t DisplayFrameCount();
 
-// Waits for the next vertical blank of the display, kept as a clock at the refresh
-// rate (the window thread shows frames at the display's own pace). A caller that is
-// already late starts a new beat at once instead of catching up.
-void DisplayWaitForVerticalBlank();
+// Waits for the next vertical blank, kept as a clock at the given rate (0: the
+// display's refresh rate; the window thread shows frames at the display's own pace).
+// A caller that is already late starts a new beat at once instead of catching up.
+void DisplayWaitForVerticalBlank(int hz = 0);
 
 // The desktop's colour depth and refresh rate (the game window reads the real rate;
 // headless the desktop is 32 bits at 60 Hz). Setters are for the window and tests.

@@ -290,7 +290,10 @@ HRESULT IDirect3DDevice9::Reset(D3DPRESENT_PARAMETERS* params) {
 HRESULT IDirect3DDevice9::Present(const RECT*, const RECT*, HWND, const void*) {
     // With an interval (not IMMEDIATE) Present waits for the vertical blank, which is
     // what paces the frames of the Direct3D back end.
-    if (m_Params.PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE) DisplayWaitForVerticalBlank();
+    // Full screen keeps the rate it asked for (the desktop's mode never changes).
+    if (m_Params.PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE)
+        DisplayWaitForVerticalBlank(
+            m_Params.Windowed ? 0 : static_cast<int>(m_Params.FullScreen_RefreshRateInHz));
     DisplaySubmitFrame(m_pBackBuffer->m_Pixels, nullptr);
     return D3D_OK;
 }

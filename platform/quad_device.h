@@ -26,7 +26,8 @@
 //   The back buffer is lockable.
 // - The device is never lost: TestCooperativeLevel and Present answer D3D_OK.
 // - Present hands the back buffer to the window thread as the finished frame; with a
-//   presentation interval other than IMMEDIATE it first waits for the vertical blank.
+//   presentation interval other than IMMEDIATE it first waits for the vertical blank,
+//   at the full-screen refresh rate asked for, or the desktop's in a window.
 #pragma once
 
 #include <cstdint>
