@@ -15,10 +15,16 @@ std::vector<uint32_t> Strip() {
     return colours;
 }
 
+// The strip as a surface of the running back end.
+bool LoadStrip(const TempDir& dir, DDSURFACEDATA* strip) {
+    const std::string file = dir.File("strip.bmp");
+    return WriteBmp(file, Bmp24(12, 1, Strip())) &&
+           DDCreateSurfaceFromFile(strip, file.c_str(), FALSE, 32, FALSE, 0, FALSE, nullptr, 0, 0, FALSE) ==
+               0;
+}
+
 TEST(Blit, NegativeDestinationXDrawsTheColumnsThatRemain) {
     TempDir dir;
-    const std::string file = dir.File("strip.bmp");
-    ASSERT_TRUE(WriteBmp(file, Bmp24(12, 1, Strip())));
     for (int bD3D : {0, 1}) {
         SCOPED_TRACE(bD3D);
         cGraphicsSession session({bD3D, 32, 1, "blit"});
@@ -36,8 +42,6 @@ TEST(Blit, NegativeDestinationXDrawsTheColumnsThatRemain) {
 
 TEST(Blit, NegativeSourceWidthMirrorsUnderDirect3DOnly) {
     TempDir dir;
-    const std::string file = dir.File("strip.bmp");
-    ASSERT_TRUE(WriteBmp(file, Bmp24(12, 1, Strip())));
     for (int bD3D : {1, 0}) {
         SCOPED_TRACE(bD3D);
         cGraphicsSession session({bD3D, 32, 1, "blit"});
@@ -55,8 +59,6 @@ TEST(Blit, NegativeSourceWidthMirrorsUnderDirect3DOnly) {
 
 TEST(Blit, StretchTakesTheNearestSourcePixel) {
     TempDir dir;
-    const std::string file = dir.File("strip.bmp");
-    ASSERT_TRUE(WriteBmp(file, Bmp24(12, 1, Strip())));
     for (int bD3D : {1, 0}) {
         SCOPED_TRACE(bD3D);
         cGraphicsSession session({bD3D, 32, 1, "blit"});
