@@ -29,9 +29,7 @@ TEST(Blit, NegativeDestinationXDrawsTheColumnsThatRemain) {
         SCOPED_TRACE(bD3D);
         cGraphicsSession session({bD3D, 32, 1, "blit"});
         cTestSurface strip;
-        ASSERT_EQ(
-            DDCreateSurfaceFromFile(&strip, file.c_str(), FALSE, 32, FALSE, 0, FALSE, nullptr, 0, 0, FALSE),
-            0);
+        ASSERT_TRUE(LoadStrip(dir, &strip));
         EXPECT_EQ(DDBltFast(&BackBuffer, -10, 0, 12, 1, &strip, 0, 0, 0), 1);
         EXPECT_EQ(cGraphicsSession::BackBufferPixel(0, 0), Strip()[10]);
         EXPECT_EQ(cGraphicsSession::BackBufferPixel(1, 0), Strip()[11]);
@@ -46,9 +44,7 @@ TEST(Blit, NegativeSourceWidthMirrorsUnderDirect3DOnly) {
         SCOPED_TRACE(bD3D);
         cGraphicsSession session({bD3D, 32, 1, "blit"});
         cTestSurface strip;
-        ASSERT_EQ(
-            DDCreateSurfaceFromFile(&strip, file.c_str(), FALSE, 32, FALSE, 0, FALSE, nullptr, 0, 0, FALSE),
-            0);
+        ASSERT_TRUE(LoadStrip(dir, &strip));
         // Source columns 0..3 read from the right end: sx 4, sw -4.
         const int drawn = DDBlt(&BackBuffer, 0, 0, 4, 1, &strip, 4, 0, -4, 1, 0);
         EXPECT_EQ(drawn, bD3D);
@@ -63,9 +59,7 @@ TEST(Blit, StretchTakesTheNearestSourcePixel) {
         SCOPED_TRACE(bD3D);
         cGraphicsSession session({bD3D, 32, 1, "blit"});
         cTestSurface strip;
-        ASSERT_EQ(
-            DDCreateSurfaceFromFile(&strip, file.c_str(), FALSE, 32, FALSE, 0, FALSE, nullptr, 0, 0, FALSE),
-            0);
+        ASSERT_TRUE(LoadStrip(dir, &strip));
         ASSERT_EQ(DDBlt(&BackBuffer, 0, 0, 6, 1, &strip, 0, 0, 3, 1, 0), 1);
         const int source[6] = {0, 0, 1, 1, 2, 2};
         for (int x = 0; x < 6; ++x)
