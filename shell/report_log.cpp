@@ -82,17 +82,29 @@ int ReportLog(const char* format, ...) {
     return 1;
 }
 
+namespace {
+// The text goes to both logs unchanged; with bBox it is also shown while the report
+// log is still open, and the log is closed when the box has been dismissed.
+int ReportAndTrace(const std::string& text, bool bBox) {
+    FILE* f = OpenReportLog();
+    if (!f) return 0;
+    WriteTextLine(f, text.c_str());
+    EcLogPuts(text.c_str());
+    if (bBox) {
+        std::fflush(f);
+        ErrorBoxLogged(text.c_str());  // shown as it is, never formatted again
+    }
+    std::fclose(f);
+    return 1;
+}
+}  // namespace
+
 int ReportLogEc(const char* format, ...) {
     va_list args;
     va_start(args, format);
     std::string text = VFormatLine(format, args);
     va_end(args);
-    FILE* f = OpenReportLog();
-    if (!f) return 0;
-    WriteTextLine(f, text.c_str());
-    EcLogPuts(text.c_str());
-    std::fclose(f);
-    return 1;
+    return ReportAndTrace(text, false);
 }
 
 int ReportLogBox(const char* format, ...) {
@@ -100,14 +112,7 @@ int ReportLogBox(const char* format, ...) {
     va_start(args, format);
     std::string text = VFormatLine(format, args);
     va_end(args);
-    FILE* f = OpenReportLog();
-    if (!f) return 0;
-    WriteTextLine(f, text.c_str());
-    EcLogPuts(text.c_str());
-    std::fflush(f);
-    ErrorBoxLogged(text.c_str());  // the text is shown as it is, never formatted again
-    std::fclose(f);
-    return 1;
+    return ReportAndTrace(text, true);
 }
 
 void EcLogInit(int nEnable, const char* path) {
