@@ -9,6 +9,8 @@
 #include "content/stage_data.h"
 #include "frontend/menu_cursor.h"
 #include "frontend/project_paths.h"
+#include "graphics/batch.h"
+#include "graphics/fade.h"
 #include "graphics/font.h"
 #include "graphics/library_core.h"
 #include "graphics/palette.h"
@@ -85,6 +87,12 @@ DDSURFACEDATA BackBuffer{}, VirBackBuffer{}, WorkSD{}, PrimarySD{}, DDWorkSD{};
 std::list<DDSURFACEDATA*> g_SurfaceList;
 PALETTEENTRY g_Palette[256];
 PALETTEENTRY g_ScreenPalette[256];
+// The Direct3D batches (they free their buffers at exit) and the fade angles, resting
+// at 90 (out) and 0 (in).
+cSpriteBatch g_SpriteBatch;
+cFillBatch g_FillBatch;
+double g_dFadeOutAngleD3D = 90.0, g_dFadeOutAngleDD = 90.0;
+double g_dFadeInAngleD3D = 0.0, g_dFadeInAngleDD = 0.0;
 
 // The fonts: the list comes first so that it outlives the fonts, which leave it when
 // they are released at exit. Start-up puts the project's face into the table and

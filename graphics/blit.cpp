@@ -1,23 +1,18 @@
 // graphics/blit.cpp
 #include "graphics/blit.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
+#include "graphics/batch.h"
 #include "graphics/library_core.h"
 #include "graphics/scene.h"
 #include "graphics/surface_lock.h"
 
 namespace {
-
-// The vertex order of every quad: top-left, bottom-left, top-right, bottom-right.
-void QuadVertices(cQuadVertex v[4], float dx, float dy, float dw, float dh, DWORD diffuse, float u0, float v0,
-                  float u1, float v1) {
-    v[0] = {dx - 0.5f, dy - 0.5f, 0, 1, diffuse, u0, v0};
-    v[1] = {dx - 0.5f, dy + dh - 0.5f, 0, 1, diffuse, u0, v1};
-    v[2] = {dx + dw - 0.5f, dy - 0.5f, 0, 1, diffuse, u1, v0};
-    v[3] = {dx + dw - 0.5f, dy + dh - 0.5f, 0, 1, diffuse, u1, v1};
-}
 
 bool WriteVertices(IDirect3DVertexBuffer9* vb, const cQuadVertex v[4]) {
     void* data = nullptr;
@@ -27,36 +22,18 @@ bool WriteVertices(IDirect3DVertexBuffer9* vb, const cQuadVertex v[4]) {
     return true;
 }
 
-// The transparent value a keyed source clears its destination to before an unkeyed
-// copy, as a colour for Clear.
-DWORD TransparentClearColour(const DDSURFACEDATA* dst) {
-    if (dst == &BackBuffer) {
-        if (g_nBpp == 16) return LayoutToArgb(LayoutA1R5G5B5(), lpDTCon->wTransmitBack_16);
-        return lpDTCon->dwTransmitBack_32;
-    }
-    return g_nBpp == 16 ? lpDTCon->wTransmit_16 : lpDTCon->dwTransmit_32;
-}
-
 int DrawQuad(DDSURFACEDATA* dst, int dx, int dy, int dw, int dh, DDSURFACEDATA* src, int sx, int sy, int sw,
              int sh, int keyMode) {
     DTDATA* sdt = src->lpDT;
-    const float tw = static_cast<float>(src->nTexWidth), th = static_cast<float>(src->nTexHeight);
     cQuadVertex v[4];
-    QuadVertices(v, static_cast<float>(dx), static_cast<float>(dy), static_cast<float>(dw),
-                 static_cast<float>(dh), lpDTCon->dwDiffuse, sx / tw, sy / th, (sx + sw) / tw,
-                 (sy + sh) / th);
+    DDBuildQuad(v, dx, dy, dw, dh, src, sx, sy, sw, sh, lpDTCon->dwDiffuse);
     if (!WriteVertices(sdt->lpVertexBuffer, v)) return 0;
     if (!DDBeginScene() || !DDSetRenderTarget(0, dst)) return 0;
     if (keyMode == 0 && sdt->bColorKey) {
         D3DRECT r{dx, dy, dx + dw, dy + dh};
-        lpDevice->Clear(1, &r, D3DCLEAR_TARGET, TransparentClearColour(dst), 1.0f, 0);
+        lpDevice->Clear(1, &r, D3DCLEAR_TARGET, DDTransparentClearColour(dst), 1.0f, 0);
     }
-    lpDevice->SetTextureStageState(0, D3DTSS_COLOROP, lpDTCon->dwColorOp);
-    lpDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-    lpDevice->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-    lpDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, lpDTCon->dwAlphaOp);
-    lpDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-    lpDevice->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    DDSetQuadStage(lpDTCon->dwColorOp, lpDTCon->dwAlphaOp);
     lpDevice->SetTexture(0, sdt->lpTexture);
     lpDevice->SetStreamSource(0, sdt->lpVertexBuffer, 0, sizeof(cQuadVertex));
     lpDevice->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
@@ -75,7 +52,7 @@ int StretchOffset(int j, int s, int d) {
 
 int SoftwareCopy(DDSURFACEDATA* dst, int dx, int dy, int dw, int dh, DDSURFACEDATA* src, int sx, int sy,
                  int sw, int sh, int keyMode) {
-    if (g_nBpp != 16 && g_nBpp != 32) return 0;
+    if ((g_nBpp != 16 && g_nBpp != 32) || dw <= 0 || dh <= 0 || sw == 0 || sh == 0) return 0;
     int dstPitch = 0, srcPitch = 0;
     cSurfaceLock dstLock(dst, &dstPitch);
     if (!dstLock.m_lpBits) return 0;
@@ -86,24 +63,31 @@ int SoftwareCopy(DDSURFACEDATA* dst, int dx, int dy, int dw, int dh, DDSURFACEDA
     const bool flip = DDIsFlipBackBuffer(d);
     const int* tex = g_PixelFormat[1];
     const int* back = g_PixelFormat[0];
-    for (int j = 0; j < dh; ++j) {
+    // Only the destination steps that land inside the destination surface are walked.
+    const int j0 = static_cast<int>(std::clamp<int64_t>(-int64_t{dy}, 0, dh));
+    const int j1 = static_cast<int>(std::clamp<int64_t>(int64_t{d->nHeight} - dy, 0, dh));
+    const int i0 = static_cast<int>(std::clamp<int64_t>(-int64_t{dx}, 0, dw));
+    const int i1 = static_cast<int>(std::clamp<int64_t>(int64_t{d->nWidth} - dx, 0, dw));
+    for (int j = j0; j < j1; ++j) {
         const int ty = dy + j, fy = sy + StretchOffset(j, sh, dh);
-        if (ty < 0 || ty >= d->nHeight || fy < 0 || fy >= s->nHeight) continue;
-        for (int i = 0; i < dw; ++i) {
+        if (fy < 0 || fy >= s->nHeight) continue;
+        BYTE* dstRow = dstLock.m_lpBits + static_cast<ptrdiff_t>(ty) * dstPitch;
+        const BYTE* srcRow = srcLock.m_lpBits + static_cast<ptrdiff_t>(fy) * srcPitch;
+        for (int i = i0; i < i1; ++i) {
             const int tx = dx + i, fx = sx + StretchOffset(i, sw, dw);
-            if (tx < 0 || tx >= d->nWidth || fx < 0 || fx >= s->nWidth) continue;
+            if (fx < 0 || fx >= s->nWidth) continue;
             if (g_nBpp == 16) {
-                WORD t = reinterpret_cast<const WORD*>(srcLock.m_lpBits + fy * srcPitch)[fx];
+                WORD t = reinterpret_cast<const WORD*>(srcRow)[fx];
                 if (keyMode == 1 && !(t & 0xA000)) continue;
                 if (flip) {
                     WORD r = (t >> tex[0]) & tex[4], g = (t >> tex[1]) & tex[5], b = (t >> tex[2]) & tex[6];
                     t = static_cast<WORD>(r << back[0] | (g * 2) << back[1] | b << back[2]);
                 }
-                reinterpret_cast<WORD*>(dstLock.m_lpBits + ty * dstPitch)[tx] = t;
+                reinterpret_cast<WORD*>(dstRow)[tx] = t;
             } else {
-                DWORD t = reinterpret_cast<const DWORD*>(srcLock.m_lpBits + fy * srcPitch)[fx];
+                DWORD t = reinterpret_cast<const DWORD*>(srcRow)[fx];
                 if (keyMode == 1 && !(t >> 24)) continue;
-                reinterpret_cast<DWORD*>(dstLock.m_lpBits + ty * dstPitch)[tx] = t;
+                reinterpret_cast<DWORD*>(dstRow)[tx] = t;
             }
         }
     }
@@ -111,6 +95,37 @@ int SoftwareCopy(DDSURFACEDATA* dst, int dx, int dy, int dw, int dh, DDSURFACEDA
 }
 
 }  // namespace
+
+void DDBuildQuad(cQuadVertex v[4], int dx, int dy, int dw, int dh, const DDSURFACEDATA* src, int sx, int sy,
+                 int sw, int sh, DWORD diffuse) {
+    const float tw = static_cast<float>(src->nTexWidth), th = static_cast<float>(src->nTexHeight);
+    const float x0 = static_cast<float>(dx) - 0.5f, y0 = static_cast<float>(dy) - 0.5f;
+    const float x1 = static_cast<float>(dx + dw) - 0.5f, y1 = static_cast<float>(dy + dh) - 0.5f;
+    const float u0 = static_cast<float>(sx) / tw, v0 = static_cast<float>(sy) / th;
+    const float u1 = static_cast<float>(sx + sw) / tw, v1 = static_cast<float>(sy + sh) / th;
+    v[0] = {x0, y0, 0, 1, diffuse, u0, v0};
+    v[1] = {x0, y1, 0, 1, diffuse, u0, v1};
+    v[2] = {x1, y0, 0, 1, diffuse, u1, v0};
+    v[3] = {x1, y1, 0, 1, diffuse, u1, v1};
+}
+
+DWORD DDTransparentClearColour(const DDSURFACEDATA* dst) {
+    if (dst == &BackBuffer) {
+        // Clear takes a colour: the back buffer's 16-bit transparent pixel as one.
+        if (g_nBpp == 16) return LayoutToArgb(LayoutA1R5G5B5(), lpDTCon->wTransmitBack_16);
+        return lpDTCon->dwTransmitBack_32;
+    }
+    return g_nBpp == 16 ? lpDTCon->wTransmit_16 : lpDTCon->dwTransmit_32;
+}
+
+void DDSetQuadStage(DWORD colorOp, DWORD alphaOp) {
+    lpDevice->SetTextureStageState(0, D3DTSS_COLOROP, colorOp);
+    lpDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    lpDevice->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    lpDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, alphaOp);
+    lpDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    lpDevice->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+}
 
 void DDResolveMirror(DDSURFACEDATA** ppSD) {
     if (lpDTCon && ppSD && *ppSD && (*ppSD)->lpBaseSD) *ppSD = (*ppSD)->lpBaseSD;
@@ -223,7 +238,7 @@ int DDBlt(DDSURFACEDATA* dst, int dx, int dy, int dw, int dh, DDSURFACEDATA* src
         if (!DDSurfaceUsable(dst) || !DDSurfaceUsable(src)) return 0;
         if (dst->lpDT->bRenderTarget && src->lpDT->nMemoryType != DTMEMORYTYPE_SYSTEM) {
             if (!DDClipRect(dst, &dx, &dy, &dw, &dh, src, &sx, &sy, &sw, &sh)) return 0;
-            // (An open sprite batch collects the quad here instead of drawing it.)
+            if (DDBatchBlit(dst, dx, dy, dw, dh, src, sx, sy, sw, sh, keyMode)) return 1;
             return DrawQuad(dst, dx, dy, dw, dh, src, sx, sy, sw, sh, keyMode);
         }
         return SoftwareCopy(dst, dx, dy, dw, dh, src, sx, sy, sw, sh, keyMode);

@@ -23,3 +23,12 @@ int DDClipRect(DDSURFACEDATA* dst, int* dx, int* dy, int* dw, int* dh, DDSURFACE
                int* sw, int* sh);
 void DDMirrorOffsets(DDSURFACEDATA* src, int* sx, int* sy, int* sw, int* sh);
 void DDResolveMirror(DDSURFACEDATA** ppSD);
+
+// The four vertices of a quad from (sx, sy, sw, sh) of src onto (dx, dy, dw, dh), in
+// triangle-strip order, texture coordinates over the source's texture size.
+void DDBuildQuad(cQuadVertex v[4], int dx, int dy, int dw, int dh, const DDSURFACEDATA* src, int sx, int sy,
+                 int sw, int sh, DWORD diffuse);
+// The colour an unkeyed draw of a keyed source first clears its destination to.
+DWORD DDTransparentClearColour(const DDSURFACEDATA* dst);
+// Texture stage 0 of a textured quad: the two operations over texture and diffuse.
+void DDSetQuadStage(DWORD colorOp, DWORD alphaOp);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "graphics/batch.h"
 #include "graphics/blit.h"
 #include "graphics/library_core.h"
 #include "graphics/scene.h"
@@ -110,7 +111,7 @@ void DDFillRectD3D(DDSURFACEDATA* sd, int x, int y, int w, int h, DWORD colour) 
         DDSetRenderTarget(0, lpDTCon->lpTargetSD);
         return;
     }
-    // (An open fill batch collects the fill here instead of drawing it.)
+    if (DDBatchFill(sd, x, y, w, h, colour)) return;
     FillQuad(sd, x, y, w, h, colour);
 }
 

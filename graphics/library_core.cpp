@@ -4,11 +4,13 @@
 #include <bit>
 
 #include "graphics/blit.h"
+#include "graphics/message_box_screen.h"
 #include "graphics/scene.h"
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/message_box.h"
 #include "shell/frame_timing.h"
+#include "shell/message_boxes.h"
 #include "shell/report_log.h"
 
 cGraphicsControlOwner::~cGraphicsControlOwner() {
@@ -108,6 +110,8 @@ bool DDInit(int bD3D, HWND hWnd, int width, int height, int bpp, int bVSync, int
     }
     g_bDDActive = 1;
     g_bDDInitDone = 1;
+    // Boxes shown while the game holds the full screen go through the library.
+    SetFullScreenBox(nWindowMode == 0 ? DDMesBox : nullptr);
     return true;
 }
 
@@ -452,6 +456,7 @@ void DDEnd() {
         lpDTCon = nullptr;
     }
     g_bDDActive = 0;
+    SetFullScreenBox(nullptr);
 }
 
 void DDShutdown() {
