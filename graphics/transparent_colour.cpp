@@ -26,7 +26,23 @@ int MirrorIndex(int x, int m, int size) {
     return start + (width - 1 - x % m);
 }
 
+// An entry of channel values of the surface format as a 16-bit pixel.
+DWORD Pixel16(const PALETTEENTRY& e) {
+    const int* f = SurfaceSet();
+    return (e.peBlue & f[6]) << f[2] | (e.peGreen & f[5]) << f[1] | (e.peRed & f[4]) << f[0];
+}
+
 }  // namespace
+
+DWORD DDPalToRGB16(const PALETTEENTRY* entry) {
+    if (lpDTCon) {
+        EcLog(
+            "DDPalToRGB16\x82\xCD"
+            "Direct3D\x82\xC5\x82\xCD\x96\xA2\x91\xCE\x89\x9E");  // DDPalToRGB16はDirect3Dでは未対応
+        return 0;
+    }
+    return entry ? Pixel16(*entry) : 0;
+}
 
 void DDSetTransmit(BYTE r, BYTE g, BYTE b) {
     const int* f = SurfaceSet();
@@ -73,12 +89,11 @@ DWORD PalNumToRGB(DWORD n) {
         }
         return g_nBpp == 8 ? n : 0;
     }
-    const int* f = SurfaceSet();
     switch (g_nBpp) {
         case 8:
             return n;
         case 16:
-            return (e.peBlue & f[6]) << f[2] | (e.peGreen & f[5]) << f[1] | (e.peRed & f[4]) << f[0];
+            return Pixel16(e);
         case 24:
         case 32:
             return static_cast<DWORD>(e.peRed) << 16 | e.peGreen << 8 | e.peBlue;

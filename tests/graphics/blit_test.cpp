@@ -2,68 +2,138 @@
 #include <gtest/gtest.h>
 
 #include "graphics/blit.h"
-#include "tests/graphics/graphics_session.h"
-#include "tests/platform/bmp_fixture.h"
-#include "tests/support/temp_dir.h"
+#include "tests/graphics/drawing_session.h"
 
 namespace {
 
-// A 12 x 1 strip of distinct colours, column c coloured 0x0000(c + 1) * 16.
-std::vector<uint32_t> Strip() {
-    std::vector<uint32_t> colours;
-    for (int c = 0; c < 12; ++c) colours.push_back(static_cast<uint32_t>((c + 1) * 16) << 8);
-    return colours;
-}
+// A 4 x 2 sheet: the key and three colours, then four colours without the key.
+const std::vector<uint32_t> kSheet = {kKey, kRed, kGreen, kBlue, kRed, kGreen, kBlue, kBlack};
 
-// The strip as a surface of the running back end.
-bool LoadStrip(const TempDir& dir, DDSURFACEDATA* strip) {
-    const std::string file = dir.File("strip.bmp");
-    return WriteBmp(file, Bmp24(12, 1, Strip())) &&
-           DDCreateSurfaceFromFile(strip, file.c_str(), FALSE, 32, FALSE, 0, FALSE, nullptr, 0, 0, FALSE) ==
-               0;
-}
-
-TEST(Blit, NegativeDestinationXDrawsTheColumnsThatRemain) {
-    TempDir dir;
-    for (int bD3D : {0, 1}) {
-        SCOPED_TRACE(bD3D);
-        cGraphicsSession session({bD3D, 32, 1, "blit"});
-        cTestSurface strip;
-        ASSERT_TRUE(LoadStrip(dir, &strip));
-        EXPECT_EQ(DDBltFast(&BackBuffer, -10, 0, 12, 1, &strip, 0, 0, 0), 1);
-        EXPECT_EQ(cGraphicsSession::BackBufferPixel(0, 0), Strip()[10]);
-        EXPECT_EQ(cGraphicsSession::BackBufferPixel(1, 0), Strip()[11]);
-        EXPECT_EQ(cGraphicsSession::BackBufferPixel(2, 0), 0u);
-        EXPECT_EQ(DDBltFast(&BackBuffer, -12, 0, 12, 1, &strip, 0, 0, 0), 0);  // nothing left
+TEST(Blit, KeyModeOneLeavesTheTransparentPixelsOutAtEveryDepth) {
+    for (const auto& mode : kAllModes) {
+        // Direct3D draws video-memory sheets as quads and system-memory sheets pixel by
+        // pixel; both must give the same picture.
+        for (int memoryType : {DTMEMORYTYPE_VIDEO_RT, DTMEMORYTYPE_SYSTEM}) {
+            if (!mode.bD3D && memoryType == DTMEMORYTYPE_SYSTEM) continue;
+            SCOPED_TRACE(std::string(mode.pszName) + (memoryType ? " system" : " video"));
+            cDrawingSession session(mode);
+            ASSERT_TRUE(session.Started());
+            cTestSurface sheet;
+            ASSERT_TRUE(session.LoadSheet(&sheet, 4, 2, kSheet, TRUE, memoryType));
+            // The pixel copy moves 16-bit texels into the full-screen back buffer's layout
+            // by doubling their five green bits.
+            const bool software = memoryType == DTMEMORYTYPE_SYSTEM;
+            const uint32_t green = software && mode.nBpp == 16 && !mode.nWindowMode ? 0x00FB00 : 0x00FF00;
+            EXPECT_EQ(DDBltFast(&BackBuffer, 2, 2, 4, 1, &sheet, 0, 0, 1), 1);
+            EXPECT_EQ(session.Row(1, 2, 6),
+                      (std::vector<uint32_t>{kColours[kWhite], kColours[kWhite], kColours[kRed], green,
+                                             kColours[kBlue], kColours[kWhite]}));
+            // Key mode 0 copies the transparent pixel too: the quad shows the transparent
+            // colour, the pixel copy the transparent texel itself (black).
+            DDBltFast(&BackBuffer, 2, 4, 4, 1, &sheet, 0, 0, 0);
+            EXPECT_EQ(session.Row(2, 4, 4), (std::vector<uint32_t>{software ? 0u : kColours[kKey],
+                                                                   kColours[kRed], green, kColours[kBlue]}));
+        }
     }
 }
 
-TEST(Blit, NegativeSourceWidthMirrorsUnderDirect3DOnly) {
-    TempDir dir;
-    for (int bD3D : {1, 0}) {
-        SCOPED_TRACE(bD3D);
-        cGraphicsSession session({bD3D, 32, 1, "blit"});
-        cTestSurface strip;
-        ASSERT_TRUE(LoadStrip(dir, &strip));
-        // Source columns 0..3 read from the right end: sx 4, sw -4.
-        const int drawn = DDBlt(&BackBuffer, 0, 0, 4, 1, &strip, 4, 0, -4, 1, 0);
-        EXPECT_EQ(drawn, bD3D);
-        for (int x = 0; x < 4; ++x)
-            EXPECT_EQ(cGraphicsSession::BackBufferPixel(x, 0), bD3D ? Strip()[3 - x] : 0u) << x;
+TEST(Blit, SameSizeBlitsAreCutAtTheSurfaceEdges) {
+    for (const auto& mode : kAllModes) {
+        SCOPED_TRACE(mode.pszName);
+        cDrawingSession session(mode);
+        cTestSurface sheet;
+        ASSERT_TRUE(session.LoadSheet(&sheet, 4, 2, kSheet));
+        const int w = cGraphicsSession::kWidth;
+        // Off the left edge: the picture's columns 2 onwards land at x 0.
+        DDBltFast(&BackBuffer, -2, 0, 4, 1, &sheet, 0, 1, 0);
+        EXPECT_EQ(session.Row(0, 0, 3), session.Colours({kBlue, kBlack, kWhite}));
+        // Off the right edge: only what fits.
+        DDBltFast(&BackBuffer, w - 1, 1, 4, 1, &sheet, 0, 1, 0);
+        EXPECT_EQ(session.Row(w - 2, 1, 2), session.Colours({kWhite, kRed}));
+        // A source rectangle partly outside the sheet keeps its pixels in place.
+        DDBltFast(&BackBuffer, 4, 2, 4, 1, &sheet, -1, 1, 0);
+        EXPECT_EQ(session.Row(4, 2, 5), session.Colours({kWhite, kRed, kGreen, kBlue, kWhite}));
+        // Entirely outside: nothing.
+        EXPECT_EQ(DDBltFast(&BackBuffer, w, 0, 4, 1, &sheet, 0, 1, 0), 0);
     }
 }
 
-TEST(Blit, StretchTakesTheNearestSourcePixel) {
-    TempDir dir;
-    for (int bD3D : {1, 0}) {
-        SCOPED_TRACE(bD3D);
-        cGraphicsSession session({bD3D, 32, 1, "blit"});
-        cTestSurface strip;
-        ASSERT_TRUE(LoadStrip(dir, &strip));
-        ASSERT_EQ(DDBlt(&BackBuffer, 0, 0, 6, 1, &strip, 0, 0, 3, 1, 0), 1);
-        const int source[6] = {0, 0, 1, 1, 2, 2};
-        for (int x = 0; x < 6; ++x)
-            EXPECT_EQ(cGraphicsSession::BackBufferPixel(x, 0), Strip()[source[x]]) << x;
+TEST(Blit, StretchedBlitOffTheLeftEdgeKeepsItsSourceOffset) {
+    for (const auto& mode : kAllModes) {
+        SCOPED_TRACE(mode.pszName);
+        cDrawingSession session(mode);
+        cTestSurface sheet;
+        ASSERT_TRUE(session.LoadSheet(&sheet, 4, 2, kSheet));
+        // Twice as wide, two columns off the surface: column 0 of the source is cut,
+        // and the rest keeps its place.
+        DDBlt(&BackBuffer, -2, 0, 8, 2, &sheet, 0, 1, 4, 1, 0);
+        EXPECT_EQ(session.Row(0, 0, 7),
+                  session.Colours({kGreen, kGreen, kBlue, kBlue, kBlack, kBlack, kWhite}));
+        EXPECT_EQ(session.Row(0, 1, 7),
+                  session.Colours({kGreen, kGreen, kBlue, kBlue, kBlack, kBlack, kWhite}));
+        // Shrunk to half: every second column, sampled at the pixel centres.
+        DDBlt(&BackBuffer, 0, 3, 2, 1, &sheet, 0, 1, 4, 1, 0);
+        EXPECT_EQ(session.Row(0, 3, 3), session.Colours({kGreen, kBlack, kWhite}));
+    }
+}
+
+TEST(Blit, NegativeSourceWidthMirrorsInDirect3DAndDrawsNothingInDirectDraw) {
+    for (const auto& mode : kAllModes) {
+        SCOPED_TRACE(mode.pszName);
+        cDrawingSession session(mode);
+        cTestSurface sheet;
+        ASSERT_TRUE(session.LoadSheet(&sheet, 4, 2, kSheet));
+        const int drawn = DDBlt(&BackBuffer, 1, 0, 4, 1, &sheet, 4, 1, -4, 1, 0);
+        if (mode.bD3D) {
+            EXPECT_EQ(drawn, 1);
+            EXPECT_EQ(session.Row(1, 0, 4), session.Colours({kBlack, kBlue, kGreen, kRed}));
+        } else {
+            EXPECT_EQ(drawn, 0);
+            EXPECT_EQ(session.Row(1, 0, 4), session.Colours({kWhite, kWhite, kWhite, kWhite}));
+        }
+    }
+}
+
+TEST(Blit, MirroredVariantDrawsItsBaseTileFlipped) {
+    for (const auto& mode : kAllModes) {
+        if (!mode.bD3D) continue;  // DirectDraw variants hold their own flipped copy
+        SCOPED_TRACE(mode.pszName);
+        cDrawingSession session(mode);
+        cTestSurface base, variant;
+        // Two tiles of 2 x 1: (red, green) and (blue, black).
+        ASSERT_TRUE(session.LoadSheet(&base, 4, 1, {kRed, kGreen, kBlue, kBlack}));
+        variant.sd.lpBaseSD = &base.sd;
+        variant.sd.nMirrorWidth = 2;
+        ASSERT_TRUE(DDCreateSurface(&variant, 4, 1, TRUE, FALSE, DTMEMORYTYPE_VIDEO_RT, TRUE, FALSE));
+        variant.sd.nMirrorWidth = 2;
+        variant.sd.lpBaseSD = &base.sd;
+        // Tile 1 of the variant, whole and one column of it.
+        DDBltFast(&BackBuffer, 0, 0, 2, 1, &variant, 2, 0, 0);
+        EXPECT_EQ(session.Row(0, 0, 2), session.Colours({kBlack, kBlue}));
+        DDBltFast(&BackBuffer, 0, 1, 1, 1, &variant, 2, 0, 0);
+        EXPECT_EQ(session.Row(0, 1, 1), session.Colours({kBlack}));
+    }
+}
+
+TEST(Blit, DrawStateTintsOneDirect3DBlitOnly) {
+    cDrawingSession session({1, 32, 1, "D3D32-window"});
+    cTestSurface sheet;
+    ASSERT_TRUE(session.LoadSheet(&sheet, 4, 2, kSheet));
+    const int state[2] = {static_cast<int>(0xFF0000FFu), D3DTOP_MODULATE};  // keep blue only
+    DDBltFastState(&BackBuffer, 0, 0, 4, 1, &sheet, 0, 1, 0, state);
+    EXPECT_EQ(session.Row(0, 0, 4), (std::vector<uint32_t>{0, 0, 0x0000FF, 0}));
+    EXPECT_EQ(lpDTCon->dwDiffuse, 0xFFFFFFFFu);
+    EXPECT_EQ(lpDTCon->dwColorOp, static_cast<DWORD>(D3DTOP_MODULATE));
+}
+
+TEST(Blit, BlitsFromOrIntoMissingSurfacesDrawNothing) {
+    for (const auto& mode : kAllModes) {
+        SCOPED_TRACE(mode.pszName);
+        cDrawingSession session(mode);
+        DDSURFACEDATA empty{};
+        EXPECT_EQ(DDBltFast(&BackBuffer, 0, 0, 4, 4, &empty, 0, 0, 1), 0);
+        EXPECT_EQ(DDBlt(&empty, 0, 0, 4, 4, &BackBuffer, 0, 0, 8, 8, 0), 0);
+        EXPECT_EQ(DDBltFast(&BackBuffer, 0, 0, 4, 4, nullptr, 0, 0, 1), 0);
     }
 }
 
