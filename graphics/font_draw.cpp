@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "graphics/batch.h"
 #include "graphics/blit.h"
 #include "graphics/fill.h"
 #include "graphics/font.h"
@@ -208,6 +209,8 @@ void Font::RenderGlyphs(DDSURFACEDATA* target, HDC hdc, int tx, int ty, DDSURFAC
     }
     const bool sheets = UsesSheets();
     const bool iconLetters = bIcon && m_lpIconSD && IconStripUsable(m_lpIconSD);
+    // Sorted without registered textures: the blits keep their drawing order.
+    DDBeginBatch(TRUE);
     ForEachCell(text, m_nPitch, m_nLineHeight, [&](const char* p, int n, int pen, int line) {
         const auto c = static_cast<unsigned char>(*p);
         if (n == 2) {
@@ -229,6 +232,7 @@ void Font::RenderGlyphs(DDSURFACEDATA* target, HDC hdc, int tx, int ty, DDSURFAC
         else
             RenderChar(target, hdc, tx + pen, ty + line, p, 1);
     });
+    DDFlushBatch();
 }
 
 POINT Font::CharPlace(HDC hdc, int px, int py, const char* chars, int n) {
@@ -306,12 +310,14 @@ bool Font::AddToFullSheet(const char* chars) {
 
 void Font::DrawIconLetters(DDSURFACEDATA* dst, int x, int y, const char* text) {
     if (!m_bIcon || !m_lpIconSD || !m_nPitch || !IconStripUsable(m_lpIconSD)) return;
+    DDBeginBatch(FALSE);
     ForEachCell(text, m_nPitch, m_nLineHeight, [&](const char* p, int n, int pen, int line) {
         const auto c = static_cast<unsigned char>(*p);
         if (n == 1 && c >= 'a' && c <= 'z')
             DDBltFast(dst, x + pen, y + line, m_nPitch, m_nLineHeight, m_lpIconSD, m_nPitch * (c - 'a'), 0,
                       1);
     });
+    DDFlushBatch();
 }
 
 void Font::DrawTextF(DDSURFACEDATA* dst, int x, int y, const char* format, ...) {
