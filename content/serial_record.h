@@ -52,7 +52,7 @@
 //   is then the two zero words.
 // - The implicit copy and move operations are right for a record: the base part takes
 //   the source's tables (assignment also calls PrepareCopy on the source), the members
-//   are copied by the derived class. Declare them only to copy something specially.
+//   are copied by the derived class. Declare them only where a copy must do more.
 // - Nested records are read and written by the owner's Read/Write overrides with the
 //   nested record's own Read/Write; lists with ReadRecordList/WriteRecordList of
 //   content/record_list.h (an int32 count, then each element's image). Every Read

@@ -10,7 +10,7 @@ using flowfix::MoveImage;
 
 TEST(EdMoveImage, CurrentImageIs32FieldsOf52BytesAndWritesBackUnchanged) {
     Move m;
-    m.spec = 1, m.direction = 11, m.angle = -30, m.angleInc = 7, m.mirrorAngle = 0, m.useX = 0, m.useY = 1;
+    m.mode = 1, m.direction = 11, m.angle = -30, m.angleInc = 7, m.mirrorAngle = 0, m.useX = 0, m.useY = 1;
     m.col = 3, m.row = -2, m.dotX = 5, m.dotY = -6, m.coordKind = 3, m.timeToTarget = 0, m.fixX = 1,
     m.fixY = 1;
     m.mirrorX = 0, m.mirrorY = 1, m.followTurn = 0, m.snap = 1, m.keepFacing = 1, m.speedMode = 2,

@@ -27,7 +27,7 @@ inline void String(ByteWriter& w, const std::string& s) {
 
 // The movement record's values in file order.
 struct Move {
-    int8_t spec = 0, direction = 0;
+    int8_t mode = 0, direction = 0;
     int16_t angle = 0, angleInc = 0;
     int8_t mirrorAngle = 1, useX = 1, useY = 1;
     int16_t col = 0, row = 0, dotX = 0, dotY = 0;
@@ -46,7 +46,7 @@ struct Move {
 inline ByteWriter MoveImage(int32_t v, const Move& m) {
     ByteWriter w;
     w.U32(28 + (v >= 158) + (v >= 159) + 2 * (v >= 162));
-    w.I8(m.spec).I8(m.direction).I16(m.angle).I16(m.angleInc);
+    w.I8(m.mode).I8(m.direction).I16(m.angle).I16(m.angleInc);
     if (v >= 158) w.I8(m.mirrorAngle);
     w.I8(m.useX).I8(m.useY).I16(m.col).I16(m.row).I16(m.dotX).I16(m.dotY);
     w.I8(m.coordKind)

@@ -1,6 +1,6 @@
 // tests/support/byte_writer.h
 // Builds fixture files byte by byte, little-endian, from the layouts the data files
-// are specified in; it shares no code with the readers it tests.
+// are laid out in; it shares no code with the readers it tests.
 #pragma once
 
 #include <cstdint>
