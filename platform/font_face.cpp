@@ -41,19 +41,28 @@ struct cFontFile {
     int nIndex = 0;
 };
 
+// fontconfig is only asked while fonts are made, so its configuration can go at exit.
+struct cFontConfig {
+    FcConfig* pConfig = FcInitLoadConfigAndFonts();
+    ~cFontConfig() {
+        if (pConfig) FcConfigDestroy(pConfig);
+    }
+};
+
 // The best match of fontconfig for a pattern; with bExact only a font one of whose
 // family names is the one asked for (fontconfig always answers something).
 bool MatchFont(const char* family, const char* lang, bool bExact, cFontFile& out) {
-    static FcConfig* s_Config = FcInitLoadConfigAndFonts();
-    if (!s_Config) return false;
+    static cFontConfig s_FontConfig;
+    FcConfig* config = s_FontConfig.pConfig;
+    if (!config) return false;
     FcPattern* pattern = FcPatternCreate();
     if (!pattern) return false;
     if (family) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
     if (lang) FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(lang));
-    FcConfigSubstitute(s_Config, pattern, FcMatchPattern);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(s_Config, pattern, &result);
+    FcPattern* match = FcFontMatch(config, pattern, &result);
     FcPatternDestroy(pattern);
     if (!match) return false;
     bool found = !bExact;
