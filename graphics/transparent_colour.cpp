@@ -231,8 +231,12 @@ bool CopyBitmap(DDSURFACEDATA* sd, const char* file, int bpp, const char*, int m
     }
     DeleteObject(static_cast<HGDIOBJ>(handle));
     if (!ok) return false;
-    sd->nWidth = bw;
-    sd->nHeight = bh;
+    // The drawable size is the bitmap's, but never more than the surface holds: a
+    // larger size would let later blits and pixel routines reach past its memory.
+    DDSURFACEDESC2 desc;
+    sd->lpDDS->lpDDSurface->GetSurfaceDesc(&desc);
+    sd->nWidth = std::min(bw, static_cast<int>(desc.dwWidth));
+    sd->nHeight = std::min(bh, static_cast<int>(desc.dwHeight));
     sd->nMirrorWidth = mw;
     sd->nMirrorHeight = mh;
     std::strncpy(sd->szFileName, file, sizeof sd->szFileName - 1);

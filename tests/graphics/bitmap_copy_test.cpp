@@ -81,6 +81,12 @@ TEST(BitmapCopy, IndexedCopyOfAnotherSizeCopiesNothingAndSucceeds) {
     DDFillRect(&sd, 0, 0, 4, 1, kBlue);
     EXPECT_TRUE(CopyBitmap(&sd, file.c_str(), 8, nullptr, 0, 0));
     EXPECT_EQ(RawPixel(&sd, 0, 0), static_cast<uint32_t>(kBlue));
+    // A larger bitmap leaves the drawable size within the surface.
+    spec.nWidth = 8;
+    spec.Pixels.assign(8, kRed);
+    ASSERT_TRUE(WriteBmp(file, spec));
+    EXPECT_TRUE(CopyBitmap(&sd, file.c_str(), 8, nullptr, 0, 0));
+    EXPECT_EQ(sd.sd.nWidth, 4);
     EXPECT_FALSE(CopyBitmap(&sd, session.File("absent.bmp").c_str(), 8, nullptr, 0, 0));
     EXPECT_TRUE(CopyBitmap(&sd, "", 8, nullptr, 0, 0));
 }
