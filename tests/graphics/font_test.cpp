@@ -213,6 +213,34 @@ TEST(FontSheets, NewFullWidthCharacterIsAddedOnceThenBlitted) {
     }
 }
 
+// At 8 bits the glyph added to the sheet takes the text colour's own entry even while a
+// fade has darkened that entry on screen, and the screen keeps its faded entry.
+TEST(FontSheets, AddedGlyphKeepsTheTextEntryDuringAFade) {
+    cFontSession session(kAllModes[4]);  // DirectDraw, 8 bits
+    ASSERT_TRUE(session.Started());
+    Font font;
+    ASSERT_TRUE(CreateGothic(font, 16, 1));
+    g_ScreenPalette[kTextIndex] = PALETTEENTRY{64, 64, 64, 0};
+    g_lpDDPalette->SetEntries(0, 0, 256, g_ScreenPalette);
+    font.DrawText(&BackBuffer, 8, 8, "\x8A\xBF");  // 漢, new to the sheet
+    const FASTFONTGLYPH* glyph = font.m_lpFastFont_FullAdd->Find("\x8A\xBF");
+    ASSERT_NE(glyph, nullptr);
+    int pitch = 0;
+    cSurfaceLock lock(&font.m_lpFastFont_FullAdd->m_SheetSD, &pitch);
+    ASSERT_NE(lock.m_lpBits, nullptr);
+    int text = 0;
+    for (int y = glyph->nY; y < glyph->nY + 16; ++y)
+        for (int x = glyph->nX; x < glyph->nX + 16; ++x) {
+            const BYTE v = lock.m_lpBits[y * pitch + x];
+            EXPECT_TRUE(v == kKeyIndex || v == kTextIndex) << int(v);
+            text += v == kTextIndex;
+        }
+    EXPECT_GT(text, 10);
+    PALETTEENTRY shown;
+    g_lpDDPalette->GetEntries(0, kTextIndex, 1, &shown);
+    EXPECT_EQ(shown.peRed, 64);
+}
+
 TEST(FontSheets, FullSheetRendersNewCharactersDirectly) {
     OnBothBackEnds([&](const cGraphicsMode& mode) {
         Font cached, plain;
