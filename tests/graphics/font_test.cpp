@@ -376,11 +376,17 @@ TEST(FontDraw, FullWidthSpaceOnlyAdvances) {
     }
 }
 
+// A picture of one colour without a key, for the box behind framed text.
+bool FilledPicture(DDSURFACEDATA* sd, int w, int h, int colourIndex) {
+    if (!DDCreateSurface(sd, w, h, FALSE)) return false;
+    DDFillRect(sd, 0, 0, w, h, colourIndex);
+    return true;
+}
+
 TEST(FontBox, CentredOnTheBoxPictureAndFramed) {
     OnBothBackEnds([&](const cGraphicsMode& mode) {
         cTestSurface box;
-        ASSERT_TRUE(DDCreateSurface(&box, 200, 40, FALSE));
-        DDFillRect(&box, 0, 0, 200, 40, kPoisonIndex);
+        ASSERT_TRUE(FilledPicture(&box, 200, 40, kPoisonIndex));
         Font font;
         ASSERT_TRUE(CreateGothic(font, 16, 0, &box));
         font.DrawBox(&BackBuffer, 10000, 10000, 50, 20);  // at (100 - 25, 20 - 10)
@@ -397,8 +403,7 @@ TEST(FontBox, CentredOnTheBoxPictureAndFramed) {
 TEST(FontBox, TextRectTakesTheTextSizeWhenNoneIsGiven) {
     OnBothBackEnds([&](const cGraphicsMode& mode) {
         cTestSurface box;
-        ASSERT_TRUE(DDCreateSurface(&box, 640, 480, FALSE));
-        DDFillRect(&box, 0, 0, 640, 480, kBlueIndex);
+        ASSERT_TRUE(FilledPicture(&box, 640, 480, kBlueIndex));
         Font font;
         ASSERT_TRUE(CreateGothic(font, 16, 1, &box));
         font.DrawTextRect(&BackBuffer, 20, 20, 0, 0, "AB\nCDE", 16);  // 16 + 3 x 16 by 2 x 16
