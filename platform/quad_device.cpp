@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "platform/display.h"
 
@@ -64,6 +67,211 @@ uint32_t BlendFactor(DWORD mode, uint32_t srcAlpha) {
             return 255 - srcAlpha;
         default:
             return 255;
+    }
+}
+
+// The layouts of textures and back buffers, read and written without the general
+// conversions (the results are those of LayoutToArgb and ArgbToLayout).
+enum class eFastLayout { None, A8R8G8B8, X8R8G8B8, A1R5G5B5, X1R5G5B5, R5G6B5 };
+
+eFastLayout FastLayoutOf(const cPixelLayout& l) {
+    if (l == LayoutA8R8G8B8()) return eFastLayout::A8R8G8B8;
+    if (l == LayoutX8R8G8B8()) return eFastLayout::X8R8G8B8;
+    if (l == LayoutA1R5G5B5()) return eFastLayout::A1R5G5B5;
+    if (l == LayoutX1R5G5B5()) return eFastLayout::X1R5G5B5;
+    if (l == LayoutR5G6B5()) return eFastLayout::R5G6B5;
+    return eFastLayout::None;
+}
+
+template <eFastLayout K>
+uint32_t ReadArgb(const uint8_t* row, int x) {
+    if constexpr (K == eFastLayout::A8R8G8B8 || K == eFastLayout::X8R8G8B8) {
+        uint32_t v;
+        std::memcpy(&v, row + static_cast<size_t>(x) * 4, 4);
+        return K == eFastLayout::A8R8G8B8 ? v : 0xFF000000u | (v & 0xFFFFFF);
+    } else {
+        uint16_t p;
+        std::memcpy(&p, row + static_cast<size_t>(x) * 2, 2);
+        const uint32_t b = p & 0x1F, b8 = b << 3 | b >> 2;
+        if constexpr (K == eFastLayout::R5G6B5) {
+            const uint32_t r = (p >> 11) & 0x1F, g = (p >> 5) & 0x3F;
+            return 0xFF000000u | (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | b8;
+        } else {
+            const uint32_t r = (p >> 10) & 0x1F, g = (p >> 5) & 0x1F;
+            const uint32_t a = K == eFastLayout::A1R5G5B5 ? ((p & 0x8000) ? 0xFF : 0) : 0xFF;
+            return a << 24 | (r << 3 | r >> 2) << 16 | (g << 3 | g >> 2) << 8 | b8;
+        }
+    }
+}
+
+template <eFastLayout K>
+void WriteArgb(uint8_t* row, int x, uint32_t argb) {
+    if constexpr (K == eFastLayout::A8R8G8B8 || K == eFastLayout::X8R8G8B8) {
+        const uint32_t v = K == eFastLayout::A8R8G8B8 ? argb : argb & 0xFFFFFF;
+        std::memcpy(row + static_cast<size_t>(x) * 4, &v, 4);
+    } else {
+        const uint32_t r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
+        uint16_t v;
+        if constexpr (K == eFastLayout::R5G6B5)
+            v = static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | b >> 3);
+        else
+            v = static_cast<uint16_t>((r >> 3) << 10 | (g >> 3) << 5 | b >> 3 |
+                                      (K == eFastLayout::A1R5G5B5 && (argb >> 24) >= 128 ? 0x8000 : 0));
+        std::memcpy(row + static_cast<size_t>(x) * 2, &v, 2);
+    }
+}
+
+// The rows of an upright rectangle whose stage passes texels through: opaque texels
+// replace the pixel, clear ones leave it, the others blend by their alpha (SRCALPHA,
+// INVSRCALPHA: the only blend under which texels pass through). The blend works on
+// two channels at a time in 16-bit lanes, each lane's
+// (value + 127) / 255 found as (v + 1 + (v >> 8)) >> 8, exact for v up to 65535.
+// (The blend of an opaque texel is the texel, of a clear one the pixel, exactly.)
+// The blend of one texel over one pixel (see below).
+inline uint32_t BlendTexel(uint32_t t, uint32_t d) {
+    const uint32_t sa = t >> 24, da = 255 - sa;
+    uint32_t rb = (t & 0xFF00FF) * sa + (d & 0xFF00FF) * da + 0x7F007F;
+    uint32_t ag = ((t >> 8) & 0xFF00FF) * sa + ((d >> 8) & 0xFF00FF) * da + 0x7F007F;
+    rb = ((rb + 0x10001 + ((rb >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
+    ag = ((ag + 0x10001 + ((ag >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
+    return rb | ag << 8;
+}
+
+// A run of 32-bit texels over 32-bit pixels; an X8R8G8B8 target reads as opaque and
+// keeps its top byte 0. With SSE2 (every x86-64 processor) four pixels go at a time:
+// each byte c of texel and pixel in a 16-bit lane, (t * a + d * (255 - a) + 127)
+// never leaving 16 bits, divided by 255 as above.
+template <bool bNoAlpha>
+void BlendRun(uint32_t* dst, const uint32_t* src, int n, uint32_t force) {
+    int i = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i all = _mm_set1_epi16(255), half = _mm_set1_epi16(127), one = _mm_set1_epi16(1);
+    const __m128i forced = _mm_set1_epi32(static_cast<int>(force));
+    const __m128i topByte = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    auto blend = [&](__m128i t, __m128i d) {
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(t, 0xFF), 0xFF);
+        __m128i v = _mm_add_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(t, a), _mm_mullo_epi16(d, _mm_sub_epi16(all, a))), half);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
+    };
+    for (; i + 4 <= n; i += 4) {
+        const __m128i t = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), forced);
+        // Four opaque texels are stored as they are, four clear ones leave the pixels.
+        const int alphas = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(t, topByte), topByte)) & 0x8888;
+        if (alphas == 0x8888) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                             bNoAlpha ? _mm_andnot_si128(topByte, t) : t);
+            continue;
+        }
+        if (alphas == 0 && _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(t, topByte), zero)) == 0xFFFF)
+            continue;
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        if constexpr (bNoAlpha) d = _mm_or_si128(d, topByte);
+        const __m128i lo = blend(_mm_unpacklo_epi8(t, zero), _mm_unpacklo_epi8(d, zero));
+        const __m128i hi = blend(_mm_unpackhi_epi8(t, zero), _mm_unpackhi_epi8(d, zero));
+        __m128i out = _mm_packus_epi16(lo, hi);
+        if constexpr (bNoAlpha) {
+            // A pixel under a clear texel keeps even its unused top byte.
+            const __m128i clear = _mm_cmpeq_epi32(_mm_and_si128(t, topByte), zero);
+            const __m128i kept = _mm_and_si128(_mm_and_si128(clear, topByte),
+                                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i)));
+            out = _mm_or_si128(_mm_andnot_si128(topByte, out), kept);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
+    }
+#endif
+    for (; i < n; ++i) {
+        const uint32_t t = src[i] | force;
+        if (t >> 24 == 0) continue;
+        const uint32_t out = BlendTexel(t, bNoAlpha ? dst[i] | 0xFF000000u : dst[i]);
+        dst[i] = bNoAlpha ? out & 0xFFFFFF : out;
+    }
+}
+
+// An upright rectangle of the target with the texel column and row of each of its
+// columns and rows.
+struct cTexelRect {
+    cPixelBuffer& target;
+    const cPixelBuffer& texels;
+    const int* columns;
+    const int* rows;
+    int x0, x1, y0, y1;
+    bool opaque, blends;
+};
+
+template <eFastLayout T, eFastLayout D>
+void CopyTexelRowsOf(const cTexelRect& r) {
+    cPixelBuffer& target = r.target;
+    const cPixelBuffer& texels = r.texels;
+    const int *columns = r.columns, *rows = r.rows;
+    const int x0 = r.x0, x1 = r.x1, y0 = r.y0, y1 = r.y1;
+    const bool opaque = r.opaque, blends = r.blends;
+    const uint32_t force = opaque ? 0xFF000000u : 0;
+    // 32-bit texels side by side (no stretching, no wrap) blend as whole runs.
+    bool runs =
+        T == eFastLayout::A8R8G8B8 && (D == eFastLayout::A8R8G8B8 || D == eFastLayout::X8R8G8B8) && blends;
+    for (int i = 1; i < x1 - x0 && runs; ++i) runs = columns[i] == columns[i - 1] + 1;
+    for (int y = y0; y < y1; ++y) {
+        uint8_t* dstRow = target.Row(y);
+        const uint8_t* texelRow = texels.Row(rows[y - y0]);
+        if (!blends) {
+            for (int x = x0; x < x1; ++x)
+                WriteArgb<D>(dstRow, x, ReadArgb<T>(texelRow, columns[x - x0]) | force);
+            continue;
+        }
+        if (runs) {
+            BlendRun<D == eFastLayout::X8R8G8B8>(reinterpret_cast<uint32_t*>(dstRow) + x0,
+                                                 reinterpret_cast<const uint32_t*>(texelRow) + columns[0],
+                                                 x1 - x0, force);
+            continue;
+        }
+        for (int x = x0; x < x1; ++x) {
+            const uint32_t t = ReadArgb<T>(texelRow, columns[x - x0]) | force;
+            const uint32_t sa = t >> 24;
+            // Most texels are opaque or clear: those skip the blend.
+            if (sa == 255) {
+                WriteArgb<D>(dstRow, x, t);
+                continue;
+            }
+            if (sa == 0) continue;
+            WriteArgb<D>(dstRow, x, BlendTexel(t, ReadArgb<D>(dstRow, x)));
+        }
+    }
+}
+
+template <eFastLayout T>
+bool CopyTexelRowsTo(const cTexelRect& r) {
+    switch (FastLayoutOf(r.target.Layout())) {
+        case eFastLayout::A8R8G8B8:
+            CopyTexelRowsOf<T, eFastLayout::A8R8G8B8>(r);
+            return true;
+        case eFastLayout::X8R8G8B8:
+            CopyTexelRowsOf<T, eFastLayout::X8R8G8B8>(r);
+            return true;
+        case eFastLayout::A1R5G5B5:
+            CopyTexelRowsOf<T, eFastLayout::A1R5G5B5>(r);
+            return true;
+        case eFastLayout::X1R5G5B5:
+            CopyTexelRowsOf<T, eFastLayout::X1R5G5B5>(r);
+            return true;
+        case eFastLayout::R5G6B5:
+            CopyTexelRowsOf<T, eFastLayout::R5G6B5>(r);
+            return true;
+        default:
+            return false;
+    }
+}
+
+// False when a layout has no fast path (the caller then shades pixel by pixel).
+bool CopyTexelRows(const cTexelRect& r) {
+    switch (FastLayoutOf(r.texels.Layout())) {
+        case eFastLayout::A8R8G8B8:
+            return CopyTexelRowsTo<eFastLayout::A8R8G8B8>(r);
+        case eFastLayout::A1R5G5B5:
+            return CopyTexelRowsTo<eFastLayout::A1R5G5B5>(r);
+        default:
+            return false;
     }
 }
 
@@ -686,6 +894,10 @@ bool IDirect3DDevice9::DrawRectangle(const cQuadVertex& a, const cQuadVertex& b,
     const cPixelLayout& layout = target.Layout();
     const int copies = CopiesTexels(a.diffuse);
     const bool blends = m_RenderStates[D3DRS_ALPHABLENDENABLE] != 0;
+    if (texels && copies != kShadeAll &&
+        CopyTexelRows(
+            {target, *texels, columns.data(), rows.data(), x0, x1, y0, y1, copies == kCopyOpaque, blends}))
+        return true;
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
             uint32_t texel = texels

@@ -2,6 +2,7 @@
 #include "platform/surface_device.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/display.h"
 #include "platform/gdi_bitmap.h"
@@ -35,6 +36,43 @@ bool RectInside(const RECT& r, const cPixelBuffer& p) {
 uint32_t ConvertPixel(uint32_t v, const cPixelLayout& from, const cPixelLayout& to) {
     if (from == to || from.IsIndexed() || to.IsIndexed()) return v;
     return ArgbToLayout(to, LayoutToArgb(from, v));
+}
+
+// Rows of n-byte pixels, the key left out.
+template <class T>
+void CopyKeyedRow(uint8_t* d, const uint8_t* p, int64_t count, uint32_t key) {
+    // Written as a select so the loop runs several pixels at a time.
+    for (int64_t i = 0; i < count; ++i) {
+        T v, o;
+        std::memcpy(&v, p + i * sizeof(T), sizeof(T));
+        std::memcpy(&o, d + i * sizeof(T), sizeof(T));
+        o = static_cast<uint32_t>(v) != key ? v : o;
+        std::memcpy(d + i * sizeof(T), &o, sizeof(T));
+    }
+}
+
+// A blit without stretching between pictures of one layout, inside the target: the
+// same pixels as the general copy, a row at a time.
+void CopyRows(cPixelBuffer& target, const cPixelBuffer& source, const RECT& dst, const RECT& s, bool keyed,
+              uint32_t key) {
+    const int n = target.Layout().BytesPerPixel();
+    const int64_t w = dst.right - dst.left;
+    for (LONG j = 0; j < dst.bottom - dst.top; ++j) {
+        uint8_t* d = target.Row(dst.top + j) + static_cast<size_t>(dst.left) * n;
+        const uint8_t* p = source.Row(s.top + j) + static_cast<size_t>(s.left) * n;
+        if (!keyed) {
+            std::memmove(d, p, static_cast<size_t>(w) * n);
+        } else if (n == 4) {
+            CopyKeyedRow<uint32_t>(d, p, w, key);
+        } else if (n == 2) {
+            CopyKeyedRow<uint16_t>(d, p, w, key);
+        } else if (n == 1) {
+            CopyKeyedRow<uint8_t>(d, p, w, key);
+        } else {
+            for (int64_t i = 0; i < w; ++i)
+                if (ReadPixelBytes(p + i * n, n) != key) std::memcpy(d + i * n, p + i * n, n);
+        }
+    }
 }
 
 }  // namespace
@@ -152,6 +190,11 @@ HRESULT IDirectDrawSurface7::Copy(const RECT& dst, IDirectDrawSurface7* src, con
     const int64_t sw = s.right - s.left, sh = s.bottom - s.top;
     const uint32_t key = src->m_ColorKey.dwColorSpaceLowValue;
     const bool keyed = bKey && src->m_bColorKey;
+    if (dw == sw && dh == sh && source->Layout() == target.Layout() && dst.left >= 0 && dst.top >= 0 &&
+        dst.right <= target.Width() && dst.bottom <= target.Height()) {
+        CopyRows(target, *source, dst, s, keyed, key);
+        return DD_OK;
+    }
     for (int64_t j = 0; j < dh; ++j) {
         const int ty = static_cast<int>(dst.top + j);
         if (ty < 0 || ty >= target.Height()) continue;

@@ -1,6 +1,8 @@
 // tests/graphics/blit_test.cpp
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "graphics/blit.h"
 #include "tests/graphics/drawing_session.h"
 
@@ -135,6 +137,59 @@ TEST(Blit, BlitsFromOrIntoMissingSurfacesDrawNothing) {
         EXPECT_EQ(DDBlt(&empty, 0, 0, 4, 4, &BackBuffer, 0, 0, 8, 8, 0), 0);
         EXPECT_EQ(DDBltFast(&BackBuffer, 0, 0, 4, 4, nullptr, 0, 0, 1), 0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+uint32_t BlendByAlpha(uint32_t t, uint32_t d) {
+    const uint32_t sa = t >> 24;
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        out |= ((((t >> shift) & 0xFF) * sa + ((d >> shift) & 0xFF) * (255 - sa) + 127) / 255) << shift;
+    return out;
+}
+
+TEST(Blit, TexelsBlendByTheirAlphaOverRenderTargets) {
+    cDrawingSession session({1, 32, 1, "D3D32-window"}, 64, 8);
+    const int w = 37, h = 5;  // not a multiple of four: whole groups and single pixels
+    cTestSurface sheet, target;
+    ASSERT_TRUE(DDCreateSurface(&sheet, w, h, FALSE));
+    ASSERT_TRUE(DDCreateSurface(&target, w, h, FALSE));
+    uint32_t seed = 7;
+    auto next = [&] {
+        seed = seed * 214013u + 2531011u;
+        return seed >> 8 ^ seed << 16;
+    };
+    std::vector<uint32_t> texels(w * h), pixels(w * h);
+    for (int i = 0; i < w * h; ++i) {
+        // Runs of opaque and of clear texels among the blended ones.
+        const int kind = (i / 5) % 4;
+        const uint32_t alpha = kind == 0 ? 255 : kind == 1 ? 0 : next() & 0xFF;
+        texels[i] = alpha << 24 | (next() & 0xFFFFFF);
+        pixels[i] = next();
+    }
+    for (auto [sd, values] :
+         {std::pair{&sheet.sd, &texels}, std::pair{&target.sd, &pixels}, std::pair{&BackBuffer, &pixels}}) {
+        int pitch = 0;
+        cSurfaceLock lock(sd, &pitch);
+        ASSERT_TRUE(lock.m_lpBits);
+        for (int y = 0; y < h; ++y) std::memcpy(lock.m_lpBits + y * pitch, values->data() + y * w, w * 4);
+    }
+    DDBltFast(&target, 0, 0, w, h, &sheet, 0, 0, 1);
+    DDBltFast(&BackBuffer, 0, 0, w, h, &sheet, 0, 0, 1);
+    int mismatches = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t t = texels[y * w + x], d = pixels[y * w + x];
+            // An A8R8G8B8 target blends its alpha too; the back buffer has none.
+            const uint32_t rt = t >> 24 == 0 ? d : BlendByAlpha(t, d);
+            const uint32_t back = t >> 24 == 0 ? d : BlendByAlpha(t, d | 0xFF000000u) & 0xFFFFFF;
+            mismatches += RawPixel(&target, x, y) != rt;
+            mismatches += RawPixel(&BackBuffer, x, y) != back;
+        }
+    EXPECT_EQ(mismatches, 0);
 }
 
 }  // namespace
