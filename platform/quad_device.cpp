@@ -281,6 +281,38 @@ int WrapOrClamp(int t, int size, DWORD mode) {
     return m < 0 ? m + size : m;
 }
 
+int TexelIndexOf(double t, int size, DWORD address) {
+    return WrapOrClamp(static_cast<int>(std::floor(t * size + kTexelBias)), size, address);
+}
+
+// The texel of each pixel along one side of an upright rectangle, from the side's
+// ends p0, p1 (positions) and t0, t1 (texture coordinates): pixel i of first..last
+// takes t0 + (i - p0) * (t1 - t0) / (p1 - p0). Where p0 lies on a whole or half pixel
+// (every quad the library draws), i - p0 is first - p0 plus a whole number, exactly,
+// so rectangles that differ only by a shift share their indices: the last are kept.
+struct cTexelSpan {
+    double dT0 = 0, dT1 = 0, dSpan = 0, dOffset = 0;
+    int nCount = -1, nSize = 0;
+    DWORD dwAddress = 0;
+    std::vector<int> Indices;
+
+    const std::vector<int>& Of(float p0, float p1, float t0, float t1, int first, int last, int size,
+                               DWORD address) {
+        const double span = double(p1) - p0, offset = first - double(p0);
+        const bool shiftable = std::fabs(p0) < 16777216.0f && p0 * 2 == std::floor(p0 * 2);
+        if (shiftable && nCount == last - first && dT0 == t0 && dT1 == t1 && dSpan == span &&
+            dOffset == offset && nSize == size && dwAddress == address)
+            return Indices;
+        Indices.resize(last - first);
+        for (int i = first; i < last; ++i)
+            Indices[i - first] =
+                TexelIndexOf(t0 + (i - double(p0)) * (double(t1) - t0) / span, size, address);
+        nCount = shiftable ? last - first : -1;
+        dT0 = t0, dT1 = t1, dSpan = span, dOffset = offset, nSize = size, dwAddress = address;
+        return Indices;
+    }
+};
+
 }  // namespace
 
 cPixelLayout LayoutOfFormat(D3DFORMAT format) {
@@ -808,7 +840,7 @@ int IDirect3DDevice9::CopiesTexels(uint32_t diffuse) const {
 }
 
 int IDirect3DDevice9::TexelIndex(double t, int size, DWORD address) const {
-    return WrapOrClamp(static_cast<int>(std::floor(t * size + kTexelBias)), size, address);
+    return TexelIndexOf(t, size, address);
 }
 
 uint32_t IDirect3DDevice9::SampleTexel(double u, double v) const {
@@ -880,17 +912,14 @@ bool IDirect3DDevice9::DrawRectangle(const cQuadVertex& a, const cQuadVertex& b,
     if (x0 >= x1 || y0 >= y1) return true;
     IDirect3DTexture9* texture = m_pTextures[0];
     const cPixelBuffer* texels = texture ? &texture->m_pLevel->m_Pixels : nullptr;
-    std::vector<int> columns(x1 - x0), rows(y1 - y0);
-    if (texels) {
-        for (int x = x0; x < x1; ++x) {
-            const double u = a.u + (x - double(a.x)) * (double(c.u) - a.u) / (double(c.x) - a.x);
-            columns[x - x0] = TexelIndex(u, texels->Width(), m_SamplerStates[0][D3DSAMP_ADDRESSU]);
-        }
-        for (int y = y0; y < y1; ++y) {
-            const double v = a.v + (y - double(a.y)) * (double(b.v) - a.v) / (double(b.y) - a.y);
-            rows[y - y0] = TexelIndex(v, texels->Height(), m_SamplerStates[0][D3DSAMP_ADDRESSV]);
-        }
-    }
+    static thread_local cTexelSpan s_Columns, s_Rows;
+    static const std::vector<int> s_None;
+    const std::vector<int>& columns = texels ? s_Columns.Of(a.x, c.x, a.u, c.u, x0, x1, texels->Width(),
+                                                            m_SamplerStates[0][D3DSAMP_ADDRESSU])
+                                             : s_None;
+    const std::vector<int>& rows =
+        texels ? s_Rows.Of(a.y, b.y, a.v, b.v, y0, y1, texels->Height(), m_SamplerStates[0][D3DSAMP_ADDRESSV])
+               : s_None;
     const cPixelLayout& layout = target.Layout();
     const int copies = CopiesTexels(a.diffuse);
     const bool blends = m_RenderStates[D3DRS_ALPHABLENDENABLE] != 0;
