@@ -161,6 +161,8 @@ void DDBeginBatch(BOOL bSort) {
 void DDAddBatchTexture(DDSURFACEDATA* src) {
     cSpriteBatch& b = g_SpriteBatch;
     if (!lpDTCon || !b.bBatching || !b.bSort || !src) return;
+    // A mirrored variant draws through its base: the blits record the base.
+    DDResolveMirror(&src);
     for (const DDBATCHTEXTURE& t : b.Textures)
         if (t.lpSrc == src) return;
     b.Textures.push_back({src, static_cast<int>(b.Textures.size() + 1) * kBaseKeyStep});
