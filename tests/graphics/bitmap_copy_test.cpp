@@ -43,18 +43,18 @@ TEST(BitmapCopy, MirroringFlipsEachTileInPlace) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.mode.pszName << " " << c.nBitCount);
         cDrawingSession session(c.mode);
-        cBmpSpec spec;
-        spec.nWidth = 4;
-        spec.nHeight = 2;
-        spec.nBitCount = c.nBitCount;
+        cBmpSpec bmpDesc;
+        bmpDesc.nWidth = 4;
+        bmpDesc.nHeight = 2;
+        bmpDesc.nBitCount = c.nBitCount;
         if (c.nBitCount == 8) {
-            spec.Palette.assign(std::begin(kColours), std::end(kColours));
-            spec.Pixels = {kRed, kGreen, kBlue, kWhite, kBlue, kBlue, kWhite, kWhite};
+            bmpDesc.Palette.assign(std::begin(kColours), std::end(kColours));
+            bmpDesc.Pixels = {kRed, kGreen, kBlue, kWhite, kBlue, kBlue, kWhite, kWhite};
         } else {
-            spec.Pixels = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0x0000FF, 0x0000FF, 0xFFFFFF, 0xFFFFFF};
+            bmpDesc.Pixels = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0x0000FF, 0x0000FF, 0xFFFFFF, 0xFFFFFF};
         }
         const std::string file = session.File("tiles.bmp");
-        ASSERT_TRUE(WriteBmp(file, spec));
+        ASSERT_TRUE(WriteBmp(file, bmpDesc));
         cTestSurface sd;
         ASSERT_EQ(
             DDCreateSurfaceFromFile(&sd, file.c_str(), FALSE, g_nBpp, TRUE, 0, FALSE, nullptr, 2, 1, FALSE),
@@ -68,23 +68,23 @@ TEST(BitmapCopy, MirroringFlipsEachTileInPlace) {
 
 TEST(BitmapCopy, IndexedCopyOfAnotherSizeCopiesNothingAndSucceeds) {
     cDrawingSession session({0, 8, 0, "DD8"});
-    cBmpSpec spec;
-    spec.nWidth = 2;
-    spec.nHeight = 1;
-    spec.nBitCount = 8;
-    spec.Palette.assign(std::begin(kColours), std::end(kColours));
-    spec.Pixels = {kRed, kRed};
+    cBmpSpec bmpDesc;
+    bmpDesc.nWidth = 2;
+    bmpDesc.nHeight = 1;
+    bmpDesc.nBitCount = 8;
+    bmpDesc.Palette.assign(std::begin(kColours), std::end(kColours));
+    bmpDesc.Pixels = {kRed, kRed};
     const std::string file = session.File("small.bmp");
-    ASSERT_TRUE(WriteBmp(file, spec));
+    ASSERT_TRUE(WriteBmp(file, bmpDesc));
     cTestSurface sd;
     ASSERT_TRUE(DDCreateSurface(&sd, 4, 1, FALSE, TRUE));
     DDFillRect(&sd, 0, 0, 4, 1, kBlue);
     EXPECT_TRUE(CopyBitmap(&sd, file.c_str(), 8, nullptr, 0, 0));
     EXPECT_EQ(RawPixel(&sd, 0, 0), static_cast<uint32_t>(kBlue));
     // A larger bitmap leaves the drawable size within the surface.
-    spec.nWidth = 8;
-    spec.Pixels.assign(8, kRed);
-    ASSERT_TRUE(WriteBmp(file, spec));
+    bmpDesc.nWidth = 8;
+    bmpDesc.Pixels.assign(8, kRed);
+    ASSERT_TRUE(WriteBmp(file, bmpDesc));
     EXPECT_TRUE(CopyBitmap(&sd, file.c_str(), 8, nullptr, 0, 0));
     EXPECT_EQ(sd.sd.nWidth, 4);
     EXPECT_FALSE(CopyBitmap(&sd, session.File("absent.bmp").c_str(), 8, nullptr, 0, 0));

@@ -51,14 +51,14 @@ public:
     // Writes an 8-bit BMP whose colour table is the palette above and loads it.
     bool LoadSheet(DDSURFACEDATA* sd, int w, int h, const std::vector<uint32_t>& indices,
                    BOOL bColorKey = TRUE, int nMemoryType = DTMEMORYTYPE_VIDEO_RT) {
-        cBmpSpec spec;
-        spec.nWidth = w;
-        spec.nHeight = h;
-        spec.nBitCount = 8;
-        spec.Palette.assign(std::begin(kColours), std::end(kColours));
-        spec.Pixels = indices;
+        cBmpSpec bmpDesc;
+        bmpDesc.nWidth = w;
+        bmpDesc.nHeight = h;
+        bmpDesc.nBitCount = 8;
+        bmpDesc.Palette.assign(std::begin(kColours), std::end(kColours));
+        bmpDesc.Pixels = indices;
         const std::string file = m_Dir.File("sheet" + std::to_string(m_nFiles++) + ".bmp");
-        if (!WriteBmp(file, spec)) return false;
+        if (!WriteBmp(file, bmpDesc)) return false;
         return DDCreateSurfaceFromFile(sd, file.c_str(), bColorKey, g_nBpp,
                                        nMemoryType == DTMEMORYTYPE_SYSTEM, nMemoryType, FALSE, nullptr, 0, 0,
                                        FALSE) == 0;

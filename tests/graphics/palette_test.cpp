@@ -9,15 +9,15 @@ namespace {
 // An 8-bit 16 x 24 bitmap: colour table entry k = (k, 255 - k, 7); rows 8 to 23 show
 // entry k at column k mod 16.
 std::string WritePaletteBitmap(const TempDir& dir) {
-    cBmpSpec spec;
-    spec.nWidth = 16;
-    spec.nHeight = 24;
-    spec.nBitCount = 8;
-    for (uint32_t k = 0; k < 256; ++k) spec.Palette.push_back(k << 16 | (255 - k) << 8 | 7);
-    spec.Pixels.assign(16 * 24, 0);
-    for (int k = 0; k < 256; ++k) spec.Pixels[(8 + k / 16) * 16 + k % 16] = k;
+    cBmpSpec bmpDesc;
+    bmpDesc.nWidth = 16;
+    bmpDesc.nHeight = 24;
+    bmpDesc.nBitCount = 8;
+    for (uint32_t k = 0; k < 256; ++k) bmpDesc.Palette.push_back(k << 16 | (255 - k) << 8 | 7);
+    bmpDesc.Pixels.assign(16 * 24, 0);
+    for (int k = 0; k < 256; ++k) bmpDesc.Pixels[(8 + k / 16) * 16 + k % 16] = k;
     const std::string file = dir.File("palette.bmp");
-    return WriteBmp(file, spec) ? file : "";
+    return WriteBmp(file, bmpDesc) ? file : "";
 }
 
 TEST(Palette, LoadedFromABitmapInTheUnitsOfEachMode) {

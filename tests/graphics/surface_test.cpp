@@ -28,15 +28,15 @@ std::string WritePicture(const TempDir& dir, const char* name, int w, int h,
         EXPECT_TRUE(WriteBmp(path, Bmp24(w, h, colours)));
         return path;
     }
-    cBmpSpec spec;
-    spec.nWidth = w;
-    spec.nHeight = h;
-    spec.nBitCount = 8;
-    spec.Palette = kSharedPalette;
+    cBmpSpec bmpDesc;
+    bmpDesc.nWidth = w;
+    bmpDesc.nHeight = h;
+    bmpDesc.nBitCount = 8;
+    bmpDesc.Palette = kSharedPalette;
     for (uint32_t c : colours)
-        spec.Pixels.push_back(static_cast<uint32_t>(
+        bmpDesc.Pixels.push_back(static_cast<uint32_t>(
             std::find(kSharedPalette.begin(), kSharedPalette.end(), c) - kSharedPalette.begin()));
-    EXPECT_TRUE(WriteBmp(path, spec));
+    EXPECT_TRUE(WriteBmp(path, bmpDesc));
     std::vector<PALETTEENTRY> entries;
     for (uint32_t c : kSharedPalette)
         entries.push_back(PALETTEENTRY{BYTE(c >> 16), BYTE(c >> 8), BYTE(c), 0});

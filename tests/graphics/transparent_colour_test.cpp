@@ -10,14 +10,14 @@ namespace {
 
 TEST(TransparentColour, TopLeftPixelOfABitmapBecomesTheTransparentColour) {
     TempDir dir;
-    cBmpSpec spec;
-    spec.nWidth = 2;
-    spec.nHeight = 1;
-    spec.nBitCount = 8;
-    spec.Palette = {0x102030, 0xFF00FF, 0x00FF00};
-    spec.Pixels = {1, 2};
+    cBmpSpec bmpDesc;
+    bmpDesc.nWidth = 2;
+    bmpDesc.nHeight = 1;
+    bmpDesc.nBitCount = 8;
+    bmpDesc.Palette = {0x102030, 0xFF00FF, 0x00FF00};
+    bmpDesc.Pixels = {1, 2};
     const std::string file = dir.File("system.bmp");
-    ASSERT_TRUE(WriteBmp(file, spec));
+    ASSERT_TRUE(WriteBmp(file, bmpDesc));
     {
         cGraphicsSession session({1, 16, 1, "D3D16-window"});
         ASSERT_EQ(SetTrans(file.c_str()), 1);

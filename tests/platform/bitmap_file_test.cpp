@@ -35,15 +35,15 @@ TEST(BitmapFile, ReadsEveryBitCountInBothRowOrders) {
     for (const auto& c : cases) {
         for (bool topDown : {false, true}) {
             SCOPED_TRACE(testing::Message() << c.bits << " bits, top-down " << topDown);
-            cBmpSpec spec;
-            spec.nWidth = 3;
-            spec.nHeight = 2;
-            spec.nBitCount = c.bits;
-            spec.bTopDown = topDown;
-            spec.Palette = c.palette;
-            spec.Pixels = c.pixels;
+            cBmpSpec bmpDesc;
+            bmpDesc.nWidth = 3;
+            bmpDesc.nHeight = 2;
+            bmpDesc.nBitCount = c.bits;
+            bmpDesc.bTopDown = topDown;
+            bmpDesc.Palette = c.palette;
+            bmpDesc.Pixels = c.pixels;
             const std::string path = dir.File("picture.bmp");
-            ASSERT_TRUE(WriteBmp(path, spec));
+            ASSERT_TRUE(WriteBmp(path, bmpDesc));
             cBitmapImage image;
             std::string error;
             ASSERT_TRUE(ReadBitmapFile(path.c_str(), image, &error)) << error;
@@ -60,8 +60,8 @@ TEST(BitmapFile, ReadsEveryBitCountInBothRowOrders) {
 }
 
 TEST(BitmapFile, BadFilesAreRefusedWithAReason) {
-    cBmpSpec spec = Bmp24(4, 4, std::vector<uint32_t>(16, 0x123456));
-    const std::vector<uint8_t> good = BuildBmp(spec).Data();
+    cBmpSpec bmpDesc = Bmp24(4, 4, std::vector<uint32_t>(16, 0x123456));
+    const std::vector<uint8_t> good = BuildBmp(bmpDesc).Data();
     cBitmapImage image;
     ASSERT_TRUE(ReadBitmapBytes(good.data(), good.size(), image));
 

@@ -149,13 +149,13 @@ TEST_F(cSurfaceDeviceTest, BitmapCopiesConvertAsGdiDoesAndMirror) {
     Start(16);
     TempDir dir;
     const std::string file = dir.File("pal.bmp");
-    cBmpSpec spec;
-    spec.nWidth = 3;
-    spec.nHeight = 1;
-    spec.nBitCount = 8;
-    spec.Palette = {0x000000, 0xFF0000, 0x0C0C0C};  // 0x0C narrows to 1 in 5 bits, 3 in 6
-    spec.Pixels = {1, 2, 0};
-    ASSERT_TRUE(WriteBmp(file, spec));
+    cBmpSpec bmpDesc;
+    bmpDesc.nWidth = 3;
+    bmpDesc.nHeight = 1;
+    bmpDesc.nBitCount = 8;
+    bmpDesc.Palette = {0x000000, 0xFF0000, 0x0C0C0C};  // 0x0C narrows to 1 in 5 bits, 3 in 6
+    bmpDesc.Pixels = {1, 2, 0};
+    ASSERT_TRUE(WriteBmp(file, bmpDesc));
     HANDLE bitmap =
         LoadImageA(nullptr, file.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION);
     ASSERT_NE(bitmap, nullptr);
