@@ -31,9 +31,18 @@ unsigned LoopUntilQuit(void*) {
     return 0;
 }
 
-// Ignores the quit request for a while, then ends by itself.
-unsigned Stubborn(void* arg) {
-    Sleep(static_cast<DWORD>(reinterpret_cast<uintptr_t>(arg)));
+const char kStubbornLine[] = "has not ended 200 ms after its quit request";
+
+std::string ReadReportLog() {
+    std::ifstream in("Report_Game.txt", std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// Ignores the quit request until the waiter has logged that it is still waiting (or
+// ten seconds have passed), then ends by itself: on a loaded machine 200 polls of
+// 1 ms can take far longer than 200 ms, so a fixed sleep would race the poll count.
+unsigned Stubborn(void*) {
+    for (int i = 0; i < 10000 && ReadReportLog().find(kStubbornLine) == std::string::npos; ++i) Sleep(1);
     g_bFinished = 1;
     return 0;
 }
@@ -78,12 +87,10 @@ TEST(ThreadObject, AThreadThatIgnoresItsQuitRequestIsWaitedForNotKilled) {
     ASSERT_EQ(ReportLogInit("Report_Game.txt"), 1);
     g_bFinished = 0;
     cThread t;
-    ASSERT_TRUE(t.Start(Stubborn, reinterpret_cast<void*>(uintptr_t{400})));
+    ASSERT_TRUE(t.Start(Stubborn, nullptr));
     t.Exit();
     EXPECT_EQ(g_bFinished, 1);  // it ran to its end
-    std::ifstream in("Report_Game.txt", std::ios::binary);
-    const std::string log((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_NE(log.find("has not ended 200 ms after its quit request"), std::string::npos);
+    EXPECT_NE(ReadReportLog().find(kStubbornLine), std::string::npos);
 }
 
 TEST(ThreadObject, ASuspendedThreadWaitsAtItsGateUntilResumed) {
