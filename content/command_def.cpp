@@ -249,15 +249,15 @@ void NormalizeCommand(cCommandDef& c) {
         case kCmdSword: {
             cEdShot& shot = *c.m_spShot;
             if (OutOfRange(shot.m_byTrajectory, db.m_vSwordType)) shot.m_byTrajectory = 0;
-            // Summed wide and kept within the int16 field even for damaged frames.
+            // Summed wide so damaged frames cannot overflow; only the stored result is
+            // kept within the int16 field, so every sum it can hold stays as summed.
             int64_t nSum = 0;
             if (!db.m_vSwordType.empty()) {
                 for (const auto& frame : db.m_vSwordType[static_cast<size_t>(shot.m_byTrajectory)].m_vFrame) {
                     nSum = std::min<int64_t>(nSum + frame.m_nDuration, kMaxSwordDuration);
-                    nSum = std::max<int64_t>(nSum, INT16_MIN);
                 }
             }
-            c.m_nDuration = static_cast<int16_t>(nSum);
+            c.m_nDuration = static_cast<int16_t>(std::max<int64_t>(nSum, INT16_MIN));
             break;
         }
         case kCmdAnimeSet:

@@ -290,8 +290,15 @@ TEST_F(CommandDef, SwordTimeIsTheSumOfItsFramesCappedAt9999) {
         int16_t expectDuration;
     };
     const Case cases[] = {
-        {1, frames({5000, 6000}), 1, 9999},  {1, frames({3, 4, 5}), 1, 12}, {1, frames({}), 1, 0},
-        {1, frames({9999, 1, -5}), 1, 9994}, {2, frames({7}), 0, 7},        {-1, frames({7}), 0, 7},
+        {1, frames({5000, 6000}), 1, 9999},
+        {1, frames({3, 4, 5}), 1, 12},
+        {1, frames({}), 1, 0},
+        {1, frames({9999, 1, -5}), 1, 9994},
+        {2, frames({7}), 0, 7},
+        {-1, frames({7}), 0, 7},
+        // Damaged frames: a sum the field can hold is kept as summed, a lower one is floored.
+        {1, frames({-40000, 10000}), 1, -30000},
+        {1, frames({-40000}), 1, INT16_MIN},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.swordType) << " expecting " << c.expectDuration);
