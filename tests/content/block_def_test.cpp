@@ -97,6 +97,22 @@ TEST_F(BlockDefTest, ShotGraphicsOfFilesBefore219MoveUpOneWithin119) {
     }
 }
 
+TEST_F(BlockDefTest, OldFilesInheritAfterTheirUpgrade) {
+    // The stage palette entry holds the shot graphic already upgraded: an old placement
+    // that inherits it takes it unchanged.
+    cBlockDef& src = StagePalette().m_vBlock.emplace_back();
+    src.m_byGraphicKind = 3;
+    src.m_nGraphic = 6;
+    Block in;
+    in.inheritMode = 2;
+    in.inheritIndex = 1;
+    in.switches[2] = 1;
+    cBlockDef b;
+    ASSERT_TRUE(ReadRecordImage(b, 218, BlockImage(in)));
+    EXPECT_EQ(b.m_byGraphicKind, 3);
+    EXPECT_EQ(b.m_nGraphic, 6);
+}
+
 TEST_F(BlockDefTest, SwitchCountPastTheFileEndIsRefused) {
     ByteWriter image = BlockImage(Block{});
     // The switch count sits after the image (4+26+4+4), the column and the row.

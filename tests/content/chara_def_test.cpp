@@ -121,6 +121,27 @@ TEST_F(CharaDefTest, Version167SwitchesMoveUpAndTheStoredOnesAtTheInsertionsAreR
     EXPECT_EQ(c.m_vInheritSwitch, expect);
 }
 
+TEST_F(CharaDefTest, OldFilesInheritTheGroupsTheirUpgradesSwitchedOn) {
+    // The upgrades run before the inheritance: the switches they insert take the new
+    // fields from the palette entry, and the inherited values are not upgraded again.
+    cCharaDef& src = g_CommonPalette.m_vChara.emplace_back();
+    src.m_nDefence = 5;
+    src.m_byHitArea = 2;
+    src.m_bScrollSync = 1;
+    src.m_nMaxHp = 99;
+    src.m_byInvincibleShow = 0;
+    Chara in;
+    in.inheritMode = 1;
+    in.inheritIndex = 1;
+    cCharaDef c;
+    ASSERT_TRUE(ReadRecordImage(c, 167, CharaImage(167, in)));
+    EXPECT_EQ(c.m_nDefence, 5);
+    EXPECT_EQ(c.m_byHitArea, 2);
+    EXPECT_EQ(c.m_bScrollSync, 1);
+    EXPECT_EQ(c.m_nMaxHp, 10) << "switch 23 stays off";
+    EXPECT_EQ(c.m_byInvincibleShow, 1) << "group 18 is not switched on";
+}
+
 TEST_F(CharaDefTest, OldShotGraphicsMoveUpWithin119) {
     for (auto [stored, read] : {std::pair<int16_t, int16_t>{119, 119}, {5, 6}}) {
         Chara in;
