@@ -125,7 +125,7 @@ void DDFillRect(DDSURFACEDATA* sd, int x, int y, int w, int h, DWORD palNum) {
         DDFillRectD3D(sd, x, y, w, h, PalNumToRGB(palNum));
         return;
     }
-    ColourFillDD(sd, x, y, w, h, g_nBpp == 8 ? (palNum > 255 ? 0 : palNum) : PalNumToRGB(palNum));
+    ColourFillDD(sd, x, y, w, h, PalNumToRGB(palNum));
 }
 
 void DDFillSurface(DDSURFACEDATA* sd, DWORD palNum) {

@@ -75,6 +75,8 @@ void DDSetTransmit(BYTE r, BYTE g, BYTE b) {
 }
 
 DWORD PalNumToRGB(DWORD n) {
+    // At 8 bits DirectDraw the number is the pixel itself and reads no entry.
+    if (!lpDTCon && g_nBpp == 8) return n;
     // A number beyond the palette is refused in both back ends (DirectDraw would read
     // past the table).
     if (n > 255) {
@@ -90,8 +92,6 @@ DWORD PalNumToRGB(DWORD n) {
         return g_nBpp == 8 ? n : 0;
     }
     switch (g_nBpp) {
-        case 8:
-            return n;
         case 16:
             return Pixel16(e);
         case 24:

@@ -9,7 +9,8 @@
 // The top-left pixel of the bitmap becomes the transparent colour. 1 / 0.
 int SetTrans(const char* file);
 void DDSetTransmit(BYTE cbRed, BYTE cbGreen, BYTE cbBlue);
-// The device colour of a palette number; a number past the palette is colour 0.
+// The device colour of a palette number; a number past the palette is colour 0, except
+// at 8 bits DirectDraw, where the number itself is the pixel.
 DWORD PalNumToRGB(DWORD dwPalNum);
 // DirectDraw: an entry holding the 16-bit surface format's channel values as a pixel.
 DWORD DDPalToRGB16(const PALETTEENTRY* entry);

@@ -18,10 +18,11 @@ TEST(Fill, RectanglesAreCutToTheSurfaceAtEveryDepth) {
         DDFillRect(&BackBuffer, w - 1, 0, 5, 1, kBlue);
         EXPECT_EQ(session.Row(0, 0, 3), session.Colours({kRed, kRed, kWhite}));
         EXPECT_EQ(session.Row(w - 2, 0, 2), session.Colours({kWhite, kBlue}));
-        // A palette number past the palette fills with the device colour 0: index 0 at
-        // 8 bits, black in DirectDraw, transparent black (nothing shows) in Direct3D.
-        DDFillRect(&BackBuffer, 0, 1, 2, 1, 300);
-        const uint32_t zero = mode.bD3D ? kColours[kWhite] : mode.nBpp == 8 ? kColours[0] : 0x000000;
+        // A palette number past the palette fills with the device colour 0: black in
+        // DirectDraw, transparent black (nothing shows) in Direct3D. At 8 bits the number
+        // is the pixel itself, of which the surface keeps the low byte: 258 is index 2.
+        DDFillRect(&BackBuffer, 0, 1, 2, 1, 256 + kGreen);
+        const uint32_t zero = mode.bD3D ? kColours[kWhite] : mode.nBpp == 8 ? kColours[kGreen] : 0x000000;
         EXPECT_EQ(session.Row(0, 1, 2), (std::vector<uint32_t>{zero, zero}));
     }
 }

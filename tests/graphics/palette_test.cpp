@@ -68,7 +68,7 @@ TEST(Palette, NumbersBecomeDeviceColoursAndNumbersPastThePaletteColourZero) {
         {{0, 16, 0, "DD16"}, 255, 0x10u << 11 | 0x20u << 5 | 0x0Fu},  // channel values as held
         {{0, 16, 0, "DD16"}, 4096, 0},
         {{0, 8, 0, "DD8"}, 255, 255},
-        {{0, 8, 0, "DD8"}, 256, 0},
+        {{0, 8, 0, "DD8"}, 300, 300},  // the number itself: no entry is read
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.mode.pszName << " " << c.n);
