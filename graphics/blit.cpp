@@ -166,7 +166,8 @@ bool ClipStretchedAxis(int& d, int& dl, int& s, int& sl, int srcSize, int dstSiz
     if (cutLo + cutHi >= span) return false;
     lo += cutLo;
     hi -= cutHi;
-    // The destination edge that matches each cut source edge moves with it.
+    // The destination edge that matches each cut source edge moves with it, so the
+    // picture keeps its place rather than sliding by the cut.
     const int64_t dLead = (backwards ? cutHi : cutLo) * dl / span;
     const int64_t dTrail = (backwards ? cutLo : cutHi) * dl / span;
     int64_t nd = d + dLead, ndl = dl - dLead - dTrail;
@@ -191,6 +192,9 @@ bool ClipStretchedAxis(int& d, int& dl, int& s, int& sl, int srcSize, int dstSiz
     return dl > 0 && (backwards ? sl < 0 : sl > 0);
 }
 
+// A source edge cut at the source surface moves the destination edge with it, so the
+// pixels that remain land where the whole rectangle would have put them (cutting the
+// source alone would slide the picture by the cut).
 void ClipSameAxis(int& d, int& s, int& l, int srcSize, int dstSize) {
     if (s < 0) d -= s, l += s, s = 0;
     if (s + l > srcSize) l = srcSize - s;

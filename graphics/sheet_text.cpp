@@ -41,6 +41,7 @@ void DDDrawSheetText(DDSURFACEDATA* dst, int x, int y, int cw, int ch, DDSURFACE
 void DDDrawSheetTextF(DDSURFACEDATA* dst, int x, int y, int cw, int ch, DDSURFACEDATA* sheet,
                       const char* format, ...) {
     if (!format) return;
+    // Formatted whole: a fixed buffer would be overrun (or cut) by a long line.
     va_list args;
     va_start(args, format);
     va_list again;
