@@ -111,11 +111,10 @@ bool ReadBitmapBytes(const uint8_t* data, size_t size, cBitmapImage& image, std:
     }
     if (compression == BI_BITFIELDS) {
         // The masks follow a 40-byte header, or sit inside a longer one.
-        size_t at = 14 + 40;
-        if (headerSize == 40) {
-            if (size - pos < 12) return Fail(error, "truncated BMP masks");
-            pos += 12;
-        }
+        // A header a little longer than 40 bytes may still end before them.
+        const size_t at = 14 + 40;
+        if (size < at + 12) return Fail(error, "truncated BMP masks");
+        if (headerSize == 40) pos += 12;
         image.dwRedMask = U32(data + at), image.dwGreenMask = U32(data + at + 4),
         image.dwBlueMask = U32(data + at + 8);
     }

@@ -92,6 +92,36 @@ TEST(BitmapFile, BadFilesAreRefusedWithAReason) {
     refused(std::vector<uint8_t>(table.begin(), table.begin() + 60), "colour table beyond the file");
 }
 
+// A 2 x 1 picture at 16 bits with R5G6B5 masks (BI_BITFIELDS): red, then green. The info
+// header claims headerSize bytes and holds extra zero bytes past 40; the masks follow a
+// 40-byte header and lie inside a longer one.
+ByteWriter BitFieldsBmp(uint32_t headerSize) {
+    const uint32_t masks = headerSize == 40 ? 12 : 0;
+    const uint32_t offBits = 14 + headerSize + masks;
+    ByteWriter w;
+    w.U8(0x42).U8(0x4D).U32(offBits + 4).U16(0).U16(0).U32(offBits);
+    w.U32(headerSize).I32(2).I32(1).U16(1).U16(16).U32(3).U32(4).I32(2835).I32(2835).U32(0).U32(0);
+    w.Fill(headerSize - 40);
+    if (masks) w.U32(0xF800).U32(0x07E0).U32(0x001F);
+    w.U16(0xF800).U16(0x07E0);
+    return w;
+}
+
+TEST(BitmapFile, BitFieldMasksAreReadAndMustLieInTheFile) {
+    cBitmapImage image;
+    const std::vector<uint8_t> good = BitFieldsBmp(40).Data();
+    std::string error;
+    ASSERT_TRUE(ReadBitmapBytes(good.data(), good.size(), image, &error)) << error;
+    EXPECT_EQ(image.PixelArgb(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(image.PixelArgb(1, 0), 0xFF00FF00u);
+    // A 44-byte header in a file of 62 bytes: the masks would run past its end.
+    const std::vector<uint8_t> shortFile = BitFieldsBmp(44).Data();
+    ASSERT_EQ(shortFile.size(), 62u);
+    error.clear();
+    EXPECT_FALSE(ReadBitmapBytes(shortFile.data(), shortFile.size(), image, &error));
+    EXPECT_FALSE(error.empty());
+}
+
 TEST(BitmapFile, MissingFileIsRefused) {
     TempDir dir;
     cBitmapImage image;
