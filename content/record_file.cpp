@@ -29,6 +29,30 @@ std::unordered_map<FILE*, cPendingWrite>& PendingWrites() {
     return *s_pMap;
 }
 
+// Files opened by RecordFileOpenRead and their size then: the bound checks, made for
+// every count read, need no system call. A file is not read while it is written.
+std::mutex s_ReadMutex;
+std::unordered_map<FILE*, int64_t>& OpenReadSizes() {
+    static auto* s_pMap = new std::unordered_map<FILE*, int64_t>();
+    return *s_pMap;
+}
+
+void ForgetReadSize(FILE* f) {
+    std::lock_guard<std::mutex> lock(s_ReadMutex);
+    OpenReadSizes().erase(f);
+}
+
+int64_t FileSize(FILE* f) {
+    {
+        std::lock_guard<std::mutex> lock(s_ReadMutex);
+        auto it = OpenReadSizes().find(f);
+        if (it != OpenReadSizes().end()) return it->second;
+    }
+    struct stat st;
+    if (::fstat(::fileno(f), &st) != 0) return -1;
+    return static_cast<int64_t>(st.st_size);
+}
+
 bool TakePendingWrite(FILE* f, cPendingWrite& out) {
     std::lock_guard<std::mutex> lock(s_WriteMutex);
     auto it = PendingWrites().find(f);
@@ -45,8 +69,17 @@ FILE* RecordFileOpenRead(const char* path) {
     const char* name = (path && *path) ? path : "err";
     FILE* f = OpenFile(name, "rb");
     if (!f) return nullptr;
+    struct stat st;
+    if (::fstat(::fileno(f), &st) == 0) {
+        std::lock_guard<std::mutex> lock(s_ReadMutex);
+        OpenReadSizes()[f] = static_cast<int64_t>(st.st_size);
+    }
+    // A stream that was never positioned answers ftell with a system call each time;
+    // once positioned, the C library keeps the offset itself.
+    std::fseek(f, 0, SEEK_SET);
     uint32_t nVersion = 0;
     if (!RecordReadU32(f, nVersion)) {
+        ForgetReadSize(f);
         std::fclose(f);
         return nullptr;
     }
@@ -75,7 +108,10 @@ FILE* RecordFileOpenWrite(const char* path) {
 bool RecordFileClose(FILE* f) {
     if (!f) return false;
     cPendingWrite pending;
-    if (!TakePendingWrite(f, pending)) return std::fclose(f) == 0;
+    if (!TakePendingWrite(f, pending)) {
+        ForgetReadSize(f);
+        return std::fclose(f) == 0;
+    }
     // Flushed and synced before the rename, so the target is either the old file or
     // the whole new one, even when the machine stops right after.
     bool bOk = std::fflush(f) == 0 && !std::ferror(f) && ::fsync(::fileno(f)) == 0;
@@ -89,16 +125,17 @@ void RecordFileDiscard(FILE* f) {
     if (!f) return;
     cPendingWrite pending;
     bool bWrite = TakePendingWrite(f, pending);
+    if (!bWrite) ForgetReadSize(f);
     std::fclose(f);
     if (bWrite) std::remove(pending.sTemp.c_str());
 }
 
 int64_t RecordFileBytesLeft(FILE* f) {
-    struct stat st;
-    if (::fstat(::fileno(f), &st) != 0) return 0;
+    int64_t nSize = FileSize(f);
+    if (nSize < 0) return 0;
     long nPos = std::ftell(f);
     if (nPos < 0) return 0;
-    int64_t nLeft = static_cast<int64_t>(st.st_size) - nPos;
+    int64_t nLeft = nSize - nPos;
     return nLeft > 0 ? nLeft : 0;
 }
 

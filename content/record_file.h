@@ -12,7 +12,8 @@
 
 // Opens a program path with "rb" and reads its version word into g_nFileVersion;
 // null (g_nFileVersion unchanged) when there is no such file or no version word. A
-// null or empty path is opened as "err". Clears the kept read failure.
+// null or empty path is opened as "err". Clears the kept read failure. The file's size
+// is kept for the bound checks until RecordFileClose, which must close it.
 FILE* RecordFileOpenRead(const char* path);
 // Opens a temporary file beside the target and writes g_nDataVersion; null on failure.
 FILE* RecordFileOpenWrite(const char* path);
@@ -23,7 +24,7 @@ bool RecordFileClose(FILE* f);
 // Closes a file opened for writing without touching its target.
 void RecordFileDiscard(FILE* f);
 
-// Bytes between the read position and the end of the file.
+// Bytes between the read position and the end of the file (its size when opened).
 int64_t RecordFileBytesLeft(FILE* f);
 // True when n items of at least nItemBytes bytes each can still be in the file.
 bool RecordFileHasRoomFor(FILE* f, int64_t n, int64_t nItemBytes);

@@ -57,3 +57,35 @@ TEST(RecordFile, Int32VectorRoundTrip) {
     RecordFileClose(f);
     EXPECT_EQ(v, (std::vector<int32_t>{4, -5}));
 }
+
+// The bound checks use the size a file had when it was opened; a file opened after
+// another was closed (often at the same address) must not inherit the other's size.
+TEST(RecordFile, BytesLeftBelongToTheFileThatIsOpen) {
+    TempDir dir;
+    ASSERT_TRUE(ByteWriter().U32(DATA_VERSION).Fill(100).WriteTo(dir.File("long.dat")));
+    ASSERT_TRUE(ByteWriter().U32(DATA_VERSION).I32(7).WriteTo(dir.File("short.dat")));
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        FILE* f = RecordFileOpenRead(dir.File("long.dat").c_str());
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(RecordFileBytesLeft(f), 100);
+        EXPECT_TRUE(RecordSkipBytes(f, 60));
+        EXPECT_EQ(RecordFileBytesLeft(f), 40);
+        EXPECT_TRUE(RecordFileHasRoomFor(f, 10, 4));
+        EXPECT_FALSE(RecordFileHasRoomFor(f, 11, 4));
+        RecordFileClose(f);
+
+        f = RecordFileOpenRead(dir.File("short.dat").c_str());
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(RecordFileBytesLeft(f), 4);
+        int32_t n = 0;
+        EXPECT_FALSE(RecordReadCount(f, n, 1));  // 7 one-byte items cannot fit in 0 bytes
+        RecordFileClose(f);
+
+        // A file the record functions did not open is measured as it is.
+        f = std::fopen(dir.File("long.dat").c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(RecordFileBytesLeft(f), 104);
+        std::fclose(f);
+    }
+}
