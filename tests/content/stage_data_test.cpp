@@ -215,7 +215,9 @@ struct ImageCase {
     uint32_t fields;
     uint32_t bytes;
 };
-const ImageCase kImageCases[] = {{753, 98, 416}, {200, 97, 412}, {154, 71, 308}};
+// 173 is the first version whose files end with the trailer word (read, not tested).
+const ImageCase kImageCases[] = {
+    {753, 98, 416}, {200, 97, 412}, {173, 80, 344}, {172, 80, 344}, {154, 71, 308}};
 
 TEST_F(StageDataTest, EveryStoredSettingLandsInItsMemberAndOlderFilesGetTheirUpgrades) {
     for (const ImageCase& c : kImageCases) {
