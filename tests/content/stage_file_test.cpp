@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "platform/message_box.h"
 #include "platform/message_queue.h"
 #include "platform/thread.h"
+#include "shell/main_window_handle.h"
 #include "shell/report_log.h"
 #include "shell/thread_object.h"
 #include "tests/content/record_image_helpers.h"
@@ -35,12 +39,25 @@ void RecordBox(const char* text, const char*) {
     g_Boxes.push_back(text);
 }
 
-// A game folder as the current folder, with a report log, boxes recorded, default
-// databases and fresh stage globals.
+// The close requests posted to the main window since the last call.
+int CloseRequests() {
+    int n = 0;
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) n += msg.message == WM_CLOSE && msg.hwnd == g_hWnd;
+    return n;
+}
+
+// A game folder as the current folder, with a report log, boxes recorded, a main
+// window to post close requests to, default databases and fresh stage globals.
 class StageFileTest : public ::testing::Test {
 protected:
     TempDir m_Dir{true};
+    HWND m_hPrevWnd = nullptr;
     void SetUp() override {
+        SetWindowThread();
+        m_hPrevWnd = g_hWnd;
+        g_hWnd = reinterpret_cast<HWND>(0x77);
+        CloseRequests();
         ASSERT_EQ(ReportLogInit("Report_Game.txt"), 1);
         std::filesystem::create_directories("data/stg4");
         SetHeadlessBoxSink(RecordBox);
@@ -51,6 +68,7 @@ protected:
         g_StageStart.SetDefaults();
     }
     void TearDown() override {
+        g_hWnd = m_hPrevWnd;
         SetHeadlessBoxSink(nullptr);
         g_Stage.SetDefaults();
         g_StageStart.SetDefaults();
@@ -102,9 +120,11 @@ TEST_F(StageFileTest, TrailerIsTestedFromVersion174AndReadFrom173) {
         if (c.bLoads) {
             EXPECT_TRUE(g_Boxes.empty());
             EXPECT_EQ(g_Stage.m_nWidth, 40);
+            EXPECT_EQ(CloseRequests(), 0);
         } else {
             ASSERT_EQ(g_Boxes.size(), 2u);
             EXPECT_EQ(g_Boxes[0], kStageFile + "s.stg4" + kDamaged);
+            EXPECT_EQ(CloseRequests(), 2);  // the program ends
         }
     }
 }
@@ -137,6 +157,7 @@ TEST_F(StageFileTest, HighestNumberedFileOfTheNameIsRead) {
     Write("data/stg4/U.stg4", stagefix::StageFile(753, Settings(753, 34), HeroTail()));
     EXPECT_FALSE(LoadStageFile("data\\stg4\\U.stg4", 1, &g_StageStart));
     EXPECT_TRUE(g_Boxes.empty());
+    EXPECT_EQ(CloseRequests(), 0);
     ASSERT_TRUE(LoadStageFile("data\\stg4\\U.stg4", 0, nullptr));
     EXPECT_EQ(g_Stage.m_nWidth, 34);
     EXPECT_EQ(g_StageStart.m_nWidth, 32);  // no copy asked for
@@ -146,6 +167,7 @@ TEST_F(StageFileTest, MissingFileIsReportedAsUnreadable) {
     EXPECT_FALSE(LoadStageFile("data\\stg4\\none.stg4_001", 0, &g_StageStart));
     ASSERT_EQ(g_Boxes.size(), 1u);
     EXPECT_EQ(g_Boxes[0], kStageFile + "data\\stg4\\none.stg4_001" + kReadFailed);
+    EXPECT_EQ(CloseRequests(), 0);  // the caller decides what follows
 }
 
 TEST_F(StageFileTest, StageWithoutAHeroIsRefusedAfterReading) {
@@ -156,6 +178,7 @@ TEST_F(StageFileTest, StageWithoutAHeroIsRefusedAfterReading) {
     EXPECT_FALSE(LoadStageFile("s.stg4", 0, &g_StageStart));
     ASSERT_EQ(g_Boxes.size(), 1u);
     EXPECT_EQ(g_Boxes[0], kNoHero);
+    EXPECT_EQ(CloseRequests(), 1);         // the program ends
     EXPECT_EQ(g_Stage.m_nWidth, 50);       // read, then refused
     EXPECT_NE(g_StageStart.m_nWidth, 50);  // no copy of a refused stage
 }
@@ -250,10 +273,75 @@ TEST_F(StageFileTest, EveryTruncationOrImpossibleCountFailsCleanly) {
         ASSERT_EQ(g_Boxes.size(), 1u);
         // The complete image has no hero; a damaged one is unreadable.
         EXPECT_EQ(g_Boxes[0], kStageFile + "s.stg4" + kReadFailed);
+        EXPECT_EQ(CloseRequests(), 0);
         // A failed load leaves an empty stage.
         EXPECT_EQ(g_Stage.m_nWidth, 0);
         EXPECT_TRUE(g_Stage.m_vPlacedChara.empty());
         EXPECT_EQ(g_Stage.m_nStepsPerFrame, 10);
+    }
+}
+
+// A stage already in its normal form (limits inside the map, the derived speeds those
+// of its level, each palette list opening with its empty entry) is written back with
+// the bytes it was read from: the word before each placement is 0 whatever the file
+// held, and the trailer closes the file.
+TEST_F(StageFileTest, NormalStageIsWrittenBackByteForByte) {
+    const auto value = [](size_t i) -> double {
+        const std::string name = stagefix::Rows()[i].name;
+        const std::map<std::string, double> kValues = {{"m_nWidth", 40},
+                                                       {"m_nHeight", 15},
+                                                       {"m_nLimitLeft", 3},
+                                                       {"m_nLimitRight", 30},
+                                                       {"m_nLimitTop", 0},
+                                                       {"m_nLimitBottom", 14},
+                                                       {"m_nFrameRate", 60},
+                                                       {"m_dGravity", 0.5},
+                                                       {"m_nSpeedLevel", 10},
+                                                       {"m_nBgm", 0},
+                                                       {"m_nStepsPerFrame", 10},
+                                                       {"m_dStepsPerFrame", 10.0},
+                                                       {"m_dStepsPerFrameSq", 100.0},
+                                                       {"m_dSpeedLimit", 60.0},
+                                                       {"m_dGravityPerStep", 0.5 / 100},
+                                                       {"m_dSpeedLimitPerStep", 6.0},
+                                                       {"m_nStepsPer8Frames", 80}};
+        const auto it = kValues.find(name);
+        return it != kValues.end() ? it->second : stagefix::RowValue(i);
+    };
+    stagefix::Tail tail = HeroTail();
+    tail.genres = {1, 0, 1, 1, 0, 1};
+    for (int r = 0; r < 5; ++r) tail.rules[r] = {r, 1, 0, 1, r + 1, r + 2, r + 3, r + 4};
+    deffix::Block emptyBlock;
+    emptyBlock.graphic = 0;
+    emptyBlock.collision = 0;
+    deffix::Chara emptyChara;
+    emptyChara.graphic = 0;
+    deffix::Item emptyItem;
+    emptyItem.graphic = 0;
+    deffix::Block stone;
+    stone.name = "stone";
+    stone.column = 4;
+    stone.row = 5;
+    tail.paletteBlocks = {deffix::BlockImage(emptyBlock), deffix::BlockImage(stone)};
+    tail.paletteCharas = {deffix::CharaImage(753, emptyChara), deffix::CharaImage(753, {})};
+    tail.paletteItems = {deffix::ItemImage(emptyItem), deffix::ItemImage({})};
+    tail.blocks = {deffix::BlockImage(stone)};
+    tail.items = {deffix::ItemImage({})};
+    tail.layers.push_back(stagefix::LayerImage(1, 0, 16, 2, 0.5, 0.25, 1, 0, "sky.bmp", 3.0, 4.0));
+    tail.texts.push_back(stagefix::TextImage("memo"));
+    const ByteWriter settings = stagefix::ExactSettingsImage(753, value, "text");
+
+    for (int32_t word : {0, 77}) {
+        SCOPED_TRACE(word);
+        tail.placementWord = word;
+        Write("s.stg4", stagefix::StageFile(753, settings, tail));
+        ASSERT_TRUE(g_Stage.Load("s.stg4"));
+        TempDir out;
+        ASSERT_TRUE(g_Stage.Save(out.File("w.stg4").c_str()));
+        std::ifstream in(out.File("w.stg4"), std::ios::binary);
+        const std::vector<uint8_t> written((std::istreambuf_iterator<char>(in)), {});
+        tail.placementWord = 0;
+        EXPECT_EQ(written, stagefix::StageFile(753, settings, tail).Data());
     }
 }
 
@@ -305,6 +393,7 @@ TEST_F(StageFileTest, QuitWhileLoadingStopsTheLoaderBetweenRecords) {
     caller.Join();
     EXPECT_FALSE(call.bResult);
     EXPECT_TRUE(g_Boxes.empty());
+    EXPECT_EQ(CloseRequests(), 0);
     EXPECT_FALSE(thStageLoad.IsHeld());
     // The stopped read left an empty stage, not a half-read one.
     EXPECT_EQ(g_Stage.m_bLoaded, 0);

@@ -132,9 +132,9 @@ inline int32_t RowValue(size_t i) {
 }
 
 // Settings of a stage image written by a file of version v: u32 N, the rows of that
-// version, u32 1, the text. Values come from value(row index) or RowValue.
+// version, u32 1, the text. Every value comes from value(row index) as it is.
 template <class ValueFn>
-ByteWriter SettingsImage(int32_t v, ValueFn value, const std::string& text = "") {
+ByteWriter ExactSettingsImage(int32_t v, ValueFn value, const std::string& text = "") {
     ByteWriter fields;
     uint32_t n = 0;
     for (size_t i = 0; i < Rows().size(); ++i) {
@@ -142,15 +142,23 @@ ByteWriter SettingsImage(int32_t v, ValueFn value, const std::string& text = "")
         if (row.since > v) continue;
         ++n;
         if (row.bDouble) {
-            fields.F64(value(i) + 0.5);
+            fields.F64(static_cast<double>(value(i)));
         } else {
-            fields.I32(value(i));
+            fields.I32(static_cast<int32_t>(value(i)));
         }
     }
     ByteWriter w;
     w.U32(n).Append(fields).U32(1);
     StoredString(w, text);
     return w;
+}
+
+// The same with int32 values from value(row index) or RowValue; doubles carry the
+// value plus a half.
+template <class ValueFn>
+ByteWriter SettingsImage(int32_t v, ValueFn value, const std::string& text = "") {
+    return ExactSettingsImage(
+        v, [&value](size_t i) -> double { return value(i) + (Rows()[i].bDouble ? 0.5 : 0.0); }, text);
 }
 
 inline ByteWriter SettingsImage(int32_t v) {
