@@ -106,7 +106,10 @@ bool MakeAbsolute(const std::string& path, std::string& out) {
     }
     std::string r;
     for (const std::string& c : parts) r += "/" + c;
-    out = r.empty() ? "/" : r;
+    // A folder named with its trailing separator keeps it, so a name can be appended.
+    bool bFolder = !path.empty() && FileNameStart(path) == path.size();
+    if (bFolder || r.empty()) r += "/";
+    out = r;
     return true;
 }
 

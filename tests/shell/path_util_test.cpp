@@ -70,6 +70,12 @@ TEST(PathRelativeAbsolute, RoundTripAgainstTheCurrentFolder) {
     EXPECT_EQ(std::string(path), (dir.Path() / "data" / "stg4" / "s.stg4_000").string());
     ASSERT_EQ(PathToRelative(path), 1);
     EXPECT_STREQ(path, ".\\data\\stg4\\s.stg4_000");
+    char folder[260] = "data\\stg4\\";
+    ASSERT_EQ(PathToAbsolute(folder), 1);
+    EXPECT_EQ(std::string(folder), (dir.Path() / "data" / "stg4").string() + "/");  // still names a folder
+    char file[260] = "data\\\x95\x5C";  // 表, whose trail byte is a backslash
+    ASSERT_EQ(PathToAbsolute(file), 1);
+    EXPECT_EQ(std::string(file), (dir.Path() / "data").string() + "/\x95\x5C");
     std::string up = (dir.Path().parent_path() / "other.txt").string();
     EXPECT_EQ(PathToRelativeStr(up), 1);
     EXPECT_EQ(up, "..\\other.txt");
