@@ -61,3 +61,20 @@ TEST(TimeReached, IsCorrectAcrossTheClockWrap) {
     EXPECT_FALSE(TimeReached(0xFFFFFFF0u, 5u));
     EXPECT_TRUE(TimeReached(100u, 100u));
 }
+
+TEST(CountFps, ReportsTheCallsOfTheLastFullSecondWithoutTheReportingOne) {
+    ResetFrameTiming();
+    DWORD start = timeGetTime();
+    int nCalls = 0;
+    int nReported = 0;
+    while (nReported == 0 && timeGetTime() - start < 3000) {
+        ++nCalls;
+        nReported = CountFps(1);
+        if (nReported == 0) Sleep(16);
+    }
+    // The first call opened the window and counted; the call that closed it did not.
+    EXPECT_EQ(nReported, nCalls - 1);
+    EXPECT_LE(nReported, 63);
+    EXPECT_EQ(CountFps(0), nReported);
+    EXPECT_EQ(CountFps(1), nReported);  // the next window counts from this call on
+}
