@@ -72,6 +72,35 @@ TEST(LibraryStart, DirectDrawMasksComeFromThePrimary) {
     for (int i : {0, 1, 2, 4, 5, 6}) EXPECT_EQ(g_PixelFormat[1][i], expected[i]) << i;
 }
 
+TEST(LibraryStart, DirectDrawPaletteStartsWithTheEntriesOfItsMode) {
+    struct Case {
+        cGraphicsMode mode;
+        int index;
+        PALETTEENTRY entry;
+    };
+    const Case cases[] = {
+        {{0, 8, 0, "DD8-full"}, 0, {0, 0, 255, PC_RESERVED}},
+        {{0, 8, 0, "DD8-full"}, 9, {9, 9, 0, PC_RESERVED}},
+        {{0, 8, 0, "DD8-full"}, 250, {250, 250, 0, PC_RESERVED}},
+        {{0, 32, 1, "DD32-window"}, 0, {0, 0, 0, PC_EXPLICIT}},
+        {{0, 32, 1, "DD32-window"}, 9, {9, 0, 0, PC_EXPLICIT}},
+        {{0, 32, 1, "DD32-window"}, 10, {10, 10, 0, PC_RESERVED}},
+        {{0, 32, 1, "DD32-window"}, 245, {245, 245, 0, PC_RESERVED}},
+        {{0, 32, 1, "DD32-window"}, 246, {246, 0, 0, PC_EXPLICIT}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mode.pszName << " entry " << c.index);
+        cGraphicsSession session(c.mode);
+        ASSERT_NE(g_lpDDPalette, nullptr);
+        PALETTEENTRY e{};
+        g_lpDDPalette->GetEntries(0, c.index, 1, &e);
+        EXPECT_EQ(e.peRed, c.entry.peRed);
+        EXPECT_EQ(e.peGreen, c.entry.peGreen);
+        EXPECT_EQ(e.peBlue, c.entry.peBlue);
+        EXPECT_EQ(e.peFlags, c.entry.peFlags);
+    }
+}
+
 TEST(LibraryStart, FailedDirect3DIsRetriedWithDirectDraw) {
     cGraphicsSession session({0, 32, 1, "reset"});
     DDEnd();
