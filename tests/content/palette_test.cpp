@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "content/palette_sizes.h"
+#include "platform/message_box.h"
+#include "shell/report_log.h"
 #include "tests/content/def_fixtures.h"
 
 namespace {
@@ -171,8 +176,18 @@ TEST_F(PaletteTest, ReferencesPastTheLoadedListsAreCleared) {
     EXPECT_EQ(sizes.nItems, 2);
 }
 
+std::vector<std::string> g_vBoxes;
+
 TEST_F(PaletteTest, MissingOrDamagedFilesFailTheLoad) {
-    EXPECT_FALSE(LoadCommonPalette(m_Dir.File("none.cplt4").c_str()));
+    ASSERT_EQ(ReportLogInit(m_Dir.File("Report_Game.txt").c_str()), 1);
+    g_vBoxes.clear();
+    SetHeadlessBoxSink([](const char* text, const char*) { g_vBoxes.push_back(text); });
+    const std::string path = m_Dir.File("none.cplt4");
+    EXPECT_FALSE(LoadCommonPalette(path.c_str()));
+    SetHeadlessBoxSink(nullptr);
+    // "%s のロードに失敗！"
+    ASSERT_EQ(g_vBoxes.size(), 1u);
+    EXPECT_EQ(g_vBoxes[0], path + " \x82\xCC\x83\x8D\x81\x5B\x83\x68\x82\xC9\x8E\xB8\x94\x73\x81\x49");
     ByteWriter file = PaletteFile(DATA_VERSION, {BlockImage(Block{})}, {}, {});
     ByteWriter cut;
     for (size_t i = 0; i + 10 < file.Size(); ++i) cut.U8(file.Data()[i]);
