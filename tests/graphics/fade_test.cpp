@@ -93,6 +93,34 @@ TEST(Fade, DirectDrawMixesThePictureFrozenAtTheStartTowardTheColour) {
     }
 }
 
+// White mixed half-way toward blue where the smaller picture covers the larger one;
+// the rest keeps its red. Direct3D mixes nothing.
+TEST(Fade, PictureMixCoversOnlyWhatBothPicturesHold) {
+    struct Case {
+        cGraphicsMode mode;
+        uint32_t red, mixed;  // raw pixels
+    };
+    const Case cases[] = {
+        {{0, 32, 1, "DD32"}, 0xFF0000, 0x7F7FFF},
+        // (128 * 255 >> 8) * 31 / 255 = 15 red, 127 * 63 / 255 = 31 green, blue 31.
+        {{0, 16, 1, "DD16"}, 0xF800, 15u << 11 | 31u << 5 | 31u},
+        {{1, 32, 1, "D3D32"}, 0xFFFF0000u, 0xFFFF0000u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode.pszName);
+        cDrawingSession session(c.mode);
+        cTestSurface dst, src;
+        ASSERT_TRUE(DDCreateSurface(&dst, 4, 2, FALSE, TRUE, DTMEMORYTYPE_SYSTEM));
+        ASSERT_TRUE(DDCreateSurface(&src, 2, 1, FALSE, TRUE, DTMEMORYTYPE_SYSTEM));
+        DDFillRect(&dst, 0, 0, 4, 2, kRed);
+        DDFillRect(&src, 0, 0, 2, 1, kWhite);
+        EXPECT_EQ(DDFade_UnPal(&dst, 128, 0, 0, 255, &src), 1);
+        EXPECT_EQ(RawPixel(&dst, 1, 0), c.mixed);
+        EXPECT_EQ(RawPixel(&dst, 2, 0), c.red);
+        EXPECT_EQ(RawPixel(&dst, 0, 1), c.red);
+    }
+}
+
 TEST(Fade, IndexedDirectDrawMixesThePalette) {
     cDrawingSession session({0, 8, 0, "DD8-full"});
     for (int i = 0; i < 10; ++i) {
