@@ -402,6 +402,27 @@ TEST(Surfaces, MemoryType2FromAFileMakesAManagedTexture) {
     EXPECT_EQ(sd.sd.lpDT->bRenderTarget, 0);
 }
 
+TEST(Surfaces, EmptyDirectDrawSurfaceStartsAsPaletteColourZero) {
+    struct Case {
+        int bpp;
+        PALETTEENTRY colour;  // channel values of the surface format at 16 bits
+        uint32_t pixel;
+    };
+    const Case cases[] = {{16, {1, 2, 3, 0}, 1u << 11 | 2u << 5 | 3u}, {32, {10, 20, 30, 0}, 0x0A141Eu}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bpp);
+        cGraphicsSession session({0, c.bpp, 0, "DD-full"});
+        g_Palette[0] = c.colour;
+        cTestSurface sd;
+        ASSERT_TRUE(DDCreateSurface(&sd, 3, 2, TRUE));
+        int pitch = 0;
+        cSurfaceLock lock(&sd, &pitch);
+        ASSERT_NE(lock.m_lpBits, nullptr);
+        const BYTE* last = lock.m_lpBits + pitch + 2 * lock.m_nBytePerPixel;
+        EXPECT_EQ(ReadPixelBytes(last, lock.m_nBytePerPixel), c.pixel);
+    }
+}
+
 TEST(Surfaces, EmptyRenderTargetStartsAsTheOpaqueTransparentColour) {
     cGraphicsSession session({1, 32, 1, "D3D32-window"});
     DDSetTransmit(10, 20, 30);
