@@ -168,7 +168,7 @@ bool CreateSurfaceD3D(DDSURFACEDATA* sd, int width, int height, BOOL bColorKey, 
 }
 
 bool CreateSurfaceDD(DDSURFACEDATA* sd, int width, int height, BOOL bColorKey, BOOL bSystemMemory) {
-    if (!sd->lpDDS || !g_lpDD || width <= 0 || height <= 0) return false;
+    if (!sd->lpDDS || !g_lpDD) return false;
     ReleaseInterface(sd->lpDDS->lpDDSurface);
     DDSURFACEDESC2 desc;
     desc.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;

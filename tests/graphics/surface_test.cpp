@@ -1,11 +1,15 @@
 // tests/graphics/surface_test.cpp
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "graphics/blit.h"
 #include "graphics/fill.h"
 #include "graphics/surface_lock.h"
 #include "graphics/transparent_colour.h"
 #include "platform/message_box.h"
+#include "shell/report_log.h"
 #include "tests/graphics/graphics_session.h"
 #include "tests/platform/bmp_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -421,6 +425,22 @@ TEST(Surfaces, EmptyDirectDrawSurfaceStartsAsPaletteColourZero) {
         const BYTE* last = lock.m_lpBits + pitch + 2 * lock.m_nBytePerPixel;
         EXPECT_EQ(ReadPixelBytes(last, lock.m_nBytePerPixel), c.pixel);
     }
+}
+
+// The device refuses a surface without pixels: the request fails as any refused one
+// does, with its line in the report log.
+TEST(Surfaces, DirectDrawSurfaceWithoutPixelsIsRefusedWithItsMessage) {
+    TempDir dir;
+    const std::string log = dir.File("Report_Game.txt");
+    ASSERT_EQ(ReportLogInit(log.c_str()), 1);
+    cGraphicsSession session({0, 32, 1, "DD32-window"});
+    cTestSurface video, system;
+    EXPECT_FALSE(DDCreateSurface(&video, 0, 4, FALSE));
+    EXPECT_FALSE(DDCreateSurface(&system, 4, -2, FALSE, TRUE));
+    std::ifstream in(log, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("CreateSurface Video -> System Err"), std::string::npos);
+    EXPECT_NE(text.find("CreateSurface System Err"), std::string::npos);
 }
 
 TEST(Surfaces, EmptyRenderTargetStartsAsTheOpaqueTransparentColour) {
