@@ -137,6 +137,20 @@ void RememberBox(const char* text, const char*) {
     g_LastBoxText = text;
 }
 
+TEST(LibraryEnd, DirectDrawEndWithEverythingReleasedShowsNoBox) {
+    SetHeadlessBoxSink(RememberBox);
+    for (const auto& mode : kAllModes) {
+        if (mode.bD3D) continue;
+        SCOPED_TRACE(mode.pszName);
+        g_LastBoxText.clear();
+        cGraphicsSession session(mode);
+        ASSERT_TRUE(session.Started());
+        DDEnd();
+        EXPECT_EQ(g_LastBoxText, "");
+    }
+    SetHeadlessBoxSink(nullptr);
+}
+
 TEST(LibraryEnd, DirectDrawSurfaceLeftUnreleasedIsReported) {
     cGraphicsSession session({0, 32, 1, "DD32-window"});
     SetHeadlessBoxSink(RememberBox);
