@@ -18,20 +18,11 @@ bool ReadDatabaseList(std::vector<T>& v, FILE* f, Defaults applyDefaults) {
     def.Register(g_nDataVersion);
     def.Clear();
     applyDefaults(def);
-    // Every user falls back on entry 0, so an empty file still leaves one entry.
-    if (n == 0) {
-        v.assign(1, def);
-        return true;
-    }
     v.resize(static_cast<size_t>(n), def);
     for (size_t i = 0; i < v.size(); ++i) {
         if (v[i].Read(f)) continue;
         // The failed element is half read: it and the unread ones go.
-        if (i == 0) {
-            v.assign(1, def);
-        } else {
-            v.erase(v.begin() + static_cast<std::ptrdiff_t>(i), v.end());
-        }
+        v.erase(v.begin() + static_cast<std::ptrdiff_t>(i), v.end());
         return false;
     }
     return true;
@@ -53,6 +44,9 @@ bool LoadDatabaseList(std::vector<T>& v, const char* path, bool (*pfnRead)(std::
         for (T& element : v) element.StripCR();
     }
     RecordFileClose(f);
+    // Every user falls back on entry 0: a file of count 0 (or whose first record is
+    // damaged) still leaves one entry, a record as its class builds it.
+    if (v.empty()) v.resize(1);
     if (!bOk) ReportRecordReadFailure(path);
     return bOk;
 }

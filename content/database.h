@@ -56,9 +56,8 @@ extern const char* const g_DatabaseFilePaths[kDatabaseFileCount];
 
 // The ten list readers: an int32 count, then that many stored elements. The list is
 // resized to the count (elements already there are read in place, new ones start as
-// the list's default element) and never left empty: a count of 0 leaves one default
-// element, so entry 0 always exists. False when the file ends early or holds an
-// impossible count; the elements read before the failure stay.
+// the list's default element); a count of 0 leaves it empty. False when the file ends
+// early or holds an impossible count; the elements read before the failure stay.
 bool ReadAnimeSetList(std::vector<cAnimeSetRecord>& list, FILE* f);
 bool ReadAnimeList(std::vector<cAnimeRecord>& list, FILE* f);
 bool ReadBmpCharaExcList(std::vector<cBmpCharaExcRecord>& list, FILE* f);
@@ -70,8 +69,9 @@ bool ReadPictureList(std::vector<cPictureRecord>& list, FILE* f);
 bool ReadSoundList(std::vector<cSoundRecord>& list, FILE* f);
 bool ReadBgmList(std::vector<cBgmRecord>& list, FILE* f);
 
-// Open the file, read the list, strip carriage returns, close. False when the file
-// cannot be opened or is damaged (the reason then goes to the report log).
+// Open the file, read the list, strip carriage returns, close; a list read empty gets
+// one default entry, so entry 0 always exists. False when the file cannot be opened or
+// is damaged (the reason then goes to the report log).
 bool LoadCharaEffectList(std::vector<cCharaEffectRecord>& list, const char* path);
 bool LoadScrEffectList(std::vector<cScrEffectRecord>& list, const char* path);
 bool LoadPictureList(std::vector<cPictureRecord>& list, const char* path);

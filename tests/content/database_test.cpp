@@ -205,6 +205,18 @@ TEST_F(DatabaseLoadTest, ListOfCountZeroKeepsOneDefaultEntry) {
     EXPECT_EQ(db.m_vPicture[0].m_strFile, "");
 }
 
+TEST(DatabaseLists, CountZeroLeavesTheListEmpty) {
+    // Only the start-up's load puts an entry 0 back; the reader follows the file.
+    std::vector<cSoundRecord> list(2);
+    TempDir dir;
+    ASSERT_TRUE(ListFile(0, MediaImage("x")).WriteTo(dir.File("s.dat")));
+    FILE* f = RecordFileOpenRead(dir.File("s.dat").c_str());
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(ReadSoundList(list, f));
+    RecordFileClose(f);
+    EXPECT_TRUE(list.empty());
+}
+
 TEST(DatabaseLists, EntriesAlreadyPresentAreReadInPlace) {
     // Version 151 stores no cell fields: an entry that was there keeps its own, a new
     // entry gets the list default.

@@ -95,6 +95,14 @@ TEST(DatadumpDatabase, AnimationSetShowsItsMotionsWithTheirFrames) {
         "    ]\n  }\n]\n");
 }
 
+TEST(DatadumpDatabase, EmptyDatabaseFileShowsNoRecord) {
+    TempDir dir;
+    ASSERT_TRUE(ByteWriter().U32(753).I32(0).WriteTo(dir.File("Sound.dat")));
+    ToolRun run = RunDatadump(dir, "--list cSoundRecord '" + dir.File("Sound.dat") + "'");
+    ASSERT_EQ(run.nStatus, 0) << run.sErr;
+    EXPECT_EQ(run.sOut.find("m_strName"), std::string::npos) << run.sOut;
+}
+
 TEST(DatadumpDatabase, DamagedDatabaseFileIsRefused) {
     TempDir dir;
     ByteWriter file;
