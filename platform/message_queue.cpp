@@ -46,6 +46,13 @@ std::shared_ptr<cThreadQueue> QueueOfLocked(DWORD id, bool bCreate) {
     return q;
 }
 
+// The procedure registered for the window, taken under the lock and called without it.
+WNDPROC ProcOf(HWND hWnd) {
+    std::lock_guard<std::mutex> lock(g_Mutex);
+    auto it = g_WindowProcs.find(hWnd);
+    return it != g_WindowProcs.end() ? it->second : nullptr;
+}
+
 bool InRange(UINT msg, UINT lo, UINT hi) {
     return (lo == 0 && hi == 0) || (msg >= lo && msg <= hi);
 }
@@ -156,12 +163,7 @@ LRESULT RunOnWindowThread(const std::function<LRESULT()>& fn, LRESULT refused) {
 LRESULT SendMessageA(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!hWnd) return 0;
     return RunOnWindowThread([=]() -> LRESULT {
-        WNDPROC proc = nullptr;
-        {
-            std::lock_guard<std::mutex> lock(g_Mutex);
-            auto it = g_WindowProcs.find(hWnd);
-            if (it != g_WindowProcs.end()) proc = it->second;
-        }
+        WNDPROC proc = ProcOf(hWnd);
         return proc ? proc(hWnd, msg, wParam, lParam) : 0;
     });
 }
@@ -200,12 +202,7 @@ void WaitMessage() {
 
 LRESULT DispatchMessageA(const MSG* msg) {
     if (!msg || !msg->hwnd) return 0;
-    WNDPROC proc = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(g_Mutex);
-        auto it = g_WindowProcs.find(msg->hwnd);
-        if (it != g_WindowProcs.end()) proc = it->second;
-    }
+    WNDPROC proc = ProcOf(msg->hwnd);
     return proc ? proc(msg->hwnd, msg->message, msg->wParam, msg->lParam) : 0;
 }
 

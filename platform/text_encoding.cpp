@@ -48,18 +48,22 @@ std::string Convert(const char* to, const char* from, std::string_view in, bool 
     return out;
 }
 
+// Plain ASCII reads the same in both encodings and needs no conversion.
+bool IsAscii(std::string_view s) {
+    for (char c : s) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string Cp932ToUtf8(std::string_view sjis) {
-    bool bAscii = true;
-    for (char c : sjis) bAscii = bAscii && static_cast<unsigned char>(c) < 0x80;
-    if (bAscii) return std::string(sjis);
+    if (IsAscii(sjis)) return std::string(sjis);
     return Convert("UTF-8", "CP932", sjis, true);
 }
 
 std::string Utf8ToCp932(std::string_view utf8) {
-    bool bAscii = true;
-    for (char c : utf8) bAscii = bAscii && static_cast<unsigned char>(c) < 0x80;
-    if (bAscii) return std::string(utf8);
+    if (IsAscii(utf8)) return std::string(utf8);
     return Convert("CP932", "UTF-8", utf8, false);
 }

@@ -42,23 +42,30 @@ int ErrorBoxLogged(const char* text) {
     return ShowBox(text, kErrorCaption, MB_OK, true);
 }
 
-int ErrorBoxF(const char* format, ...) {
+namespace {
+// The formatted boxes share one 1024-byte line buffer: longer texts are cut there.
+int VErrorBoxF(const char* format, va_list args) {
     char buffer[1024];
+    std::vsnprintf(buffer, sizeof(buffer), format, args);
+    return ErrorBox(buffer);
+}
+}  // namespace
+
+int ErrorBoxF(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof(buffer), format, args);
+    int nAnswer = VErrorBoxF(format, args);
     va_end(args);
-    return ErrorBox(buffer);
+    return nAnswer;
 }
 
 int DebugErrorBoxF(const char* format, ...) {
     if (EcLogEnabled() == 0) return 0;
-    char buffer[1024];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof(buffer), format, args);
+    int nAnswer = VErrorBoxF(format, args);
     va_end(args);
-    return ErrorBox(buffer);
+    return nAnswer;
 }
 
 void OutOfMemoryBox() {

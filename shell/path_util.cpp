@@ -117,6 +117,16 @@ size_t LastDot(const std::string& s) {
     return s.rfind('.');
 }
 
+// Replaces what follows the last dot by ext (the dot stays), or cuts at the dot when
+// ext is null; false, with the text unchanged, when there is no dot.
+bool ReplaceExt(std::string& s, const char* ext) {
+    size_t dot = LastDot(s);
+    if (dot == std::string::npos) return false;
+    s.resize(ext ? dot + 1 : dot);
+    if (ext) s += ext;
+    return true;
+}
+
 }  // namespace
 
 int PathToRelativeStr(std::string& path) {
@@ -153,13 +163,10 @@ int PathFileName(char* path) {
 
 int PathReplaceExt(char* dst, const char* src, const char* ext) {
     std::string s = src;
-    size_t dot = LastDot(s);
-    if (dot == std::string::npos) {
+    if (!ReplaceExt(s, ext)) {
         CopyToPathBuffer(dst, s);
         return 0;
     }
-    s.resize(ext ? dot + 1 : dot);
-    if (ext) s += ext;
     return CopyToPathBuffer(dst, s);
 }
 
@@ -198,11 +205,7 @@ int PathAddNumberSuffix(char* dst, const char* src, int a, int b) {
 
 int FindNumberedFileStr(std::string& dst, const std::string& path, const char* ext) {
     std::string name = path;
-    size_t dot = LastDot(name);
-    if (dot != std::string::npos) {
-        name.resize(ext ? dot + 1 : dot);
-        if (ext) name += ext;
-    }
+    ReplaceExt(name, ext);  // a name without a dot is used as it is
     char candidate[32];
     for (int n = 999; n >= 0; --n) {
         std::snprintf(candidate, sizeof(candidate), "_%d%d%d", n / 100, n / 10 % 10, n % 10);
