@@ -84,23 +84,12 @@ const char* const ShotTrajectoryNames[kShotTrajectoryCount] = {
     "\x97\x8E\x89\xBA",                                          // 落下
 };
 
-namespace {
-
-const cParamDesc kBlankParam{"", 0, 0, 0};
-
-const cParamDesc& DescAt(const cParamDesc* table, int32_t nKinds, int32_t nKind, int32_t k) {
-    if (nKind < 0 || nKind >= nKinds || k < 0 || k >= kShotParamsPerKind) return kBlankParam;
-    return table[nKind * kShotParamsPerKind + k];
-}
-
-}  // namespace
-
 const cParamDesc& ShotFormationParam(int32_t nFormation, int32_t k) {
-    return DescAt(ShotFormationParamTable, kShotFormationCount, nFormation, k);
+    return ParamDescAt(ShotFormationParamTable, kShotFormationCount, kShotParamsPerKind, nFormation, k);
 }
 
 const cParamDesc& ShotTrajectoryParam(int32_t nTrajectory, int32_t k) {
-    return DescAt(ShotTrajectoryParamTable, kShotTrajectoryCount, nTrajectory, k);
+    return ParamDescAt(ShotTrajectoryParamTable, kShotTrajectoryCount, kShotParamsPerKind, nTrajectory, k);
 }
 
 cEdShot::cEdShot() {

@@ -106,19 +106,16 @@ const cParamDesc ScrEffectParams[kScrEffectKinds * kEffectParams] = {
 };
 // clang-format on
 
-namespace {
-
-const cParamDesc& ParamAt(const cParamDesc* table, int nKinds, int32_t nKind, int32_t nParam) {
-    if (nKind < 0 || nKind >= nKinds || nParam < 0 || nParam >= kEffectParams) return kNone;
-    return table[nKind * kEffectParams + nParam];
+const cParamDesc& ParamDescAt(const cParamDesc* table, int32_t nKinds, int32_t nPerKind, int32_t nKind,
+                              int32_t nParam) {
+    if (nKind < 0 || nKind >= nKinds || nParam < 0 || nParam >= nPerKind) return kNone;
+    return table[nKind * nPerKind + nParam];
 }
 
-}  // namespace
-
 const cParamDesc& CharaEffectParam(int32_t nKind, int32_t nParam) {
-    return ParamAt(CharaEffectParams, kCharaEffectKinds, nKind, nParam);
+    return ParamDescAt(CharaEffectParams, kCharaEffectKinds, kEffectParams, nKind, nParam);
 }
 
 const cParamDesc& ScrEffectParam(int32_t nKind, int32_t nParam) {
-    return ParamAt(ScrEffectParams, kScrEffectKinds, nKind, nParam);
+    return ParamDescAt(ScrEffectParams, kScrEffectKinds, kEffectParams, nKind, nParam);
 }

@@ -24,3 +24,7 @@ extern const cParamDesc ScrEffectParams[kScrEffectKinds * kEffectParams];
 // come from files) give the empty description.
 const cParamDesc& CharaEffectParam(int32_t nKind, int32_t nParam);
 const cParamDesc& ScrEffectParam(int32_t nKind, int32_t nParam);
+// Entry nParam of kind nKind in a table of nPerKind entries a kind; a blank entry
+// (no name, all 0) when either index lies outside the table.
+const cParamDesc& ParamDescAt(const cParamDesc* table, int32_t nKinds, int32_t nPerKind, int32_t nKind,
+                              int32_t nParam);
