@@ -12,20 +12,7 @@ namespace {
 // already present are read in place.
 template <class T, class Defaults>
 bool ReadDatabaseList(std::vector<T>& v, FILE* f, Defaults applyDefaults) {
-    int32_t n = 0;
-    if (!RecordReadCount(f, n, kMinRecordImageBytes)) return false;
-    T def;
-    def.Register(g_nDataVersion);
-    def.Clear();
-    applyDefaults(def);
-    v.resize(static_cast<size_t>(n), def);
-    for (size_t i = 0; i < v.size(); ++i) {
-        if (v[i].Read(f)) continue;
-        // The failed element is half read: it and the unread ones go.
-        v.erase(v.begin() + static_cast<std::ptrdiff_t>(i), v.end());
-        return false;
-    }
-    return true;
+    return ReadRecordList(v, f, applyDefaults, true);
 }
 
 template <class T>

@@ -20,11 +20,15 @@ constexpr int64_t kMinRecordImageBytes = 8;
 // class defaults by applyDefaults(T&) (the two-argument form leaves it cleared), so a
 // field that an older file lacks keeps the class default. False at the first failure,
 // with the elements read completely before it kept.
+//
+// With bInPlace the vector is not emptied: the elements it already holds are read in
+// place (fields an older file lacks keep their values), new ones start as the default
+// element, and a count that cannot be read leaves the vector as it was.
 template <class T, class A, class Defaults>
-bool ReadRecordList(std::vector<T, A>& v, FILE* f, Defaults applyDefaults) {
+bool ReadRecordList(std::vector<T, A>& v, FILE* f, Defaults applyDefaults, bool bInPlace = false) {
     int32_t n = 0;
     bool bCounted = RecordReadCount(f, n, kMinRecordImageBytes);
-    v.clear();
+    if (!bInPlace) v.clear();
     if (!bCounted) return false;
     {
         T def;
