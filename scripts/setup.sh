@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Set-up: installs the Debian packages the project needs (once) and builds the
 # player, the tools, the tests and the benchmarks into build/.
-# With --sanitize it builds the same into build-sanitize/ with ASan and UBSan.
+# With --sanitize it builds the same into build-sanitize/ with ASan and UBSan, with
+# --tsan into build-tsan/ with ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,6 +13,9 @@ extra=()
 if [ "${1:-}" = "--sanitize" ]; then
   build_dir=build-sanitize
   extra=(-DPLAYER_SANITIZE=ON -DPLAYER_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
+elif [ "${1:-}" = "--tsan" ]; then
+  build_dir=build-tsan
+  extra=(-DPLAYER_TSAN=ON -DPLAYER_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo)
 fi
 
 jobs=$(nproc 2>/dev/null || echo 2)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the tests (building first when needed). With --sanitize the tests run in the
-# AddressSanitizer/UndefinedBehaviorSanitizer build. Headless: no display, no sound card.
+# AddressSanitizer/UndefinedBehaviorSanitizer build, with --tsan in the ThreadSanitizer one. Headless: no display, no sound card.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,11 +9,15 @@ build_dir=build
 if [ "${1:-}" = "--sanitize" ]; then
   mode=(--sanitize)
   build_dir=build-sanitize
+elif [ "${1:-}" = "--tsan" ]; then
+  mode=(--tsan)
+  build_dir=build-tsan
 fi
 bash scripts/setup.sh "${mode[@]}"
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 jobs=$(nproc 2>/dev/null || echo 2)
 ctest --test-dir "$build_dir" --output-on-failure -j "$jobs"
