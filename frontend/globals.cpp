@@ -15,6 +15,8 @@
 #include "graphics/library_core.h"
 #include "graphics/palette.h"
 #include "objects/database_tables.h"
+#include "objects/play_services.h"
+#include "objects/project_switches.h"
 #include "shell/input_key_config.h"
 #include "shell/input_state.h"
 #include "shell/main_window_handle.h"
@@ -28,6 +30,34 @@ int32_t g_bFromEditor = 0;  // set once at start-up for a test play from the edi
 static int32_t s_bKeepDeletedFlows = 0;
 int32_t& KeepDeletedFlowsSwitch() {
     return s_bKeepDeletedFlows;
+}
+// Likewise the switches that change how game objects behave, and the stretched-video
+// choice of "System.ini".
+static int32_t s_bHeroScrollSync = 0, s_bScaleByHitBox = 0, s_bOfferEveryStep = 0, s_bKeyStepOverlap = 0;
+static int32_t s_bAllowNegativeTime = 0, s_bSpanInsetAlways = 0, s_bOfferOnceEarly = 0, s_nVideoStretch = 0;
+int32_t& HeroScrollSyncSwitch() {
+    return s_bHeroScrollSync;
+}
+int32_t& ScaleByHitBoxSwitch() {
+    return s_bScaleByHitBox;
+}
+int32_t& OfferEveryStepSwitch() {
+    return s_bOfferEveryStep;
+}
+int32_t& KeyStepOverlapSwitch() {
+    return s_bKeyStepOverlap;
+}
+int32_t& AllowNegativeTimeSwitch() {
+    return s_bAllowNegativeTime;
+}
+int32_t& SpanInsetAlwaysSwitch() {
+    return s_bSpanInsetAlways;
+}
+int32_t& OfferOnceEarlySwitch() {
+    return s_bOfferOnceEarly;
+}
+int32_t& VideoStretchSetting() {
+    return s_nVideoStretch;
 }
 
 // The record format's settings come first: records built below register with them.
@@ -61,6 +91,8 @@ std::vector<cScrEffectSlot> g_ScrEffectSlots1;
 // block condition source is installed.
 cPalette g_CommonPalette;
 cBlockConditionSource* g_lpBlockConditionSource = nullptr;
+// The running play scene, installed by the scene while a stage is played.
+cPlayServices* g_lpPlayScene = nullptr;
 
 // The graphics library: the back-end records and their owner (which clears both
 // pointers at exit), the library's settings, the screen surfaces, the surface list and

@@ -1,14 +1,29 @@
 // objects/play_services.h
 // What the game objects and the database start-up need of the play scene, declared
-// here so that no include points upward; the play scene implements it. So far: the
-// effect slots, the precomputed start values of every character and screen effect
-// in its forward (variant 0) and reversed (variant 1) form.
+// here so that no include points upward; the play scene implements it: the effect
+// slots (the precomputed start values of every character and screen effect in its
+// forward and reversed form) with the running character effect, the scroll axes, and
+// cPlayServices, the words, lists and operations through which commands and objects
+// reach the running stage.
 #pragma once
 
 #include <cstdint>
+#include <list>
+#include <string>
+#include <vector>
+
+#include "content/block_def.h"
 
 class cCharaEffectRecord;
 class cScrEffectRecord;
+class cChara;
+class cFlow;
+class cCommandInstance;
+class cCommandDef;
+class cCharaDef;
+class cItemDef;
+class cEdShot;
+class cInputState;
 
 // One character effect, set up from its record for one variant. A running character
 // effect starts as a copy of a slot.
@@ -56,3 +71,110 @@ public:
     double m_dTime = 0;
     int32_t m_nDuration = 0;
 };
+
+// The running character effect of a character: a copy of a slot that it then advances.
+class cCharaEffectInstance : public cCharaEffectSlot {
+public:
+    // Loads slot n of the reversed array when nType is 1, else of the forward array;
+    // nLoop not 0 repeats without end.
+    void Start(int n, int nType, int nLoop);
+    // Starts again from the slot of the variant now current (a back-and-forth effect
+    // turns round first).
+    void Restart();
+    // Advances the value one frame; 1 when the effect has ended.
+    int Step();
+    // Copies the record and every interpolation field of the slot.
+    void Load(const cCharaEffectSlot& slot);
+    // No effect running.
+    void Clear();
+};
+
+// One scroll axis of the play scene, as the objects read it.
+class cScrollAxis {
+public:
+    // On: scrolls by itself at nSpeed tenths of a dot per frame; off: stands.
+    void SetAutoScroll(int bOn, int nSpeed);
+
+    double m_dPos = 0;       // view position in stage dots
+    int32_t m_bClamped = 0;  // the position is held at a limit
+    int32_t m_nView = 0;     // 640 or 480
+    int32_t m_nMin = 0;      // current scroll range in dots
+    int32_t m_nMax = 0;
+    int32_t m_nRangeStart = 0;  // the full scroll range in dots
+    int32_t m_nRangeEnd = 0;
+    int32_t m_nStageSize = 0;  // stage size along the axis in dots
+    int32_t m_nOrigin = 0;     // cell offset added to placement columns and rows
+    int32_t m_nCells = 0;      // stage size in cells
+    int32_t m_nShift = 0;      // horizontal axis: row shift of the block-map index
+    double m_dSpeed = 0;       // automatic scroll speed per logic step
+    int32_t m_bAuto = 0;
+};
+
+constexpr int kCharaGroups = 8;
+
+// The running play scene as the objects see it. The words are set and read by flows,
+// commands and the expression language; the operations create and change objects and
+// blocks of the running stage. The play scene derives from it and installs itself in
+// g_lpPlayScene (and as the block condition source) while a stage is played.
+class cPlayServices : public cBlockConditionSource {
+public:
+    ~cPlayServices() override = default;
+
+    // The hero of player 1 (element 0 of the player list), or null while there is none.
+    virtual cChara* Hero() = 0;
+    // The input state the hero reads (its m_lpInput), or null.
+    virtual cInputState* HeroInput() = 0;
+    // Appends a copy of the command to the hero's pending-command list, which the hero
+    // runs after its flows.
+    virtual void QueueHeroCommand(const cCommandDef& command) = 0;
+
+    // 1 when the flow's start conditions hold for the owner (empty list, or latched
+    // once held); sets the flow's latch when they hold.
+    virtual int CheckFlowConditions(cFlow& flow, cChara& owner) = 0;
+    // Whether the block-map cell stops an object of that pass value.
+    virtual int CellStops(int32_t nCell, int32_t nPassValue) = 0;
+
+    // Characters, items and blocks created, changed or removed at run time. The serial
+    // counters numbering new characters and items are the scene's own.
+    virtual void CreateCharacter(double x, double y, int nGroup, int nFacing, int nOwnerFacing,
+                                 const cEdShot* lpShot, const cCharaDef* lpDef) = 0;
+    virtual void CreateItem(double x, double y, int nOwnerFacing, const cEdShot* lpShot,
+                            const cItemDef* lpDef) = 0;
+    virtual void ChangeBlock(double x, double y, int nOwnerFacing, const cEdShot* lpShot,
+                             const cBlockDef* lpDef) = 0;
+    virtual int IsBlockedAt(cChara& chara) = 0;
+    virtual void EraseCharacter(cChara& chara) = 0;
+    virtual void CreateZoomSurfaces() = 0;
+    // Sound and music: system sound n, user sound n of the Sound database (0 plays
+    // nothing), music of Bgm entry n.
+    virtual void RequestSound(int n) = 0;
+    virtual void RequestUserSound(int n) = 0;
+    virtual int RequestBgm(int nBgm, int nValue) = 0;
+
+    // The character, flow and command instance whose triggers, flows or commands run.
+    cChara* m_lpActor = nullptr;
+    cFlow* m_lpFlow = nullptr;
+    cCommandInstance* m_lpInstance = nullptr;
+    int32_t m_nEndRequest = 0;  // 1 the stage ends as cleared, 2 the hero dies
+    int32_t m_bListMessageOpen = 0;
+    int32_t m_bCheckStatus = 0;
+    int32_t m_bQuit = 0;
+    int32_t m_nStep = 0;  // 1..N within the frame
+    int32_t m_nTime = 0;  // seconds left
+    int32_t m_bNoTimeLimit = 0;
+    std::vector<int32_t> m_vStageVar;
+    int32_t m_nCharaSerial = 0;
+    int32_t m_nItemSerial = 0;
+    int32_t m_nShotSerial = 0;
+    int32_t m_nBlockToggle = 0;  // advanced per toggling block summon
+    int32_t m_nBlockToggleMark = 0;
+    int32_t m_nNextStageKind = 0;
+    std::string m_strNextStage;
+    cScrollAxis m_ScrollX;
+    cScrollAxis m_ScrollY;
+    // The characters by hit group.
+    std::vector<std::list<cChara*>> m_vCharaGroup = std::vector<std::list<cChara*>>(kCharaGroups);
+};
+
+// The running play scene; null while no stage is played.
+extern cPlayServices* g_lpPlayScene;

@@ -1,0 +1,28 @@
+// objects/project_switches.h
+// The project settings that change how game objects behave, read through accessors
+// so this folder needs nothing above it: each answers the member of the loaded
+// project settings it is named after (0 until they are read). The front end defines
+// them in frontend/globals.cpp.
+#pragma once
+
+#include <cstdint>
+
+// A floating hero rides both automatic scroll speeds, characters and shots never ride
+// the scroll, and aiming adds the scroll speeds to velocities.
+int32_t& HeroScrollSyncSwitch();
+// A character's scale change keeps the foot of its collision rectangle in place.
+int32_t& ScaleByHitBoxSwitch();
+// A flow may be offered to triggers more than once per frame.
+int32_t& OfferEveryStepSwitch();
+// In the key-sequence test a condition found one frame late counts without testing
+// the following one.
+int32_t& KeyStepOverlapSwitch();
+// SpeedFromSetting keeps a negative duration.
+int32_t& AllowNegativeTimeSwitch();
+// SpanOverlaps always insets the other span's upper bound.
+int32_t& SpanInsetAlwaysSwitch();
+// The once-per-frame offer flag of a flow is consumed before its running tests.
+int32_t& OfferOnceEarlySwitch();
+// "System.ini" DD_VideoStretch: the DirectDraw back end uses the stretched-video
+// copies of the sprite sheets.
+int32_t& VideoStretchSetting();

@@ -1,0 +1,124 @@
+// tests/objects/recording_play_scene.h
+// A play scene for the tests of the game objects: it records every operation that
+// objects ask of it as one line, answers condition and block questions as a test
+// sets them, and installs itself as the running scene and as the block condition
+// source for its lifetime.
+#pragma once
+
+#include <cstdarg>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "content/command_def.h"
+#include "content/flow_def.h"
+#include "content/stage_data.h"
+#include "objects/flow.h"
+#include "objects/play_services.h"
+
+class cRecordingPlayScene : public cPlayServices {
+public:
+    explicit cRecordingPlayScene(int nSpeedLevel = 1) {
+        m_lpPrevScene = g_lpPlayScene;
+        m_lpPrevSource = g_lpBlockConditionSource;
+        g_lpPlayScene = this;
+        g_lpBlockConditionSource = this;
+        m_dSavedGravity = g_Stage.m_dGravity;
+        m_nSavedSpeedLevel = g_Stage.m_nSpeedLevel;
+        g_Stage.m_dGravity = 0.5;
+        g_Stage.SetSpeedLevel(nSpeedLevel);
+        for (cScrollAxis* a : {&m_ScrollX, &m_ScrollY}) {
+            a->m_nView = a == &m_ScrollX ? 640 : 480;
+            a->m_nStageSize = a == &m_ScrollX ? 640 * 4 : 480 * 4;
+            a->m_nRangeStart = 0;
+            a->m_nRangeEnd = a->m_nStageSize;
+            a->m_nMin = 0;
+            a->m_nMax = a->m_nView;
+        }
+        m_ScrollX.m_nShift = 7;
+    }
+    ~cRecordingPlayScene() override {
+        g_lpPlayScene = m_lpPrevScene;
+        g_lpBlockConditionSource = m_lpPrevSource;
+        g_Stage.m_dGravity = m_dSavedGravity;
+        g_Stage.SetSpeedLevel(m_nSavedSpeedLevel);
+    }
+    cRecordingPlayScene(const cRecordingPlayScene&) = delete;
+    cRecordingPlayScene& operator=(const cRecordingPlayScene&) = delete;
+
+    cChara* Hero() override { return m_lpHero; }
+    cInputState* HeroInput() override { return m_lpHeroInput; }
+    void QueueHeroCommand(const cCommandDef& command) override {
+        m_vQueued.push_back(command);
+        Record("QueueHeroCommand %d", command.m_byType);
+    }
+
+    // Empty lists and latched ones hold; otherwise the answer the test set.
+    int CheckFlowConditions(cFlow& flow, cChara&) override {
+        ++m_nFlowConditionChecks;
+        const cFlowDef& def = *flow.m_lpDef;
+        if (def.m_vCondition.empty()) return 1;
+        if (def.m_bConditionLatch && flow.m_bCondLatched) return 1;
+        if (!m_bFlowConditionsHold) return 0;
+        flow.m_bCondLatched = 1;
+        return 1;
+    }
+    int CheckBlockConditions(const cBlockDef&, uint8_t& byLatch) override {
+        Record("CheckBlockConditions");
+        if (!m_bBlockConditionsHold) return 0;
+        byLatch = 1;
+        return 1;
+    }
+    int CellStops(int32_t nCell, int32_t nPassValue) override {
+        Record("CellStops %d %d", nCell, nPassValue);
+        return m_StoppingCells.count(nCell) ? 1 : 0;
+    }
+
+    void CreateCharacter(double x, double y, int nGroup, int nFacing, int nOwnerFacing, const cEdShot*,
+                         const cCharaDef*) override {
+        Record("CreateCharacter %g %g %d %d %d", x, y, nGroup, nFacing, nOwnerFacing);
+    }
+    void CreateItem(double x, double y, int nOwnerFacing, const cEdShot*, const cItemDef*) override {
+        Record("CreateItem %g %g %d", x, y, nOwnerFacing);
+    }
+    void ChangeBlock(double x, double y, int nOwnerFacing, const cEdShot*, const cBlockDef*) override {
+        Record("ChangeBlock %g %g %d", x, y, nOwnerFacing);
+    }
+    int IsBlockedAt(cChara&) override {
+        Record("IsBlockedAt");
+        return 0;
+    }
+    void EraseCharacter(cChara&) override { Record("EraseCharacter"); }
+    void CreateZoomSurfaces() override { Record("CreateZoomSurfaces"); }
+    void RequestSound(int n) override { Record("RequestSound %d", n); }
+    void RequestUserSound(int n) override { Record("RequestUserSound %d", n); }
+    int RequestBgm(int nBgm, int nValue) override {
+        Record("RequestBgm %d %d", nBgm, nValue);
+        return 1;
+    }
+
+    void Record(const char* format, ...) __attribute__((format(printf, 2, 3))) {
+        char buf[256];
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(buf, sizeof buf, format, args);
+        va_end(args);
+        m_vCalls.emplace_back(buf);
+    }
+
+    cChara* m_lpHero = nullptr;
+    cInputState* m_lpHeroInput = nullptr;
+    int m_bFlowConditionsHold = 1;
+    int m_bBlockConditionsHold = 1;
+    int m_nFlowConditionChecks = 0;
+    std::set<int32_t> m_StoppingCells;
+    std::vector<cCommandDef> m_vQueued;
+    std::vector<std::string> m_vCalls;
+
+private:
+    cPlayServices* m_lpPrevScene;
+    cBlockConditionSource* m_lpPrevSource;
+    double m_dSavedGravity;
+    int32_t m_nSavedSpeedLevel;
+};
