@@ -1,0 +1,146 @@
+// objects/chara.h
+// The base of every character (stage characters, the hero, block-like characters):
+// its own copy of its definition with the flows, the running flows with their lock
+// letters, statuses, variables, hit timers, attached effects and two hit boxes. The
+// kinds override the motion operations from GetCarriedItem to DoJump.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <vector>
+
+#include "content/chara_def.h"
+#include "objects/attached_effect.h"
+#include "objects/flow.h"
+#include "objects/game_object.h"
+#include "objects/hit_rect.h"
+#include "objects/play_services.h"
+
+class cBlockDef;
+class cShot;
+class cItemObject;
+class cInputState;
+
+constexpr int kLockLetters = 27;  // entry 0 stays clear
+constexpr int kCharaVars = 9;
+
+struct HITBY {
+    cChara* lpAttacker = nullptr;
+    int32_t nTimer = 0;
+};
+
+// The fields a character adds to the object, kept apart so that copies take them as
+// one and then mend what must not be shared (registrations, flow pointers).
+struct cCharaState {
+    cChara* m_lpTarget = nullptr;
+    std::vector<cChara*> m_vTargetedBy;
+    std::vector<cShot*> m_vShots;
+    cCharaDef m_Def;
+    int32_t m_nFlowSerial = 0;
+    std::vector<cFlow> m_vFlow;
+    std::vector<uint8_t> m_vLetterLock;
+    std::vector<uint8_t> m_vLetterRelease;
+    std::vector<uint8_t> m_vLetterLockNow;
+    int32_t m_bLetterRelease = 0;
+    int32_t m_bRemovePending = 0;
+    double m_dHomeX = 0, m_dHomeY = 0;
+    int32_t m_bMoveAnime = 0;
+    double m_dImpactX = 0, m_dImpactY = 0;
+    int32_t m_bImpacted = 0;
+    double m_dAppliedImpactY = 0;
+    int32_t m_bMoveDisabled = 0;
+    int32_t m_nLastWallSide = 0;
+    int32_t m_bAirborne = 0;
+    int32_t m_bJumpLift = 0, m_bJumping = 0;
+    int32_t m_bCeilingHit = 0;
+    int32_t m_nAirSteps = 0;
+    const cBlockDef* m_lpFootBlock = nullptr;
+    int32_t m_nFootCell = 0, m_nPrevFootCell = 0;
+    int32_t m_nCrushGrace = 0;
+    int32_t m_bPinX = 0, m_bPinY = 0, m_nPinX = 0, m_nPinY = 0;
+    int32_t m_bDying = 0;
+    int32_t m_nDeathWait = 0;
+    int32_t LRUD[4] = {};
+    int32_t m_bCarrierPushed = 0;
+    int32_t m_bRiding = 0;
+    int32_t m_nCarrierId = 0;
+    cHitRect m_rcCarrier;  // left is the carrier's x (m_dCarrierX)
+    double m_rcPrev[4] = {};
+    int32_t m_nHp = 0;
+    cGaugeAnim m_HpGauge;
+    int32_t m_nSp = 0;
+    cGaugeAnim m_SpGauge;
+    std::vector<int32_t> m_vVar;
+    int32_t m_nHitCooldown = 0;
+    std::list<HITBY> m_lstHitBy;
+    std::list<cAttachedEffect> m_lstEffect;
+    cCharaEffectInstance m_Effect;
+    int32_t m_bVanish = 0;
+    int32_t m_nZoom = 0;
+    int32_t m_bHideNow = 0;
+    cHitBox m_HitBox;
+    cHitBox m_AttackBox;
+};
+
+class cChara : public cGameObject, public cCharaState {
+public:
+    cChara();
+    // A copy registers itself with its target and points its flows at its own
+    // definition; it never shares the source's registrations.
+    cChara(const cChara& src);
+    cChara& operator=(const cChara& src);
+    // Leaves its target's list, clears the targets that name it and the scene's words.
+    ~cChara() override;
+
+    void ShiftForScale(int nNew, int nOld) override;
+    void AlignCentre(int cx, int cy) override;
+    void WarpCentre(int cx, int cy, cCommandInstance* lpInstance) override;
+    void AlignCentreX(int cx) override;
+    void WarpCentreX(int cx, cCommandInstance* lpInstance) override;
+    void AlignCentreY(int cy) override;
+    void WarpCentreY(int cy, cCommandInstance* lpInstance) override;
+
+    // Copies the object and every character field deeply, keeping m_bMoveDisabled.
+    virtual void Assign(const cChara& src);
+    virtual cItemObject* GetCarriedItem() { return nullptr; }
+    virtual int ConfineX() { return 0; }
+    virtual int ConfineY() { return 0; }
+    virtual int StepX() { return 0; }
+    virtual int StepY() { return 0; }
+    virtual int RunFlows(int bDeathOnly) { return 0; }
+    virtual void DoJump(cCommandInstance* lpInstance) {}
+
+    void SetHitBox(int bFoot, int32_t w, int32_t h);
+    void InitFromDef(const cCharaDef* lpDef, double x, double y, int16_t nCloneValue);
+    void SetAnimeSet(int32_t nIndex, int bForce);
+
+    // Flows (objects/chara_flows.cpp).
+    int SetFlows(std::vector<cFlowDef>& defs, int bInsert, int nIndex);
+    void RelinkFlows();
+    void RemoveFlow(int nIndex);
+    int RemoveFlowGroup(int nId);
+    void ResetFlowFrameFlags();
+    void StartFlowAnimations();
+    void RemoveAttachedEffects(int32_t nSerial);
+
+    // Triggers and key conditions (objects/chara_triggers.cpp).
+    void FireTrigger(int nTrigger);
+    int KeyConditionsHold(cFlow& flow);
+    // The character command of the instance through CharaCommandHandlers.
+    int ExecuteCommand(cCommandInstance* lpInstance);
+
+private:
+    // Joins the target's m_vTargetedBy unless already there.
+    void RegisterWithTarget();
+    void Unregister();
+};
+
+// Expands the loop commands of a command list in place; false (the list unchanged
+// from that loop on, and the out-of-memory box shown) when an expansion would pass
+// kMaxExpandedCommands.
+bool ExpandRepeats(std::vector<cCommandDef>& commands);
+constexpr size_t kMaxExpandedCommands = 65536;
+
+// The input state of a controlling player: nPlayer's for a player character
+// (side 0), player 1's otherwise.
+cInputState* ControllingInput(const cGameObject& object);

@@ -1,0 +1,114 @@
+// objects/flow.cpp
+// The step-by-step run of a flow. Within one step every started, unfinished command
+// runs once in list order; no-wait commands start together with the one after them;
+// at most one waited command finishes and hands over per step.
+#include "objects/flow.h"
+
+#include "content/flow_def.h"
+#include "objects/chara.h"
+#include "objects/command_dispatch.h"
+#include "objects/play_services.h"
+#include "shell/checked_access.h"
+#include "shell/message_boxes.h"
+
+namespace {
+constexpr int kBeforeStageTrigger = 18;
+}
+
+bool IsOpenMessage(const cCommandDef& cmd) {
+    return cmd.m_byType == CMD_MESSAGE && CheckedAt(cmd.m_vParam, 15) == 0 && CheckedAt(cmd.m_vParam, 6) == 0;
+}
+
+void cFlow::Start() {
+    m_bRunning = 1;
+    m_nCurrent = 0;
+    m_nFrame = 0;
+    m_bMessageOpen = 0;
+    for (cCommandInstance& inst : m_vInstance) inst.m_bDone = 0;
+    m_bStartedThisFrame = 1;
+
+    cChara* lpActor = g_lpPlayScene ? g_lpPlayScene->m_lpActor : nullptr;
+    const int32_t g = m_lpDef->m_byLockLetter;
+    if (m_lpDef->m_byTrigger == 0 && g > 0 && g < kLockLetters && lpActor) {
+        CheckedAt(lpActor->m_vLetterLock, g) = 1;
+        CheckedAt(lpActor->m_vLetterLockNow, g) = 1;
+    }
+
+    if (m_vInstance.empty() || m_lpDef->m_byTrigger != kBeforeStageTrigger) return;
+    g_lpPlayScene->m_lpFlow = this;
+    m_bStop = 0;
+    for (m_nCurrent = 0; m_nCurrent < static_cast<int32_t>(m_vInstance.size()); ++m_nCurrent) {
+        cCommandInstance& inst = m_vInstance[m_nCurrent];
+        if (inst.m_lpCmd->m_byType < CMD_FLOW_OPERATION || !inst.m_lpCmd->m_bNoWait) continue;
+        inst.Reset();
+        if (!inst.Execute())
+            DebugErrorBoxF(
+                "\x8e\x67\x97\x70\x8e\x9e\x8a\xd4\x30\x82\xc8\x82\xcc\x82\xc5\x81\x41\x82\xb1\x82\xb1"
+                "\x82\xc9\x82\xad\x82\xe9\x82\xb1\x82\xc6\x82\xcd\x82\xa0\x82\xe8\x93\xbe\x82\xc8\x82"
+                "\xa2\x82\xcd\x82\xb8\x81\x49");
+        if (m_bStop) return;
+        inst.m_bDone = 1;
+    }
+    if (lpActor) Stop(*lpActor);
+}
+
+int cFlow::RunFrame() {
+    g_lpPlayScene->m_lpFlow = this;
+    m_bStop = 0;
+    const int32_t nLast = static_cast<int32_t>(m_vInstance.size()) - 1;
+    if (m_nCurrent >= 0) {
+        for (int32_t i = 0; i <= m_nCurrent; ++i) {
+            if (i > nLast) continue;
+            cCommandInstance& inst = m_vInstance[i];
+            if (inst.m_bDone) continue;
+            const cCommandDef& cmd = *inst.m_lpCmd;
+            if (inst.m_nRemain == 0) {
+                inst.Reset();
+                if (!IsOpenMessage(cmd) && !cmd.m_bNoWait) m_bMessageOpen = 0;
+            }
+            if (cmd.m_bNoWait) {
+                if (inst.Execute()) {
+                    inst.m_bDone = 1;
+                    if (i == nLast) return 1;
+                }
+                if (i == m_nCurrent) ++m_nCurrent;
+                if (m_bStop) return 0;
+                continue;
+            }
+            if (!inst.Execute()) {
+                if (m_bStop) return 0;
+                continue;
+            }
+            inst.m_bDone = 1;
+            if (IsOpenMessage(cmd)) m_bMessageOpen = 1;
+            if (i == nLast) return 1;
+            ++m_nCurrent;
+            break;
+        }
+    }
+    if (nLast >= 0 && m_vInstance[nLast].m_bDone) return 1;
+    ++m_nFrame;
+    return 0;
+}
+
+void cFlow::RequestLetterRelease(cChara& chara) const {
+    const int32_t g = m_lpDef ? m_lpDef->m_byLockLetter : 0;
+    if (g == 0) return;
+    CheckedAt(chara.m_vLetterRelease, g) = 1;
+    chara.m_bLetterRelease = 1;
+}
+
+void cFlow::Stop(cChara& chara) {
+    if (!m_bRunning) return;
+    m_bRunning = 0;
+    m_lstParamChange.clear();
+    for (cCommandInstance& inst : m_vInstance) inst.m_nRemain = 0;
+    RequestLetterRelease(chara);
+}
+
+void cFlow::StopForever(cChara& chara) {
+    m_bStoppedForever = 1;
+    if (!m_bRunning) return;
+    for (cCommandInstance& inst : m_vInstance) inst.m_nRemain = 0;
+    RequestLetterRelease(chara);
+}
