@@ -121,6 +121,10 @@ public:
     int RemoveFlowGroup(int nId);
     void ResetFlowFrameFlags();
     void StartFlowAnimations();
+    // The end of a kind's flow run: the flows whose removal was requested go, and the
+    // lock letters whose release was requested are unlocked.
+    void RemoveRequestedFlows();
+    void ReleaseRequestedLetters();
     void RemoveAttachedEffects(int32_t nSerial);
 
     // Triggers and key conditions (objects/chara_triggers.cpp).

@@ -183,6 +183,27 @@ int cChara::RemoveFlowGroup(int nId) {
     return nFirst;
 }
 
+void cChara::RemoveRequestedFlows() {
+    if (!m_bRemovePending) return;
+    for (size_t i = 0; i < m_vFlow.size();) {
+        if (m_vFlow[i].m_bRemove)
+            RemoveFlow(m_vFlow[i].m_nIndex);
+        else
+            ++i;
+    }
+    m_bRemovePending = 0;
+}
+
+void cChara::ReleaseRequestedLetters() {
+    if (!m_bLetterRelease) return;
+    for (size_t j = 0; j < m_vLetterRelease.size() && j < m_vLetterLock.size(); ++j) {
+        if (!m_vLetterRelease[j]) continue;
+        m_vLetterLock[j] = 0;
+        m_vLetterRelease[j] = 0;
+    }
+    m_bLetterRelease = 0;
+}
+
 void cChara::ResetFlowFrameFlags() {
     for (cFlow& flow : m_vFlow) {
         flow.m_bFiredThisFrame = 0;

@@ -1,0 +1,180 @@
+// tests/objects/flow_test.cpp
+#include "objects/flow.h"
+
+#include <gtest/gtest.h>
+
+#include "objects/chara.h"
+#include "objects/project_switches.h"
+#include "objects/command_dispatch.h"
+#include "tests/objects/chara_fixtures.h"
+
+using namespace charafix;
+
+namespace {
+
+struct TimedCommand {
+    int bNoWait;
+    int nSteps;
+};
+
+struct TimingCase {
+    const char* name;
+    std::vector<TimedCommand> commands;
+    // Per step: the tags (1-based command positions) run, and RunFrame's result.
+    std::vector<std::pair<std::vector<int>, int>> steps;
+};
+
+const TimingCase kTimingCases[] = {
+    {"two waited commands hand over once a step", {{0, 3}, {0, 1}}, {{{1}, 0}, {{1}, 0}, {{1}, 0}, {{2}, 1}}},
+    {"a no-wait command starts with the next and the flow ends with the last",
+     {{1, 5}, {0, 2}},
+     {{{1, 2}, 0}, {{1, 2}, 1}}},
+    {"a duration of 0 finishes in the first call", {{0, 0}}, {{{1}, 1}}},
+    {"a no-wait command after a waited one starts with the third",
+     {{0, 1}, {1, 3}, {0, 1}},
+     {{{1}, 0}, {{2, 3}, 1}}},
+};
+
+}  // namespace
+
+TEST(FlowRun, CommandsRunAndHandOverByTheirDurations) {
+    for (const TimingCase& c : kTimingCases) {
+        SCOPED_TRACE(c.name);
+        std::vector<cCommandDef> commands;
+        for (size_t i = 0; i < c.commands.size(); ++i)
+            commands.push_back(Cmd(CMD_WAIT, c.commands[i].bNoWait, static_cast<int>(i) + 1));
+        Stage s({Flow(19, commands)});
+        cFlow& flow = s.chara.m_vFlow[0];
+        for (size_t i = 0; i < c.commands.size(); ++i) flow.m_vInstance[i].m_nDuration = c.commands[i].nSteps;
+        HandlerSwap swap({CMD_WAIT});
+        flow.Start();
+        for (size_t step = 0; step < c.steps.size(); ++step) {
+            SCOPED_TRACE(step + 1);
+            RunLog().clear();
+            EXPECT_EQ(flow.RunFrame(), c.steps[step].second);
+            EXPECT_EQ(RunLog(), c.steps[step].first);
+        }
+    }
+}
+
+TEST(FlowRun, AStopRequestEndsTheStepAfterTheCommand) {
+    Stage s({Flow(19, {Cmd(CMD_WAIT, 1, 1), Cmd(CMD_WAIT, 0, 2)})});
+    cFlow& flow = s.chara.m_vFlow[0];
+    flow.m_vInstance[0].m_nDuration = 4;
+    flow.m_vInstance[1].m_nDuration = 4;
+    HandlerSwap swap({CMD_WAIT});
+    flow.Start();
+    CharaCommandHandlers[CMD_WAIT] = [](cChara*, cCommandInstance* lpInstance) {
+        RunLog().push_back(lpInstance->m_lpCmd->m_nSound);
+        g_lpPlayScene->m_lpFlow->m_bStop = 1;
+        return 0;
+    };
+    EXPECT_EQ(flow.RunFrame(), 0);
+    EXPECT_EQ(RunLog(), std::vector<int>{1});
+    EXPECT_EQ(flow.m_nCurrent, 1);
+}
+
+TEST(FlowRun, TheOpenMessageFlagFollowsMessagesAndLaterWaitedCommands) {
+    Stage s(
+        {Flow(19, {Cmd(CMD_MESSAGE, 0, 1), Cmd(CMD_WAIT, 1, 2), Cmd(CMD_WAIT, 0, 3), Cmd(CMD_WAIT, 0, 4)})});
+    cFlow& flow = s.chara.m_vFlow[0];
+    for (auto& inst : flow.m_vInstance) inst.m_nDuration = 1;
+    HandlerSwap swap({CMD_WAIT, CMD_MESSAGE});
+    flow.Start();
+    flow.RunFrame();  // the message finishes and leaves its window open
+    EXPECT_EQ(flow.m_bMessageOpen, 1);
+    flow.RunFrame();  // a no-wait command keeps it; the waited one that starts clears it
+    EXPECT_EQ(flow.m_bMessageOpen, 0);
+}
+
+TEST(FlowRun, StopReleasesTheLockLetterOnlyOfARunningFlow) {
+    Stage s({Flow(0, {Cmd(CMD_WAIT)}, 3)});
+    cFlow& flow = s.chara.m_vFlow[0];
+    flow.Stop(s.chara);
+    EXPECT_EQ(s.chara.m_bLetterRelease, 0);
+
+    flow.Start();
+    EXPECT_EQ(s.chara.m_vLetterLock[3], 1);
+    EXPECT_EQ(s.chara.m_vLetterLockNow[3], 1);
+    flow.m_lstParamChange.push_back({38, 1});
+    flow.m_vInstance[0].m_nRemain = 5;
+    flow.Stop(s.chara);
+    EXPECT_EQ(flow.m_bRunning, 0);
+    EXPECT_TRUE(flow.m_lstParamChange.empty());
+    EXPECT_EQ(flow.m_vInstance[0].m_nRemain, 0);
+    EXPECT_EQ(s.chara.m_vLetterRelease[3], 1);
+    EXPECT_EQ(s.chara.m_bLetterRelease, 1);
+}
+
+TEST(FlowRun, StopForeverKeepsTheRunningFlagAndIsNeverOfferedAgain) {
+    Stage s({Flow(0, {Cmd(CMD_WAIT)})});
+    cFlow& flow = s.chara.m_vFlow[0];
+    flow.Start();
+    flow.StopForever(s.chara);
+    EXPECT_EQ(flow.m_bRunning, 1);
+    EXPECT_EQ(flow.m_bStoppedForever, 1);
+    flow.m_bRunning = 0;
+    s.chara.ResetFlowFrameFlags();
+    s.chara.FireTrigger(0);
+    EXPECT_EQ(flow.m_bRunning, 0);
+}
+
+TEST(FlowStart, ABeforeStageFlowRunsItsNoWaitLaterCommandsAtOnce) {
+    Stage s({Flow(
+        18, {Cmd(CMD_WAIT, 1, 1), Cmd(CMD_GAME_WAIT, 1, 2), Cmd(CMD_MESSAGE, 0, 3), Cmd(CMD_WARP, 1, 4)})});
+    cFlow& flow = s.chara.m_vFlow[0];
+    HandlerSwap swap({CMD_WAIT, CMD_GAME_WAIT, CMD_MESSAGE, CMD_WARP});
+    flow.Start();
+    EXPECT_EQ(RunLog(), (std::vector<int>{2, 4}));
+    EXPECT_EQ(flow.m_bRunning, 0);
+    EXPECT_EQ(flow.m_vInstance[1].m_bDone, 1);
+    EXPECT_EQ(flow.m_vInstance[2].m_bDone, 0);
+}
+
+TEST(FlowPrepare, DurationsAndSpeedsScaleWithCloneAndSteps) {
+    cCommandDef move = Cmd(CMD_STRAIGHT);
+    move.EnsureParamRecords(false);
+    move.m_nDuration = 2;
+    move.m_nDurationStep = 1;
+    move.m_spMove->m_nSpeed = 10;
+    move.m_spMove->m_nSpeedInc = 2;
+    move.m_spMove->m_bInertia = 1;
+    move.m_spMove->m_nMaxSpeed = 30;
+    move.m_spMove->m_byDirection = 7;
+    charafix::Stage s({}, 2);
+    s.chara.m_nCloneValue = 3;
+    cCommandInstance inst;
+    PrepareCommandInstance(inst, move, s.chara);
+    EXPECT_EQ(inst.m_nDuration, (2 + 1 * 3) * 6 * 2);
+    EXPECT_EQ(inst.m_dSpeed, (10 + 2 * 3) * 0.1 / 2);
+    EXPECT_EQ(inst.m_dSpeed2, 30 * 0.1 / 2);
+    EXPECT_EQ(inst.m_byMoveFlag, 7);
+}
+
+TEST(FlowPrepare, SpeedFromSettingByMode) {
+    cRecordingPlayScene scene;
+    cCommandDef move = Cmd(CMD_STRAIGHT);
+    move.EnsureParamRecords(false);
+    cEdMove& m = *move.m_spMove;
+    m.m_nDistance = 3;
+    m.m_nDistanceInc = 1;
+    cCommandInstance inst;
+    inst.m_lpCmd = &move;
+
+    m.m_bySpeedMode = 1;  // speed from distance and duration, in half blocks
+    inst.m_nDuration = 10;
+    EXPECT_EQ(SpeedFromSetting(&inst, 1), 0);
+    EXPECT_EQ(inst.m_dSpeed, 64 / 10.0);
+
+    m.m_bySpeedMode = 2;  // duration from distance and speed, in dots
+    m.m_byDistanceUnit = 1;
+    inst.m_dSpeed = -1.5;
+    EXPECT_EQ(SpeedFromSetting(&inst, 1), 2);
+    EXPECT_EQ(inst.m_nDuration, 2);
+    AllowNegativeTimeSwitch() = 1;
+    EXPECT_EQ(SpeedFromSetting(&inst, 1), -2);
+    AllowNegativeTimeSwitch() = 0;
+
+    m.m_bySpeedMode = 5;
+    EXPECT_EQ(SpeedFromSetting(&inst, 1), 3);
+}
