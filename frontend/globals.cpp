@@ -15,6 +15,7 @@
 #include "graphics/library_core.h"
 #include "graphics/palette.h"
 #include "objects/database_tables.h"
+#include "objects/graphic_ref.h"
 #include "objects/play_services.h"
 #include "objects/project_switches.h"
 #include "shell/input_key_config.h"
@@ -73,11 +74,11 @@ KEYCONFIG g_KeyConfig;
 // The databases, in the order cDatabase::LoadAll reads their files, and the tables the
 // start-up derives from them.
 const char* const g_DatabaseFilePaths[kDatabaseFileCount] = {
-    ProjectPathTable[PATH_DB_ANIMESET],    ProjectPathTable[PATH_DB_ANIME],
+    ProjectPathTable[PATH_DB_ANIMESET],     ProjectPathTable[PATH_DB_ANIME],
     ProjectPathTable[PATH_DB_BMP_CHARAEXC], ProjectPathTable[PATH_DB_SWORDTYPE],
-    ProjectPathTable[PATH_DB_EFFECT],      ProjectPathTable[PATH_DB_CHARAEFFECT],
-    ProjectPathTable[PATH_DB_SCREFFECT],   ProjectPathTable[PATH_DB_PICTURE],
-    ProjectPathTable[PATH_DB_SOUND],       ProjectPathTable[PATH_DB_BGM],
+    ProjectPathTable[PATH_DB_EFFECT],       ProjectPathTable[PATH_DB_CHARAEFFECT],
+    ProjectPathTable[PATH_DB_SCREFFECT],    ProjectPathTable[PATH_DB_PICTURE],
+    ProjectPathTable[PATH_DB_SOUND],        ProjectPathTable[PATH_DB_BGM],
 };
 cDatabase g_Database;
 AnimSequenceTable g_AnimeFrameTables;
@@ -91,8 +92,13 @@ std::vector<cScrEffectSlot> g_ScrEffectSlots1;
 // block condition source is installed.
 cPalette g_CommonPalette;
 cBlockConditionSource* g_lpBlockConditionSource = nullptr;
-// The running play scene, installed by the scene while a stage is played.
+// The running play scene, installed by the scene while a stage is played, and the
+// surfaces its characters draw from.
 cPlayServices* g_lpPlayScene = nullptr;
+std::vector<DDSURFACEDATA> g_CharaExcSurfaces;
+DDSURFACEDATA* g_lpMarkSheet = nullptr;
+DDSURFACEDATA* g_lpEffectWork = nullptr;
+DDSURFACEDATA* g_lpEffectWork2 = nullptr;
 
 // The graphics library: the back-end records and their owner (which clears both
 // pointers at exit), the library's settings, the screen surfaces, the surface list and

@@ -1,0 +1,118 @@
+// tests/objects/graphic_ref_test.cpp
+#include "objects/graphic_ref.h"
+
+#include <gtest/gtest.h>
+
+#include "content/database.h"
+#include "graphics/library_core.h"
+#include "objects/game_object.h"
+#include "objects/project_switches.h"
+
+namespace {
+
+// A system surface table of 71 empty surfaces of 480 x 480 dots, installed for the
+// test's lifetime.
+class SurfaceTable {
+public:
+    SurfaceTable() {
+        for (auto& s : m_Table) {
+            s = DDSURFACEDATA{};
+            s.nWidth = s.nHeight = 480;
+        }
+        m_lpSaved = g_lpSurfaceTable;
+        m_nSaved = g_nSurfaceTableCount;
+        g_lpSurfaceTable = m_Table;
+        g_nSurfaceTableCount = 71;
+        g_CharaExcSurfaces.assign(8, DDSURFACEDATA{});
+    }
+    ~SurfaceTable() {
+        g_lpSurfaceTable = m_lpSaved;
+        g_nSurfaceTableCount = m_nSaved;
+        g_CharaExcSurfaces.clear();
+    }
+    DDSURFACEDATA* Slot(int n) { return &m_Table[n]; }
+
+private:
+    DDSURFACEDATA m_Table[71];
+    DDSURFACEDATA* m_lpSaved;
+    int m_nSaved;
+};
+
+}  // namespace
+
+TEST(GraphicRef, CharactersFaceByTheirPairAndFallBackOutsideTheSheets) {
+    SurfaceTable t;
+    cDrawParams p;
+    ResolveGraphicRef(1, 1, 17, 3, 1, 2, &p);  // sheet pair 6/7, row 2, facing right
+    EXPECT_EQ(p.lpSurfA, t.Slot(7));
+    EXPECT_EQ(p.lpSurfB, t.Slot(25));
+    EXPECT_EQ(p.lpMirrorA, t.Slot(6));
+    EXPECT_EQ(p.lpMirrorB, t.Slot(24));
+    EXPECT_EQ(p.nSrcX, (3 + 2) * 32);
+    EXPECT_EQ(p.nSrcY, 2 * 32);
+    EXPECT_EQ(p.lpChosen, t.Slot(25));  // no stretched video: the plain copies
+
+    ResolveGraphicRef(0, 1, 17, 22, 0, 0, &p);  // frames from 20 on: the second sheet
+    EXPECT_EQ(p.lpSurfA, t.Slot(7));
+    EXPECT_EQ(p.nSrcX, 64);
+
+    for (int32_t g : {999, -1}) {
+        SCOPED_TRACE(g);
+        ResolveGraphicRef(1, 1, g, 0, 1, 0, &p);
+        EXPECT_EQ(p.lpSurfA, t.Slot(4));
+        EXPECT_EQ(p.lpSurfB, t.Slot(22));
+        EXPECT_EQ(p.nSrcX, 0);
+        EXPECT_EQ(p.nSrcY, 0);
+    }
+    ResolveGraphicRef(1, 1, 0, 15, 0, 0, &p);  // x = 480 lies outside the sheet
+    EXPECT_EQ(p.lpSurfA, t.Slot(4));
+    EXPECT_EQ(p.nSrcX, 0);
+}
+
+TEST(GraphicRef, ExclusiveBitmapsUseTheirCellSizeAndDirectDrawStretchChoosesA) {
+    SurfaceTable t;
+    cBmpCharaExcRecord& rec = g_Database.m_vBmpCharaExc[1];
+    rec.m_bLargeCell = 1;
+    rec.m_nCellBlocks = 4;  // four cells a row of 128 dots
+    cDrawParams p;
+    ResolveGraphicRef(1, 4, 1, 5, 0, 1, &p);
+    EXPECT_EQ(p.lpSurfA, &g_CharaExcSurfaces[0]);
+    EXPECT_EQ(p.lpSurfB, &g_CharaExcSurfaces[2]);
+    EXPECT_EQ(p.lpMirrorA, &g_CharaExcSurfaces[1]);
+    EXPECT_EQ(p.nSrcX, (6 % 4) * 128);
+    EXPECT_EQ(p.nSrcY, (6 / 4) * 128);
+    EXPECT_EQ(p.bSubSize, 1);
+    EXPECT_EQ(p.nMultiplier, 4);
+    rec.m_bLargeCell = 0;
+    rec.m_nCellBlocks = 2;
+
+    const int saved = g_bD3D;
+    g_bD3D = 0;
+    VideoStretchSetting() = 1;
+    ResolveGraphicRef(1, 3, 31, 0, 1, 0, &p);  // shots: the composite sheets
+    EXPECT_EQ(p.lpChosen, t.Slot(64));
+    EXPECT_EQ(p.lpChosenMirror, t.Slot(63));
+    EXPECT_EQ(p.nSrcX, 64);
+    EXPECT_EQ(p.nSrcY, 32);
+    SelectSpriteSurfaces();
+    EXPECT_EQ(g_lpMarkSheet, t.Slot(43));
+    EXPECT_EQ(g_lpEffectWork2, t.Slot(68));
+    VideoStretchSetting() = 0;
+    g_bD3D = saved;
+}
+
+TEST(GraphicRef, SpriteSlotsFallToThePlainCopyUnderDirectDraw) {
+    SurfaceTable t;
+    const int saved = g_bD3D;
+    g_bD3D = 0;
+    EXPECT_EQ(SelectSpriteSlot(4, 0), 22);  // no DirectDraw surface in slot 4
+    EXPECT_EQ(SelectSpriteSlot(4, 1), 4);
+    alignas(8) static unsigned char s_Dummy[8];
+    t.Slot(4)->lpDDS = reinterpret_cast<DDSDATA*>(s_Dummy);
+    t.Slot(22)->lpDDS = reinterpret_cast<DDSDATA*>(s_Dummy);
+    EXPECT_EQ(SelectSpriteSlot(4, 0), 4);
+    EXPECT_EQ(SelectSpriteSlot(4, 1), 22);
+    g_bD3D = 1;
+    EXPECT_EQ(SelectSpriteSlot(4, 1), 4);
+    g_bD3D = saved;
+}
