@@ -74,11 +74,11 @@ KEYCONFIG g_KeyConfig;
 // The databases, in the order cDatabase::LoadAll reads their files, and the tables the
 // start-up derives from them.
 const char* const g_DatabaseFilePaths[kDatabaseFileCount] = {
-    ProjectPathTable[PATH_DB_ANIMESET],     ProjectPathTable[PATH_DB_ANIME],
+    ProjectPathTable[PATH_DB_ANIMESET],    ProjectPathTable[PATH_DB_ANIME],
     ProjectPathTable[PATH_DB_BMP_CHARAEXC], ProjectPathTable[PATH_DB_SWORDTYPE],
-    ProjectPathTable[PATH_DB_EFFECT],       ProjectPathTable[PATH_DB_CHARAEFFECT],
-    ProjectPathTable[PATH_DB_SCREFFECT],    ProjectPathTable[PATH_DB_PICTURE],
-    ProjectPathTable[PATH_DB_SOUND],        ProjectPathTable[PATH_DB_BGM],
+    ProjectPathTable[PATH_DB_EFFECT],      ProjectPathTable[PATH_DB_CHARAEFFECT],
+    ProjectPathTable[PATH_DB_SCREFFECT],   ProjectPathTable[PATH_DB_PICTURE],
+    ProjectPathTable[PATH_DB_SOUND],       ProjectPathTable[PATH_DB_BGM],
 };
 cDatabase g_Database;
 AnimSequenceTable g_AnimeFrameTables;
