@@ -105,43 +105,53 @@ void cGameObject::KeepCentreX(int nNew, int nOld) {
     ClampX(2);
 }
 
-int cGameObject::ClampX(int nMode) {
-    const cScrollAxis& a = AxisX();
-    const int32_t w = m_nHitWidth;
-    double& x = m_dX;
-    int nResult = 0;
+namespace {
+
+// Clamps a position of extent w along one axis by the mode and gives its code. The
+// horizontal axis reports both sides alike; the vertical one reports the lower side
+// nLowShift (3) above the upper side's code.
+int ClampAlong(double& x, int32_t w, const cScrollAxis& a, int nMode, int nLowShift) {
     switch (nMode) {
         case 0:
             if (a.m_nMin > x)
                 x = a.m_nMin;
             else if (x + w - 1 >= a.m_nMax)
                 x = a.m_nMax - w;
-            break;
+            return 0;
         case 1:
             if (a.m_nRangeStart > x)
                 x = a.m_nRangeStart;
             else if (x + w - 1 >= a.m_nRangeEnd)
                 x = a.m_nRangeEnd - w;
-            else if (a.m_nMin > x || x + w - 1 >= a.m_nMax)
-                nResult = 1;
-            break;
+            else if (a.m_nMin > x)
+                return 1;
+            else if (x + w - 1 >= a.m_nMax)
+                return 1 + nLowShift;
+            return 0;
         case 2:
             if (x < 0) {
                 x = 0;
-                nResult = 3;
-            } else if (x + w - 1 >= a.m_nStageSize) {
-                x = a.m_nStageSize - w;
-                nResult = 3;
-            } else if (x < a.m_nRangeStart || x + w - 1 >= a.m_nRangeEnd) {
-                nResult = 2;
-            } else if (a.m_nMin > x || x + w - 1 >= a.m_nMax) {
-                nResult = 1;
+                return 3;
             }
-            break;
+            if (x + w - 1 >= a.m_nStageSize) {
+                x = a.m_nStageSize - w;
+                return 3 + nLowShift;
+            }
+            if (x < a.m_nRangeStart) return 2;
+            if (x + w - 1 >= a.m_nRangeEnd) return 2 + nLowShift;
+            if (a.m_nMin > x) return 1;
+            if (x + w - 1 >= a.m_nMax) return 1 + nLowShift;
+            return 0;
         default:
-            break;
+            return 0;
     }
-    m_dRight = w + x - 1;
+}
+
+}  // namespace
+
+int cGameObject::ClampX(int nMode) {
+    const int nResult = ClampAlong(m_dX, m_nHitWidth, AxisX(), nMode, 0);
+    m_dRight = m_nHitWidth + m_dX - 1;
     UpdateHitRectX();
     m_nCol = DoubleToInt(m_dX) >> 5;
     m_nColRight = DoubleToInt(m_dRight) >> 5;
@@ -149,46 +159,8 @@ int cGameObject::ClampX(int nMode) {
 }
 
 int cGameObject::ClampY(int nMode) {
-    const cScrollAxis& a = AxisY();
-    const int32_t h = m_nHitHeight;
-    double& y = m_dY;
-    int nResult = 0;
-    // The code for lying outside the current range: 1 above, 4 below.
-    auto inRange = [&]() { return y < a.m_nMin ? 1 : (y + h - 1 >= a.m_nMax ? 4 : 0); };
-    switch (nMode) {
-        case 0:
-            if (a.m_nMin > y)
-                y = a.m_nMin;
-            else if (y + h - 1 >= a.m_nMax)
-                y = a.m_nMax - h;
-            break;
-        case 1:
-            if (a.m_nRangeStart > y)
-                y = a.m_nRangeStart;
-            else if (y + h - 1 >= a.m_nRangeEnd)
-                y = a.m_nRangeEnd - h;
-            else
-                nResult = inRange();
-            break;
-        case 2:
-            if (y < 0) {
-                y = 0;
-                nResult = 3;
-            } else if (y + h - 1 >= a.m_nStageSize) {
-                y = a.m_nStageSize - h;
-                nResult = 6;
-            } else if (y < a.m_nRangeStart) {
-                nResult = 2;
-            } else if (y + h - 1 >= a.m_nRangeEnd) {
-                nResult = 5;
-            } else {
-                nResult = inRange();
-            }
-            break;
-        default:
-            break;
-    }
-    m_dBottom = h + y - 1;
+    const int nResult = ClampAlong(m_dY, m_nHitHeight, AxisY(), nMode, 3);
+    m_dBottom = m_nHitHeight + m_dY - 1;
     UpdateHitRectY();
     m_nRow = DoubleToInt(m_dY) >> 5;
     m_nRowBottom = DoubleToInt(m_dBottom) >> 5;

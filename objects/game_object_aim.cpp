@@ -118,29 +118,32 @@ int cGameObject::AimAtPoint(cCommandInstance* lpInstance, const cGameObject* lpT
     return bArrived;
 }
 
+namespace {
+
+// One axis of the straight aims: full speed toward the target point, riding the
+// scroll axis for a target that rides it while the hero is synchronised with it;
+// arrival when the distance left is below one step.
+int SolveAlong(double* v, double* other, const cGameObject* lpTarget, double o, double t, double speed,
+               int bRelative, int bStopWhenClose, const cScrollAxis& axis) {
+    *v = o >= t ? -speed : speed;
+    if (!bRelative && lpTarget && lpTarget->m_bFollowScroll && HeroScrollSyncSwitch())
+        *v += TakenScrollSpeed(axis);
+    *other = 0;
+    return bStopWhenClose && std::fabs(speed) > std::fabs(o - t);
+}
+
+}  // namespace
+
 int cGameObject::SolveHorizontal(double* v, double* other, int* lpDir, const cGameObject* lpTarget, double ox,
                                  double tx, double speed, int bRelative, int bStopWhenClose) const {
-    if (ox >= tx) {
-        *lpDir = 1;
-        *v = -speed;
-    } else {
-        *lpDir = 2;
-        *v = speed;
-    }
-    if (!bRelative && lpTarget && lpTarget->m_bFollowScroll && HeroScrollSyncSwitch())
-        *v += TakenScrollSpeed(g_lpPlayScene->m_ScrollX);
-    *other = 0;
-    return bStopWhenClose && std::fabs(speed) > std::fabs(ox - tx);
+    *lpDir = ox >= tx ? 1 : 2;
+    return SolveAlong(v, other, lpTarget, ox, tx, speed, bRelative, bStopWhenClose, g_lpPlayScene->m_ScrollX);
 }
 
 int cGameObject::SolveVertical(double* v, double* other, int* lpDir, const cGameObject* lpTarget, double oy,
                                double ty, double speed, int bRelative, int bStopWhenClose) const {
     *lpDir = 0;
-    *v = oy >= ty ? -speed : speed;
-    if (!bRelative && lpTarget && lpTarget->m_bFollowScroll && HeroScrollSyncSwitch())
-        *v += TakenScrollSpeed(g_lpPlayScene->m_ScrollY);
-    *other = 0;
-    return bStopWhenClose && std::fabs(speed) > std::fabs(oy - ty);
+    return SolveAlong(v, other, lpTarget, oy, ty, speed, bRelative, bStopWhenClose, g_lpPlayScene->m_ScrollY);
 }
 
 int cGameObject::AimHorizontally(cCommandInstance* lpInstance, const cGameObject* lpTarget, double tx,

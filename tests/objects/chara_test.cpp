@@ -165,3 +165,42 @@ TEST(ObjectSearch, NearestPrefersOnScreenCandidatesInModeZero) {
     byVar.nExcludeId = farOn.m_nId = 6;
     EXPECT_EQ(FindFirstObject(pointers, byVar), nullptr);
 }
+
+TEST(CharaGeometry, AimsSnapToTheTargetOnArrivalWhenTheMovementSaysSo) {
+    cRecordingPlayScene scene;
+    cChara c;
+    c.SetGraphic(1, 1, 0, 1, 0, nullptr, 0, 0, 0, 32, 32, 32, 32, 0, 0, 0, 0);
+    c.m_dX = 100;
+    c.m_dY = 100;
+    c.UpdateScreenRect();  // centre (116, 116)
+    cCommandDef move = Cmd(CMD_STRAIGHT);
+    move.EnsureParamRecords(false);
+    cCommandInstance inst;
+    inst.m_lpCmd = &move;
+    inst.m_dSpeed = 4;
+
+    EXPECT_EQ(c.AimAtPoint(&inst, nullptr, 118.5, 113, 0, 1), 1);
+    EXPECT_EQ(c.m_dX, 100);  // no snap
+    move.m_spMove->m_bSnapToTarget = 1;
+    EXPECT_EQ(c.AimAtPoint(&inst, nullptr, 118.5, 113, 0, 1), 1);
+    EXPECT_EQ(c.m_dX, 102);
+    EXPECT_EQ(c.m_dY, 97);
+    EXPECT_EQ(inst.m_dMoveX, 0);  // the warp clears the step's movement
+
+    c.UpdateScreenRect();
+    EXPECT_EQ(c.AimHorizontally(&inst, nullptr, 50, 0, 1), 0);
+    EXPECT_EQ(inst.m_dMoveX, -4);
+    EXPECT_EQ(inst.m_nMoveDir, 1);
+    EXPECT_EQ(c.AimVertically(&inst, nullptr, 500, 0, 1), 0);
+    EXPECT_EQ(inst.m_dMoveY, 4);
+    EXPECT_EQ(inst.m_dMoveX, 0);
+    EXPECT_EQ(inst.m_nMoveDir, 0);
+
+    inst.m_nTargetX = 10;
+    inst.m_nTargetY = -20;
+    double x = -1, y = -1;
+    move.m_spMove->m_bFixX = 1;  // only y is aimed at
+    c.CentreTowardOffset(&x, &y, &inst);
+    EXPECT_EQ(x, -1);
+    EXPECT_EQ(y, c.CentreY() - 20);
+}
