@@ -95,6 +95,7 @@ cBlockConditionSource* g_lpBlockConditionSource = nullptr;
 // The running play scene, installed by the scene while a stage is played, and the
 // surfaces its characters draw from.
 cPlayServices* g_lpPlayScene = nullptr;
+int32_t g_nPlayFrameRate = 60;
 std::vector<DDSURFACEDATA> g_CharaExcSurfaces;
 DDSURFACEDATA* g_lpMarkSheet = nullptr;
 DDSURFACEDATA* g_lpEffectWork = nullptr;

@@ -24,6 +24,8 @@ class cCharaDef;
 class cItemDef;
 class cEdShot;
 class cInputState;
+class cItemObject;
+class cShot;
 
 // One character effect, set up from its record for one variant. A running character
 // effect starts as a copy of a slot.
@@ -145,6 +147,13 @@ public:
     virtual int IsBlockedAt(cChara& chara) = 0;
     virtual void EraseCharacter(cChara& chara) = 0;
     virtual void CreateZoomSurfaces() = 0;
+    // Applies a taken item to the hero (its trigger, pop-up, sound and command list);
+    // 1 stage cleared, 2 the hero died, else 0.
+    virtual int ApplyItemEffect(cItemObject& item, cChara& hero) = 0;
+    // The character of that object id among the heroes, then the stage characters.
+    virtual cChara* FindCharaById(int32_t nId) = 0;
+    // Releases the shown pictures and their surfaces.
+    virtual void ClearPictures() = 0;
     // Sound and music: system sound n, user sound n of the Sound database (0 plays
     // nothing), music of Bgm entry n.
     virtual void RequestSound(int n) = 0;
@@ -172,9 +181,12 @@ public:
     std::string m_strNextStage;
     cScrollAxis m_ScrollX;
     cScrollAxis m_ScrollY;
-    // The characters by hit group.
+    // The characters and the shots by hit group.
     std::vector<std::list<cChara*>> m_vCharaGroup = std::vector<std::list<cChara*>>(kCharaGroups);
+    std::vector<std::list<cShot*>> m_vShotGroup = std::vector<std::list<cShot*>>(kCharaGroups);
 };
 
 // The running play scene; null while no stage is played.
 extern cPlayServices* g_lpPlayScene;
+// Frames per second of the stage in play.
+extern int32_t g_nPlayFrameRate;

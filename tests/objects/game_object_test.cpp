@@ -263,3 +263,46 @@ TEST(GameObjectRandom, RandRangeDrawsOnceInTheSwappedRangeAndNeverTraps) {
     EXPECT_EQ(RandRange(7, 7), 7);
     EXPECT_EQ(RandRange(INT_MAX, INT_MAX), INT_MAX);
 }
+
+TEST(GameObjectMotion, BrakingStopsAtZeroAndGravityPullsOnlyWalkers) {
+    cRecordingPlayScene scene(2);  // gravity 0.5 / 4 a step
+    cGameObject o = Object32();
+    o.m_dBrake = 0.3;
+    double v = 0.5;
+    o.DecaySpeed(&v, false);
+    EXPECT_EQ(v, 0.5);
+    o.DecaySpeed(&v, true);
+    EXPECT_EQ(v, 0.5 - 0.3);
+    o.DecaySpeed(&v, true);
+    EXPECT_EQ(v, 0);
+    v = -0.1;
+    o.DecaySpeed(&v, true);
+    EXPECT_EQ(v, 0);
+
+    o.ApplyGravity();
+    EXPECT_EQ(o.m_dSpeedY, 0.125);
+    o.SetGravityMode(2);
+    o.ApplyGravity();
+    EXPECT_EQ(o.m_dSpeedY, 0.125);
+    EXPECT_EQ(o.m_byGravityMode, 1);
+    o.SetGravityMode(9);  // unknown modes change nothing
+    EXPECT_EQ(o.m_bFloat, 1);
+}
+
+TEST(GameObjectScreen, InsideTheStageOrTheScrollRangeAndOnScreenByAxis) {
+    cRecordingPlayScene scene;
+    SetNestedAxis(scene.m_ScrollX);
+    SetNestedAxis(scene.m_ScrollY);
+    cGameObject o = Object32();
+    o.m_dX = o.m_dY = 50;
+    o.ClampX(7);
+    o.ClampY(7);
+    EXPECT_TRUE(o.IsInsideStage(1));
+    EXPECT_FALSE(o.IsInsideStage(0));  // left of the full range at 100
+    scene.m_ScrollX.m_dPos = 700;      // the view starts right of the object
+    EXPECT_FALSE(o.IsOnScreen());
+    EXPECT_TRUE(o.IsOnScreenAxes(1, 0));
+    scene.m_ScrollY.m_dPos = 700;
+    EXPECT_FALSE(o.IsOnScreenAxes(1, 0));
+    EXPECT_TRUE(o.IsOnScreenAxes(1, 1));
+}

@@ -14,6 +14,7 @@
 #include "content/command_def.h"
 #include "content/flow_def.h"
 #include "content/stage_data.h"
+#include "objects/chara.h"
 #include "objects/flow.h"
 #include "objects/play_services.h"
 
@@ -91,6 +92,17 @@ public:
     }
     void EraseCharacter(cChara&) override { Record("EraseCharacter"); }
     void CreateZoomSurfaces() override { Record("CreateZoomSurfaces"); }
+    int ApplyItemEffect(cItemObject&, cChara&) override {
+        Record("ApplyItemEffect");
+        return 0;
+    }
+    cChara* FindCharaById(int32_t nId) override {
+        Record("FindCharaById %d", nId);
+        for (cChara* c : m_vCharas)
+            if (c->m_nId == nId) return c;
+        return nullptr;
+    }
+    void ClearPictures() override { Record("ClearPictures"); }
     void RequestSound(int n) override { Record("RequestSound %d", n); }
     void RequestUserSound(int n) override { Record("RequestUserSound %d", n); }
     int RequestBgm(int nBgm, int nValue) override {
@@ -114,6 +126,7 @@ public:
     int m_nFlowConditionChecks = 0;
     std::set<int32_t> m_StoppingCells;
     std::vector<cCommandDef> m_vQueued;
+    std::vector<cChara*> m_vCharas;  // searched by FindCharaById
     std::vector<std::string> m_vCalls;
 
 private:
