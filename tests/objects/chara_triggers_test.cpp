@@ -180,3 +180,19 @@ TEST(CharaTriggers, AKeyEdgeFlowStartsOnlyWhenTheKeysChange) {
     EXPECT_EQ(step(), 1);  // repeating flows start while the keys hold
     g_InputStates[0] = saved;
 }
+
+TEST(CharaTriggers, TheEarlyOfferUsesUpTheFrameEvenWhileTheFlowRuns) {
+    for (int bEarly : {0, 1}) {
+        SCOPED_TRACE(bEarly);
+        Stage s({Flow(1, {Cmd(CMD_WAIT)})});
+        cChara& c = s.chara;
+        c.FireTrigger(1);
+        c.ResetFlowFrameFlags();
+        OfferOnceEarlySwitch() = bEarly;
+        c.FireTrigger(1);  // offered while it runs
+        c.m_vFlow[0].Stop(c);
+        c.FireTrigger(1);
+        OfferOnceEarlySwitch() = 0;
+        EXPECT_EQ(c.m_vFlow[0].m_bRunning, bEarly ? 0 : 1);
+    }
+}
