@@ -7,6 +7,7 @@
 #include "graphics/library_core.h"
 #include "objects/game_object.h"
 #include "objects/project_switches.h"
+#include "tests/graphics/drawing_session.h"
 
 namespace {
 
@@ -115,4 +116,64 @@ TEST(GraphicRef, SpriteSlotsFallToThePlainCopyUnderDirectDraw) {
     g_bD3D = 1;
     EXPECT_EQ(SelectSpriteSlot(4, 1), 4);
     g_bD3D = saved;
+}
+
+namespace {
+
+// Installs a system surface table into a running graphics session and releases its
+// surfaces before the session ends.
+class SessionTable {
+public:
+    SessionTable() {
+        g_lpSurfaceTable = m_Table;
+        g_nSurfaceTableCount = 71;
+    }
+    ~SessionTable() {
+        for (auto& s : m_Table) DDReleaseSurface(&s);
+        g_lpSurfaceTable = nullptr;
+        g_nSurfaceTableCount = 0;
+    }
+    DDSURFACEDATA* Slot(int n) { return &m_Table[n]; }
+
+private:
+    DDSURFACEDATA m_Table[71]{};
+};
+
+// w x h sheet indices: colour c inside the rectangle, colour other outside.
+std::vector<uint32_t> Sheet(int w, int h, int x0, int y0, int x1, int y1, uint32_t c, uint32_t other) {
+    std::vector<uint32_t> v;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) v.push_back(x >= x0 && x < x1 && y >= y0 && y < y1 ? c : other);
+    return v;
+}
+
+}  // namespace
+
+TEST(GraphicRef, IconsAreSixteenDotCellsOfTheirSheets) {
+    for (const auto& mode : kAllModes) {
+        SCOPED_TRACE(mode.pszName);
+        cDrawingSession session(mode);
+        ASSERT_TRUE(session.Started());
+        SessionTable table;
+        // Block 1 lies below block 0 in the sheet: its upper half red, its lower blue.
+        std::vector<uint32_t> blocks = Sheet(32, 64, 0, 32, 32, 48, kRed, kGreen);
+        for (int i = 48 * 32; i < 64 * 32; ++i) blocks[i] = kBlue;
+        ASSERT_TRUE(session.LoadSheet(table.Slot(3), 32, 64, blocks));
+        // Item 16 of the half-size sheet: column 1, row 1 of 32 x 16 cells, drawn as is.
+        ASSERT_TRUE(session.LoadSheet(table.Slot(42), 64, 32, Sheet(64, 32, 32, 16, 64, 32, kBlack, kRed)));
+
+        DrawGraphicIcon(&BackBuffer, 4, 4, 0, 1, 0);
+        std::vector<uint32_t> red(16, kColours[kRed]), blue(16, kColours[kBlue]);
+        red.insert(red.begin(), kColours[kWhite]);
+        blue.insert(blue.begin(), kColours[kWhite]);
+        EXPECT_EQ(session.Row(3, 4, 17), red);
+        EXPECT_EQ(session.Row(3, 11, 17), red);
+        EXPECT_EQ(session.Row(3, 12, 17), blue);
+        EXPECT_EQ(session.Row(3, 19, 17), blue);
+        EXPECT_EQ(session.Row(4, 20, 1), session.Colours({kWhite}));
+
+        DrawGraphicIcon(&BackBuffer, 0, 0, 2, 16, 0);
+        EXPECT_EQ(session.Row(0, 0, 1), session.Colours({kBlack}));
+        EXPECT_EQ(session.Row(15, 3, 2), session.Colours({kBlack, kWhite}));
+    }
 }
