@@ -5,6 +5,7 @@
 #include "graphics/blit.h"
 #include "graphics/library_core.h"
 #include "graphics/surface.h"
+#include "objects/game_object.h"
 #include "objects/project_switches.h"
 #include "shell/checked_access.h"
 
@@ -33,13 +34,13 @@ DDSURFACEDATA* SystemSurface(int n) {
     return &g_lpSurfaceTable[n];
 }
 
-void ResolveGraphicRef(int nMode, int nKind, int32_t g, int32_t nFrame, int32_t nDir, int32_t nExtra,
-                       cDrawParams* p) {
+void ResolveGraphicRef(cDrawParams* p, int nMode, int nKind, int32_t g, int32_t nFrame,
+                       const cGameObject* lpObject, int32_t nExtra) {
     p->lpSurfA = p->lpSurfB = p->lpMirrorA = p->lpMirrorB = nullptr;
     p->bSubSize = 0;
     p->nMultiplier = 1;
     p->nSrcX = p->nSrcY = 0;
-    const int facing = nDir != 0 ? 1 : 0;
+    const int facing = lpObject && lpObject->m_nDir != 0 ? 1 : 0;
     switch (nKind) {
         case 0:
             p->lpSurfA = p->lpMirrorA = SystemSurface(kBlockSheet);

@@ -9,6 +9,8 @@
 
 #include "graphics/surface.h"
 
+class cGameObject;
+
 // The draw source of one draw of a character or item graphic. The drawing writes the
 // state fields; ResolveGraphicRef fills the rest.
 struct cDrawParams {
@@ -39,10 +41,10 @@ extern DDSURFACEDATA* g_lpEffectWork2;
 // Slot n of the system surface table, or null outside it.
 DDSURFACEDATA* SystemSurface(int n);
 
-// Fills the record for graphic g of the kind; nMode 1 draws it as an object facing
-// nDir (0 left, 1 right) and sets the mirrored surfaces (kinds 1, 3, 4).
-void ResolveGraphicRef(int nMode, int nKind, int32_t g, int32_t nFrame, int32_t nDir, int32_t nExtra,
-                       cDrawParams* lpParams);
+// Fills the record for graphic g of the kind; nMode 1 draws it as the object, by its
+// facing, and sets the mirrored surfaces (kinds 1, 3, 4).
+void ResolveGraphicRef(cDrawParams* lpParams, int nMode, int nKind, int32_t g, int32_t nFrame,
+                       const cGameObject* lpObject, int32_t nExtra);
 // Draws the reference at 16 x 16 dots onto the surface at (x, y).
 void DrawGraphicIcon(DDSURFACEDATA* lpDst, int x, int y, int nKind, int32_t g, int32_t nFrame);
 // Points the mark sheet and the work surfaces at the copies the back end draws from.

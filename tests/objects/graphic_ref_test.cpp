@@ -43,8 +43,10 @@ private:
 
 TEST(GraphicRef, CharactersFaceByTheirPairAndFallBackOutsideTheSheets) {
     SurfaceTable t;
+    cGameObject left, right;
+    right.m_nDir = 1;
     cDrawParams p;
-    ResolveGraphicRef(1, 1, 17, 3, 1, 2, &p);  // sheet pair 6/7, row 2, facing right
+    ResolveGraphicRef(&p, 1, 1, 17, 3, &right, 2);  // sheet pair 6/7, row 2, facing right
     EXPECT_EQ(p.lpSurfA, t.Slot(7));
     EXPECT_EQ(p.lpSurfB, t.Slot(25));
     EXPECT_EQ(p.lpMirrorA, t.Slot(6));
@@ -53,30 +55,32 @@ TEST(GraphicRef, CharactersFaceByTheirPairAndFallBackOutsideTheSheets) {
     EXPECT_EQ(p.nSrcY, 2 * 32);
     EXPECT_EQ(p.lpChosen, t.Slot(25));  // no stretched video: the plain copies
 
-    ResolveGraphicRef(0, 1, 17, 22, 0, 0, &p);  // frames from 20 on: the second sheet
+    ResolveGraphicRef(&p, 0, 1, 17, 22, &left, 0);  // frames from 20 on: the second sheet
     EXPECT_EQ(p.lpSurfA, t.Slot(7));
     EXPECT_EQ(p.nSrcX, 64);
 
     for (int32_t g : {999, -1}) {
         SCOPED_TRACE(g);
-        ResolveGraphicRef(1, 1, g, 0, 1, 0, &p);
+        ResolveGraphicRef(&p, 1, 1, g, 0, &right, 0);
         EXPECT_EQ(p.lpSurfA, t.Slot(4));
         EXPECT_EQ(p.lpSurfB, t.Slot(22));
         EXPECT_EQ(p.nSrcX, 0);
         EXPECT_EQ(p.nSrcY, 0);
     }
-    ResolveGraphicRef(1, 1, 0, 15, 0, 0, &p);  // x = 480 lies outside the sheet
+    ResolveGraphicRef(&p, 1, 1, 0, 15, &left, 0);  // x = 480 lies outside the sheet
     EXPECT_EQ(p.lpSurfA, t.Slot(4));
     EXPECT_EQ(p.nSrcX, 0);
 }
 
 TEST(GraphicRef, ExclusiveBitmapsUseTheirCellSizeAndDirectDrawStretchChoosesA) {
     SurfaceTable t;
+    cGameObject left, right;
+    right.m_nDir = 1;
     cBmpCharaExcRecord& rec = g_Database.m_vBmpCharaExc[1];
     rec.m_bLargeCell = 1;
     rec.m_nCellBlocks = 4;  // four cells a row of 128 dots
     cDrawParams p;
-    ResolveGraphicRef(1, 4, 1, 5, 0, 1, &p);
+    ResolveGraphicRef(&p, 1, 4, 1, 5, &left, 1);
     EXPECT_EQ(p.lpSurfA, &g_CharaExcSurfaces[0]);
     EXPECT_EQ(p.lpSurfB, &g_CharaExcSurfaces[2]);
     EXPECT_EQ(p.lpMirrorA, &g_CharaExcSurfaces[1]);
@@ -90,7 +94,7 @@ TEST(GraphicRef, ExclusiveBitmapsUseTheirCellSizeAndDirectDrawStretchChoosesA) {
     const int saved = g_bD3D;
     g_bD3D = 0;
     VideoStretchSetting() = 1;
-    ResolveGraphicRef(1, 3, 31, 0, 1, 0, &p);  // shots: the composite sheets
+    ResolveGraphicRef(&p, 1, 3, 31, 0, &right, 0);  // shots: the composite sheets
     EXPECT_EQ(p.lpChosen, t.Slot(64));
     EXPECT_EQ(p.lpChosenMirror, t.Slot(63));
     EXPECT_EQ(p.nSrcX, 64);
