@@ -13,6 +13,7 @@
 #include "graphics/library_core.h"
 #include "graphics/palette.h"
 #include "graphics/scene.h"
+#include "graphics/strip_effects.h"
 #include "platform/text_encoding.h"
 #include "shell/text_util.h"
 
@@ -66,17 +67,6 @@ std::string FormatCut(size_t size, const char* format, va_list args) {
             out.resize(last);
     }
     return out;
-}
-
-// Draws a picture with an outline around it: the box behind framed text.
-void BltFramed(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* src, int thickness,
-               int colour) {
-    if (src) DDBltFast(dst, x, y, w, h, src, 0, 0, 0);
-    const int fx = x - thickness, fy = y - thickness, fw = w + 2 * thickness, fh = h + 2 * thickness;
-    DDFillRect(dst, fx, fy, fw, thickness, colour);
-    DDFillRect(dst, fx, fy + fh - thickness, fw, thickness, colour);
-    DDFillRect(dst, fx, fy, thickness, fh, colour);
-    DDFillRect(dst, fx + fw - thickness, fy, thickness, fh, colour);
 }
 
 bool IconStripUsable(DDSURFACEDATA* sd) {
@@ -336,7 +326,7 @@ void Font::CentreOnBox(int& x, int& y, int w, int h) const {
 
 void Font::DrawBox(DDSURFACEDATA* dst, int x, int y, int w, int h) {
     CentreOnBox(x, y, w, h);
-    BltFramed(dst, x, y, w, h, m_lpBoxSD, m_nBoxThickness, m_nBoxColor);
+    DDBltFramed(dst, x, y, w, h, m_lpBoxSD, m_nBoxThickness, m_nBoxColor);
 }
 
 void Font::DrawTextRect(DDSURFACEDATA* dst, int x, int y, int w, int h, const char* text, int indent) {
