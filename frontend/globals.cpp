@@ -10,6 +10,7 @@
 #include "frontend/menu_cursor.h"
 #include "frontend/project_paths.h"
 #include "graphics/batch.h"
+#include "graphics/colour_blits.h"
 #include "graphics/fade.h"
 #include "graphics/font.h"
 #include "graphics/library_core.h"
@@ -132,6 +133,8 @@ cSpriteBatch g_SpriteBatch;
 cFillBatch g_FillBatch;
 double g_dFadeOutAngleD3D = 90.0, g_dFadeOutAngleDD = 90.0;
 double g_dFadeInAngleD3D = 0.0, g_dFadeInAngleDD = 0.0;
+// The 8-bit blend table, filled from the project's table file at start.
+BYTE g_BlendTable[65536];
 
 // The fonts: the list comes first so that it outlives the fonts, which leave it when
 // they are released at exit. Start-up puts the project's face into the table and
