@@ -179,8 +179,8 @@ int DDBltLens(DDSURFACEDATA* dst, int centreX, int centreY, int radius, int dept
     }
     cEffectLocks locks(dst, src);
     if (!locks.Locked()) return 1;
-    const cLensWriter writer{lpDTCon != nullptr, g_nBpp, keyMode, lpDTCon && DDIsFlipBackBuffer(locks.Dst()),
-                             g_dwColorKey};
+    const cLensWriter writer{lpDTCon != nullptr, g_nBpp, keyMode,
+                             lpDTCon && g_nBpp == 16 && DDIsFlipBackBuffer(locks.Dst()), g_dwColorKey};
     // Only 32-bit Direct3D clears around the disc.
     const bool bClear = clear && lpDTCon && g_nBpp == 32;
     if (g_nBpp == 32)
