@@ -9,6 +9,7 @@
 #endif
 
 #include "platform/display.h"
+#include "platform/quad_spans.h"
 
 namespace {
 
@@ -890,6 +891,37 @@ uint32_t IDirect3DDevice9::ShadePixel(uint32_t texel, uint32_t diffuse, uint32_t
     return blended;
 }
 
+void QuadStageTablesOf(const DWORD* stage, const DWORD* renderStates, uint32_t diffuse, cQuadStageTables& t) {
+    const uint32_t factor = renderStates[D3DRS_TEXTUREFACTOR], blendAlpha = factor >> 24;
+    // One argument's channel at shift for a texel whose channels are all v.
+    auto arg = [&](DWORD sel, uint32_t v, int shift) {
+        switch (sel & 0x0F) {
+            case D3DTA_TEXTURE:
+                return v;
+            case D3DTA_TFACTOR:
+                return Channel(factor, shift);
+            default:
+                return Channel(diffuse, shift);
+        }
+    };
+    for (uint32_t v = 0; v < 256; ++v) {
+        for (int k = 0; k < 4; ++k) t.Stage[k][v] = static_cast<uint8_t>(Channel(diffuse, 8 * k));
+        if (stage[D3DTSS_COLOROP] != D3DTOP_DISABLE) {
+            for (int k = 0; k < 3; ++k)
+                t.Stage[k][v] = static_cast<uint8_t>(
+                    ApplyOp(stage[D3DTSS_COLOROP], arg(stage[D3DTSS_COLORARG1], v, 8 * k),
+                            arg(stage[D3DTSS_COLORARG2], v, 8 * k), blendAlpha));
+            if (stage[D3DTSS_ALPHAOP] != D3DTOP_DISABLE)
+                t.Stage[3][v] =
+                    static_cast<uint8_t>(ApplyOp(stage[D3DTSS_ALPHAOP], arg(stage[D3DTSS_ALPHAARG1], v, 24),
+                                                 arg(stage[D3DTSS_ALPHAARG2], v, 24), blendAlpha));
+        }
+        t.SrcFactor[v] = static_cast<uint16_t>(BlendFactor(renderStates[D3DRS_SRCBLEND], v));
+        t.DestFactor[v] = static_cast<uint16_t>(BlendFactor(renderStates[D3DRS_DESTBLEND], v));
+    }
+    t.bBlend = renderStates[D3DRS_ALPHABLENDENABLE] != 0;
+}
+
 // A strip of four vertices that is an upright rectangle with one colour and texture
 // coordinates running along its sides covers the same pixels as its two triangles and
 // samples the same texels; drawn here a row at a time with the texels of each column
@@ -927,6 +959,15 @@ bool IDirect3DDevice9::DrawRectangle(const cQuadVertex& a, const cQuadVertex& b,
         CopyTexelRows(
             {target, *texels, columns.data(), rows.data(), x0, x1, y0, y1, copies == kCopyOpaque, blends}))
         return true;
+    const cQuadSpanDraw spans{&target,
+                              texels,
+                              m_SamplerStates[0][D3DSAMP_ADDRESSU],
+                              m_SamplerStates[0][D3DSAMP_ADDRESSV],
+                              m_StageStates[0],
+                              m_RenderStates};
+    if (copies == kShadeAll &&
+        ShadeRectangleSpans(spans, columns.data(), rows.data(), x0, x1, y0, y1, a.diffuse))
+        return true;
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
             uint32_t texel = texels
@@ -948,6 +989,16 @@ bool IDirect3DDevice9::DrawRectangle(const cQuadVertex& a, const cQuadVertex& b,
 }
 
 void IDirect3DDevice9::DrawTriangle(const cQuadVertex& a0, const cQuadVertex& b0, const cQuadVertex& c0) {
+    if (a0.diffuse == b0.diffuse && a0.diffuse == c0.diffuse) {
+        IDirect3DTexture9* texture = m_pTextures[0];
+        const cQuadSpanDraw spans{&m_pRenderTarget->m_Pixels,
+                                  texture ? &texture->m_pLevel->m_Pixels : nullptr,
+                                  m_SamplerStates[0][D3DSAMP_ADDRESSU],
+                                  m_SamplerStates[0][D3DSAMP_ADDRESSV],
+                                  m_StageStates[0],
+                                  m_RenderStates};
+        if (DrawTriangleSpans(spans, a0, b0, c0)) return;
+    }
     const cQuadVertex* a = &a0;
     const cQuadVertex* b = &b0;
     const cQuadVertex* c = &c0;
