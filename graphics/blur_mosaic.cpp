@@ -1,6 +1,7 @@
 // graphics/blur_mosaic.cpp
 #include "graphics/blur_mosaic.h"
 
+#include <type_traits>
 #include <vector>
 
 #include "graphics/blit.h"
@@ -87,73 +88,85 @@ bool DistinctSurfaces(DDSURFACEDATA* dst, DDSURFACEDATA* src) {
     return dst != src;
 }
 
-// Sums of red, green, blue and the count of the pixels that count.
-struct cSums {
-    uint32_t v[4];
+// sum / n for the small counts of a blur box, by a reciprocal kept while n stays the
+// same (across the inside of a sprite it does), corrected to the exact quotient.
+struct cDivider {
+    uint64_t nLast = 0;
+    double dInverse = 0;
+    uint32_t Divide(uint64_t sum, uint64_t n) {
+        if (n != nLast) nLast = n, dInverse = 1.0 / static_cast<double>(n);
+        uint64_t q = static_cast<uint64_t>(static_cast<double>(sum) * dInverse);
+        while (q * n > sum) --q;
+        while ((q + 1) * n <= sum) ++q;
+        return static_cast<uint32_t>(q);
+    }
 };
 
+// The box sums run in two directions: per column over the box's rows, kept as the
+// rows go down, then along each row over the box's columns.
+// The test of a pixel that counts, fixed for a whole blur.
+enum class eCounts { All, AlphaBits16, AlphaByte, NotKey };
+
+template <eCounts K>
+inline bool CountsAs(uint32_t p, uint32_t key) {
+    if constexpr (K == eCounts::All) return true;
+    if constexpr (K == eCounts::AlphaBits16) return (p & 0xA000) != 0;
+    if constexpr (K == eCounts::AlphaByte) return (p >> 24) != 0;
+    return p != key;
+}
+
+template <class P, eCounts K>
 void Blur(cEffectLocks& locks, const cPixelRules& rules, int x, int y, int width, int height, int rx, int ry,
           int sx, int sy) {
-    const int bpp = rules.nBpp;
     const DDSURFACEDATA* s = locks.Src();
     const DDSURFACEDATA* d = locks.Dst();
     const bool flip = rules.bD3D && DDIsFlipBackBuffer(d);
     // Sprite pixels outside the source surface count for nothing.
     const cEffectRange srcRows = OverlapRange(height, sy, s->nHeight, 0, height);
     const cEffectRange srcCols = OverlapRange(width, sx, s->nWidth, 0, width);
+    const cEffectRange dstCols = OverlapRange(width, x, d->nWidth, sx, s->nWidth);
     const size_t w = static_cast<size_t>(width);
-    // Row sums over each pixel's columns of the box, by running sums.
-    static thread_local std::vector<cSums> s_Rows;
-    static thread_local std::vector<cSums> s_Values;
-    s_Rows.assign(w * static_cast<size_t>(height), cSums{});
-    s_Values.assign(w, cSums{});
-    for (int r = srcRows.nFirst; r < srcRows.nEnd; ++r) {
-        for (size_t c = 0; c < w; ++c) s_Values[c] = cSums{};
+    // Red, green, blue and count of the pixels that count, per column over the rows of
+    // the box (unsigned arithmetic: what is taken off was added before).
+    static thread_local std::vector<uint32_t> s_Columns;
+    s_Columns.assign(w * 4, 0);
+    uint32_t* columns = s_Columns.data();
+    auto addRow = [&](int64_t r, uint32_t sign) {
+        if (r < srcRows.nFirst || r >= srcRows.nEnd) return;
+        const P* row = locks.SrcRow<P>(static_cast<int>(sy + r)) + sx;
         for (int c = srcCols.nFirst; c < srcCols.nEnd; ++c) {
-            const uint32_t p = ReadPixel(locks, bpp, sx + c, sy + r);
-            if (!rules.Counts(p)) continue;
-            s_Values[c] = {{PixelChannel(p, rules.nShift[0], rules.nMax[0]),
-                            PixelChannel(p, rules.nShift[1], rules.nMax[1]),
-                            PixelChannel(p, rules.nShift[2], rules.nMax[2]), 1}};
+            const uint32_t p = row[c];
+            if (!CountsAs<K>(p, rules.dwKey)) continue;
+            uint32_t* col = columns + static_cast<size_t>(c) * 4;
+            col[0] += sign * PixelChannel(p, rules.nShift[0], rules.nMax[0]);
+            col[1] += sign * PixelChannel(p, rules.nShift[1], rules.nMax[1]);
+            col[2] += sign * PixelChannel(p, rules.nShift[2], rules.nMax[2]);
+            col[3] += sign;
         }
-        cSums sum{};
-        auto add = [&](int64_t c, int sign) {
+    };
+    const uint32_t plus = 1, minus = ~0u;
+    for (int64_t r = 0; r <= int64_t{ry} - 2 && r < height; ++r) addRow(r, plus);
+    cDivider divider;
+    for (int r = 0; r < height; ++r) {
+        addRow(int64_t{r} + ry - 1, plus);
+        addRow(int64_t{r} - ry - 1, minus);
+        if (r < srcRows.nFirst || r >= srcRows.nEnd || y + r < 0 || y + r >= d->nHeight) continue;
+        const P* centre = locks.SrcRow<P>(sy + r) + sx;
+        P* out = locks.DstRow<P>(y + r) + x;
+        uint64_t sum[4] = {0, 0, 0, 0};
+        auto add = [&](int64_t c, uint64_t sign) {
             if (c < 0 || c >= width) return;
-            for (int k = 0; k < 4; ++k) sum.v[k] += static_cast<uint32_t>(sign) * s_Values[c].v[k];
+            const uint32_t* col = columns + static_cast<size_t>(c) * 4;
+            for (int k = 0; k < 4; ++k) sum[k] += sign * col[k];
         };
         for (int64_t c = 0; c <= int64_t{rx} - 2 && c < width; ++c) add(c, 1);
-        cSums* out = &s_Rows[static_cast<size_t>(r) * w];
-        for (int c = 0; c < width; ++c) {
+        for (int c = 0; c < dstCols.nEnd; ++c) {
             add(int64_t{c} + rx - 1, 1);
-            add(int64_t{c} - rx - 1, -1);
-            out[c] = sum;
-        }
-    }
-    // Column sums of the row sums over each pixel's rows of the box.
-    static thread_local std::vector<uint64_t> s_Columns;
-    s_Columns.assign(w * 4, 0);
-    auto addRow = [&](int64_t r, int sign) {
-        if (r < 0 || r >= height) return;
-        const cSums* row = &s_Rows[static_cast<size_t>(r) * w];
-        for (size_t c = 0; c < w; ++c)
-            for (int k = 0; k < 4; ++k)
-                s_Columns[c * 4 + k] += static_cast<uint64_t>(int64_t{sign} * row[c].v[k]);
-    };
-    for (int64_t r = 0; r <= int64_t{ry} - 2 && r < height; ++r) addRow(r, 1);
-    const cEffectRange dstCols = OverlapRange(width, x, d->nWidth, sx, s->nWidth);
-    for (int r = 0; r < height; ++r) {
-        addRow(int64_t{r} + ry - 1, 1);
-        addRow(int64_t{r} - ry - 1, -1);
-        if (r < srcRows.nFirst || r >= srcRows.nEnd || y + r < 0 || y + r >= d->nHeight) continue;
-        for (int c = dstCols.nFirst; c < dstCols.nEnd; ++c) {
-            if (!rules.Counts(ReadPixel(locks, bpp, sx + c, sy + r))) continue;
-            const uint64_t* sums = &s_Columns[static_cast<size_t>(c) * 4];
-            const uint64_t n = sums[3];
-            if (n == 0) continue;
-            const uint32_t p = ComposePixel(
-                rules, flip, static_cast<uint32_t>(sums[0] / n), static_cast<uint32_t>(sums[1] / n),
-                static_cast<uint32_t>(sums[2] / n), DstPixel(locks, bpp, x + c, y + r));
-            WritePixel(locks, bpp, x + c, y + r, p);
+            add(int64_t{c} - rx - 1, ~uint64_t{0});
+            if (c < dstCols.nFirst || sum[3] == 0 || !CountsAs<K>(centre[c], rules.dwKey)) continue;
+            out[c] = static_cast<P>(ComposePixel(rules, flip, divider.Divide(sum[0], sum[3]),
+                                                 divider.Divide(sum[1], sum[3]),
+                                                 divider.Divide(sum[2], sum[3]), out[c]));
         }
     }
 }
@@ -237,7 +250,22 @@ int DDBlur(DDSURFACEDATA* dst, int x, int y, int width, int height, int radiusX,
         return 1;
     }
     if (g_nBpp != 16 && g_nBpp != 32) return 1;
-    Blur(locks, RulesOf(keyMode), x, y, width, height, radiusX, radiusY, sx, sy);
+    const cPixelRules rules = RulesOf(keyMode);
+    auto blur = [&](auto counts) {
+        constexpr eCounts K = decltype(counts)::value;
+        if (g_nBpp == 16)
+            Blur<WORD, K>(locks, rules, x, y, width, height, radiusX, radiusY, sx, sy);
+        else
+            Blur<DWORD, K>(locks, rules, x, y, width, height, radiusX, radiusY, sx, sy);
+    };
+    if (keyMode != 1)
+        blur(std::integral_constant<eCounts, eCounts::All>{});
+    else if (!lpDTCon)
+        blur(std::integral_constant<eCounts, eCounts::NotKey>{});
+    else if (g_nBpp == 16)
+        blur(std::integral_constant<eCounts, eCounts::AlphaBits16>{});
+    else
+        blur(std::integral_constant<eCounts, eCounts::AlphaByte>{});
     return 1;
 }
 

@@ -4,20 +4,117 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 namespace {
 
 std::atomic<bool> s_bEnabled{true};
 constexpr double kTexelBias = 1.0 / 4096.0;
 
+// What the blend factors allow: an opaque output replacing the pixel, a clear one
+// leaving it, and both factors together at most 255, so two channels can share one
+// 32-bit product without a carry and need no clamp.
+struct cBlendShortcuts {
+    bool bOpaqueReplaces = false, bClearKeeps = false, bPacked = false;
+};
+
+cBlendShortcuts ShortcutsOf(const cQuadStageTables& t) {
+    cBlendShortcuts s;
+    s.bOpaqueReplaces = t.SrcFactor[255] == 255 && t.DestFactor[255] == 0;
+    s.bClearKeeps = t.SrcFactor[0] == 0 && t.DestFactor[0] == 255;
+    s.bPacked = true;
+    for (int a = 0; a < 256; ++a) s.bPacked = s.bPacked && t.SrcFactor[a] + t.DestFactor[a] <= 255;
+    return s;
+}
+
+// Stage 0 and the blend of one texel over one pixel, both as A8R8G8B8.
+inline uint32_t Shade(const cQuadStageTables& t, const cBlendShortcuts& k, uint32_t texel, uint32_t dst) {
+    const uint32_t out = t.Stage[0][texel & 0xFF] | uint32_t{t.Stage[1][(texel >> 8) & 0xFF]} << 8 |
+                         uint32_t{t.Stage[2][(texel >> 16) & 0xFF]} << 16 |
+                         uint32_t{t.Stage[3][texel >> 24]} << 24;
+    if (!t.bBlend) return out;
+    const uint32_t sa = out >> 24, f = t.SrcFactor[sa], g = t.DestFactor[sa];
+    // (v * 255 + 127) / 255 is v: an opaque output is itself, a clear one the pixel.
+    if (sa == 255 && k.bOpaqueReplaces) return out;
+    if (sa == 0 && k.bClearKeeps) return dst;
+    if (k.bPacked) {
+        // Each 16-bit lane's (v + 127) / 255 as (v + 1 + (v >> 8)) >> 8, exact to 65535.
+        uint32_t rb = (out & 0xFF00FF) * f + (dst & 0xFF00FF) * g + 0x7F007F;
+        uint32_t ag = ((out >> 8) & 0xFF00FF) * f + ((dst >> 8) & 0xFF00FF) * g + 0x7F007F;
+        rb = ((rb + 0x10001 + ((rb >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
+        ag = ((ag + 0x10001 + ((ag >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
+        return rb | ag << 8;
+    }
+    uint32_t blended = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        blended |=
+            std::min<uint32_t>((((out >> shift) & 0xFF) * f + ((dst >> shift) & 0xFF) * g + 127) / 255, 255)
+            << shift;
+    return blended;
+}
+
+// Pixels of the usual 32-bit layouts read and written in place; the others through
+// the general conversions.
+enum class eLayout { Argb32, Xrgb32, Other };
+
+eLayout LayoutKind(const cPixelLayout& l) {
+    if (l == LayoutA8R8G8B8()) return eLayout::Argb32;
+    if (l == LayoutX8R8G8B8()) return eLayout::Xrgb32;
+    return eLayout::Other;
+}
+
+template <eLayout L>
+inline uint32_t ReadAt(const cPixelBuffer& p, int x, int y) {
+    if constexpr (L == eLayout::Other) {
+        return LayoutToArgb(p.Layout(), p.Get(x, y));
+    } else {
+        uint32_t v;
+        std::memcpy(&v, p.Row(y) + static_cast<size_t>(x) * 4, 4);
+        return L == eLayout::Argb32 ? v : 0xFF000000u | (v & 0xFFFFFF);
+    }
+}
+
+template <eLayout L>
+inline void WriteAt(cPixelBuffer& p, int x, int y, uint32_t argb) {
+    if constexpr (L == eLayout::Other) {
+        p.Set(x, y, ArgbToLayout(p.Layout(), argb));
+    } else {
+        const uint32_t v = L == eLayout::Argb32 ? argb : argb & 0xFFFFFF;
+        std::memcpy(p.Row(y) + static_cast<size_t>(x) * 4, &v, 4);
+    }
+}
+
+// Calls f with the layout kinds of the texels and the target as template arguments.
+template <class F>
+void WithLayouts(const cPixelBuffer* texels, const cPixelBuffer& target, F f) {
+    const eLayout t = texels ? LayoutKind(texels->Layout()) : eLayout::Other;
+    const eLayout d = LayoutKind(target.Layout());
+    auto withTarget = [&](auto tk) {
+        switch (d) {
+            case eLayout::Argb32:
+                return f(tk, std::integral_constant<eLayout, eLayout::Argb32>{});
+            case eLayout::Xrgb32:
+                return f(tk, std::integral_constant<eLayout, eLayout::Xrgb32>{});
+            default:
+                return f(tk, std::integral_constant<eLayout, eLayout::Other>{});
+        }
+    };
+    if (t == eLayout::Argb32)
+        withTarget(std::integral_constant<eLayout, eLayout::Argb32>{});
+    else
+        withTarget(std::integral_constant<eLayout, eLayout::Other>{});
+}
+
 // The tables of the last draw, made again only when a state they come from changes.
 struct cTableCache {
     DWORD Key[11] = {};
     bool bValid = false;
     cQuadStageTables Tables;
+    cBlendShortcuts Shortcuts;
 };
 
-const cQuadStageTables& TablesFor(const cQuadSpanDraw& draw, uint32_t diffuse) {
+const cTableCache& TablesFor(const cQuadSpanDraw& draw, uint32_t diffuse) {
     static thread_local cTableCache s_Cache;
     const DWORD* st = draw.pStageStates;
     const DWORD* rs = draw.pRenderStates;
@@ -34,28 +131,21 @@ const cQuadStageTables& TablesFor(const cQuadSpanDraw& draw, uint32_t diffuse) {
                            diffuse};
     if (!s_Cache.bValid || !std::equal(key, key + 11, s_Cache.Key)) {
         QuadStageTablesOf(st, rs, diffuse, s_Cache.Tables);
+        s_Cache.Shortcuts = ShortcutsOf(s_Cache.Tables);
         std::copy(key, key + 11, s_Cache.Key);
         s_Cache.bValid = true;
     }
-    return s_Cache.Tables;
+    return s_Cache;
 }
 
-// Stage 0 and the blend of one texel over one pixel, both as A8R8G8B8.
-inline uint32_t Shade(const cQuadStageTables& t, uint32_t texel, uint32_t dst) {
-    const uint32_t out = t.Stage[0][texel & 0xFF] | uint32_t{t.Stage[1][(texel >> 8) & 0xFF]} << 8 |
-                         uint32_t{t.Stage[2][(texel >> 16) & 0xFF]} << 16 |
-                         uint32_t{t.Stage[3][texel >> 24]} << 24;
-    if (!t.bBlend) return out;
-    const uint32_t sa = out >> 24, f = t.SrcFactor[sa], g = t.DestFactor[sa];
-    uint32_t blended = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-        blended |=
-            std::min<uint32_t>((((out >> shift) & 0xFF) * f + ((dst >> shift) & 0xFF) * g + 127) / 255, 255)
-            << shift;
-    return blended;
+// floor for values well inside the int range (texture coordinates are bounded so).
+inline int FloorToInt(double s) {
+    const int i = static_cast<int>(s);
+    return i > s ? i - 1 : i;
 }
 
 int WrapOrClamp(int t, int size, DWORD mode) {
+    if (t >= 0 && t < size) return t;
     if (mode == D3DTADDRESS_CLAMP) return std::clamp(t, 0, size - 1);
     const int m = t % size;
     return m < 0 ? m + size : m;
@@ -165,58 +255,56 @@ bool DrawTriangleSpans(const cQuadSpanDraw& draw, const cQuadVertex& a0, const c
     const double epsU = std::max(1e-9, rounding * tw * 16), epsV = std::max(1e-9, rounding * th * 16);
     if (epsU > 1e-3 || epsV > 1e-3) return false;
 
-    const cQuadStageTables& tables = TablesFor(draw, a->diffuse);
-    const cPixelLayout& layout = target.Layout();
-    const cPixelLayout texLayout = texels ? texels->Layout() : cPixelLayout{};
-    auto index = [](double t, int size, double eps, bool& nearEdge) {
-        const double s = t * size + kTexelBias, f = std::floor(s);
-        nearEdge = s - f < eps || s - f > 1 - eps;
-        return static_cast<int>(f);
-    };
-    for (int y = y0; y <= y1; ++y) {
-        int lo = x0, hi = x1;
-        NarrowToEdge(ea, y, lo, hi);
-        NarrowToEdge(eb, y, lo, hi);
-        NarrowToEdge(ec, y, lo, hi);
-        if (lo > hi) continue;
-        double u0, v0;
-        exact(lo, y, u0, v0);
-        for (int x = lo; x <= hi; ++x) {
-            uint32_t texel = 0xFFFFFFFFu;
-            if (texels) {
-                double u = u0 + (x - lo) * dudx, v = v0 + (x - lo) * dvdx;
-                bool nearU = false, nearV = false;
-                int tx = index(u, tw, epsU, nearU), ty = index(v, th, epsV, nearV);
-                if (nearU || nearV) {
-                    exact(x, y, u, v);
-                    tx = static_cast<int>(std::floor(u * tw + kTexelBias));
-                    ty = static_cast<int>(std::floor(v * th + kTexelBias));
+    const cTableCache& cache = TablesFor(draw, a->diffuse);
+    const DWORD addressU = draw.dwAddressU, addressV = draw.dwAddressV;
+    WithLayouts(texels, target, [&](auto texelKind, auto targetKind) {
+        constexpr eLayout T = decltype(texelKind)::value, D = decltype(targetKind)::value;
+        for (int y = y0; y <= y1; ++y) {
+            int lo = x0, hi = x1;
+            NarrowToEdge(ea, y, lo, hi);
+            NarrowToEdge(eb, y, lo, hi);
+            NarrowToEdge(ec, y, lo, hi);
+            if (lo > hi) continue;
+            double u0, v0;
+            exact(lo, y, u0, v0);
+            for (int x = lo; x <= hi; ++x) {
+                uint32_t texel = 0xFFFFFFFFu;
+                if (texels) {
+                    const double su = (u0 + (x - lo) * dudx) * tw + kTexelBias;
+                    const double sv = (v0 + (x - lo) * dvdx) * th + kTexelBias;
+                    int tx = FloorToInt(su), ty = FloorToInt(sv);
+                    const double fu = su - tx, fv = sv - ty;
+                    if (fu < epsU || fu > 1 - epsU || fv < epsV || fv > 1 - epsV) {
+                        double u, v;
+                        exact(x, y, u, v);
+                        tx = static_cast<int>(std::floor(u * tw + kTexelBias));
+                        ty = static_cast<int>(std::floor(v * th + kTexelBias));
+                    }
+                    texel = ReadAt<T>(*texels, WrapOrClamp(tx, tw, addressU), WrapOrClamp(ty, th, addressV));
                 }
-                tx = WrapOrClamp(tx, tw, draw.dwAddressU);
-                ty = WrapOrClamp(ty, th, draw.dwAddressV);
-                texel = LayoutToArgb(texLayout, texels->Get(tx, ty));
+                const uint32_t dst = cache.Tables.bBlend ? ReadAt<D>(target, x, y) : 0;
+                WriteAt<D>(target, x, y, Shade(cache.Tables, cache.Shortcuts, texel, dst));
             }
-            const uint32_t dst = tables.bBlend ? LayoutToArgb(layout, target.Get(x, y)) : 0;
-            target.Set(x, y, ArgbToLayout(layout, Shade(tables, texel, dst)));
         }
-    }
+    });
     return true;
 }
 
 bool ShadeRectangleSpans(const cQuadSpanDraw& draw, const int* columns, const int* rows, int x0, int x1,
                          int y0, int y1, uint32_t diffuse) {
     if (!s_bEnabled || draw.pTarget->Layout().IsIndexed()) return false;
-    const cQuadStageTables& tables = TablesFor(draw, diffuse);
+    const cTableCache& cache = TablesFor(draw, diffuse);
     cPixelBuffer& target = *draw.pTarget;
     const cPixelBuffer* texels = draw.pTexels;
-    const cPixelLayout& layout = target.Layout();
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-            const uint32_t texel =
-                texels ? LayoutToArgb(texels->Layout(), texels->Get(columns[x - x0], rows[y - y0]))
-                       : 0xFFFFFFFFu;
-            const uint32_t dst = tables.bBlend ? LayoutToArgb(layout, target.Get(x, y)) : 0;
-            target.Set(x, y, ArgbToLayout(layout, Shade(tables, texel, dst)));
-        }
+    WithLayouts(texels, target, [&](auto texelKind, auto targetKind) {
+        constexpr eLayout T = decltype(texelKind)::value, D = decltype(targetKind)::value;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const uint32_t texel =
+                    texels ? ReadAt<T>(*texels, columns[x - x0], rows[y - y0]) : 0xFFFFFFFFu;
+                const uint32_t dst = cache.Tables.bBlend ? ReadAt<D>(target, x, y) : 0;
+                WriteAt<D>(target, x, y, Shade(cache.Tables, cache.Shortcuts, texel, dst));
+            }
+    });
     return true;
 }
