@@ -1010,14 +1010,7 @@ void IDirect3DDevice9::DrawTriangle(const cQuadVertex& a0, const cQuadVertex& b0
         area = -area;
     }
     cPixelBuffer& target = m_pRenderTarget->m_Pixels;
-    const double minX = std::min({double(a->x), double(b->x), double(c->x)});
-    const double maxX = std::max({double(a->x), double(b->x), double(c->x)});
-    const double minY = std::min({double(a->y), double(b->y), double(c->y)});
-    const double maxY = std::max({double(a->y), double(b->y), double(c->y)});
-    const int x0 = static_cast<int>(std::max(std::ceil(minX), 0.0));
-    const int y0 = static_cast<int>(std::max(std::ceil(minY), 0.0));
-    const int x1 = static_cast<int>(std::min(std::floor(maxX), double(target.Width() - 1)));
-    const int y1 = static_cast<int>(std::min(std::floor(maxY), double(target.Height() - 1)));
+    const auto [x0, y0, x1, y1] = TriangleBox(*a, *b, *c, target);
     if (x0 > x1 || y0 > y1) return;
 
     // Edge from p to q; the triangle lies on its positive side. A pixel centre exactly on

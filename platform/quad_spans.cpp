@@ -194,6 +194,18 @@ void NarrowToEdge(const cEdge& e, int y, int& lo, int& hi) {
 
 }  // namespace
 
+cTriangleBox TriangleBox(const cQuadVertex& a, const cQuadVertex& b, const cQuadVertex& c,
+                         const cPixelBuffer& target) {
+    const double minX = std::min({double(a.x), double(b.x), double(c.x)});
+    const double maxX = std::max({double(a.x), double(b.x), double(c.x)});
+    const double minY = std::min({double(a.y), double(b.y), double(c.y)});
+    const double maxY = std::max({double(a.y), double(b.y), double(c.y)});
+    return {static_cast<int>(std::max(std::ceil(minX), 0.0)),
+            static_cast<int>(std::max(std::ceil(minY), 0.0)),
+            static_cast<int>(std::min(std::floor(maxX), double(target.Width() - 1))),
+            static_cast<int>(std::min(std::floor(maxY), double(target.Height() - 1)))};
+}
+
 void SetQuadSpansEnabled(bool bEnabled) {
     s_bEnabled = bEnabled;
 }
@@ -225,14 +237,7 @@ bool DrawTriangleSpans(const cQuadSpanDraw& draw, const cQuadVertex& a0, const c
         std::swap(b, c);
         area = -area;
     }
-    const double minX = std::min({double(a->x), double(b->x), double(c->x)});
-    const double maxX = std::max({double(a->x), double(b->x), double(c->x)});
-    const double minY = std::min({double(a->y), double(b->y), double(c->y)});
-    const double maxY = std::max({double(a->y), double(b->y), double(c->y)});
-    const int x0 = static_cast<int>(std::max(std::ceil(minX), 0.0));
-    const int y0 = static_cast<int>(std::max(std::ceil(minY), 0.0));
-    const int x1 = static_cast<int>(std::min(std::floor(maxX), double(target.Width() - 1)));
-    const int y1 = static_cast<int>(std::min(std::floor(maxY), double(target.Height() - 1)));
+    const auto [x0, y0, x1, y1] = TriangleBox(*a, *b, *c, target);
     if (x0 > x1 || y0 > y1) return true;
 
     const cEdge ea = MakeEdge(b, c), eb = MakeEdge(c, a), ec = MakeEdge(a, b);

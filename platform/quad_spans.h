@@ -46,6 +46,14 @@ bool DrawTriangleSpans(const cQuadSpanDraw& draw, const cQuadVertex& a, const cQ
 bool ShadeRectangleSpans(const cQuadSpanDraw& draw, const int* columns, const int* rows, int x0, int x1,
                          int y0, int y1, uint32_t diffuse);
 
+// The pixels whose centres can lie in a triangle: its box cut to the target, as
+// inclusive bounds (empty when x0 > x1 or y0 > y1).
+struct cTriangleBox {
+    int x0, y0, x1, y1;
+};
+cTriangleBox TriangleBox(const cQuadVertex& a, const cQuadVertex& b, const cQuadVertex& c,
+                         const cPixelBuffer& target);
+
 // Tests switch the span loops off to draw the reference picture.
 void SetQuadSpansEnabled(bool bEnabled);
 bool QuadSpansEnabled();

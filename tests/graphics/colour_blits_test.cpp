@@ -16,6 +16,10 @@ struct cColourCase {
     int nMemoryType;
     int nLevel;
     uint32_t dwExpected;  // 0xRRGGBB read back
+    std::string Name() const {
+        return std::string(mode.pszName) + " level " + std::to_string(nLevel) +
+               (nMemoryType == DTMEMORYTYPE_SYSTEM ? " system" : "");
+    }
 };
 
 const BYTE* ScreenPalette() {
@@ -57,8 +61,7 @@ TEST(ColourBlits, ColourMixDependsOnTheWayOfDrawing) {
         {kDD32, kVideo, -1, 0xFFFFFF},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.mode.pszName) + " level " + std::to_string(c.nLevel) +
-                     (c.nMemoryType == kSystem ? " system" : ""));
+        SCOPED_TRACE(c.Name());
         cDrawingSession session(c.mode);
         cTestSurface sheet;
         ASSERT_TRUE(session.LoadSheet(&sheet, 2, 1, {kWhite, kKey}, TRUE, c.nMemoryType));
@@ -102,8 +105,7 @@ TEST(ColourBlits, AlphaIsALevelInTheQuadAndTheEqualMixInTheLoops) {
         {kD3D16Full, kSystem, 9, 0x7B7D7B}, {kDD16, kVideo, 9, 0x7B7D7B},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.mode.pszName) + " level " + std::to_string(c.nLevel) +
-                     (c.nMemoryType == kSystem ? " system" : ""));
+        SCOPED_TRACE(c.Name());
         cDrawingSession session(c.mode);
         cTestSurface sheet;
         ASSERT_TRUE(session.LoadSheet(&sheet, 2, 1, {kWhite, kKey}, TRUE, c.nMemoryType));

@@ -104,3 +104,21 @@ inline uint32_t RawPixel(DDSURFACEDATA* sd, int x, int y) {
             return reinterpret_cast<const DWORD*>(row)[x];
     }
 }
+
+// Every mode, and in Direct3D both ways of drawing from a sheet: the quad from a
+// video-memory sheet and the pixel loops from a system-memory one.
+struct cDrawPath {
+    cGraphicsMode mode;
+    int nMemoryType;
+    bool Loop() const { return !mode.bD3D || nMemoryType == DTMEMORYTYPE_SYSTEM; }
+    std::string Name() const { return std::string(mode.pszName) + (Loop() && mode.bD3D ? " system" : ""); }
+};
+
+inline std::vector<cDrawPath> AllDrawPaths() {
+    std::vector<cDrawPath> paths;
+    for (const auto& mode : kAllModes) {
+        paths.push_back({mode, DTMEMORYTYPE_VIDEO_RT});
+        if (mode.bD3D) paths.push_back({mode, DTMEMORYTYPE_SYSTEM});
+    }
+    return paths;
+}

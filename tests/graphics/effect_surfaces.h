@@ -21,9 +21,8 @@ inline uint32_t GreyPixel(int v) {
     return p;
 }
 
-inline void PutPixel(DDSURFACEDATA* sd, int x, int y, uint32_t p) {
-    int pitch = 0;
-    cSurfaceLock lock(sd, &pitch);
+// Pixel x of a locked row at the lock's depth.
+inline void PutLockedPixel(const cSurfaceLock& lock, int pitch, int x, int y, uint32_t p) {
     BYTE* row = lock.m_lpBits + static_cast<ptrdiff_t>(y) * pitch;
     if (lock.m_nBpp == 8)
         row[x] = static_cast<BYTE>(p);
@@ -33,6 +32,12 @@ inline void PutPixel(DDSURFACEDATA* sd, int x, int y, uint32_t p) {
         reinterpret_cast<DWORD*>(row)[x] = p;
 }
 
+inline void PutPixel(DDSURFACEDATA* sd, int x, int y, uint32_t p) {
+    int pitch = 0;
+    cSurfaceLock lock(sd, &pitch);
+    if (lock.m_lpBits) PutLockedPixel(lock, pitch, x, y, p);
+}
+
 // A w x h surface (a render target under Direct3D) holding grey levels row by row.
 inline bool MakeGreySurface(DDSURFACEDATA* sd, int w, int h, const std::vector<int>& greys) {
     if (!DDCreateSurface(sd, w, h, TRUE)) return false;
@@ -40,16 +45,8 @@ inline bool MakeGreySurface(DDSURFACEDATA* sd, int w, int h, const std::vector<i
     cSurfaceLock lock(sd, &pitch);
     if (!lock.m_lpBits) return false;
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const uint32_t p = GreyPixel(greys[static_cast<size_t>(y) * w + x]);
-            BYTE* row = lock.m_lpBits + static_cast<ptrdiff_t>(y) * pitch;
-            if (lock.m_nBpp == 8)
-                row[x] = static_cast<BYTE>(p);
-            else if (lock.m_nBpp == 16)
-                reinterpret_cast<WORD*>(row)[x] = static_cast<WORD>(p);
-            else
-                reinterpret_cast<DWORD*>(row)[x] = p;
-        }
+        for (int x = 0; x < w; ++x)
+            PutLockedPixel(lock, pitch, x, y, GreyPixel(greys[static_cast<size_t>(y) * w + x]));
     return true;
 }
 

@@ -7,29 +7,12 @@
 
 namespace {
 
-// Every mode; Direct3D both with the quad (video-memory sheet) and with the software
-// loop (system-memory sheet).
-struct cPath {
-    cGraphicsMode mode;
-    int nMemoryType;
-    bool Loop() const { return !mode.bD3D || nMemoryType == DTMEMORYTYPE_SYSTEM; }
-};
-
-std::vector<cPath> AllPaths() {
-    std::vector<cPath> paths;
-    for (const auto& mode : kAllModes) {
-        paths.push_back({mode, DTMEMORYTYPE_VIDEO_RT});
-        if (mode.bD3D) paths.push_back({mode, DTMEMORYTYPE_SYSTEM});
-    }
-    return paths;
-}
-
 // 4 x 2: red blue black red / blue blue red black.
 const std::vector<uint32_t> kSprite = {kRed, kBlue, kBlack, kRed, kBlue, kBlue, kRed, kBlack};
 
 TEST(Rotation, AngleZeroDrawsTheSpriteWithItsCentreAtThePoint) {
-    for (const cPath& path : AllPaths()) {
-        SCOPED_TRACE(std::string(path.mode.pszName) + (path.Loop() ? " loop" : " quad"));
+    for (const cDrawPath& path : AllDrawPaths()) {
+        SCOPED_TRACE(path.Name());
         cDrawingSession session(path.mode);
         cTestSurface sheet;
         ASSERT_TRUE(session.LoadSheet(&sheet, 4, 2, kSprite, TRUE, path.nMemoryType));
@@ -41,9 +24,9 @@ TEST(Rotation, AngleZeroDrawsTheSpriteWithItsCentreAtThePoint) {
 }
 
 TEST(Rotation, QuarterTurnOfTheLoopLeavesNoHoles) {
-    for (const cPath& path : AllPaths()) {
+    for (const cDrawPath& path : AllDrawPaths()) {
         if (!path.Loop()) continue;
-        SCOPED_TRACE(path.mode.pszName);
+        SCOPED_TRACE(path.Name());
         cDrawingSession session(path.mode);
         cTestSurface sheet;
         ASSERT_TRUE(session.LoadSheet(&sheet, 4, 2, kSprite, TRUE, path.nMemoryType));
@@ -61,8 +44,8 @@ TEST(Rotation, QuarterTurnOfTheLoopLeavesNoHoles) {
 }
 
 TEST(Rotation, KeyModeOneLeavesTheTransparentPixelsOut) {
-    for (const cPath& path : AllPaths()) {
-        SCOPED_TRACE(std::string(path.mode.pszName) + (path.Loop() ? " loop" : " quad"));
+    for (const cDrawPath& path : AllDrawPaths()) {
+        SCOPED_TRACE(path.Name());
         cDrawingSession session(path.mode);
         cTestSurface sheet;
         ASSERT_TRUE(session.LoadSheet(&sheet, 2, 1, {kKey, kRed}, TRUE, path.nMemoryType));

@@ -8,26 +8,6 @@
 
 namespace {
 
-// Every mode, and in Direct3D both ways of drawing a blit: the quad from a video-memory
-// sheet and the pixel copy from a system-memory one.
-struct cPath {
-    cGraphicsMode mode;
-    int nMemoryType;
-};
-
-std::vector<cPath> AllPaths() {
-    std::vector<cPath> paths;
-    for (const auto& mode : kAllModes) {
-        paths.push_back({mode, DTMEMORYTYPE_VIDEO_RT});
-        if (mode.bD3D) paths.push_back({mode, DTMEMORYTYPE_SYSTEM});
-    }
-    return paths;
-}
-
-std::string Name(const cPath& p) {
-    return std::string(p.mode.pszName) + (p.nMemoryType == DTMEMORYTYPE_SYSTEM ? " system" : " video");
-}
-
 // The first row from the top of column x holding colour c, or -1.
 int RowOf(int x, uint32_t c) {
     for (int y = 0; y < cGraphicsSession::kHeight; ++y)
@@ -36,8 +16,8 @@ int RowOf(int x, uint32_t c) {
 }
 
 TEST(StripEffects, WaveMovesEachStripAlongTheSine) {
-    for (const cPath& path : AllPaths()) {
-        SCOPED_TRACE(Name(path));
+    for (const cDrawPath& path : AllDrawPaths()) {
+        SCOPED_TRACE(path.Name());
         cDrawingSession session(path.mode);
         cTestSurface sheet;
         ASSERT_TRUE(
@@ -62,8 +42,8 @@ TEST(StripEffects, WaveMovesEachStripAlongTheSine) {
 }
 
 TEST(StripEffects, SplitPushesOddAndEvenStripsApartAndDropsTheRest) {
-    for (const cPath& path : AllPaths()) {
-        SCOPED_TRACE(Name(path));
+    for (const cDrawPath& path : AllDrawPaths()) {
+        SCOPED_TRACE(path.Name());
         cDrawingSession session(path.mode);
         cTestSurface sheet;
         ASSERT_TRUE(
@@ -82,8 +62,8 @@ TEST(StripEffects, SplitPushesOddAndEvenStripsApartAndDropsTheRest) {
 }
 
 TEST(StripEffects, FlipNarrowsAndWidensTheCardAndShowsTheBackHalfTheTime) {
-    for (const cPath& path : AllPaths()) {
-        SCOPED_TRACE(Name(path));
+    for (const cDrawPath& path : AllDrawPaths()) {
+        SCOPED_TRACE(path.Name());
         cDrawingSession session(path.mode);
         cTestSurface sheet;
         // Front face red, back face blue, one pixel each, stretched over the card.
@@ -115,8 +95,8 @@ TEST(StripEffects, FlipNarrowsAndWidensTheCardAndShowsTheBackHalfTheTime) {
 }
 
 TEST(StripEffects, BurstMovesTheQuartersOutward) {
-    for (const cPath& path : AllPaths()) {
-        SCOPED_TRACE(Name(path));
+    for (const cDrawPath& path : AllDrawPaths()) {
+        SCOPED_TRACE(path.Name());
         cDrawingSession session(path.mode);
         cTestSurface sheet;
         // 3 x 3: the odd last row and column are never drawn.
