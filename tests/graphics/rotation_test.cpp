@@ -43,6 +43,25 @@ TEST(Rotation, QuarterTurnOfTheLoopLeavesNoHoles) {
     }
 }
 
+TEST(Rotation, LoopTakesItsSineAndCosineInTruncatedTenBitFixedPoint) {
+    for (const cDrawPath& path : AllDrawPaths()) {
+        if (!path.Loop()) continue;
+        SCOPED_TRACE(path.Name());
+        cDrawingSession session(path.mode);
+        cTestSurface sheet;
+        // Row 3 holds blue at column 2 and red at column 3.
+        std::vector<uint32_t> pixels(16, kBlack);
+        pixels[14] = kBlue;
+        pixels[15] = kRed;
+        ASSERT_TRUE(session.LoadSheet(&sheet, 4, 4, pixels, TRUE, path.nMemoryType));
+        DDBltRotate(&BackBuffer, 10, 10, 4, 4, 2, 2, 30, &sheet, 0, 0, 1);
+        // Two rows below the pivot: sin(-30 degrees) x 1024 truncates to -511, so
+        // (511 x 2) >> 10 keeps column 2 (-512 would reach column 3); cos gives 886,
+        // (886 x 2) >> 10 = 1 row down.
+        EXPECT_EQ(session.Row(10, 12, 1), session.Colours({kBlue}));
+    }
+}
+
 TEST(Rotation, KeyModeOneLeavesTheTransparentPixelsOut) {
     for (const cDrawPath& path : AllDrawPaths()) {
         SCOPED_TRACE(path.Name());
