@@ -125,19 +125,24 @@ void Blur(cEffectLocks& locks, const cPixelRules& rules, int x, int y, int width
     const cEffectRange srcRows = OverlapRange(height, sy, s->nHeight, 0, height);
     const cEffectRange srcCols = OverlapRange(width, sx, s->nWidth, 0, width);
     const cEffectRange dstCols = OverlapRange(width, x, d->nWidth, sx, s->nWidth);
-    const size_t w = static_cast<size_t>(width);
+    // A box reaching past the whole sprite takes in the same pixels as one reaching
+    // just past it, so the radii can be cut there.
+    rx = static_cast<int>(std::min<int64_t>(rx, int64_t{width} + 1));
+    ry = static_cast<int>(std::min<int64_t>(ry, int64_t{height} + 1));
     // Red, green, blue and count of the pixels that count, per column over the rows of
-    // the box (unsigned arithmetic: what is taken off was added before).
+    // the box (unsigned arithmetic: what is taken off was added before), with rx + 1
+    // empty columns on either side so the row sums need no bounds.
+    const size_t pad = static_cast<size_t>(rx) + 1;
     static thread_local std::vector<uint32_t> s_Columns;
-    s_Columns.assign(w * 4, 0);
-    uint32_t* columns = s_Columns.data();
+    s_Columns.assign((static_cast<size_t>(width) + 2 * pad) * 4, 0);
+    uint32_t* columns = s_Columns.data() + pad * 4;
     auto addRow = [&](int64_t r, uint32_t sign) {
         if (r < srcRows.nFirst || r >= srcRows.nEnd) return;
         const P* row = locks.SrcRow<P>(static_cast<int>(sy + r)) + sx;
         for (int c = srcCols.nFirst; c < srcCols.nEnd; ++c) {
             const uint32_t p = row[c];
             if (!CountsAs<K>(p, rules.dwKey)) continue;
-            uint32_t* col = columns + static_cast<size_t>(c) * 4;
+            uint32_t* col = columns + static_cast<ptrdiff_t>(c) * 4;
             col[0] += sign * PixelChannel(p, rules.nShift[0], rules.nMax[0]);
             col[1] += sign * PixelChannel(p, rules.nShift[1], rules.nMax[1]);
             col[2] += sign * PixelChannel(p, rules.nShift[2], rules.nMax[2]);
@@ -145,7 +150,7 @@ void Blur(cEffectLocks& locks, const cPixelRules& rules, int x, int y, int width
         }
     };
     const uint32_t plus = 1, minus = ~0u;
-    for (int64_t r = 0; r <= int64_t{ry} - 2 && r < height; ++r) addRow(r, plus);
+    for (int r = 0; r <= ry - 2 && r < height; ++r) addRow(r, plus);
     cDivider divider;
     for (int r = 0; r < height; ++r) {
         addRow(int64_t{r} + ry - 1, plus);
@@ -154,15 +159,13 @@ void Blur(cEffectLocks& locks, const cPixelRules& rules, int x, int y, int width
         const P* centre = locks.SrcRow<P>(sy + r) + sx;
         P* out = locks.DstRow<P>(y + r) + x;
         uint64_t sum[4] = {0, 0, 0, 0};
-        auto add = [&](int64_t c, uint64_t sign) {
-            if (c < 0 || c >= width) return;
-            const uint32_t* col = columns + static_cast<size_t>(c) * 4;
-            for (int k = 0; k < 4; ++k) sum[k] += sign * col[k];
-        };
-        for (int64_t c = 0; c <= int64_t{rx} - 2 && c < width; ++c) add(c, 1);
-        for (int c = 0; c < dstCols.nEnd; ++c) {
-            add(int64_t{c} + rx - 1, 1);
-            add(int64_t{c} - rx - 1, ~uint64_t{0});
+        for (int c = 0; c <= rx - 2 && c < width; ++c)
+            for (int k = 0; k < 4; ++k) sum[k] += columns[c * 4 + k];
+        // Column c's box runs over columns c - rx to c + rx - 1.
+        const uint32_t* enter = columns + static_cast<ptrdiff_t>(rx - 1) * 4;
+        const uint32_t* leave = columns - static_cast<ptrdiff_t>(rx + 1) * 4;
+        for (int c = 0; c < dstCols.nEnd; ++c, enter += 4, leave += 4) {
+            for (int k = 0; k < 4; ++k) sum[k] += uint64_t{enter[k]} - leave[k];
             if (c < dstCols.nFirst || sum[3] == 0 || !CountsAs<K>(centre[c], rules.dwKey)) continue;
             out[c] = static_cast<P>(ComposePixel(rules, flip, divider.Divide(sum[0], sum[3]),
                                                  divider.Divide(sum[1], sum[3]),
