@@ -87,7 +87,9 @@ struct cRow {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // An argument keeps only the rows whose name contains it.
+    const std::string only = argc > 1 ? argv[1] : "";
     std::vector<cRow> rows;
     auto row = [&](const std::string& name) -> cRow& {
         for (cRow& r : rows)
@@ -116,6 +118,7 @@ int main() {
         }
         DDSURFACEDATA* loopSource = mode.bD3D ? &system : &picture;
         auto run = [&](const std::string& name, const std::function<void()>& frame) {
+            if (name.find(only) == std::string::npos) return;
             cRow& r = row(name);
             r.fps[m] = FramesPerSecond(frame);
             r.used[m] = true;
