@@ -181,6 +181,7 @@ void Mosaic(cEffectLocks& locks, const cPixelRules& rules, int x, int y, int wid
     const DDSURFACEDATA* d = locks.Dst();
     const bool flip = rules.bD3D && DDIsFlipBackBuffer(d);
     const bool mean = !rules.bD3D && bpp != 8;
+    const cChannelScale scale(g_PixelFormat[1]);
     // Only cells with a pixel inside the destination are visited.
     const cEffectRange rows = OverlapRange(height, y, d->nHeight, 0, height);
     const cEffectRange cols = OverlapRange(width, x, d->nWidth, 0, width);
@@ -211,19 +212,17 @@ void Mosaic(cEffectLocks& locks, const cPixelRules& rules, int x, int y, int wid
                     for (int c = c0 + cc.nFirst; c < c0 + cc.nEnd; ++c) {
                         const uint32_t p = ReadPixel(locks, bpp, sx + c, sy + r);
                         if (!rules.Counts(p)) continue;
-                        for (int k = 0; k < 3; ++k) {
-                            const uint32_t v = PixelChannel(p, rules.nShift[k], rules.nMax[k]);
-                            sum[k] += bpp == 16 ? v * 255 / rules.nMax[k] : v;
-                        }
+                        for (int k = 0; k < 3; ++k)
+                            sum[k] += bpp == 16 ? scale.Byte(p, k)
+                                                : PixelChannel(p, rules.nShift[k], rules.nMax[k]);
                         ++n;
                     }
                 if (n == 0) continue;
-                uint32_t m[3];
+                colour = 0;
                 for (int k = 0; k < 3; ++k) {
-                    m[k] = static_cast<uint32_t>(sum[k] / n);
-                    if (bpp == 16) m[k] = m[k] * rules.nMax[k] / 255;
+                    const uint32_t m = static_cast<uint32_t>(sum[k] / n);
+                    colour |= bpp == 16 ? scale.Place(m, k) : m << rules.nShift[k];
                 }
-                colour = m[0] << rules.nShift[0] | m[1] << rules.nShift[1] | m[2] << rules.nShift[2];
                 if (rules.nKeyMode == 1 && colour == rules.dwKey) continue;
             }
             for (int r = std::max(r0, rows.nFirst); r < std::min(r1, rows.nEnd); ++r)

@@ -157,18 +157,16 @@ int ColourLoopDD(DDSURFACEDATA* dst, int x, int y, int width, int height, DDSURF
         });
         return 1;
     }
-    const int* fmt = g_PixelFormat[1];
+    const cChannelScale scale(g_PixelFormat[1]);
     int c[3];
-    for (int k = 0; k < 3; ++k) c[k] = fmt[4 + k] ? entry[k] * 255 / fmt[4 + k] : 0;
+    for (int k = 0; k < 3; ++k) c[k] = scale.nMax[k] ? entry[k] * 255 / scale.nMax[k] : 0;
     ForEachPixel<WORD>(locks, x, y, width, height, sx, sy, [&](WORD& d, WORD s) {
         if (keyMode == 1 && s == key) return;
         uint32_t out = 0;
         for (int k = 0; k < 3; ++k) {
-            const int maximum = fmt[4 + k];
-            if (!maximum) continue;
-            int v = static_cast<int>(PixelChannel(s, fmt[k], maximum)) * 255 / maximum;
+            uint32_t v = scale.Byte(s, k);
             for (int n = 0; n < rounds; ++n) v = (v + c[k]) >> 1;
-            out |= static_cast<uint32_t>(v * maximum / 255) << fmt[k];
+            out |= scale.Place(v & 0xFF, k);
         }
         d = static_cast<WORD>(out);
     });
@@ -262,7 +260,7 @@ int AlphaLoopDD(DDSURFACEDATA* dst, int x, int y, int width, int height, DDSURFA
         });
         return 1;
     }
-    const int* fmt = g_PixelFormat[1];
+    const cChannelScale scale(g_PixelFormat[1]);
     ForEachPixel<WORD>(locks, x, y, width, height, sx, sy, [&](WORD& d, WORD s) {
         if (keyMode == 1 && s == key) return;
         if (d == key) {
@@ -270,14 +268,7 @@ int AlphaLoopDD(DDSURFACEDATA* dst, int x, int y, int width, int height, DDSURFA
             return;
         }
         uint32_t out = 0;
-        for (int k = 0; k < 3; ++k) {
-            const int maximum = fmt[4 + k];
-            if (!maximum) continue;
-            const int v = (static_cast<int>(PixelChannel(s, fmt[k], maximum)) * 255 / maximum +
-                           static_cast<int>(PixelChannel(d, fmt[k], maximum)) * 255 / maximum) >>
-                          1;
-            out |= static_cast<uint32_t>(v * maximum / 255) << fmt[k];
-        }
+        for (int k = 0; k < 3; ++k) out |= scale.Place((scale.Byte(s, k) + scale.Byte(d, k)) >> 1, k);
         d = static_cast<WORD>(out);
     });
     return 1;

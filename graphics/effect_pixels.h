@@ -50,3 +50,26 @@ inline cEffectRange OverlapRange(int n, int a, int sizeA, int b, int sizeB) {
 inline uint32_t PixelChannel(uint32_t p, int shift, int maximum) {
     return (p >> shift) & static_cast<uint32_t>(maximum);
 }
+
+// 16-bit DirectDraw channels brought to 0..255 as v * 255 / maximum and back as
+// v * maximum / 255, by table (the divisions by a run-time maximum cost more than
+// the pixel's other work). Channel k of the surface format (red, green, blue).
+struct cChannelScale {
+    int nShift[3] = {0, 0, 0};
+    int nMax[3] = {0, 0, 0};
+    uint8_t ToByte[3][256] = {};
+    uint8_t FromByte[3][256] = {};
+
+    explicit cChannelScale(const int* format) {
+        for (int k = 0; k < 3; ++k) {
+            nShift[k] = format[k];
+            nMax[k] = std::clamp(format[4 + k], 0, 255);
+            for (int v = 0; v < 256; ++v) {
+                ToByte[k][v] = static_cast<uint8_t>(nMax[k] && v <= nMax[k] ? v * 255 / nMax[k] : 0);
+                FromByte[k][v] = static_cast<uint8_t>(v * nMax[k] / 255);
+            }
+        }
+    }
+    uint32_t Byte(uint32_t p, int k) const { return ToByte[k][PixelChannel(p, nShift[k], nMax[k])]; }
+    uint32_t Place(uint32_t v, int k) const { return uint32_t{FromByte[k][v]} << nShift[k]; }
+};

@@ -29,7 +29,7 @@ cBlendShortcuts ShortcutsOf(const cQuadStageTables& t) {
 }
 
 // Stage 0 and the blend of one texel over one pixel, both as A8R8G8B8.
-inline uint32_t Shade(const cQuadStageTables& t, const cBlendShortcuts& k, uint32_t texel, uint32_t dst) {
+[[gnu::always_inline]] inline uint32_t Shade(const cQuadStageTables& t, const cBlendShortcuts& k, uint32_t texel, uint32_t dst) {
     const uint32_t out = t.Stage[0][texel & 0xFF] | uint32_t{t.Stage[1][(texel >> 8) & 0xFF]} << 8 |
                          uint32_t{t.Stage[2][(texel >> 16) & 0xFF]} << 16 |
                          uint32_t{t.Stage[3][texel >> 24]} << 24;
