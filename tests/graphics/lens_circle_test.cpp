@@ -106,6 +106,15 @@ TEST(Lens, ClearEmptiesTheSquareAroundTheDiscIn32BitDirect3DOnly) {
     }
 }
 
+TEST(Lens, FullScreen16BitBackBufferGetsSixBitGreen) {
+    cDrawingSession session({1, 16, 0, "D3D16-full"});
+    cLensSurfaces s;
+    ASSERT_TRUE(s.Make());
+    DDBltLens(&BackBuffer, 3, 3, 1, 0, &s.src, 8, 2, 1, FALSE);
+    // Texel grey 9 in five bits each; the R5G6B5 back buffer gets green 18.
+    EXPECT_EQ(Channels(RawPixel(&BackBuffer, 3, 3), 0), (std::array<int, 3>{9, 18, 9}));
+}
+
 TEST(Lens, TransparentSourcePixelsAreLeftOut) {
     for (const auto& mode : kAllModes) {
         SCOPED_TRACE(mode.pszName);
