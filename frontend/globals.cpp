@@ -19,6 +19,7 @@
 #include "objects/graphic_ref.h"
 #include "objects/play_services.h"
 #include "objects/project_switches.h"
+#include "objects/shot.h"
 #include "shell/input_key_config.h"
 #include "shell/input_state.h"
 #include "shell/main_window_handle.h"
@@ -61,6 +62,12 @@ int32_t& OfferOnceEarlySwitch() {
 int32_t& VideoStretchSetting() {
     return s_nVideoStretch;
 }
+// Stands in for the score of the game in progress until the progress state is defined;
+// then this answers g_Progress.m_nScore.
+static int32_t s_nProgressScore = 0;
+int32_t& ProgressScore() {
+    return s_nProgressScore;
+}
 
 // The record format's settings come first: records built below register with them.
 int32_t g_nDataVersion = DATA_VERSION;
@@ -98,6 +105,7 @@ cBlockConditionSource* g_lpBlockConditionSource = nullptr;
 cPlayServices* g_lpPlayScene = nullptr;
 int32_t g_nPlayFrameRate = 60;
 std::vector<DDSURFACEDATA> g_CharaExcSurfaces;
+std::vector<DDSURFACEDATA> g_SwordSurfaces;
 DDSURFACEDATA* g_lpMarkSheet = nullptr;
 DDSURFACEDATA* g_lpEffectWork = nullptr;
 DDSURFACEDATA* g_lpEffectWork2 = nullptr;

@@ -8,6 +8,7 @@
 #include "content/database.h"
 #include "content/stage_data.h"
 #include "objects/project_switches.h"
+#include "objects/shot.h"
 #include "shell/checked_access.h"
 
 cChara::cChara() {
@@ -27,6 +28,10 @@ cChara& cChara::operator=(const cChara& src) {
 
 cChara::~cChara() {
     Unregister();
+    // A shot aiming at a character that goes without the scene's erase would otherwise
+    // leave through a dangling target.
+    for (cShot* lpShot : m_vShots)
+        if (lpShot->m_lpTarget == this) lpShot->m_lpTarget = nullptr;
     if (g_lpPlayScene && g_lpPlayScene->m_lpActor == this) {
         g_lpPlayScene->m_lpActor = nullptr;
         g_lpPlayScene->m_lpFlow = nullptr;

@@ -127,6 +127,48 @@ public:
     void ReleaseRequestedLetters();
     void RemoveAttachedEffects(int32_t nSerial);
 
+    // Motion (objects/motion.cpp): jumps, the per-step physics, impacts, placement.
+    double JumpSpeedForDots(double h) const;
+    double JumpSpeedForHeight(signed char nHalfBlocks) const;
+    int JumpRiseSteps(double v) const;
+    int JumpTimeTenths(signed char nHalfBlocks) const;
+    void ClearLRUD();
+    void SavePrevPosition();
+    void RestorePrevPosition();
+    void ApplyGravity();
+    int IsSupported() const;
+    void LandOnFloor();
+    void HitCeiling();
+    void StopVerticalMotion(int bPushed);
+    void DecayImpactX();
+    void DecayImpactY();
+    void ApplyImpact(signed char nStrength, double dx, double dy);
+    void ApplyImpactFromChara(const cChara* lpAttacker);
+    void ApplyImpactFromShot(const cShot* lpShot);
+    void ApplyImpactToSpeedY();
+    void PlaceAtBlock(int nCol, int nRow);
+    void PlaceAtColumn(int nCol);
+    void PlaceAtRow(int nRow);
+    void CopyFlows(const std::vector<cFlow>& src);
+
+    // Status (objects/chara_status.cpp): HP and SP with their gauges, the post-hit
+    // guard, damage, defeat and the attached effects.
+    int AddHp(int32_t nDelta, int bForce, int bGauge);
+    int AddSp(int32_t nDelta, int bGauge);
+    void StartHpGauge(int32_t nDelta);
+    void StartSpGauge(int32_t nDelta);
+    void StartHitCooldown();
+    void AddHitCooldown(cChara* lpAttacker);
+    void TickHitCooldown();
+    bool IsHitCooldown() const;
+    bool IsHitBlockedBy(const cChara* lpAttacker) const;
+    int TakeDamageFromChara(cChara* lpAttacker);
+    int TakeDamageFromShot(cShot* lpShot);
+    int Defeat();
+    void PauseAttachedEffects(int32_t nSerial);
+    void ResumeAttachedEffects(int32_t nSerial);
+    int32_t UpdateAttachedEffects(int bNoStep);
+
     // Triggers and key conditions (objects/chara_triggers.cpp).
     void FireTrigger(int nTrigger);
     int KeyConditionsHold(cFlow& flow);
@@ -138,6 +180,9 @@ private:
     void RegisterWithTarget();
     void Unregister();
 };
+
+// The hero or stage character of that object id, or null (none without a stage).
+cChara* FindCharaById(int32_t nId);
 
 // Expands the loop commands of a command list in place; false (the list unchanged
 // from that loop on, and the out-of-memory box shown) when an expansion would pass

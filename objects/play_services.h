@@ -26,6 +26,7 @@ class cEdShot;
 class cInputState;
 class cItemObject;
 class cShot;
+struct cHitBox;
 
 // One character effect, set up from its record for one variant. A running character
 // effect starts as a copy of a slot.
@@ -152,6 +153,9 @@ public:
     virtual int ApplyItemEffect(cItemObject& item, cChara& hero) = 0;
     // The character of that object id among the heroes, then the stage characters.
     virtual cChara* FindCharaById(int32_t nId) = 0;
+    // Shows the hit effect of Effect entry nEffect where the hit box of the character hit
+    // meets that of its attacker or shot, enlarged by nScale, in the scene's effect list.
+    virtual void AddHitEffect(int32_t nEffect, const cHitBox& hit, const cHitBox& by, int nScale) = 0;
     // Releases the shown pictures and their surfaces.
     virtual void ClearPictures() = 0;
     // Sound and music: system sound n, user sound n of the Sound database (0 plays

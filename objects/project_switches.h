@@ -26,3 +26,7 @@ int32_t& OfferOnceEarlySwitch();
 // "System.ini" DD_VideoStretch: the DirectDraw back end uses the stretched-video
 // copies of the sprite sheets.
 int32_t& VideoStretchSetting();
+
+// The score of the game in progress (g_Progress's m_nScore once the progress state is
+// defined).
+int32_t& ProgressScore();

@@ -58,6 +58,7 @@ public:
     // Empty lists and latched ones hold; otherwise the answer the test set.
     int CheckFlowConditions(cFlow& flow, cChara&) override {
         ++m_nFlowConditionChecks;
+        m_vTriggersChecked.push_back(flow.m_lpDef->m_byTrigger);
         const cFlowDef& def = *flow.m_lpDef;
         if (def.m_vCondition.empty()) return 1;
         if (def.m_bConditionLatch && flow.m_bCondLatched) return 1;
@@ -94,13 +95,16 @@ public:
     void CreateZoomSurfaces() override { Record("CreateZoomSurfaces"); }
     int ApplyItemEffect(cItemObject&, cChara&) override {
         Record("ApplyItemEffect");
-        return 0;
+        return m_nItemEffectResult;
     }
     cChara* FindCharaById(int32_t nId) override {
         Record("FindCharaById %d", nId);
         for (cChara* c : m_vCharas)
             if (c->m_nId == nId) return c;
         return nullptr;
+    }
+    void AddHitEffect(int32_t nEffect, const cHitBox& hit, const cHitBox& by, int nScale) override {
+        Record("AddHitEffect %d %g %g %d", nEffect, hit.rc.left, by.rc.left, nScale);
     }
     void ClearPictures() override { Record("ClearPictures"); }
     void RequestSound(int n) override { Record("RequestSound %d", n); }
@@ -124,6 +128,8 @@ public:
     int m_bFlowConditionsHold = 1;
     int m_bBlockConditionsHold = 1;
     int m_nFlowConditionChecks = 0;
+    std::vector<int> m_vTriggersChecked;  // the trigger of each flow offered, in order
+    int m_nItemEffectResult = 0;
     std::set<int32_t> m_StoppingCells;
     std::vector<cCommandDef> m_vQueued;
     std::vector<cChara*> m_vCharas;  // searched by FindCharaById
