@@ -8,6 +8,8 @@
 
 #include "objects/project_switches.h"
 #include "shell/report_log.h"
+#include "graphics/library_core.h"
+#include "tests/graphics/drawing_session.h"
 #include "tests/objects/shot_fixtures.h"
 #include "tests/support/temp_dir.h"
 
@@ -309,4 +311,92 @@ TEST(ShotList, ACharacterGoingAwayClearsTheShotsAimingAtIt) {
         target.m_vShots = {&s};
     }
     EXPECT_EQ(s.m_lpTarget, nullptr);
+}
+
+namespace {
+
+// A system surface table inside a running graphics session; its surfaces and the
+// sword surfaces are released before the session ends.
+class SessionTable {
+public:
+    SessionTable() {
+        g_lpSurfaceTable = m_Table;
+        g_nSurfaceTableCount = 71;
+        g_SwordSurfaces.assign(4, DDSURFACEDATA{});
+    }
+    ~SessionTable() {
+        for (auto& s : m_Table) DDReleaseSurface(&s);
+        DDReleaseSurfaceVector(g_SwordSurfaces);
+        g_SwordSurfaces.clear();
+        g_lpSurfaceTable = nullptr;
+        g_nSurfaceTableCount = 0;
+    }
+    DDSURFACEDATA* Slot(int n) { return &m_Table[n]; }
+
+private:
+    DDSURFACEDATA m_Table[71]{};
+};
+
+// w x h sheet indices: colour c inside the rectangle, colour other outside.
+std::vector<uint32_t> Sheet(int w, int h, int x0, int y0, int x1, int y1, uint32_t c, uint32_t other) {
+    std::vector<uint32_t> v;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) v.push_back(x >= x0 && x < x1 && y >= y0 && y < y1 ? c : other);
+    return v;
+}
+
+}  // namespace
+
+TEST(ShotDraw, ShotsTakeTheirCellOfTheFacingSheetAndSwordsTheirFramesPicture) {
+    for (const auto& mode : kAllModes) {
+        SCOPED_TRACE(mode.pszName);
+        cDrawingSession session(mode);
+        ASSERT_TRUE(session.Started());
+        SessionTable table;
+        // Graphic 31: the second pair of columns, second row; frame 0 is x 32, y 16.
+        ASSERT_TRUE(session.LoadSheet(table.Slot(21), 64, 32, Sheet(64, 32, 32, 16, 48, 32, kRed, kGreen)));
+        Rig r;
+        r.ed.m_nGraphic = 31;
+        r.spawn.dVX = 1;  // facing right
+        r.spawn.nX = 4;
+        r.spawn.nY = 4;
+        cShot s = r.Fire();
+        s.UpdateScreenRect();
+        s.Draw(&BackBuffer, 1);
+        EXPECT_EQ(session.Row(3, 4, 18),
+                  session.Colours({kWhite, kRed, kRed, kRed, kRed, kRed, kRed, kRed, kRed, kRed, kRed, kRed,
+                                   kRed, kRed, kRed, kRed, kRed, kWhite}));
+        EXPECT_EQ(session.Row(4, 20, 1), session.Colours({kWhite}));
+
+        DDFillRect(&BackBuffer, 0, 0, 32, 24, kWhite);
+        s.m_Shot.m_bHidden = 1;
+        s.Draw(&BackBuffer, 1);
+        EXPECT_EQ(session.Row(4, 4, 1), session.Colours({kWhite}));
+
+        // A sword draws the picture of its current frame from its type's surface by facing.
+        g_Database.m_vSwordType.assign(1, cSwordTypeRecord{});
+        cSwordFrame f;
+        f.m_nWidth = 8;
+        f.m_nHeight = 4;
+        f.m_nSrcX = 8;
+        f.m_nSrcY = 4;
+        f.m_nDuration = 1;
+        g_Database.m_vSwordType[0].m_vFrame = {f};
+        ASSERT_TRUE(session.LoadSheet(&g_SwordSurfaces[1], 16, 8, Sheet(16, 8, 8, 4, 16, 8, kBlue, kGreen)));
+        r.ed.m_byTrajectory = 0;
+        r.owner.SetGraphic(5, 1, 0, 1, 0, nullptr, 0, 0, 0, 8, 8, 8, 8, 1, 0, 0, 0);  // 8 x 8 at (4, 4)
+        r.owner.m_dX = r.owner.m_dY = 4;
+        r.owner.ClampX(2);
+        r.owner.ClampY(2);
+        cShot sword = r.Fire(12);
+        sword.Update();
+        sword.UpdateScreenRect();
+        DDFillRect(&BackBuffer, 0, 0, 32, 24, kWhite);
+        sword.Draw(&BackBuffer, 1);
+        const int x = sword.m_rcScreen[0], y = sword.m_rcScreen[1];
+        ASSERT_EQ(x, 12);  // in front of the owner facing right
+        ASSERT_EQ(y, 6);
+        EXPECT_EQ(session.Row(x - 1, y, 10),
+                  session.Colours({kWhite, kBlue, kBlue, kBlue, kBlue, kBlue, kBlue, kBlue, kBlue, kWhite}));
+    }
 }
