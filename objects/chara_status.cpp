@@ -97,26 +97,33 @@ bool cChara::IsHitBlockedBy(const cChara* lpAttacker) const {
                        [lpAttacker](const HITBY& h) { return h.lpAttacker == lpAttacker; });
 }
 
+namespace {
+
+// One hit on a character: the damage after its defence, the hit effect where the two
+// boxes meet, the impact, then the damage and impact triggers.
+template <class ImpactFn>
+int TakeHit(cChara& self, int32_t nPower, int32_t nImpact, int32_t nEffect, const cHitBox& hit,
+            const cHitBox& by, int nScale, ImpactFn applyImpact) {
+    const int nResult = self.AddHp(-DamageAfterDefence(nPower, self.m_Def.m_nDefence), 0, 1);
+    if (nEffect != 0) g_lpPlayScene->AddHitEffect(nEffect, hit, by, nScale);
+    applyImpact();
+    if (nPower != 0) self.FireTrigger(1);
+    if (nImpact != 0) self.FireTrigger(2);
+    return nResult;
+}
+
+}  // namespace
+
 int cChara::TakeDamageFromChara(cChara* lpAttacker) {
     const cCharaDef& by = lpAttacker->m_Def;
-    const int nResult = AddHp(-DamageAfterDefence(by.m_nPower, m_Def.m_nDefence), 0, 1);
-    if (by.m_nHitEffect != 0)
-        g_lpPlayScene->AddHitEffect(by.m_nHitEffect, m_HitBox, lpAttacker->m_HitBox, by.m_chScale);
-    ApplyImpactFromChara(lpAttacker);
-    if (by.m_nPower != 0) FireTrigger(1);
-    if (by.m_chImpact != 0) FireTrigger(2);
-    return nResult;
+    return TakeHit(*this, by.m_nPower, by.m_chImpact, by.m_nHitEffect, m_HitBox, lpAttacker->m_HitBox,
+                   by.m_chScale, [&] { ApplyImpactFromChara(lpAttacker); });
 }
 
 int cChara::TakeDamageFromShot(cShot* lpShot) {
     const cEdShot& by = lpShot->m_Shot;
-    const int nResult = AddHp(-DamageAfterDefence(by.m_nPower, m_Def.m_nDefence), 0, 1);
-    if (by.m_nEffect != 0)
-        g_lpPlayScene->AddHitEffect(by.m_nEffect, m_AttackBox, lpShot->m_HitBox, by.m_bySize);
-    ApplyImpactFromShot(lpShot);
-    if (by.m_nPower != 0) FireTrigger(1);
-    if (by.m_byImpact != 0) FireTrigger(2);
-    return nResult;
+    return TakeHit(*this, by.m_nPower, by.m_byImpact, by.m_nEffect, m_AttackBox, lpShot->m_HitBox,
+                   by.m_bySize, [&] { ApplyImpactFromShot(lpShot); });
 }
 
 int cChara::Defeat() {

@@ -111,6 +111,12 @@ private:
     // The solved velocity toward the target's screen centre at the trajectory speed.
     void AimAt(double* vx, double* vy, const cGameObject* lpTarget) const;
     void AimOnce(const cGameObject* lpTarget);
+    // What the aiming and homing kinds steer at: the hero, the nearest character of
+    // hit group nGroup, or the living target.
+    enum eAimObject { AIM_HERO, AIM_NEAREST, AIM_TARGET };
+    const cGameObject* FindAimObject(int nWhom, int32_t nGroup) const;
+    void AimTrajectory(int nWhom);
+    void HomeTrajectory(int nWhom);
     // The scroll-riding speeds of step 2 of Update; bKeepHeld keeps the speed of an
     // axis held at a limit instead of clearing it.
     void RideScroll(bool bKeepHeld);

@@ -75,7 +75,18 @@ void cShot::AimOnce(const cGameObject* lpTarget) {
     m_bTrajDone = 1;
 }
 
-void cShot::TrajAimHero() {
+const cGameObject* cShot::FindAimObject(int nWhom, int32_t nGroup) const {
+    switch (nWhom) {
+        case AIM_HERO:
+            return g_lpPlayScene->Hero();
+        case AIM_NEAREST:
+            return NearestOfGroup(*this, nGroup);
+        default:
+            return LivingTarget(m_lpTarget);
+    }
+}
+
+void cShot::AimTrajectory(int nWhom) {
     if (m_bTrajDone) return;
     if (m_nTrajTimer == 0) {
         StartTrajectory();
@@ -83,35 +94,46 @@ void cShot::TrajAimHero() {
     }
     if (m_nTrajTimer == m_nChangeStep) {
         UpdateScreenRect();
-        AimOnce(g_lpPlayScene->Hero());
+        AimOnce(FindAimObject(nWhom, m_Shot.m_nTrajectoryParam[1]));
     }
     ++m_nTrajTimer;
+}
+
+void cShot::HomeTrajectory(int nWhom) {
+    if (m_bTrajDone) return;
+    if (m_nTrajTimer == 0) {
+        StartTrajectory();
+        m_nChangeStep = StepsForDistance(m_Shot.m_nTrajectoryParam[0]);
+        m_nHomingEndStep = StepsForDistance(m_Shot.m_nTrajectoryParam[1]);
+    }
+    if (m_nTrajTimer >= m_nHomingEndStep) {
+        m_bTrajDone = 1;
+        ++m_nTrajTimer;
+        return;
+    }
+    if (m_nTrajTimer >= m_nChangeStep) {
+        // The hero and the nearest character are searched anew every step from the
+        // refreshed rectangle (a nearest one that is gone gives way to the next); the
+        // target refreshes it only when it is still there.
+        if (nWhom != AIM_TARGET) UpdateScreenRect();
+        if (const cGameObject* lpObject = FindAimObject(nWhom, m_Shot.m_nTrajectoryParam[2])) {
+            if (nWhom == AIM_TARGET) UpdateScreenRect();
+            HomeOn(lpObject);
+        }
+    }
+    ++m_nTrajTimer;
+}
+
+void cShot::TrajAimHero() {
+    AimTrajectory(AIM_HERO);
 }
 
 void cShot::TrajAimNearest() {
-    if (m_bTrajDone) return;
-    if (m_nTrajTimer == 0) {
-        StartTrajectory();
-        m_nChangeStep = StepsForDistance(m_Shot.m_nTrajectoryParam[0]);
-    }
-    if (m_nTrajTimer == m_nChangeStep) {
-        UpdateScreenRect();
-        AimOnce(NearestOfGroup(*this, m_Shot.m_nTrajectoryParam[1]));
-    }
-    ++m_nTrajTimer;
+    AimTrajectory(AIM_NEAREST);
 }
 
 void cShot::TrajAimTarget() {
-    if (m_bTrajDone) return;
-    if (m_nTrajTimer == 0) {
-        StartTrajectory();
-        m_nChangeStep = StepsForDistance(m_Shot.m_nTrajectoryParam[0]);
-    }
-    if (m_nTrajTimer == m_nChangeStep) {
-        UpdateScreenRect();
-        AimOnce(LivingTarget(m_lpTarget));
-    }
-    ++m_nTrajTimer;
+    AimTrajectory(AIM_TARGET);
 }
 
 void cShot::HomeOn(const cGameObject* lpTarget) {
@@ -127,63 +149,15 @@ void cShot::HomeOn(const cGameObject* lpTarget) {
 }
 
 void cShot::TrajHomeHero() {
-    if (m_bTrajDone) return;
-    if (m_nTrajTimer == 0) {
-        StartTrajectory();
-        m_nChangeStep = StepsForDistance(m_Shot.m_nTrajectoryParam[0]);
-        m_nHomingEndStep = StepsForDistance(m_Shot.m_nTrajectoryParam[1]);
-    }
-    if (m_nTrajTimer >= m_nHomingEndStep) {
-        m_bTrajDone = 1;
-        ++m_nTrajTimer;
-        return;
-    }
-    if (m_nTrajTimer >= m_nChangeStep) {
-        UpdateScreenRect();
-        if (const cChara* lpHero = g_lpPlayScene->Hero()) HomeOn(lpHero);
-    }
-    ++m_nTrajTimer;
+    HomeTrajectory(AIM_HERO);
 }
 
 void cShot::TrajHomeNearest() {
-    if (m_bTrajDone) return;
-    if (m_nTrajTimer == 0) {
-        StartTrajectory();
-        m_nChangeStep = StepsForDistance(m_Shot.m_nTrajectoryParam[0]);
-        m_nHomingEndStep = StepsForDistance(m_Shot.m_nTrajectoryParam[1]);
-    }
-    if (m_nTrajTimer >= m_nHomingEndStep) {
-        m_bTrajDone = 1;
-        ++m_nTrajTimer;
-        return;
-    }
-    if (m_nTrajTimer >= m_nChangeStep) {
-        // Searched anew every step: a target that is gone gives way to the next nearest.
-        UpdateScreenRect();
-        if (const cChara* lpNearest = NearestOfGroup(*this, m_Shot.m_nTrajectoryParam[2])) HomeOn(lpNearest);
-    }
-    ++m_nTrajTimer;
+    HomeTrajectory(AIM_NEAREST);
 }
 
 void cShot::TrajHomeTarget() {
-    if (m_bTrajDone) return;
-    if (m_nTrajTimer == 0) {
-        StartTrajectory();
-        m_nChangeStep = StepsForDistance(m_Shot.m_nTrajectoryParam[0]);
-        m_nHomingEndStep = StepsForDistance(m_Shot.m_nTrajectoryParam[1]);
-    }
-    if (m_nTrajTimer >= m_nHomingEndStep) {
-        m_bTrajDone = 1;
-        ++m_nTrajTimer;
-        return;
-    }
-    if (m_nTrajTimer >= m_nChangeStep) {
-        if (const cChara* lpTarget = LivingTarget(m_lpTarget)) {
-            UpdateScreenRect();
-            HomeOn(lpTarget);
-        }
-    }
-    ++m_nTrajTimer;
+    HomeTrajectory(AIM_TARGET);
 }
 
 void cShot::TrajWave() {

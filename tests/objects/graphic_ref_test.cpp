@@ -8,6 +8,7 @@
 #include "objects/game_object.h"
 #include "objects/project_switches.h"
 #include "tests/graphics/drawing_session.h"
+#include "tests/objects/session_table.h"
 
 namespace {
 
@@ -121,37 +122,6 @@ TEST(GraphicRef, SpriteSlotsFallToThePlainCopyUnderDirectDraw) {
     EXPECT_EQ(SelectSpriteSlot(4, 1), 4);
     g_bD3D = saved;
 }
-
-namespace {
-
-// Installs a system surface table into a running graphics session and releases its
-// surfaces before the session ends.
-class SessionTable {
-public:
-    SessionTable() {
-        g_lpSurfaceTable = m_Table;
-        g_nSurfaceTableCount = 71;
-    }
-    ~SessionTable() {
-        for (auto& s : m_Table) DDReleaseSurface(&s);
-        g_lpSurfaceTable = nullptr;
-        g_nSurfaceTableCount = 0;
-    }
-    DDSURFACEDATA* Slot(int n) { return &m_Table[n]; }
-
-private:
-    DDSURFACEDATA m_Table[71]{};
-};
-
-// w x h sheet indices: colour c inside the rectangle, colour other outside.
-std::vector<uint32_t> Sheet(int w, int h, int x0, int y0, int x1, int y1, uint32_t c, uint32_t other) {
-    std::vector<uint32_t> v;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) v.push_back(x >= x0 && x < x1 && y >= y0 && y < y1 ? c : other);
-    return v;
-}
-
-}  // namespace
 
 TEST(GraphicRef, IconsAreSixteenDotCellsOfTheirSheets) {
     for (const auto& mode : kAllModes) {

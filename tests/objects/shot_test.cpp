@@ -10,6 +10,7 @@
 #include "shell/report_log.h"
 #include "graphics/library_core.h"
 #include "tests/graphics/drawing_session.h"
+#include "tests/objects/session_table.h"
 #include "tests/objects/shot_fixtures.h"
 #include "tests/support/temp_dir.h"
 
@@ -312,40 +313,6 @@ TEST(ShotList, ACharacterGoingAwayClearsTheShotsAimingAtIt) {
     }
     EXPECT_EQ(s.m_lpTarget, nullptr);
 }
-
-namespace {
-
-// A system surface table inside a running graphics session; its surfaces and the
-// sword surfaces are released before the session ends.
-class SessionTable {
-public:
-    SessionTable() {
-        g_lpSurfaceTable = m_Table;
-        g_nSurfaceTableCount = 71;
-        g_SwordSurfaces.assign(4, DDSURFACEDATA{});
-    }
-    ~SessionTable() {
-        for (auto& s : m_Table) DDReleaseSurface(&s);
-        DDReleaseSurfaceVector(g_SwordSurfaces);
-        g_SwordSurfaces.clear();
-        g_lpSurfaceTable = nullptr;
-        g_nSurfaceTableCount = 0;
-    }
-    DDSURFACEDATA* Slot(int n) { return &m_Table[n]; }
-
-private:
-    DDSURFACEDATA m_Table[71]{};
-};
-
-// w x h sheet indices: colour c inside the rectangle, colour other outside.
-std::vector<uint32_t> Sheet(int w, int h, int x0, int y0, int x1, int y1, uint32_t c, uint32_t other) {
-    std::vector<uint32_t> v;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) v.push_back(x >= x0 && x < x1 && y >= y0 && y < y1 ? c : other);
-    return v;
-}
-
-}  // namespace
 
 TEST(ShotDraw, ShotsTakeTheirCellOfTheFacingSheetAndSwordsTheirFramesPicture) {
     for (const auto& mode : kAllModes) {
