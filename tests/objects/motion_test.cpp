@@ -210,6 +210,15 @@ TEST(MotionImpact, BodyHitsIgnoreSlowFallsAndSwordsPushByTheirFacing) {
     e.ApplyImpactFromShot(&sword);
     EXPECT_LT(e.m_dImpactX, 0);
     EXPECT_EQ(e.m_dImpactY, 0);
+
+    cShot shot = sword;  // a shot pushes along its motion
+    shot.m_bIsShot = 1;
+    shot.m_dSpeedX = 0;
+    shot.m_dSpeedY = 2;
+    cChara h;
+    h.ApplyImpactFromShot(&shot);
+    EXPECT_EQ(h.m_dImpactX, 0);
+    EXPECT_GT(h.m_dImpactY, 0);
 }
 
 TEST(MotionStep, GravityAndTheVerticalImpactFoldIntoTheSpeed) {

@@ -335,6 +335,18 @@ TEST(ShotDraw, ShotsTakeTheirCellOfTheFacingSheetAndSwordsTheirFramesPicture) {
                                    kRed, kRed, kRed, kRed, kRed, kWhite}));
         EXPECT_EQ(session.Row(4, 20, 1), session.Colours({kWhite}));
 
+        // Twice the size: the 16-dot cell stretched over 32 x 32 dots.
+        r.ed.m_bySize = 2;
+        r.spawn.nX = r.spawn.nY = 0;
+        cShot big = r.Fire();
+        big.m_dY = 0;
+        big.ClampY(2);
+        big.UpdateScreenRect();
+        big.Draw(&BackBuffer, 1);
+        EXPECT_EQ(session.Row(0, 0, 32), std::vector<uint32_t>(32, kColours[kRed]));
+        EXPECT_EQ(session.Row(0, 23, 32), std::vector<uint32_t>(32, kColours[kRed]));
+        r.ed.m_bySize = 1;
+
         DDFillRect(&BackBuffer, 0, 0, 32, 24, kWhite);
         s.m_Shot.m_bHidden = 1;
         s.Draw(&BackBuffer, 1);
