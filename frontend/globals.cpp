@@ -9,6 +9,7 @@
 #include "content/stage_data.h"
 #include "frontend/menu_cursor.h"
 #include "frontend/project_paths.h"
+#include "frontend/system_data.h"
 #include "graphics/batch.h"
 #include "graphics/colour_blits.h"
 #include "graphics/fade.h"
@@ -28,11 +29,9 @@
 HWND g_hWnd = nullptr;
 int32_t g_bFromEditor = 0;  // set once at start-up for a test play from the editor
 
-// Stands in for the project setting until the project settings are defined; then this
-// answers their m_bKeepDeletedFlows.
-static int32_t s_bKeepDeletedFlows = 0;
+// The project setting that keeps flows marked deleted (0 until "System.dat" is read).
 int32_t& KeepDeletedFlowsSwitch() {
-    return s_bKeepDeletedFlows;
+    return g_SystemData.m_bKeepFlaggedFlows;
 }
 // Likewise the switches that change how game objects behave, and the stretched-video
 // choice of "System.ini".
@@ -78,6 +77,9 @@ int32_t g_nRetiredField = 0;
 cMenuCursor g_MenuCursor;
 std::vector<cInputState> g_InputStates(1);  // player 1
 KEYCONFIG g_KeyConfig;
+
+// The project settings, built with the defaults of a new project.
+cSystemData g_SystemData;
 
 // The databases, in the order cDatabase::LoadAll reads their files, and the tables the
 // start-up derives from them.
