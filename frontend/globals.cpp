@@ -10,6 +10,7 @@
 #include "frontend/menu_cursor.h"
 #include "frontend/project_paths.h"
 #include "frontend/system_data.h"
+#include "frontend/world_map.h"
 #include "graphics/batch.h"
 #include "graphics/colour_blits.h"
 #include "graphics/fade.h"
@@ -163,3 +164,6 @@ FONTDATA g_FontTable[3] = {
 cStageData g_Stage;
 cStageData g_StageStart;
 cThread thStageLoad;
+
+// The world map, built as a new project has it.
+cWorldMap g_WorldMap;
