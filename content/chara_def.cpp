@@ -255,6 +255,11 @@ void cCharaDef::ApplyInheritance() {
     ApplyPaletteInheritance(*this, CharaInheritTable);
 }
 
+void cCharaDef::CopyInheritGroup(int nGroup, cCharaDef& dst, const cCharaDef& src) {
+    if (nGroup < 0 || nGroup >= kCharaInheritGroups) return;
+    CharaInheritTable[static_cast<size_t>(nGroup)](dst, src);
+}
+
 double cCharaDef::OffsetX(int nIndex, int nFacing) const {
     int nOffset = nIndex * m_nCloneStepX + m_nOffsetX;
     if (nFacing == 1 && m_bMirrorX) nOffset = -nOffset;

@@ -39,6 +39,9 @@ public:
     void ValidateCommandRefs();
     // Copies the switched-on property groups from the referenced palette entry.
     void ApplyInheritance();
+    // Copies one property group (0..36, numbered as the inherit switches) from src; a
+    // group outside the table copies nothing.
+    static void CopyInheritGroup(int nGroup, cCharaDef& dst, const cCharaDef& src);
 
     // Placement offset of copy nIndex: nIndex x step + offset, negated when the
     // character faces right (nFacing 1) and the axis is mirrored.

@@ -8,6 +8,7 @@
 #include "content/serial_record.h"
 #include "content/stage_data.h"
 #include "frontend/menu_cursor.h"
+#include "frontend/progress_state.h"
 #include "frontend/project_paths.h"
 #include "frontend/system_data.h"
 #include "frontend/world_map.h"
@@ -29,6 +30,14 @@
 
 HWND g_hWnd = nullptr;
 int32_t g_bFromEditor = 0;  // set once at start-up for a test play from the editor
+int32_t g_bDirectPlay = 0;  // set at start-up when a stage or replay file is played at once
+
+// Stands in for the scene manager's play mode until the scene manager is defined; then
+// this answers its m_nPlayMode.
+static int32_t s_nPlayMode = 0;
+int32_t& CurrentPlayMode() {
+    return s_nPlayMode;
+}
 
 // The project setting that keeps flows marked deleted (0 until "System.dat" is read).
 int32_t& KeepDeletedFlowsSwitch() {
@@ -167,3 +176,10 @@ cThread thStageLoad;
 
 // The world map, built as a new project has it.
 cWorldMap g_WorldMap;
+
+// The running game's progress, the copies kept with the current and the previous
+// replay, and the story slot summaries.
+cProgressState g_Progress;
+cProgressState g_ReplayProgress;
+cProgressState g_ReplayProgressPrev;
+std::vector<cSaveSlotInfo> g_SaveSlots(kSaveSlotCount);

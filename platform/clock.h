@@ -16,3 +16,20 @@ void Sleep(DWORD dwMilliseconds);
 // True when `now` is at or after `deadline`, correct across the 32-bit wrap as long
 // as the two are less than 2^31 ms apart.
 inline bool TimeReached(DWORD now, DWORD deadline) { return static_cast<int32_t>(now - deadline) >= 0; }
+
+// A wall-clock date and time as the stored files hold it (eight little-endian words;
+// wDayOfWeek 0 is Sunday).
+struct SYSTEMTIME {
+    WORD wYear;
+    WORD wMonth;
+    WORD wDayOfWeek;
+    WORD wDay;
+    WORD wHour;
+    WORD wMinute;
+    WORD wSecond;
+    WORD wMilliseconds;
+};
+static_assert(sizeof(SYSTEMTIME) == 16);
+
+// The local date and time now.
+void GetLocalTime(SYSTEMTIME* lpTime);
