@@ -8,6 +8,7 @@
 #include "platform/text_encoding.h"
 #include "tools/datadump/database_json.h"
 #include "tools/datadump/flow_json.h"
+#include "tools/datadump/frontend_json.h"
 #include "tools/datadump/palette_json.h"
 
 namespace {
@@ -70,6 +71,8 @@ const std::vector<cRecordKind>& RecordKinds() {
         v.insert(v.end(), database.begin(), database.end());
         const std::vector<cRecordKind> palette = PaletteRecordKinds();
         v.insert(v.end(), palette.begin(), palette.end());
+        const std::vector<cRecordKind> frontend = FrontendRecordKinds();
+        v.insert(v.end(), frontend.begin(), frontend.end());
         return v;
     }();
     return s_Kinds;

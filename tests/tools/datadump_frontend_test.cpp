@@ -1,0 +1,98 @@
+// tests/tools/datadump_frontend_test.cpp
+// datadump on the project settings, the world map and a story slot.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/byte_writer.h"
+#include "tests/support/temp_dir.h"
+#include "tests/tools/datadump_run.h"
+
+namespace {
+
+ByteWriter& Str(ByteWriter& w, const std::string& s) {
+    return s.empty() ? w.U32(1) : w.U32(static_cast<uint32_t>(s.size() + 1)).Bytes(s).U8(0);
+}
+
+void ExpectShown(const std::string& out, const std::string& line) {
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+}
+
+}  // namespace
+
+TEST(DatadumpFrontend, PrintsSystemDatUpgradedFromItsVersion) {
+    TempDir dir;
+    // Version 173: 13 scalars, the title, then the ten parts that version holds.
+    ByteWriter w;
+    w.U32(173).U32(13);
+    for (int i = 0; i < 13; ++i) w.I32(i == 7 ? 12 : 0);  // m_nStageCount 12
+    w.U32(1);
+    Str(w, "My game");
+    w.U32(25).Fill(25, 1);
+    w.U32(0);                               // status items
+    w.U32(4).I32(5).I32(5).I32(5).I32(99);  // starting lives
+    w.U32(1);                               // texts
+    Str(w, "hello");
+    w.U32(0);                              // sounds
+    w.U32(4).I32(0).I32(1).I32(0).I32(0);  // music slots
+    w.U32(0).U32(0).U32(0);                // menus
+    w.U32(0);                              // keys
+    ASSERT_TRUE(w.WriteTo(dir.File("System.dat")));
+    ToolRun run = RunDatadump(dir, "--record cSystemData '" + dir.File("System.dat") + "'");
+    ASSERT_EQ(run.nStatus, 0) << run.sErr;
+    ExpectShown(run.sOut, "\"m_strTitle\": \"My game\"");
+    ExpectShown(run.sOut, "\"m_nStageCount\": 12,");
+    ExpectShown(run.sOut, "\"m_vecSceneBgm\": [0, 1, 0, 0],");
+    ExpectShown(run.sOut, "\"m_vecText\": [\n    \"hello\",");
+    ExpectShown(run.sOut, "\"\xE6\xAE\x8B\xE3\x82\x8A\x48\x50\"");  // 残りHP, inserted by the upgrade
+    ExpectShown(run.sOut, "\"m_strKey\": \"English\",");
+}
+
+TEST(DatadumpFrontend, PrintsTheWorldMapRowByRow) {
+    TempDir dir;
+    ByteWriter w;
+    w.U32(753).U32(8).I32(3).I32(2).I32(4).I32(2).I32(0).I32(0).I32(16).I32(0).U32(2);
+    Str(w, "map");
+    Str(w, "");
+    w.U32(1).U32(3).I32(0).I32(1).I32(4).U32(2);
+    Str(w, "");
+    Str(w, "rock");
+    w.U32(8).I32(0).I32(0).I32(0).I32(7).I32(0).I32(0).I32(0).I32(7);
+    w.U32(1).U32(2).I32(1).I32(1).U32(1);
+    Str(w, "gate");
+    w.U32(1).U32(11).I32(0).I32(2).I32(5).I32(0).I32(0).I32(0).I32(0).I32(0).I32(0).I32(0).I32(300).U32(2);
+    Str(w, "First");
+    Str(w, "stg4\\a-1.stg4_753");
+    w.U32(0);
+    ASSERT_TRUE(w.WriteTo(dir.File("WorldMap.dat")));
+    ToolRun run = RunDatadump(dir, "--record cWorldMap '" + dir.File("WorldMap.dat") + "'");
+    ASSERT_EQ(run.nStatus, 0) << run.sErr;
+    ExpectShown(run.sOut, "\"m_vecCell\": [\n    [0, 0, 0, 7],\n    [0, 0, 0, 7]\n  ],");
+    ExpectShown(run.sOut, "\"m_strName\": \"rock\"");
+    ExpectShown(run.sOut, "\"m_nNeedTotal\": 300,");
+    ExpectShown(run.sOut, "\"m_strStage\": \"stg4\\\\a-1.stg4_753\"");
+}
+
+TEST(DatadumpFrontend, PrintsAStorySlot) {
+    TempDir dir;
+    // Version 190: 25 scalars (no facing, no retreat cell, no start position).
+    ByteWriter w;
+    w.U32(190).U32(25);
+    for (int i = 0; i < 25; ++i) w.I32(i == 8 ? 4 : 0);  // m_nLives 4
+    w.U32(2);
+    Str(w, "stg4\\w.");
+    Str(w, "bob");
+    w.U16(2026).U16(12).U16(6).U16(12).U16(9).U16(30).U16(0).U16(0);
+    w.U32(0).U32(1).U32(1).I32(250).U32(1);
+    Str(w, "stg4\\w.");
+    w.U32(0).U32(2).I32(1).I32(1).U32(1).I32(3);
+    ASSERT_TRUE(w.WriteTo(dir.File("Story01.dat")));
+    ToolRun run = RunDatadump(dir, "--record cProgressState '" + dir.File("Story01.dat") + "'");
+    ASSERT_EQ(run.nStatus, 0) << run.sErr;
+    ExpectShown(run.sOut, "\"m_nLives\": 4,");
+    ExpectShown(run.sOut, "\"m_strRankName\": \"bob\"");
+    ExpectShown(run.sOut, "\"m_SaveTime\": [2026, 12, 6, 12, 9, 30, 0, 0],");
+    ExpectShown(run.sOut, "\"m_nBest\": 250");
+    ExpectShown(run.sOut, "\"m_vecSwitch\": [1, 1],");
+    ExpectShown(run.sOut, "\"m_vecVariable\": [3]");
+}
