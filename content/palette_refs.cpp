@@ -13,15 +13,11 @@ bool WriteColumnRow(FILE* f, int16_t nColumn, int16_t nRow) {
 }
 
 bool ReadInheritSwitches(FILE* f, std::vector<uint8_t>& vSwitch) {
-    int32_t n = 0;
-    if (!RecordReadCount(f, n, 1)) return false;
-    vSwitch.resize(static_cast<size_t>(n), 0);
-    return n == 0 || RecordReadBytes(f, vSwitch.data(), vSwitch.size());
+    return RecordReadByteVector(f, vSwitch);
 }
 
 bool WriteInheritSwitches(FILE* f, const std::vector<uint8_t>& vSwitch) {
-    bool bOk = RecordWriteI32(f, static_cast<int32_t>(vSwitch.size()));
-    return (vSwitch.empty() || RecordWriteBytes(f, vSwitch.data(), vSwitch.size())) && bOk;
+    return RecordWriteByteVector(f, vSwitch);
 }
 
 void UpgradeShotGraphic(uint8_t byGraphicKind, int16_t& nGraphic) {

@@ -159,6 +159,18 @@ bool RecordReadI32Vector(FILE* f, std::vector<int32_t>& v) {
     return RecordReadBytes(f, v.data(), v.size() * 4);
 }
 
+bool RecordReadByteVector(FILE* f, std::vector<uint8_t>& v) {
+    int32_t n = 0;
+    if (!RecordReadCount(f, n, 1)) return false;
+    v.assign(static_cast<size_t>(n), 0);
+    return RecordReadBytes(f, v.data(), v.size());
+}
+
+bool RecordWriteByteVector(FILE* f, const std::vector<uint8_t>& v) {
+    bool bOk = RecordWriteI32(f, static_cast<int32_t>(v.size()));
+    return RecordWriteBytes(f, v.data(), v.size()) && bOk;
+}
+
 bool RecordWriteI32Vector(FILE* f, const std::vector<int32_t>& v) {
     bool bOk = RecordWriteI32(f, static_cast<int32_t>(v.size()));
     return RecordWriteBytes(f, v.data(), v.size() * 4) && bOk;

@@ -41,11 +41,14 @@ bool RecordSkipBytes(FILE* f, int64_t n);
 // A vector of int32 stored as an int32 count and the values (ranking genres, switches).
 // The vector is resized to the count first; on a failure it keeps what was read.
 bool RecordReadI32Vector(FILE* f, std::vector<int32_t>& v);
+// A vector of bytes stored the same way (switch and flag lists).
+bool RecordReadByteVector(FILE* f, std::vector<uint8_t>& v);
 // Writes; false when the stream failed.
 bool RecordWriteBytes(FILE* f, const void* p, size_t n);
 bool RecordWriteU32(FILE* f, uint32_t v);
 bool RecordWriteI32(FILE* f, int32_t v);
 bool RecordWriteI32Vector(FILE* f, const std::vector<int32_t>& v);
+bool RecordWriteByteVector(FILE* f, const std::vector<uint8_t>& v);
 
 // Records why the current read failed (the first reason wins) and returns false, so
 // readers write `return RecordReadFail(...)`.

@@ -47,18 +47,6 @@ void NoDefaults(T&) {}
 
 // The plain lists.
 
-bool ReadByteList(FILE* f, std::vector<uint8_t>& v) {
-    int32_t n = 0;
-    if (!RecordReadCount(f, n, 1)) return false;
-    v.assign(static_cast<size_t>(n), 0);
-    return RecordReadBytes(f, v.data(), v.size());
-}
-
-bool WriteByteList(FILE* f, const std::vector<uint8_t>& v) {
-    bool bOk = RecordWriteI32(f, static_cast<int32_t>(v.size()));
-    return RecordWriteBytes(f, v.data(), v.size()) && bOk;
-}
-
 bool ReadStringList(FILE* f, std::vector<std::string>& v) {
     int32_t n = 0;
     if (!RecordReadCount(f, n, 4)) return false;
@@ -141,12 +129,12 @@ void cRankingModeRecord::RegisterFields(int32_t nVersion) {
 }
 
 bool cRankingModeRecord::Read(FILE* f) {
-    return cSerialRecord::Read(f) && ReadByteList(f, m_vecGenre);
+    return cSerialRecord::Read(f) && RecordReadByteVector(f, m_vecGenre);
 }
 
 bool cRankingModeRecord::Write(FILE* f) {
     bool bOk = cSerialRecord::Write(f);
-    return WriteByteList(f, m_vecGenre) && bOk;
+    return RecordWriteByteVector(f, m_vecGenre) && bOk;
 }
 
 cIniKeyItem::cIniKeyItem() {
@@ -225,8 +213,8 @@ void cSystemData::RegisterFields(int32_t nVersion) {
 bool cSystemData::Read(FILE* f) {
     const int32_t v = g_nFileVersion;
     if (!cSerialRecord::Read(f)) return false;
-    if (!ReadByteList(f, m_vecCarryOver)) return false;
-    if (v >= 501 && !ReadByteList(f, m_vecClearValue)) return false;
+    if (!RecordReadByteVector(f, m_vecCarryOver)) return false;
+    if (v >= 501 && !RecordReadByteVector(f, m_vecClearValue)) return false;
     if (!ReadRecordList(m_vecStatusItem, f, NoDefaults<cStatusItem>, true)) return false;
     if (!RecordReadI32Vector(f, m_vecStartLives)) return false;
     if (v >= 191 && !RecordReadI32Vector(f, m_vecInfiniteLives)) return false;
@@ -234,7 +222,7 @@ bool cSystemData::Read(FILE* f) {
     if (!ReadStringList(f, m_vecText)) return false;
     if (!ReadStringList(f, m_vecSystemSound)) return false;
     if (!RecordReadI32Vector(f, m_vecSceneBgm)) return false;
-    if (v >= 202 && !ReadByteList(f, m_vecSceneBgmLoop)) return false;
+    if (v >= 202 && !RecordReadByteVector(f, m_vecSceneBgmLoop)) return false;
     if (!ReadRecordList(m_vecTitleMenu, f, MenuDefaults, true)) return false;
     if (!ReadRecordList(m_vecMapMenu, f, MenuDefaults, true)) return false;
     if (!ReadRecordList(m_vecOptionMenu, f, MenuDefaults, true)) return false;
@@ -248,8 +236,8 @@ bool cSystemData::Read(FILE* f) {
 bool cSystemData::Write(FILE* f) {
     Normalize();
     bool bOk = cSerialRecord::Write(f);
-    bOk = WriteByteList(f, m_vecCarryOver) && bOk;
-    bOk = WriteByteList(f, m_vecClearValue) && bOk;
+    bOk = RecordWriteByteVector(f, m_vecCarryOver) && bOk;
+    bOk = RecordWriteByteVector(f, m_vecClearValue) && bOk;
     bOk = WriteRecordList(m_vecStatusItem, f) && bOk;
     bOk = RecordWriteI32Vector(f, m_vecStartLives) && bOk;
     bOk = RecordWriteI32Vector(f, m_vecInfiniteLives) && bOk;
@@ -257,7 +245,7 @@ bool cSystemData::Write(FILE* f) {
     bOk = WriteStringList(f, m_vecText) && bOk;
     bOk = WriteStringList(f, m_vecSystemSound) && bOk;
     bOk = RecordWriteI32Vector(f, m_vecSceneBgm) && bOk;
-    bOk = WriteByteList(f, m_vecSceneBgmLoop) && bOk;
+    bOk = RecordWriteByteVector(f, m_vecSceneBgmLoop) && bOk;
     bOk = WriteRecordList(m_vecTitleMenu, f) && bOk;
     bOk = WriteRecordList(m_vecMapMenu, f) && bOk;
     bOk = WriteRecordList(m_vecOptionMenu, f) && bOk;

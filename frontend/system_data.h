@@ -189,10 +189,8 @@ extern const char* const ColourModeNames[3];
 extern const char* const BppNames[4];
 extern const char* const BppNamesD3D[3];
 
-// Reading and writing the plain lists of the project files: an int32 count (bounded
-// by the bytes left), then the elements; a string is a length with its NUL, then the
-// bytes (length 1 alone for the empty string). The vector takes the count read.
-bool ReadByteList(FILE* f, std::vector<uint8_t>& v);
-bool WriteByteList(FILE* f, const std::vector<uint8_t>& v);
+// The string lists of the project files: an int32 count (bounded by the bytes left),
+// then each string as a length with its NUL and the bytes (length 1 alone for the
+// empty string). The vector takes the count read.
 bool ReadStringList(FILE* f, std::vector<std::string>& v);
 bool WriteStringList(FILE* f, const std::vector<std::string>& v);
