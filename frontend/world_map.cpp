@@ -208,10 +208,9 @@ void cWorldMap::CalcPitch(int w, int32_t& nPitch, int32_t& nShift) {
 
 int cWorldMap::SetSize(int w, int h) {
     if (w < 1 || h < 1) {
+        // SetSize()で 0 を指定しました！
         DebugErrorBoxF(
-            "SetSize()\x82\xC5 0 \x82\xF0\x8E\x77\x92\xE8\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81\x49");  // SetSize()で
-                                                                                                      // 0
-                                                                                                      // を指定しました！
+            "SetSize()\x82\xC5 0 \x82\xF0\x8E\x77\x92\xE8\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81\x49");
         return 0;
     }
     const int32_t nOldWidth = m_nWidth, nOldHeight = m_nHeight, nOldShift = m_nPitchShift;
