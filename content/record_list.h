@@ -51,6 +51,12 @@ bool ReadRecordList(std::vector<T, A>& v, FILE* f) {
     return ReadRecordList(v, f, [](T&) {});
 }
 
+// Reads in place (see above) with cleared new elements.
+template <class T, class A>
+bool ReadRecordListInPlace(std::vector<T, A>& v, FILE* f) {
+    return ReadRecordList(v, f, [](T&) {}, true);
+}
+
 template <class T, class A>
 bool WriteRecordList(std::vector<T, A>& v, FILE* f) {
     bool bOk = RecordWriteI32(f, static_cast<int32_t>(v.size()));

@@ -40,9 +40,6 @@ void MenuDefaults(cSystemMenuItem& r) {
     r.m_bEnabled = 1;
 }
 
-template <class T>
-void NoDefaults(T&) {}
-
 }  // namespace
 
 // The plain lists.
@@ -215,10 +212,10 @@ bool cSystemData::Read(FILE* f) {
     if (!cSerialRecord::Read(f)) return false;
     if (!RecordReadByteVector(f, m_vecCarryOver)) return false;
     if (v >= 501 && !RecordReadByteVector(f, m_vecClearValue)) return false;
-    if (!ReadRecordList(m_vecStatusItem, f, NoDefaults<cStatusItem>, true)) return false;
+    if (!ReadRecordListInPlace(m_vecStatusItem, f)) return false;
     if (!RecordReadI32Vector(f, m_vecStartLives)) return false;
     if (v >= 191 && !RecordReadI32Vector(f, m_vecInfiniteLives)) return false;
-    if (v >= 186 && !ReadRecordList(m_vecRankingGenre, f, NoDefaults<cRankingModeRecord>, true)) return false;
+    if (v >= 186 && !ReadRecordListInPlace(m_vecRankingGenre, f)) return false;
     if (!ReadStringList(f, m_vecText)) return false;
     if (!ReadStringList(f, m_vecSystemSound)) return false;
     if (!RecordReadI32Vector(f, m_vecSceneBgm)) return false;
@@ -227,7 +224,7 @@ bool cSystemData::Read(FILE* f) {
     if (!ReadRecordList(m_vecMapMenu, f, MenuDefaults, true)) return false;
     if (!ReadRecordList(m_vecOptionMenu, f, MenuDefaults, true)) return false;
     if (v >= 674 && !ReadStringList(f, m_vecRankEntryName)) return false;
-    if (!ReadRecordList(m_vecIniKey, f, NoDefaults<cIniKeyItem>, true)) return false;
+    if (!ReadRecordListInPlace(m_vecIniKey, f)) return false;
     if (v < DATA_VERSION) Upgrade(v);
     Normalize();
     return true;

@@ -10,13 +10,6 @@
 #include "shell/message_boxes.h"
 #include "shell/path_util.h"
 
-namespace {
-
-template <class T>
-void NoDefaults(T&) {}
-
-}  // namespace
-
 const char* const MapCellKindNames[4] = {"\x83\x8F\x81\x5B\x83\x8B\x83\x68", "\x93\xB9", "\x95\xC7",
                                          ""};  // ワールド, 道, 壁
 const char* const AfterLastWorldNames[4] = {
@@ -113,7 +106,7 @@ void cWorldMapEvent::RegisterFields(int32_t nVersion) {
 }
 
 bool cWorldMapEvent::Read(FILE* f) {
-    return cSerialRecord::Read(f) && ReadRecordList(m_vecEntry, f, NoDefaults<cWorldMapEntry>, true);
+    return cSerialRecord::Read(f) && ReadRecordListInPlace(m_vecEntry, f);
 }
 
 bool cWorldMapEvent::Write(FILE* f) {
@@ -163,10 +156,10 @@ void cWorldMap::SetDefaults() {
 
 bool cWorldMap::Read(FILE* f) {
     if (!cSerialRecord::Read(f)) return false;
-    if (!ReadRecordList(m_vecChip, f, NoDefaults<cWorldMapChip>, true)) return false;
+    if (!ReadRecordListInPlace(m_vecChip, f)) return false;
     if (!RecordReadI32Vector(f, m_vecCell)) return false;
-    if (!ReadRecordList(m_vecEvent, f, NoDefaults<cWorldMapEvent>, true)) return false;
-    if (!ReadRecordList(m_vecDefaultEvent, f, NoDefaults<cWorldMapEvent>, true)) return false;
+    if (!ReadRecordListInPlace(m_vecEvent, f)) return false;
+    if (!ReadRecordListInPlace(m_vecDefaultEvent, f)) return false;
     // Every cell index is computed from these; a grid that does not add up is refused
     // rather than read out of its bounds.
     if (m_nPitchShift < 0 || m_nPitchShift > 30) {
