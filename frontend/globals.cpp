@@ -43,31 +43,31 @@ int32_t& CurrentPlayMode() {
 int32_t& KeepDeletedFlowsSwitch() {
     return g_SystemData.m_bKeepFlaggedFlows;
 }
-// Likewise the switches that change how game objects behave, and the stretched-video
-// choice of "System.ini".
-static int32_t s_bHeroScrollSync = 0, s_bScaleByHitBox = 0, s_bOfferEveryStep = 0, s_bKeyStepOverlap = 0;
-static int32_t s_bAllowNegativeTime = 0, s_bSpanInsetAlways = 0, s_bOfferOnceEarly = 0, s_nVideoStretch = 0;
+// The project settings that change how game objects behave (named there by the
+// version that brought them).
 int32_t& HeroScrollSyncSwitch() {
-    return s_bHeroScrollSync;
+    return g_SystemData.m_bCompat214;
 }
 int32_t& ScaleByHitBoxSwitch() {
-    return s_bScaleByHitBox;
+    return g_SystemData.m_bCompat261;
 }
 int32_t& OfferEveryStepSwitch() {
-    return s_bOfferEveryStep;
+    return g_SystemData.m_bCompat525;
 }
 int32_t& KeyStepOverlapSwitch() {
-    return s_bKeyStepOverlap;
+    return g_SystemData.m_bCompat669;
 }
 int32_t& AllowNegativeTimeSwitch() {
-    return s_bAllowNegativeTime;
+    return g_SystemData.m_bCompat695;
 }
 int32_t& SpanInsetAlwaysSwitch() {
-    return s_bSpanInsetAlways;
+    return g_SystemData.m_bCompat733;
 }
 int32_t& OfferOnceEarlySwitch() {
-    return s_bOfferOnceEarly;
+    return g_SystemData.m_bCompat744;
 }
+// Stands in for the "System.ini" DD_VideoStretch choice until "System.ini" is read.
+static int32_t s_nVideoStretch = 0;
 int32_t& VideoStretchSetting() {
     return s_nVideoStretch;
 }

@@ -8,6 +8,7 @@
 
 #include "content/database.h"
 #include "content/flow_switches.h"
+#include "objects/project_switches.h"
 #include "tests/content/record_image_helpers.h"
 
 namespace {
@@ -383,4 +384,27 @@ TEST(SystemDataGlobal, KeepDeletedFlowsSwitchAnswersFromTheSettings) {
     g_SystemData.m_bKeepFlaggedFlows = 0;
     EXPECT_FALSE(DeletedFlowsAreKept());
     g_SystemData.m_bKeepFlaggedFlows = saved;
+}
+
+TEST(SystemDataGlobal, ObjectSwitchesAnswerFromTheSettingsOfTheirVersion) {
+    struct Case {
+        int32_t& (*pfnSwitch)();
+        int32_t cSystemData::*pMember;
+    };
+    const Case kCases[] = {
+        {HeroScrollSyncSwitch, &cSystemData::m_bCompat214},
+        {ScaleByHitBoxSwitch, &cSystemData::m_bCompat261},
+        {OfferEveryStepSwitch, &cSystemData::m_bCompat525},
+        {KeyStepOverlapSwitch, &cSystemData::m_bCompat669},
+        {AllowNegativeTimeSwitch, &cSystemData::m_bCompat695},
+        {SpanInsetAlwaysSwitch, &cSystemData::m_bCompat733},
+        {OfferOnceEarlySwitch, &cSystemData::m_bCompat744},
+    };
+    for (const Case& c : kCases) {
+        const int32_t saved = g_SystemData.*c.pMember;
+        g_SystemData.*c.pMember = 1;
+        EXPECT_EQ(c.pfnSwitch(), 1);
+        g_SystemData.*c.pMember = saved;
+        EXPECT_EQ(&c.pfnSwitch(), &(g_SystemData.*c.pMember));
+    }
 }
