@@ -71,11 +71,9 @@ static int32_t s_nVideoStretch = 0;
 int32_t& VideoStretchSetting() {
     return s_nVideoStretch;
 }
-// Stands in for the score of the game in progress until the progress state is defined;
-// then this answers g_Progress.m_nScore.
-static int32_t s_nProgressScore = 0;
+// The score of the game in progress.
 int32_t& ProgressScore() {
-    return s_nProgressScore;
+    return g_Progress.m_nScore;
 }
 
 // The record format's settings come first: records built below register with them.

@@ -9,6 +9,7 @@
 
 #include "frontend/system_data.h"
 #include "frontend/world_map.h"
+#include "objects/project_switches.h"
 #include "tests/content/record_image_helpers.h"
 
 namespace {
@@ -304,4 +305,8 @@ TEST(ProgressText, AppendFormatAppends) {
     EXPECT_EQ(s, "a5-b");
     AppendFormat(s, "%s", std::string(6000, 'x').c_str());
     EXPECT_EQ(s.size(), 4u + 5119u);
+}
+
+TEST(ProgressGlobal, ObjectsScoreIsTheGameInProgress) {
+    EXPECT_EQ(&ProgressScore(), &g_Progress.m_nScore);
 }
