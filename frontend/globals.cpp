@@ -75,6 +75,23 @@ int32_t& VideoStretchSetting() {
 int32_t& ProgressScore() {
     return g_Progress.m_nScore;
 }
+static int32_t s_bKeepRightOperand = 0, s_bFixedGuideColor = 0;
+int32_t& KeepRightOperandSwitch() {
+    return s_bKeepRightOperand;
+}
+int32_t& FixedGuideColorSwitch() {
+    return s_bFixedGuideColor;
+}
+// Likewise the common variables and the lives (999999 unlimited), until they answer
+// g_Progress.m_vecVariable and m_nLives.
+static std::vector<int32_t> s_vCommonVariables(256);
+static int32_t s_nProgressLives = 0;
+std::vector<int32_t>& CommonVariables() {
+    return s_vCommonVariables;
+}
+int32_t& ProgressLives() {
+    return s_nProgressLives;
+}
 
 // The record format's settings come first: records built below register with them.
 int32_t g_nDataVersion = DATA_VERSION;

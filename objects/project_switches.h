@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // A floating hero rides both automatic scroll speeds, characters and shots never ride
 // the scroll, and aiming adds the scroll speeds to velocities.
@@ -26,7 +27,17 @@ int32_t& OfferOnceEarlySwitch();
 // "System.ini" DD_VideoStretch: the DirectDraw back end uses the stretched-video
 // copies of the sprite sheets.
 int32_t& VideoStretchSetting();
+// The expression evaluator keeps the right operand in the token list after each
+// operation.
+int32_t& KeepRightOperandSwitch();
+// In 8-bit colour the condition-area and hit-box guides keep their palette colour
+// instead of cycling through four shades.
+int32_t& FixedGuideColorSwitch();
 
 // The score of the game in progress (g_Progress's m_nScore once the progress state is
 // defined).
 int32_t& ProgressScore();
+// The common variables (256) and the lives (999999 unlimited) of the game in
+// progress (g_Progress's m_vecVariable and m_nLives once the progress state is defined).
+std::vector<int32_t>& CommonVariables();
+int32_t& ProgressLives();
