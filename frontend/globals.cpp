@@ -19,7 +19,9 @@
 #include "graphics/library_core.h"
 #include "graphics/palette.h"
 #include "objects/database_tables.h"
+#include "objects/expression.h"
 #include "objects/graphic_ref.h"
+#include "objects/param_ranges.h"
 #include "objects/play_services.h"
 #include "objects/project_switches.h"
 #include "objects/shot.h"
@@ -131,6 +133,11 @@ cBlockConditionSource* g_lpBlockConditionSource = nullptr;
 // surfaces its characters draw from.
 cPlayServices* g_lpPlayScene = nullptr;
 int32_t g_nPlayFrameRate = 60;
+// The command parameter ranges, built at start-up; the expression language's error
+// flag and shared substring.
+std::vector<std::vector<cCommandParamRange>> CommandParamRangeTable;
+int32_t g_bExprError = 0;
+std::string g_strSubstring;
 std::vector<DDSURFACEDATA> g_CharaExcSurfaces;
 std::vector<DDSURFACEDATA> g_SwordSurfaces;
 DDSURFACEDATA* g_lpMarkSheet = nullptr;

@@ -13,9 +13,6 @@
 #include "objects/status_calls.h"
 #include "shell/message_boxes.h"
 
-int32_t g_bExprError = 0;
-std::string g_strSubstring;
-
 namespace {
 
 // ")"が見つかりません！
