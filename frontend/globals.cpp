@@ -19,6 +19,7 @@
 #include "graphics/library_core.h"
 #include "graphics/palette.h"
 #include "objects/database_tables.h"
+#include "objects/conditions.h"
 #include "objects/expression.h"
 #include "objects/graphic_ref.h"
 #include "objects/param_ranges.h"
@@ -138,6 +139,7 @@ int32_t g_nPlayFrameRate = 60;
 std::vector<std::vector<cCommandParamRange>> CommandParamRangeTable;
 int32_t g_bExprError = 0;
 std::string g_strSubstring;
+int32_t g_nConditionBlink = 0;
 std::vector<DDSURFACEDATA> g_CharaExcSurfaces;
 std::vector<DDSURFACEDATA> g_SwordSurfaces;
 DDSURFACEDATA* g_lpMarkSheet = nullptr;

@@ -17,6 +17,8 @@
 #include "objects/play_services.h"
 
 class cBlockDef;
+class cConditionDef;
+struct DDSURFACEDATA;
 class cShot;
 class cItemObject;
 class cInputState;
@@ -174,6 +176,13 @@ public:
     int KeyConditionsHold(cFlow& flow);
     // The character command of the instance through CharaCommandHandlers.
     int ExecuteCommand(cCommandInstance* lpInstance);
+
+    // Start conditions of kinds 5-7 and the display of a distance area
+    // (objects/conditions.cpp); 1 when an area was drawn.
+    bool TestStatusCondition2(const cConditionDef& cond);
+    bool TestStatusCondition3(const cConditionDef& cond);
+    bool TestDistanceCondition(const cConditionDef& cond);
+    int DrawConditionArea(DDSURFACEDATA* dst, const cConditionDef& cond, int32_t blink);
 
 private:
     // Joins the target's m_vTargetedBy unless already there.

@@ -4,6 +4,7 @@
 // their edge detection.
 #include "content/flow_def.h"
 #include "objects/chara.h"
+#include "objects/conditions.h"
 #include "objects/key_sequence.h"
 #include "objects/project_switches.h"
 #include "shell/checked_access.h"
@@ -12,19 +13,6 @@
 cInputState* ControllingInput(const cGameObject& object) {
     return &CheckedAt(g_InputStates, object.m_nSide == 0 ? object.m_nPlayer : 0);
 }
-
-namespace {
-
-// The first direction pattern (0 none .. 9 any) whose newest entry is pressed.
-int32_t HeldDirection(const cInputState& input) {
-    for (int32_t p = 0; p < kDirPatterns && p < static_cast<int32_t>(input.m_vecDirEvents.size()); ++p) {
-        const auto& list = input.m_vecDirEvents[p];
-        if (!list.empty() && list.front().bState != 0) return p;
-    }
-    return 0;
-}
-
-}  // namespace
 
 void cChara::FireTrigger(int nTrigger) {
     g_lpPlayScene->m_lpActor = this;
@@ -48,7 +36,7 @@ void cChara::FireTrigger(int nTrigger) {
         }
         if (!g_lpPlayScene->CheckFlowConditions(flow, *this)) continue;
         if (!KeyConditionsHold(flow)) continue;
-        flow.m_nStartDir = HeldDirection(*ControllingInput(*this));
+        flow.m_nStartDir = FirstHeldDirectionPattern(*ControllingInput(*this));
         flow.Start();
     }
     g_lpPlayScene->m_lpActor = nullptr;

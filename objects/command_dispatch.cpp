@@ -10,12 +10,15 @@
 #include "objects/flow.h"
 #include "objects/play_services.h"
 #include "objects/project_switches.h"
+#include "objects/status_operation.h"
 #include "platform/numeric.h"
 #include "shell/checked_access.h"
 
-CommandBody CommandBodies[kCharaHandlerCount] = {};
-
 namespace {
+
+int StatusOperationBody(cChara* lpChara, cCommandDef* lpCmd, int) {
+    return CmdStatusOperation(lpChara, lpCmd);
+}
 
 int DoNothing(cChara*, cCommandInstance*) {
     return 0;
@@ -75,6 +78,16 @@ int PrepareNothing(cCommandInstance*, cChara*) {
 }
 
 }  // namespace
+
+// Bodies of kinds from 17 on; those not built yet are null.
+// clang-format off
+CommandBody CommandBodies[kCharaHandlerCount] = {
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, StatusOperationBody, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+};
+// clang-format on
 
 // Kinds 2-16 are the movement and action commands: entries that do nothing until
 // their handlers are built.

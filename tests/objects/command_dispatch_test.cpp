@@ -25,14 +25,18 @@ class BodySwap {
 public:
     explicit BodySwap(std::vector<int> kinds) : m_vKinds(std::move(kinds)) {
         BodyLog().clear();
-        for (int k : m_vKinds) CommandBodies[k] = RecordingBody;
+        for (int k : m_vKinds) {
+            m_vSaved.push_back(CommandBodies[k]);
+            CommandBodies[k] = RecordingBody;
+        }
     }
     ~BodySwap() {
-        for (int k : m_vKinds) CommandBodies[k] = nullptr;
+        for (size_t i = 0; i < m_vKinds.size(); ++i) CommandBodies[m_vKinds[i]] = m_vSaved[i];
     }
 
 private:
     std::vector<int> m_vKinds;
+    std::vector<CommandBody> m_vSaved;
 };
 
 }  // namespace
