@@ -10,7 +10,6 @@
 #include "objects/chara.h"
 #include "objects/expression_tokens.h"
 #include "objects/project_switches.h"
-#include "objects/status_calls.h"
 #include "shell/message_boxes.h"
 
 namespace {
@@ -131,8 +130,8 @@ int EvaluateExpression(const std::string& text, cChara* chara) {
     const int32_t nSp = chara ? chara->m_nSp : 0;
     EvaluateParentheses(text, chara);
     if (g_bExprError) return 0;
-    if (chara && chara->m_nHp != nHp) StartHpGaugeOf(*chara, chara->m_nHp - nHp);
-    if (chara && chara->m_nSp != nSp) StartSpGaugeOf(*chara, chara->m_nSp - nSp);
+    if (chara && chara->m_nHp != nHp) chara->StartHpGauge(chara->m_nHp - nHp);
+    if (chara && chara->m_nSp != nSp) chara->StartSpGauge(chara->m_nSp - nSp);
     return 1;
 }
 

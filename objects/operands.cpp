@@ -7,7 +7,7 @@
 #include "objects/chara.h"
 #include "objects/play_services.h"
 #include "objects/project_switches.h"
-#include "objects/status_calls.h"
+#include "objects/motion.h"
 #include "shell/checked_access.h"
 
 namespace {
@@ -147,6 +147,6 @@ bool OperandValue(const OPERAND& op, cChara& chara, int32_t* x, bool bSmallerFir
     if (!lpOwner || !StatusPlace(*lpOwner, op.nStatus, op.nIndex, &place)) return false;
     if (op.nStatus == STATUS_SIGHT && lpOwner->m_nSide != 0) return false;
     *x = ReadStatus(place);
-    if (op.nStatus == STATUS_STOP) lpOwner->m_dBrake = BrakeFromStop(static_cast<int16_t>(*x));
+    if (op.nStatus == STATUS_STOP) lpOwner->m_dBrake = AccelToStepUnits(static_cast<int16_t>(*x));
     return true;
 }

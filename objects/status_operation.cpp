@@ -12,7 +12,7 @@
 #include "objects/chara.h"
 #include "objects/operands.h"
 #include "objects/play_services.h"
-#include "objects/status_calls.h"
+#include "objects/motion.h"
 #include "objects/status_operators.h"
 #include "shell/checked_access.h"
 
@@ -40,9 +40,9 @@ void ChangeHpOrSp(cChara& c, int32_t n, int32_t x, int32_t op, int32_t nBase, in
     int32_t t = now;
     ApplyOperatorInt(&t, x, op, 0, 999999);
     if (bHp)
-        AddHpOf(c, t - now, 1, bGauge);
+        c.AddHp(t - now, 1, bGauge);
     else
-        AddSpOf(c, t - now, bGauge);
+        c.AddSp(t - now, bGauge);
 }
 
 }  // namespace
@@ -115,7 +115,7 @@ int CmdStatusOperation(cChara* lpChara, cCommandDef* lpCmd) {
                 c->m_nZoom = c->m_Def.m_chSight * 16;
                 if (g_lpPlayScene) g_lpPlayScene->CreateZoomSurfaces();
             }
-            if (n == STATUS_STOP) c->m_dBrake = BrakeFromStop(c->m_Def.m_nStop);
+            if (n == STATUS_STOP) c->m_dBrake = AccelToStepUnits(c->m_Def.m_nStop);
             break;
         }
     }
