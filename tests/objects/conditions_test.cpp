@@ -7,7 +7,11 @@
 #include "content/key_condition_def.h"
 #include "objects/operands.h"
 #include "platform/random.h"
+#include "content/flow_def.h"
+#include "content/flow_switches.h"
+#include "graphics/fill.h"
 #include "shell/input_state.h"
+#include "tests/graphics/drawing_session.h"
 #include "tests/objects/condition_fixture.h"
 
 namespace {
@@ -274,6 +278,111 @@ TEST(KeyCondition, FirstHeldDirectionPattern) {
     EXPECT_EQ(FirstHeldDirectionPattern(Holding({})), 0);
     EXPECT_EQ(FirstHeldDirectionPattern(Holding({7, 3, 9})), 3);
     EXPECT_EQ(FirstHeldDirectionPattern(Holding({12})), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The area display on a headless 32-bit DirectDraw and Direct3D screen: guide colour
+// 216 (colour index 2, first shade) is set to red.
+class ConditionAreaDraw : public ConditionFixture {
+protected:
+    static cConditionDef Area(int nShape, int nMode) {
+        cConditionDef c;
+        c.m_byKind = 7;
+        c.m_byShape = static_cast<int8_t>(nShape);
+        c.m_byLeftType = static_cast<int8_t>(nMode);
+        c.m_byStatus = 2;
+        c.m_nRightIndex = 4;  // 4 dots
+        c.m_byRightType = 1;
+        c.m_byRightTarget = 1;
+        return c;
+    }
+    // Me at (8, 8), 8 x 8 dots, in group 1 of the scene.
+    void Show() {
+        g_Palette[216] = g_Palette[kRed];
+        g_ScreenPalette[216] = g_Palette[kRed];
+        m_Me.m_nWidth = m_Me.m_nHeight = 8;
+        m_Me.m_nHitWidth = m_Me.m_nHitHeight = 8;
+        PlaceAt(m_Me, 8, 8);
+        m_Scene.m_vCharaGroup[1] = {&m_Me};
+    }
+    void TearDown() override {
+        m_Scene.m_vCharaGroup[1].clear();
+        g_nConditionBlink = 0;
+        ConditionFixture::TearDown();
+    }
+};
+
+TEST_F(ConditionAreaDraw, SpansAreDrawnAsTwoLinesInTheGuideColour) {
+    for (const cGraphicsMode& mode : {kAllModes[2], kAllModes[7]}) {
+        SCOPED_TRACE(mode.pszName);
+        cDrawingSession session(mode);
+        ASSERT_TRUE(session.Started());
+        Show();
+        g_nConditionBlink = 0;
+        // Beside, from the definition: lines at 8 - 4 and 8 + 8 + 4.
+        m_Me.m_Def.m_vCondition = {Area(0, 1)};
+        DrawConditionAreas(&BackBuffer);
+        std::vector<uint32_t> row = session.Colours({kWhite, kWhite, kWhite, kWhite, kRed});
+        row.resize(20, kColours[kWhite]);
+        row.push_back(kColours[kRed]);
+        row.push_back(kColours[kWhite]);
+        EXPECT_EQ(session.Row(0, 3, 22), row);
+        EXPECT_EQ(g_nConditionBlink, 1);
+
+        // Above and below, from a flow: lines across at rows 4 and 20.
+        DDFillRect(&BackBuffer, 0, 0, 32, 24, kWhite);
+        m_Me.m_Def.m_vCondition.clear();
+        m_Me.m_Def.m_vFlow.assign(1, cFlowDef{});
+        m_Me.m_Def.m_vFlow[0].m_vCondition = {Area(3, 1)};
+        DrawConditionAreas(&BackBuffer);
+        EXPECT_EQ(session.Row(0, 4, 32), std::vector<uint32_t>(32, kColours[kRed]));
+        EXPECT_EQ(session.Row(0, 20, 32), std::vector<uint32_t>(32, kColours[kRed]));
+        EXPECT_EQ(session.Row(0, 12, 3), session.Colours({kWhite, kWhite, kWhite}));
+        m_Me.m_Def.m_vFlow.clear();
+    }
+}
+
+TEST_F(ConditionAreaDraw, AreasAreLeftOutByTheirSwitches) {
+    cDrawingSession session(kAllModes[7]);
+    ASSERT_TRUE(session.Started());
+    Show();
+    const std::vector<uint32_t> blank(32, kColours[kWhite]);
+    cConditionDef off = Area(0, 0);
+    EXPECT_EQ(m_Me.DrawConditionArea(&BackBuffer, off, 0), 0);
+    cConditionDef testPlayOnly = Area(0, 2);
+    EXPECT_EQ(m_Me.DrawConditionArea(&BackBuffer, testPlayOnly, 0), g_bFromEditor ? 1 : 0);
+    cConditionDef whileHidden = Area(0, 1);
+    whileHidden.m_byRightTarget = 0;
+    m_Me.m_bHideNow = 1;
+    EXPECT_EQ(m_Me.DrawConditionArea(&BackBuffer, whileHidden, 0), 0);
+    m_Me.m_bHideNow = 0;
+    cConditionDef whileInactive = Area(0, 1);
+    whileInactive.m_byRightType = 0;
+    m_Me.m_bActive = 0;
+    EXPECT_EQ(m_Me.DrawConditionArea(&BackBuffer, whileInactive, 0), 0);
+    EXPECT_EQ(session.Row(0, 3, 32), blank);
+    // A dying character shows nothing; a latched definition hides its own conditions.
+    m_Me.m_Def.m_vCondition = {Area(0, 1)};
+    m_Me.m_bDying = 1;
+    DrawConditionAreas(&BackBuffer);
+    m_Me.m_bDying = 0;
+    m_Me.m_Def.m_bConditionLatch = 1;
+    m_Me.m_byFlag = 1;
+    DrawConditionAreas(&BackBuffer);
+    EXPECT_EQ(session.Row(0, 3, 32), blank);
+    // The blink adds a shade every eight frames, and wraps after 31.
+    m_Me.m_Def.m_bConditionLatch = 0;
+    g_Palette[217] = g_ScreenPalette[217] = g_Palette[kBlue];
+    g_nConditionBlink = 7;
+    DrawConditionAreas(&BackBuffer);
+    EXPECT_EQ(session.Row(4, 3, 1), session.Colours({kBlue}));
+    g_nConditionBlink = 31;
+    DrawConditionAreas(&BackBuffer);
+    EXPECT_EQ(g_nConditionBlink, 0);
+    EXPECT_EQ(session.Row(4, 3, 1), session.Colours({kRed}));
 }
 
 }  // namespace
