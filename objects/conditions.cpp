@@ -30,7 +30,7 @@ bool LeftStatusHolds(const cConditionDef& cond, cChara& chara, int32_t x) {
     STATUSPLACE place;
     if (cond.m_byTarget == OBJECT_SYSTEM) {
         if (!SystemPlace(cond.m_byStatus, &place)) return false;
-        const int32_t v = ReadStatus(place);
+        const int32_t v = place.Read();
         if (cond.m_byStatus == SYSTEM_LIVES && v == 999999) return false;
         int32_t right = x;
         if (cond.m_bPercent) {
@@ -43,12 +43,12 @@ bool LeftStatusHolds(const cConditionDef& cond, cChara& chara, int32_t x) {
                       : cond.m_byTarget == OBJECT_TARGET ? chara.m_lpTarget
                                                          : nullptr;
     if (!lpOwner || !StatusPlace(*lpOwner, cond.m_byStatus, cond.m_nVarIndex, &place)) return false;
-    const int32_t v = ReadStatus(place);
+    const int32_t v = place.Read();
     int32_t base = 0, lo = place.nMin, hi = place.nMax;
     if (cond.m_byStatus == STATUS_HP) base = lpOwner->m_Def.m_nMaxHp;
     if (cond.m_byStatus == STATUS_SP) base = lpOwner->m_Def.m_nMaxSp;
     if (cond.m_byStatus == STATUS_POWER) lo = 0;
-    switch (place.nWidth) {
+    switch (place.nBytes) {
         case 1:
             return CompareStatusByte(v, base, cond, lo, hi);
         case 2:

@@ -1,7 +1,6 @@
 // objects/expression_tokens.cpp
 #include "objects/expression_tokens.h"
 
-#include <cctype>
 #include <cstring>
 
 #include "content/stage_data.h"
@@ -9,6 +8,8 @@
 #include "objects/expression.h"
 #include "objects/play_services.h"
 #include "objects/project_switches.h"
+#include "objects/operands.h"
+#include "objects/value_place.h"
 #include "shell/checked_access.h"
 
 const char* const ExprFunctionNames[] = {"rand", ""};
@@ -29,17 +30,7 @@ void cExprToken::Init(int32_t value, void* pointer, int32_t kind) {
 }
 
 void cExprToken::Store(int32_t v) const {
-    switch (nWidth) {
-        case 0:
-            *static_cast<int8_t*>(lpValue) = static_cast<int8_t>(v);
-            break;
-        case 2:
-            *static_cast<int16_t*>(lpValue) = static_cast<int16_t>(v);
-            break;
-        default:
-            *static_cast<int32_t*>(lpValue) = v;
-            break;
-    }
+    cValuePlace{lpValue, nWidth == 0 ? 1 : nWidth}.Write(v);
 }
 
 int32_t FindExprWord(const char* const* table, const char* word) {
@@ -65,92 +56,45 @@ int32_t ExprLeadingNumber(const char* word) {
 
 namespace {
 
-// A status field of the owner: its place, width and range.
-void SetStatusField(cExprToken& t, void* p, int32_t nWidth, int32_t lo, int32_t hi) {
-    t.lpValue = p;
-    t.nWidth = nWidth;
-    t.nMin = lo;
-    t.nMax = hi;
-    switch (nWidth) {
-        case 0:
-            t.nValue = *static_cast<int8_t*>(p);
-            break;
-        case 2:
-            t.nValue = *static_cast<int16_t*>(p);
-            break;
-        default:
-            t.nValue = *static_cast<int32_t*>(p);
-            break;
-    }
+// A place of a status or system value: the token reads it and may store into it.
+void SetPlace(cExprToken& t, const STATUSPLACE& place) {
+    t.lpValue = place.p;
+    t.nWidth = place.nBytes == 1 ? 0 : place.nBytes;
+    t.nMin = place.nMin;
+    t.nMax = place.nMax;
+    t.nValue = place.Read();
 }
 
+// The statuses share the fields of the status operation's numbering (v1..v8 being
+// character variables 1..8 and hp..getsc statuses 1..14); HP and SP are kept under
+// their maximums here, and the maximums at 1 or more.
 void MakeStatusToken(cExprToken& t, int32_t n, cChara& c) {
     t.Init(0, nullptr, EXPR_STATUS);
     t.nStatus = n;
     t.lpOwner = &c;
-    cCharaDef& d = c.m_Def;
-    if (n < EXPR_HP) {
-        SetStatusField(t, &CheckedAt(c.m_vVar, n + 1), 4, kExprValueMin, kExprValueMax);
-        return;
-    }
-    switch (n) {
-        case EXPR_HP:
-            return SetStatusField(t, &c.m_nHp, 4, 0, d.m_nMaxHp);
-        case EXPR_SP:
-            return SetStatusField(t, &c.m_nSp, 4, 0, d.m_nMaxSp);
-        case EXPR_MHP:
-            return SetStatusField(t, &d.m_nMaxHp, 4, 1, 999999);
-        case EXPR_MSP:
-            return SetStatusField(t, &d.m_nMaxSp, 4, 1, 999999);
-        case EXPR_CID:
-            return SetStatusField(t, &d.m_byCharaId, 0, 0, 99);
-        case EXPR_Z:
-            return SetStatusField(t, &d.m_chZ, 0, 0, 7);
-        case EXPR_MARK:
-            return SetStatusField(t, &d.m_nMark, 2, 0, 119);
-        case EXPR_SIGHT:
-            return SetStatusField(t, &d.m_chSight, 0, 0, 40);
-        case EXPR_POWER:
-            return SetStatusField(t, &d.m_nPower, 4, kExprValueMin, kExprValueMax);
-        case EXPR_IMP:
-            return SetStatusField(t, &d.m_chImpact, 0, -20, 20);
-        case EXPR_DEF:
-            return SetStatusField(t, &d.m_nDefence, 4, 0, 999999);
-        case EXPR_IMPD:
-            return SetStatusField(t, &d.m_chImpactResist, 0, 0, 20);
-        case EXPR_STOP:
-            return SetStatusField(t, &d.m_nStop, 2, 0, 200);
-        default:
-            return SetStatusField(t, &d.m_nScore, 4, kExprValueMin, kExprValueMax);
-    }
+    STATUSPLACE place;
+    if (n < EXPR_HP)
+        StatusPlace(c, STATUS_VAR, n + 1, &place);
+    else
+        StatusPlace(c, n - EXPR_HP + STATUS_HP, 0, &place);
+    if (n == EXPR_HP) place.nMax = c.m_Def.m_nMaxHp;
+    if (n == EXPR_SP) place.nMax = c.m_Def.m_nMaxSp;
+    if (n == EXPR_MHP || n == EXPR_MSP) place.nMin = 1;
+    SetPlace(t, place);
 }
 
 bool MakeSystemToken(cExprToken& t, int32_t n) {
     t.Init(0, nullptr, EXPR_SYSTEM);
     t.nSystem = n;
-    switch (n) {
-        case EXPR_TIME:
-            if (!g_lpPlayScene) return false;
-            SetStatusField(t, &g_lpPlayScene->m_nTime, 4, 0, 999);
-            return true;
-        case EXPR_SCRLX:
-            SetStatusField(t, &g_Stage.m_nAutoScrollSpeedX, 4, -480, 480);
-            return true;
-        case EXPR_SCRLY:
-            SetStatusField(t, &g_Stage.m_nAutoScrollSpeedY, 4, -480, 480);
-            return true;
-        case EXPR_SCORE:
-            SetStatusField(t, &ProgressScore(), 4, 0, 999999);
-            return true;
-        default:
-            SetStatusField(t, &ProgressLives(), 4, 0, 99);
-            // Unlimited lives read as 0, and any store puts the mark back.
-            if (t.nValue == kUnlimitedLives) {
-                t.nValue = 0;
-                t.nMin = t.nMax = kUnlimitedLives;
-            }
-            return true;
+    STATUSPLACE place;
+    if (!SystemPlace(n, &place)) return false;
+    SetPlace(t, place);
+    // Unlimited lives read as 0, and any store puts the mark back.
+    if (n == EXPR_LIFE && t.nValue == kUnlimitedLives) {
+        t.nValue = 0;
+        t.nMin = t.nMax = kUnlimitedLives;
     }
+    return true;
 }
 
 }  // namespace

@@ -12,8 +12,8 @@
 
 namespace {
 
-STATUSPLACE Place(void* p, int32_t nWidth, int32_t lo, int32_t hi) {
-    return {p, nWidth, lo, hi};
+STATUSPLACE Place(void* p, int32_t nBytes, int32_t lo, int32_t hi) {
+    return {{p, nBytes}, lo, hi};
 }
 
 }  // namespace
@@ -71,17 +71,6 @@ bool StatusPlace(cChara& c, int32_t n, int32_t nVar, STATUSPLACE* lpPlace) {
     }
 }
 
-int32_t ReadStatus(const STATUSPLACE& place) {
-    switch (place.nWidth) {
-        case 1:
-            return *static_cast<const int8_t*>(place.p);
-        case 2:
-            return *static_cast<const int16_t*>(place.p);
-        default:
-            return *static_cast<const int32_t*>(place.p);
-    }
-}
-
 bool SystemPlace(int32_t n, STATUSPLACE* lpPlace) {
     switch (n) {
         case SYSTEM_TIME:
@@ -135,7 +124,7 @@ bool OperandValue(const OPERAND& op, cChara& chara, int32_t* x, bool bSmallerFir
     STATUSPLACE place;
     if (op.nObject == OBJECT_SYSTEM) {
         if (!SystemPlace(op.nStatus, &place)) return false;
-        *x = ReadStatus(place);
+        *x = place.Read();
         // No time limit reads as 0 time, unlimited lives as 0 lives.
         if (op.nStatus == SYSTEM_TIME && g_lpPlayScene->m_bNoTimeLimit) *x = 0;
         if (op.nStatus == SYSTEM_LIVES && *x == 999999) *x = 0;
@@ -146,7 +135,7 @@ bool OperandValue(const OPERAND& op, cChara& chara, int32_t* x, bool bSmallerFir
                                                     : nullptr;
     if (!lpOwner || !StatusPlace(*lpOwner, op.nStatus, op.nIndex, &place)) return false;
     if (op.nStatus == STATUS_SIGHT && lpOwner->m_nSide != 0) return false;
-    *x = ReadStatus(place);
+    *x = place.Read();
     if (op.nStatus == STATUS_STOP) lpOwner->m_dBrake = AccelToStepUnits(static_cast<int16_t>(*x));
     return true;
 }

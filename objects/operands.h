@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "objects/value_place.h"
+
 class cChara;
 
 enum eStatusIndex : int32_t {
@@ -52,9 +54,7 @@ struct OPERAND {
 
 // Where a status lives: its place, width (1, 2 or 4 bytes) and the range the status
 // operation keeps it in.
-struct STATUSPLACE {
-    void* p = nullptr;
-    int32_t nWidth = 4;
+struct STATUSPLACE : cValuePlace {
     int32_t nMin = 0;
     int32_t nMax = 0;
 };
@@ -62,8 +62,6 @@ struct STATUSPLACE {
 // The place of status n (0..14) of c; character variable nVar for status 0. False for
 // an index outside the table.
 bool StatusPlace(cChara& c, int32_t n, int32_t nVar, STATUSPLACE* lpPlace);
-// The value at a place, sign-extended.
-int32_t ReadStatus(const STATUSPLACE& place);
 // The place and range of system value n (0..4); false outside the table or without a
 // running play scene.
 bool SystemPlace(int32_t n, STATUSPLACE* lpPlace);

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "content/command_def.h"
+#include "objects/value_place.h"
 #include "shell/checked_access.h"
 
 void cCommandParamRange::Set(const char* label, int32_t min, int32_t max) {
@@ -257,10 +258,7 @@ const KindRanges kRanges[] = {
 };
 
 // Where a parameter lives: a field of one of three widths.
-struct ParamPlace {
-    void* p = nullptr;
-    int32_t nWidth = 0;  // 1, 2 or 4 bytes
-};
+using ParamPlace = cValuePlace;
 
 ParamPlace Short(int16_t& v) {
     return {&v, 2};
@@ -458,37 +456,12 @@ ParamPlace PlaceOf(cCommandDef& cmd, int32_t i) {
 template <int Kind>
 void Get(int32_t* out, int32_t index, cCommandDef& cmd) {
     const ParamPlace at = PlaceOf<Kind>(cmd, index);
-    switch (at.nWidth) {
-        case 1:
-            *out = *static_cast<int8_t*>(at.p);
-            break;
-        case 2:
-            *out = *static_cast<int16_t*>(at.p);
-            break;
-        case 4:
-            *out = *static_cast<int32_t*>(at.p);
-            break;
-        default:
-            break;
-    }
+    if (at.nBytes != 0) *out = at.Read();
 }
 
 template <int Kind>
 void Put(int32_t value, int32_t index, cCommandDef& cmd) {
-    const ParamPlace at = PlaceOf<Kind>(cmd, index);
-    switch (at.nWidth) {
-        case 1:
-            *static_cast<int8_t*>(at.p) = static_cast<int8_t>(value);
-            break;
-        case 2:
-            *static_cast<int16_t*>(at.p) = static_cast<int16_t>(value);
-            break;
-        case 4:
-            *static_cast<int32_t*>(at.p) = value;
-            break;
-        default:
-            break;
-    }
+    PlaceOf<Kind>(cmd, index).Write(value);
 }
 
 void GetNothing(int32_t*, int32_t, cCommandDef&) {}

@@ -100,11 +100,11 @@ int CmdStatusOperation(cChara* lpChara, cCommandDef* lpCmd) {
         }
         default: {
             if (n == STATUS_SIGHT && c->m_nSide != 0) return 0;
-            const int32_t v = ReadStatus(place);
-            if (place.nWidth == 1) {
+            const int32_t v = place.Read();
+            if (place.nBytes == 1) {
                 if (bPercent) x = PercentOfByte(x, v);
                 ApplyOperatorByte(static_cast<int8_t*>(place.p), x, op, place.nMin, place.nMax);
-            } else if (place.nWidth == 2) {
+            } else if (place.nBytes == 2) {
                 if (bPercent) x = PercentOfShort(x, v);
                 ApplyOperatorShort(static_cast<int16_t*>(place.p), x, op, place.nMin, place.nMax);
             } else {
