@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "content/condition_def.h"
 #include "content/key_condition_def.h"
 #include "objects/operands.h"
@@ -12,6 +14,7 @@
 #include "graphics/fill.h"
 #include "shell/input_state.h"
 #include "tests/graphics/drawing_session.h"
+#include "tests/objects/session_table.h"
 #include "tests/objects/condition_fixture.h"
 
 namespace {
@@ -383,6 +386,64 @@ TEST_F(ConditionAreaDraw, AreasAreLeftOutByTheirSwitches) {
     DrawConditionAreas(&BackBuffer);
     EXPECT_EQ(g_nConditionBlink, 0);
     EXPECT_EQ(session.Row(4, 3, 1), session.Colours({kRed}));
+}
+
+}  // namespace
+
+namespace {
+
+using ConditionCircleDraw = ConditionAreaDraw;
+
+// Column x of the back buffer, rows 0..23, as palette colour numbers 0..5 (-1 other).
+std::vector<int> Column(cDrawingSession& session, int x) {
+    std::vector<int> out;
+    for (int y = 0; y < 24; ++y) {
+        const uint32_t c = session.Row(x, y, 1)[0];
+        int n = -1;
+        for (int i = 0; i < 6; ++i)
+            if (c == kColours[i]) n = i;
+        out.push_back(n);
+    }
+    return out;
+}
+
+TEST_F(ConditionCircleDraw, LargeCirclesGoThroughTheWorkSurfaceInDirectDraw) {
+    for (const cGraphicsMode& mode : {kAllModes[2], kAllModes[7]}) {
+        SCOPED_TRACE(mode.pszName);
+        cDrawingSession session(mode);
+        ASSERT_TRUE(session.Started());
+        SessionTable table;
+        ASSERT_TRUE(DDCreateSurface(table.Slot(68), 129, 129, TRUE));
+        Show();
+        cConditionDef c = Area(6, 1);
+        // A small circle is drawn at once: radius 10 around (16, 12).
+        m_Me.m_rcScreen[0] = 12;
+        m_Me.m_rcScreen[1] = 8;
+        c.m_nRightIndex = 10;
+        EXPECT_EQ(m_Me.DrawConditionArea(&BackBuffer, c, 0), 1);
+        EXPECT_EQ(session.Row(16, 2, 1), session.Colours({kRed}));
+        EXPECT_EQ(session.Row(16, 12, 1), session.Colours({kWhite}));
+        // Radius 100 around (16, -88): its lowest point falls near row 12.
+        DDFillRect(&BackBuffer, 0, 0, 32, 24, kWhite);
+        m_Me.m_rcScreen[1] = -92;
+        c.m_nValue = 6;
+        c.m_nRightIndex = 4;
+        EXPECT_EQ(m_Me.DrawConditionArea(&BackBuffer, c, 0), 1);
+        const std::vector<int> col = Column(session, 16);
+        for (int y = 0; y < 24; ++y) {
+            SCOPED_TRACE(y);
+            if (y < 8 || y > 14) {
+                EXPECT_EQ(col[y], kWhite);
+            }
+        }
+        EXPECT_NE(std::count(col.begin() + 8, col.begin() + 15, static_cast<int>(kRed)), 0);
+        // DirectDraw draws a large circle only through its work surface.
+        DDReleaseSurface(table.Slot(68));
+        DDFillRect(&BackBuffer, 0, 0, 32, 24, kWhite);
+        m_Me.DrawConditionArea(&BackBuffer, c, 0);
+        const std::vector<int> again = Column(session, 16);
+        EXPECT_EQ(std::count(again.begin(), again.end(), static_cast<int>(kRed)) != 0, mode.bD3D != 0);
+    }
 }
 
 }  // namespace
