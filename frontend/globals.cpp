@@ -18,8 +18,8 @@
 #include "graphics/font.h"
 #include "graphics/library_core.h"
 #include "graphics/palette.h"
-#include "objects/database_tables.h"
 #include "objects/conditions.h"
+#include "objects/database_tables.h"
 #include "objects/expression.h"
 #include "objects/graphic_ref.h"
 #include "objects/param_ranges.h"
@@ -78,6 +78,8 @@ int32_t& VideoStretchSetting() {
 int32_t& ProgressScore() {
     return g_Progress.m_nScore;
 }
+// Stand in for the project settings' keep-right-operand and fixed-guide-colour
+// switches until the project settings are defined.
 static int32_t s_bKeepRightOperand = 0, s_bFixedGuideColor = 0;
 int32_t& KeepRightOperandSwitch() {
     return s_bKeepRightOperand;
