@@ -78,24 +78,20 @@ int32_t& VideoStretchSetting() {
 int32_t& ProgressScore() {
     return g_Progress.m_nScore;
 }
-// Stand in for the project settings' keep-right-operand and fixed-guide-colour
-// switches until the project settings are defined.
-static int32_t s_bKeepRightOperand = 0, s_bFixedGuideColor = 0;
+// The expression evaluator's reduction rule and the fixed guide colours of 8-bit
+// colour, where the palette itself cycles the guides' shades.
 int32_t& KeepRightOperandSwitch() {
-    return s_bKeepRightOperand;
+    return g_SystemData.m_bCompat752;
 }
 int32_t& FixedGuideColorSwitch() {
-    return s_bFixedGuideColor;
+    return g_SystemData.m_bPaletteCycle;
 }
-// Likewise the common variables and the lives (999999 unlimited), until they answer
-// g_Progress.m_vecVariable and m_nLives.
-static std::vector<int32_t> s_vCommonVariables(256);
-static int32_t s_nProgressLives = 0;
+// The common variables and the lives (999999 unlimited) of the game in progress.
 std::vector<int32_t>& CommonVariables() {
-    return s_vCommonVariables;
+    return g_Progress.m_vecVariable;
 }
 int32_t& ProgressLives() {
-    return s_nProgressLives;
+    return g_Progress.m_nLives;
 }
 
 // The record format's settings come first: records built below register with them.

@@ -38,6 +38,6 @@ int32_t& FixedGuideColorSwitch();
 // defined).
 int32_t& ProgressScore();
 // The common variables (256) and the lives (999999 unlimited) of the game in
-// progress (g_Progress's m_vecVariable and m_nLives once the progress state is defined).
+// progress (g_Progress's m_vecVariable and m_nLives).
 std::vector<int32_t>& CommonVariables();
 int32_t& ProgressLives();
