@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "content/palette.h"
+#include "content/record_list.h"
 
 template <class T>
 std::vector<T>& PaletteListOf(cPalette& palette);
@@ -48,7 +49,7 @@ inline bool IndexOutside(int32_t nIndex, size_t nLength) {
 template <class T>
 void ClearPaletteRefOutside(uint8_t& bySource, int16_t& nIndex) {
     const std::vector<T>* pList = ReferencedPaletteList<T>(bySource);
-    if (pList && IndexOutside(nIndex, pList->size())) {
+    if (pList && IndexOutside(nIndex, ListLengthAsRead(*pList))) {
         bySource = 0;
         nIndex = 0;
     }
@@ -66,11 +67,12 @@ void ApplyPaletteInheritance(T& def, const std::array<tInheritCopy<T>, N>& table
     if (def.m_nInheritIndex == 0 || def.m_byInheritMode == 0) return;
     const std::vector<T>* pList = ReferencedPaletteList<T>(def.m_byInheritMode);
     if (!pList) return;
-    if (IndexOutside(def.m_nInheritIndex, pList->size())) {
+    if (IndexOutside(def.m_nInheritIndex, ListLengthAsRead(*pList))) {
         def.m_byInheritMode = 0;
         return;
     }
-    const T& src = (*pList)[static_cast<size_t>(def.m_nInheritIndex)];
+    // An entry after the one being read is still its list's default element.
+    const T& src = ListEntryAsRead(*pList, static_cast<size_t>(def.m_nInheritIndex));
     // An entry naming itself would copy onto itself: nothing changes.
     if (&src == &def) return;
     const size_t nGroups = std::min(def.m_vInheritSwitch.size(), N);

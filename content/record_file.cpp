@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdarg>
+#include <cstring>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 
@@ -29,28 +32,95 @@ std::unordered_map<FILE*, cPendingWrite>& PendingWrites() {
     return *s_pMap;
 }
 
-// Files opened by RecordFileOpenRead and their size then: the bound checks, made for
-// every count read, need no system call. A file is not read while it is written.
+// A file opened by RecordFileOpenRead is read through its own buffer with pread, not
+// through stdio: a record reads many small words, and each stdio call costs a lock
+// and its checks. The size kept from the opening bounds every count.
+struct cReadStream {
+    FILE* f = nullptr;
+    int fd = -1;
+    int64_t nSize = 0;      // the file's size when it was opened
+    int64_t nBufStart = 0;  // file offset of buffer[0]
+    std::vector<unsigned char> buffer;
+    size_t nPos = 0;  // next byte to hand out
+    size_t nEnd = 0;  // end of the bytes held
+
+    int64_t Offset() const { return nBufStart + static_cast<int64_t>(nPos); }
+    int64_t Left() const { return nSize > Offset() ? nSize - Offset() : 0; }
+
+    // Drops what was handed out and reads until n bytes are held from nPos or the
+    // file ends; false when fewer than n bytes are left.
+    bool Hold(size_t n) {
+        if (nEnd - nPos >= n) return true;
+        if (static_cast<int64_t>(n) > Left()) return false;
+        std::memmove(buffer.data(), buffer.data() + nPos, nEnd - nPos);
+        nBufStart += static_cast<int64_t>(nPos);
+        nEnd -= nPos;
+        nPos = 0;
+        if (buffer.size() < n) buffer.resize(n);
+        // Fills what the buffer and the file allow, at least n bytes.
+        size_t nWant =
+            static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(buffer.size()), nSize - nBufStart));
+        while (nEnd < nWant) {
+            ssize_t r =
+                ::pread(fd, buffer.data() + nEnd, nWant - nEnd, nBufStart + static_cast<int64_t>(nEnd));
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) break;
+            nEnd += static_cast<size_t>(r);
+        }
+        return nEnd >= n;
+    }
+
+    void Seek(int64_t nOffset) {
+        if (nOffset >= nBufStart && nOffset <= nBufStart + static_cast<int64_t>(nEnd)) {
+            nPos = static_cast<size_t>(nOffset - nBufStart);
+        } else {
+            nBufStart = nOffset;
+            nPos = nEnd = 0;
+        }
+    }
+};
+
+constexpr size_t kReadBufferBytes = 256 * 1024;
+
 std::mutex s_ReadMutex;
-std::unordered_map<FILE*, int64_t>& OpenReadSizes() {
-    static auto* s_pMap = new std::unordered_map<FILE*, int64_t>();
+std::unordered_map<FILE*, std::unique_ptr<cReadStream>>& ReadStreams() {
+    static auto* s_pMap = new std::unordered_map<FILE*, std::unique_ptr<cReadStream>>();
     return *s_pMap;
 }
+// Counts closes: a thread's last stream found is trusted only while no file was
+// closed since (a new file may get the address of a closed one).
+std::atomic<uint64_t> s_nReadCloses{0};
 
-void ForgetReadSize(FILE* f) {
+struct cLastStream {
+    FILE* f = nullptr;
+    cReadStream* pStream = nullptr;
+    uint64_t nCloses = 0;
+};
+thread_local cLastStream t_LastStream;
+
+cReadStream* StreamOf(FILE* f) {
+    const uint64_t nCloses = s_nReadCloses.load(std::memory_order_acquire);
+    if (t_LastStream.f == f && t_LastStream.nCloses == nCloses) return t_LastStream.pStream;
     std::lock_guard<std::mutex> lock(s_ReadMutex);
-    OpenReadSizes().erase(f);
+    auto it = ReadStreams().find(f);
+    cReadStream* pStream = it == ReadStreams().end() ? nullptr : it->second.get();
+    t_LastStream = {f, pStream, nCloses};
+    return pStream;
 }
 
-int64_t FileSize(FILE* f) {
-    {
-        std::lock_guard<std::mutex> lock(s_ReadMutex);
-        auto it = OpenReadSizes().find(f);
-        if (it != OpenReadSizes().end()) return it->second;
-    }
+void ForgetReadStream(FILE* f) {
+    std::lock_guard<std::mutex> lock(s_ReadMutex);
+    if (ReadStreams().erase(f) == 0) return;
+    s_nReadCloses.fetch_add(1, std::memory_order_acq_rel);
+}
+
+// Reads of files not opened by RecordFileOpenRead go through stdio.
+int64_t StdioBytesLeft(FILE* f) {
     struct stat st;
-    if (::fstat(::fileno(f), &st) != 0) return -1;
-    return static_cast<int64_t>(st.st_size);
+    if (::fstat(::fileno(f), &st) != 0) return 0;
+    long nPos = std::ftell(f);
+    if (nPos < 0) return 0;
+    return std::max<int64_t>(0, static_cast<int64_t>(st.st_size) - nPos);
 }
 
 bool TakePendingWrite(FILE* f, cPendingWrite& out) {
@@ -69,17 +139,23 @@ FILE* RecordFileOpenRead(const char* path) {
     const char* name = (path && *path) ? path : "err";
     FILE* f = OpenFile(name, "rb");
     if (!f) return nullptr;
+    auto pStream = std::make_unique<cReadStream>();
+    pStream->f = f;
+    pStream->fd = ::fileno(f);
     struct stat st;
-    if (::fstat(::fileno(f), &st) == 0) {
-        std::lock_guard<std::mutex> lock(s_ReadMutex);
-        OpenReadSizes()[f] = static_cast<int64_t>(st.st_size);
+    if (::fstat(pStream->fd, &st) != 0) {
+        std::fclose(f);
+        return nullptr;
     }
-    // A stream that was never positioned answers ftell with a system call each time;
-    // once positioned, the C library keeps the offset itself.
-    std::fseek(f, 0, SEEK_SET);
+    pStream->nSize = static_cast<int64_t>(st.st_size);
+    pStream->buffer.resize(static_cast<size_t>(std::min<int64_t>(pStream->nSize, kReadBufferBytes)));
+    {
+        std::lock_guard<std::mutex> lock(s_ReadMutex);
+        ReadStreams()[f] = std::move(pStream);
+    }
     uint32_t nVersion = 0;
     if (!RecordReadU32(f, nVersion)) {
-        ForgetReadSize(f);
+        ForgetReadStream(f);
         std::fclose(f);
         return nullptr;
     }
@@ -109,7 +185,7 @@ bool RecordFileClose(FILE* f) {
     if (!f) return false;
     cPendingWrite pending;
     if (!TakePendingWrite(f, pending)) {
-        ForgetReadSize(f);
+        ForgetReadStream(f);
         return std::fclose(f) == 0;
     }
     // Flushed and synced before the rename, so the target is either the old file or
@@ -125,18 +201,22 @@ void RecordFileDiscard(FILE* f) {
     if (!f) return;
     cPendingWrite pending;
     bool bWrite = TakePendingWrite(f, pending);
-    if (!bWrite) ForgetReadSize(f);
+    if (!bWrite) ForgetReadStream(f);
     std::fclose(f);
     if (bWrite) std::remove(pending.sTemp.c_str());
 }
 
 int64_t RecordFileBytesLeft(FILE* f) {
-    int64_t nSize = FileSize(f);
-    if (nSize < 0) return 0;
-    long nPos = std::ftell(f);
-    if (nPos < 0) return 0;
-    int64_t nLeft = nSize - nPos;
-    return nLeft > 0 ? nLeft : 0;
+    cReadStream* s = StreamOf(f);
+    return s ? s->Left() : StdioBytesLeft(f);
+}
+
+bool RecordFileSeekFromEnd(FILE* f, int64_t nBack) {
+    cReadStream* s = StreamOf(f);
+    if (!s) return std::fseek(f, static_cast<long>(-nBack), SEEK_END) == 0;
+    if (nBack < 0 || nBack > s->nSize) return false;
+    s->Seek(s->nSize - nBack);
+    return true;
 }
 
 bool RecordFileHasRoomFor(FILE* f, int64_t n, int64_t nItemBytes) {
@@ -178,8 +258,53 @@ bool RecordWriteI32Vector(FILE* f, const std::vector<int32_t>& v) {
 
 bool RecordReadBytes(FILE* f, void* p, size_t n) {
     if (n == 0) return true;
-    if (std::fread(p, 1, n, f) == n) return true;
-    return RecordReadFail("the file ends early");
+    cReadStream* s = StreamOf(f);
+    if (!s) {
+        if (std::fread(p, 1, n, f) == n) return true;
+        return RecordReadFail("the file ends early");
+    }
+    if (s->nEnd - s->nPos >= n) {
+        std::memcpy(p, s->buffer.data() + s->nPos, n);
+        s->nPos += n;
+        return true;
+    }
+    if (static_cast<int64_t>(n) > s->Left()) return RecordReadFail("the file ends early");
+    // A large block goes straight to its target; a small one through the buffer.
+    if (n >= s->buffer.size()) {
+        size_t nHeld = s->nEnd - s->nPos;
+        std::memcpy(p, s->buffer.data() + s->nPos, nHeld);
+        size_t nDone = nHeld;
+        const int64_t nAt = s->Offset() + static_cast<int64_t>(nHeld);
+        while (nDone < n) {
+            ssize_t r = ::pread(s->fd, static_cast<unsigned char*>(p) + nDone, n - nDone,
+                                nAt + static_cast<int64_t>(nDone - nHeld));
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) return RecordReadFail("the file ends early");
+            nDone += static_cast<size_t>(r);
+        }
+        s->Seek(s->Offset() + static_cast<int64_t>(n));
+        return true;
+    }
+    if (!s->Hold(n)) return RecordReadFail("the file ends early");
+    std::memcpy(p, s->buffer.data() + s->nPos, n);
+    s->nPos += n;
+    return true;
+}
+
+const unsigned char* RecordReadSpan(FILE* f, size_t n) {
+    cReadStream* s = StreamOf(f);
+    if (!s) {
+        thread_local std::vector<unsigned char> t_Span;
+        if (t_Span.size() < n) t_Span.resize(n);
+        return RecordReadBytes(f, t_Span.data(), n) ? t_Span.data() : nullptr;
+    }
+    if (!s->Hold(n)) {
+        RecordReadFail("the file ends early");
+        return nullptr;
+    }
+    const unsigned char* p = s->buffer.data() + s->nPos;
+    s->nPos += n;
+    return p;
 }
 
 bool RecordReadU32(FILE* f, uint32_t& v) {
@@ -199,9 +324,13 @@ bool RecordReadI32(FILE* f, int32_t& v) {
 
 bool RecordSkipBytes(FILE* f, int64_t n) {
     if (n <= 0) return true;
-    if (n > RecordFileBytesLeft(f) || std::fseek(f, static_cast<long>(n), SEEK_CUR) != 0) {
-        return RecordReadFail("the file ends early");
+    if (n > RecordFileBytesLeft(f)) return RecordReadFail("the file ends early");
+    cReadStream* s = StreamOf(f);
+    if (s) {
+        s->Seek(s->Offset() + n);
+        return true;
     }
+    if (std::fseek(f, static_cast<long>(n), SEEK_CUR) != 0) return RecordReadFail("the file ends early");
     return true;
 }
 

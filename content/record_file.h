@@ -1,8 +1,9 @@
 // content/record_file.h
 // Data files in the record format: a u32 version word, then the content. Reading
-// bounds every count and length by the bytes left in the file and keeps the first
-// reason a read failed; writing goes to a temporary file in the same folder that
-// replaces the target only once everything was written and closed.
+// goes through the file's own buffer (the FILE* is the handle: only these functions
+// read a file opened by RecordFileOpenRead), bounds every count and length by the
+// bytes left in the file and keeps the first reason a read failed; writing goes to a temporary file in the
+// same folder that replaces the target only once everything was written and closed.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,8 @@ void RecordFileDiscard(FILE* f);
 
 // Bytes between the read position and the end of the file (its size when opened).
 int64_t RecordFileBytesLeft(FILE* f);
+// Moves the read position nBack bytes before the end; false when the file is shorter.
+bool RecordFileSeekFromEnd(FILE* f, int64_t nBack);
 // True when n items of at least nItemBytes bytes each can still be in the file.
 bool RecordFileHasRoomFor(FILE* f, int64_t n, int64_t nItemBytes);
 
@@ -38,6 +41,9 @@ bool RecordReadBytes(FILE* f, void* p, size_t n);
 bool RecordReadU32(FILE* f, uint32_t& v);
 bool RecordReadI32(FILE* f, int32_t& v);
 bool RecordSkipBytes(FILE* f, int64_t n);
+// The next n bytes without a copy: valid until the next read of the file; null (the
+// reason kept) when the file ends early.
+const unsigned char* RecordReadSpan(FILE* f, size_t n);
 // A vector of int32 stored as an int32 count and the values (ranking genres, switches).
 // The vector is resized to the count first; on a failure it keeps what was read.
 bool RecordReadI32Vector(FILE* f, std::vector<int32_t>& v);

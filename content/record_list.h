@@ -1,12 +1,16 @@
 // content/record_list.h
 // The stored form of a vector of records: an int32 count, then each element's image.
-// Reading builds one default element and copies it, so the count is checked against
-// the bytes left before anything is allocated; a failed element and those after it
-// are dropped, so the vector never holds a half-read element.
+// The count is checked against the bytes left, and the vector grows as elements are
+// read, so a count that claims more than the file holds costs no memory before the
+// read fails; a failed element and those after it are dropped, so the vector never
+// holds a half-read element.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <new>
+#include <optional>
 #include <vector>
 
 #include "content/record_file.h"
@@ -15,11 +19,42 @@
 // The smallest record image: a field count and a string count.
 constexpr int64_t kMinRecordImageBytes = 8;
 
-// Reads a list into v, which is emptied first. The elements start as copies of one
-// default element: constructed, registered at g_nDataVersion, cleared, then given its
-// class defaults by applyDefaults(T&) (the two-argument form leaves it cleared), so a
-// field that an older file lacks keeps the class default. False at the first failure,
-// with the elements read completely before it kept.
+// While a list is read on this thread: the count it declares and the element its
+// unread entries start as. An entry that refers to a later entry of its own list
+// (palette inheritance) sees it as it will start, without the list holding it yet.
+template <class T, class A>
+struct cListBeingRead {
+    const std::vector<T, A>* pList = nullptr;
+    size_t nCount = 0;
+    const T* pDefault = nullptr;
+};
+
+template <class T, class A>
+cListBeingRead<T, A>& ListBeingRead() {
+    static thread_local cListBeingRead<T, A> t_State;
+    return t_State;
+}
+
+// The length of v as it will be once read (its size when it is not being read).
+template <class T, class A>
+size_t ListLengthAsRead(const std::vector<T, A>& v) {
+    const cListBeingRead<T, A>& state = ListBeingRead<T, A>();
+    return state.pList == &v ? state.nCount : v.size();
+}
+
+// Entry i (below ListLengthAsRead) of v: an entry not read yet is the default element.
+template <class T, class A>
+const T& ListEntryAsRead(const std::vector<T, A>& v, size_t i) {
+    const cListBeingRead<T, A>& state = ListBeingRead<T, A>();
+    return state.pList == &v && i >= v.size() ? *state.pDefault : v[i];
+}
+
+// Reads a list into v, which is emptied first. New elements start as copies of one
+// default element, built when the first one is needed: constructed, registered at
+// g_nDataVersion, cleared, then given its class defaults by applyDefaults(T&) (the
+// two-argument form leaves it cleared), so a field that an older file lacks keeps the
+// class default. False at the first failure, with the elements read completely before
+// it kept; elements that cannot be allocated fail the read with that reason.
 //
 // With bInPlace the vector is not emptied: the elements it already holds are read in
 // place (fields an older file lacks keep their values), new ones start as the default
@@ -30,20 +65,35 @@ bool ReadRecordList(std::vector<T, A>& v, FILE* f, Defaults applyDefaults, bool 
     bool bCounted = RecordReadCount(f, n, kMinRecordImageBytes);
     if (!bInPlace) v.clear();
     if (!bCounted) return false;
-    {
-        T def;
-        def.Register(g_nDataVersion);
-        def.Clear();
-        applyDefaults(def);
-        v.resize(static_cast<size_t>(n), def);
-    }
-    for (size_t i = 0; i < v.size(); ++i) {
-        if (!v[i].Read(f)) {
-            v.erase(v.begin() + static_cast<std::ptrdiff_t>(i), v.end());
-            return false;
+    const size_t nCount = static_cast<size_t>(n);
+    if (v.size() > nCount) v.erase(v.begin() + n, v.end());
+    size_t i = 0;
+    cListBeingRead<T, A>& state = ListBeingRead<T, A>();
+    const cListBeingRead<T, A> outer = state;
+    try {
+        std::optional<T> def;
+        if (nCount > v.size()) {
+            def.emplace();
+            def->Register(g_nDataVersion);
+            def->Clear();
+            applyDefaults(*def);
+            state = {&v, nCount, &*def};
         }
+        for (; i < nCount; ++i) {
+            if (i == v.size()) {
+                if (v.size() == v.capacity()) v.reserve(std::min(nCount, std::max<size_t>(16, v.size() * 2)));
+                v.push_back(*def);
+            }
+            if (!v[i].Read(f)) break;
+        }
+        state = outer;
+    } catch (const std::bad_alloc&) {
+        state = outer;
+        RecordReadFail("a list of %d records does not fit in memory", n);
     }
-    return true;
+    if (i == nCount) return true;
+    v.erase(v.begin() + static_cast<std::ptrdiff_t>(std::min(i, v.size())), v.end());
+    return false;
 }
 
 template <class T, class A>

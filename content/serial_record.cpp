@@ -48,6 +48,30 @@ std::vector<unsigned char>& FieldBuffer(size_t nBytes) {
     return t_Buffer;
 }
 
+// Copies one field's bytes; the common single elements become one move each instead
+// of a library call (a record has dozens of small fields).
+inline void CopyFieldBytes(void* pTo, const void* pFrom, const SERIALFIELD& field) {
+    if (field.nCount == 1) {
+        switch (field.bySize) {
+            case 1:
+                std::memcpy(pTo, pFrom, 1);
+                return;
+            case 2:
+                std::memcpy(pTo, pFrom, 2);
+                return;
+            case 4:
+                std::memcpy(pTo, pFrom, 4);
+                return;
+            case 8:
+                std::memcpy(pTo, pFrom, 8);
+                return;
+            default:
+                break;
+        }
+    }
+    std::memcpy(pTo, pFrom, FieldBytes(field));
+}
+
 // Strings up to this length are read without asking how much of the file is left.
 constexpr uint32_t kShortString = 64 * 1024;
 
@@ -65,13 +89,16 @@ cSerialRecord& cSerialRecord::operator=(const cSerialRecord& src) {
 
 void cSerialRecord::Register(int32_t nVersion) const {
     const std::type_info& type = typeid(*this);
-    if (m_pLayout->nVersion == nVersion && m_pLayout->pType && *m_pLayout->pType == type) return;
+    if (m_pLayout->nVersion == nVersion && m_pLayout->pType &&
+        (m_pLayout->pType == &type || *m_pLayout->pType == type)) {
+        return;
+    }
     // Records are built and read in runs of one class (lists, an old file's version and
     // the current one in turn): the last few tables found are kept per thread.
     thread_local const cRecordLayout* t_Recent[4] = {};
     thread_local unsigned t_nNext = 0;
     for (const cRecordLayout* p : t_Recent) {
-        if (p && p->nVersion == nVersion && *p->pType == type) {
+        if (p && p->nVersion == nVersion && (p->pType == &type || *p->pType == type)) {
             m_pLayout = p;
             return;
         }
@@ -166,23 +193,22 @@ bool cSerialRecord::Read(FILE* f) {
         uint32_t nFields = 0;
         if (!RecordReadU32(f, nFields)) return false;
         const auto& vField = m_pLayout->vField;
-        int32_t n = static_cast<int32_t>(nFields);
         // A surplus index has no known width: the rest of the file cannot be placed.
-        if (n > static_cast<int32_t>(vField.size())) {
-            return RecordReadFail("a record holds %d fields where its version has %d", n,
+        // The count is unsigned in the file: 0x80000000 is not "no fields".
+        if (nFields > vField.size()) {
+            return RecordReadFail("a record holds %u fields where its version has %d", nFields,
                                   static_cast<int>(vField.size()));
         }
+        const size_t n = nFields;
         // The fields lie back to back in the file: one read, then each to its member.
         size_t nTotal = 0;
-        for (int32_t i = 0; i < n; ++i) nTotal += FieldBytes(vField[static_cast<size_t>(i)]);
-        std::vector<unsigned char>& buffer = FieldBuffer(nTotal);
-        if (!RecordReadBytes(f, buffer.data(), nTotal)) return false;
-        const unsigned char* p = buffer.data();
-        for (int32_t i = 0; i < n; ++i) {
-            const SERIALFIELD& field = vField[static_cast<size_t>(i)];
-            size_t nBytes = FieldBytes(field);
-            if (field.nOffset != kRetiredOffset) std::memcpy(FieldData(field), p, nBytes);
-            p += nBytes;
+        for (size_t i = 0; i < n; ++i) nTotal += FieldBytes(vField[i]);
+        const unsigned char* p = RecordReadSpan(f, nTotal);
+        if (!p) return false;
+        for (size_t i = 0; i < n; ++i) {
+            const SERIALFIELD& field = vField[i];
+            if (field.nOffset != kRetiredOffset) CopyFieldBytes(FieldData(field), p, field);
+            p += FieldBytes(field);
         }
         return ReadStrings(f);
     }();
@@ -194,16 +220,14 @@ bool cSerialRecord::ReadStrings(FILE* f) {
     uint32_t nStrings = 0;
     if (!RecordReadU32(f, nStrings)) return false;
     const auto& vString = m_pLayout->vString;
-    int32_t n = static_cast<int32_t>(nStrings);
-    if (n > static_cast<int32_t>(vString.size())) {
-        return RecordReadFail("a record holds %d strings where its version has %d", n,
+    if (nStrings > vString.size()) {
+        return RecordReadFail("a record holds %u strings where its version has %d", nStrings,
                               static_cast<int>(vString.size()));
     }
-    std::string buffer;
-    for (int32_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < nStrings; ++i) {
         uint32_t nLength = 0;
         if (!RecordReadU32(f, nLength)) return false;
-        std::string& s = StringAt(vString[static_cast<size_t>(i)]);
+        std::string& s = StringAt(vString[i]);
         // The writer stores at least the length word 1; 0 would leave no room for the NUL.
         if (nLength == 0) return RecordReadFail("a string has the length 0");
         if (nLength == 1) {
@@ -215,11 +239,11 @@ bool cSerialRecord::ReadStrings(FILE* f) {
         if (nLength > kShortString && nLength > RecordFileBytesLeft(f)) {
             return RecordReadFail("a string of %u bytes passes the end of the file", nLength);
         }
-        buffer.resize(nLength);
-        if (!RecordReadBytes(f, buffer.data(), nLength)) return false;
-        const void* pNul = std::memchr(buffer.data(), 0, nLength);
+        const unsigned char* p = RecordReadSpan(f, nLength);
+        if (!p) return false;
+        const void* pNul = std::memchr(p, 0, nLength);
         if (!pNul) return RecordReadFail("a string of %u bytes lacks its terminating NUL", nLength);
-        s.assign(buffer.data(), static_cast<const char*>(pNul) - buffer.data());
+        s.assign(reinterpret_cast<const char*>(p), static_cast<const unsigned char*>(pNul) - p);
     }
     if (g_bStripCR) StripCR();
     return true;
@@ -241,7 +265,7 @@ bool cSerialRecord::Write(FILE* f) {
         if (field.nOffset == kRetiredOffset) {
             std::memset(p, 0, nBytes);
         } else {
-            std::memcpy(p, FieldData(field), nBytes);
+            CopyFieldBytes(p, FieldData(field), field);
         }
         p += nBytes;
     }
@@ -299,8 +323,13 @@ bool cSerialRecord::Save(const char* path) {
 
 void cSerialRecord::Clear() {
     Register(g_nDataVersion);
+    static const unsigned char s_Zeros[8] = {};
     for (const SERIALFIELD& field : m_pLayout->vField) {
-        std::memset(FieldData(field), 0, FieldBytes(field));
+        if (field.nCount == 1 && field.bySize <= 8) {
+            CopyFieldBytes(FieldData(field), s_Zeros, field);
+        } else {
+            std::memset(FieldData(field), 0, FieldBytes(field));
+        }
     }
     for (const SERIALSTRING& entry : m_pLayout->vString) StringAt(entry).clear();
 }

@@ -4,6 +4,8 @@
 // past), the layers, the texts and, from version 173, the trailer word.
 #include "content/stage_file.h"
 
+#include <algorithm>
+#include <new>
 #include <string>
 
 #include "content/record_file.h"
@@ -54,17 +56,27 @@ bool ReadPlacementList(std::vector<T>& list, FILE* f) {
     list.clear();
     if (!bCounted) return false;
     // Grown element by element: a count is bounded by the file, an element's memory
-    // is not.
-    const T def;
-    for (int32_t i = 0; i < n; ++i) {
-        if (Stopped()) return false;
-        int32_t nUnused = 0;
-        if (!RecordReadI32(f, nUnused)) return false;
-        list.push_back(def);
-        if (!list.back().Read(f)) {
-            list.pop_back();
-            return false;
+    // is not. The stop check takes locks, so it runs once per run of placements.
+    size_t nRead = 0;
+    try {
+        const T def;
+        for (int32_t i = 0; i < n; ++i, nRead = list.size()) {
+            if (i % 64 == 0 && Stopped()) return false;
+            int32_t nUnused = 0;
+            if (!RecordReadI32(f, nUnused)) return false;
+            if (list.size() == list.capacity()) {
+                list.reserve(std::min<size_t>(static_cast<size_t>(n), std::max<size_t>(64, list.size() * 2)));
+            }
+            list.push_back(def);
+            if (!list.back().Read(f)) {
+                list.pop_back();
+                return false;
+            }
         }
+    } catch (const std::bad_alloc&) {
+        // The element being read when memory ran out may be half-read.
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(nRead), list.end());
+        return RecordReadFail("a list of %d placements does not fit in memory", n);
     }
     return true;
 }
@@ -182,7 +194,7 @@ bool StageTrailerIsIntact(const char* path) {
     // A file too short to hold the trailer after its version word is damaged too.
     bool bOk = false;
     int32_t nTrailer = 0;
-    if (RecordFileBytesLeft(f) >= 4 && std::fseek(f, -4, SEEK_END) == 0) {
+    if (RecordFileBytesLeft(f) >= 4 && RecordFileSeekFromEnd(f, 4)) {
         bOk = RecordReadI32(f, nTrailer) && nTrailer == STAGE_FILE_TRAILER;
     }
     RecordFileClose(f);

@@ -222,6 +222,10 @@ TEST_F(RecordFileTest, DamagedFilesAreRefusedWithOneLogLine) {
         {"ends inside the fields", ByteWriter().U32(753).U32(6).I8(1).I16(2)},
         {"ends before the strings", ByteWriter().U32(753).Append(fields)},
         {"surplus field", ByteWriter().U32(753).U32(8).Fill(40)},
+        {"field count 0x80000000", ByteWriter().U32(753).U32(0x80000000u).U32(0)},
+        {"field count 0xFFFFFFFF", ByteWriter().U32(753).U32(0xFFFFFFFFu).U32(0)},
+        {"string count 0x80000000", ByteWriter().U32(753).Append(fields).U32(0x80000000u)},
+        {"string count 0xFFFFFFFF", ByteWriter().U32(753).Append(fields).U32(0xFFFFFFFFu)},
         {"surplus string", ByteWriter().U32(753).Append(fields).U32(3).U32(1).U32(1).U32(1)},
         {"huge string length", ByteWriter().U32(753).Append(fields).U32(1).U32(0xFFFFFFF0u).Bytes("abc")},
         {"string without NUL", ByteWriter().U32(753).Append(fields).U32(1).U32(4).Bytes("abcd")},
@@ -365,6 +369,20 @@ TEST_F(RecordListTest, ImpossibleCountsAreRefusedBeforeAllocating) {
         EXPECT_TRUE(v.empty());
         EXPECT_NE(RecordReadError().find("count"), std::string::npos);
     }
+}
+
+// A count as large as the file allows, with a damaged second element: the list grows
+// with what was read instead of holding the whole count before the first element.
+TEST_F(RecordListTest, MemoryFollowsTheElementsRead) {
+    constexpr size_t kFileBytes = 1 << 20;
+    ByteWriter w;
+    w.U32(753).I32(static_cast<int32_t>((kFileBytes - 8) / 8)).U32(0).U32(0).U32(99);
+    w.Fill(kFileBytes - w.Size());
+    std::vector<cSampleRecord> v;
+    EXPECT_FALSE(ReadList(w, v));
+    EXPECT_EQ(v.size(), 1u);
+    EXPECT_LT(v.capacity(), 1000u);
+    EXPECT_NE(RecordReadError().find("99 fields"), std::string::npos) << RecordReadError();
 }
 
 TEST_F(RecordListTest, ATruncatedElementIsDroppedWithTheRest) {
