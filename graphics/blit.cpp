@@ -192,11 +192,11 @@ bool ClipStretchedAxis(int& d, int& dl, int& s, int& sl, int srcSize, int dstSiz
     return dl > 0 && (backwards ? sl < 0 : sl > 0);
 }
 
-// A source edge cut at the source surface moves the destination edge with it, so the
-// pixels that remain land where the whole rectangle would have put them (cutting the
-// source alone would slide the picture by the cut).
+// A source edge outside the source surface is cut there without moving the
+// destination: stored games place pictures whose source starts left of or above their
+// sheet by this rule. Only a destination edge outside the destination moves the source.
 void ClipSameAxis(int& d, int& s, int& l, int srcSize, int dstSize) {
-    if (s < 0) d -= s, l += s, s = 0;
+    if (s < 0) l += s, s = 0;
     if (s + l > srcSize) l = srcSize - s;
     if (d < 0) s -= d, l += d, d = 0;
     if (d + l > dstSize) l = dstSize - d;

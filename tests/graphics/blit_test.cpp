@@ -52,11 +52,79 @@ TEST(Blit, SameSizeBlitsAreCutAtTheSurfaceEdges) {
         // Off the right edge: only what fits.
         DDBltFast(&BackBuffer, w - 1, 1, 4, 1, &sheet, 0, 1, 0);
         EXPECT_EQ(session.Row(w - 2, 1, 2), session.Colours({kWhite, kRed}));
-        // A source rectangle partly outside the sheet keeps its pixels in place.
-        DDBltFast(&BackBuffer, 4, 2, 4, 1, &sheet, -1, 1, 0);
-        EXPECT_EQ(session.Row(4, 2, 5), session.Colours({kWhite, kRed, kGreen, kBlue, kWhite}));
         // Entirely outside: nothing.
         EXPECT_EQ(DDBltFast(&BackBuffer, w, 0, 4, 1, &sheet, 0, 1, 0), 0);
+    }
+}
+
+struct SourceCutCase {
+    const char* lpszWhat;
+    int dx, dy, w, h, sx, sy;
+    int nRow;  // the destination row compared, from x 0
+    std::initializer_list<int> expect;
+};
+
+// A source rectangle that starts outside the sheet is cut there: what remains is drawn
+// from the destination position, which moves only when it is negative itself.
+TEST(Blit, SourceRectanglesStartingOutsideTheSheetAreCutOnly) {
+    const SourceCutCase cases[] = {
+        {"x -1", 4, 2, 4, 1, -1, 1, 2, {kWhite, kWhite, kWhite, kWhite, kRed, kGreen, kBlue, kWhite}},
+        {"x -3", 4, 2, 4, 1, -3, 1, 2, {kWhite, kWhite, kWhite, kWhite, kRed, kWhite, kWhite, kWhite}},
+        {"y -1, first row",
+         4,
+         2,
+         3,
+         2,
+         1,
+         -1,
+         2,
+         {kWhite, kWhite, kWhite, kWhite, kRed, kGreen, kBlue, kWhite}},
+        {"y -1, second row untouched",
+         4,
+         2,
+         3,
+         2,
+         1,
+         -1,
+         3,
+         {kWhite, kWhite, kWhite, kWhite, kWhite, kWhite, kWhite, kWhite}},
+        {"x -1 and y -1",
+         4,
+         2,
+         3,
+         3,
+         -1,
+         -1,
+         3,
+         {kWhite, kWhite, kWhite, kWhite, kRed, kGreen, kWhite, kWhite}},
+        {"x -1 with destination x -1",
+         -1,
+         2,
+         4,
+         1,
+         -1,
+         1,
+         2,
+         {kGreen, kBlue, kWhite, kWhite, kWhite, kWhite, kWhite, kWhite}},
+        {"x -4: nothing",
+         4,
+         2,
+         4,
+         1,
+         -4,
+         1,
+         2,
+         {kWhite, kWhite, kWhite, kWhite, kWhite, kWhite, kWhite, kWhite}},
+    };
+    for (const auto& mode : kAllModes) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(mode.pszName) + ", " + c.lpszWhat);
+            cDrawingSession session(mode);
+            cTestSurface sheet;
+            ASSERT_TRUE(session.LoadSheet(&sheet, 4, 2, kSheet));
+            DDBltFast(&BackBuffer, c.dx, c.dy, c.w, c.h, &sheet, c.sx, c.sy, 0);
+            EXPECT_EQ(session.Row(0, c.nRow, 8), session.Colours(c.expect));
+        }
     }
 }
 
