@@ -20,6 +20,7 @@
 namespace {
 
 thread_local std::string t_sReadError;
+thread_local std::string t_sLastFailure;
 
 // Files opened for writing and the target each one replaces when it is closed.
 struct cPendingWrite {
@@ -135,9 +136,12 @@ bool TakePendingWrite(FILE* f, cPendingWrite& out) {
 }  // namespace
 
 FILE* RecordFileOpenRead(const char* path) {
+    return RecordFileOpenReadNative(MapPath((path && *path) ? path : "err"));
+}
+
+FILE* RecordFileOpenReadNative(const std::string& nativePath) {
     t_sReadError.clear();
-    const char* name = (path && *path) ? path : "err";
-    FILE* f = OpenFile(name, "rb");
+    FILE* f = std::fopen(nativePath.c_str(), "rb");
     if (!f) return nullptr;
     auto pStream = std::make_unique<cReadStream>();
     pStream->f = f;
@@ -364,6 +368,11 @@ const std::string& RecordReadError() {
 }
 
 void ReportRecordReadFailure(const char* path) {
-    ReportLog("%s : %s", (path && *path) ? path : "err",
-              t_sReadError.empty() ? "the file could not be read" : t_sReadError.c_str());
+    t_sLastFailure = std::string((path && *path) ? path : "err") + " : " +
+                     (t_sReadError.empty() ? "the file could not be read" : t_sReadError);
+    ReportLog("%s", t_sLastFailure.c_str());
+}
+
+const std::string& LastRecordReadFailure() {
+    return t_sLastFailure;
 }

@@ -16,6 +16,8 @@
 // null or empty path is opened as "err". Clears the kept read failure. The file's size
 // is kept for the bound checks until RecordFileClose, which must close it.
 FILE* RecordFileOpenRead(const char* path);
+// The same for a native path, opened as it is (tools given paths on their command line).
+FILE* RecordFileOpenReadNative(const std::string& nativePath);
 // Opens a temporary file beside the target and writes g_nDataVersion; null on failure.
 FILE* RecordFileOpenWrite(const char* path);
 // Closes a file of either kind (nothing for null). A file opened for writing replaces
@@ -63,3 +65,6 @@ bool RecordReadFail(const char* format, ...) __attribute__((format(printf, 1, 2)
 const std::string& RecordReadError();
 // One report-log line naming the file and the kept reason.
 void ReportRecordReadFailure(const char* path);
+// The last line ReportRecordReadFailure made on this thread, kept for tools that have
+// no report log open; empty before the first.
+const std::string& LastRecordReadFailure();

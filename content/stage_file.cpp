@@ -185,7 +185,10 @@ bool cStageData::WriteImage(FILE* f, cStageData& settings) {
 }
 
 bool StageTrailerIsIntact(const char* path) {
-    FILE* f = RecordFileOpenRead(path);
+    return StageTrailerIsIntact(RecordFileOpenRead(path));
+}
+
+bool StageTrailerIsIntact(FILE* f) {
     if (!f) return true;
     if (g_nFileVersion < 174) {
         RecordFileClose(f);

@@ -15,6 +15,8 @@ bool CheckStageTrailer(const char* path);
 // The test alone, without the message: false only for a file of version 174 or later
 // that does not end with the trailer.
 bool StageTrailerIsIntact(const char* path);
+// The same on a file just opened by RecordFileOpenRead(Native), which it closes.
+bool StageTrailerIsIntact(FILE* f);
 
 // Finds (bFindNumbered: the highest "name.stg4_NNN"), tests and reads a stage file
 // into g_Stage, refuses a stage without a hero, and copies the settings into pStart

@@ -4,7 +4,26 @@
 #include <cmath>
 #include <cstdio>
 
+namespace {
+constexpr size_t kBlockBytes = 64 * 1024;
+}  // namespace
+
+void cJsonWriter::Drain() {
+    if (!m_pOut) return;
+    if (!m_sOut.empty() && std::fwrite(m_sOut.data(), 1, m_sOut.size(), m_pOut) != m_sOut.size()) {
+        m_bWriteFailed = true;
+    }
+    m_sOut.clear();
+}
+
+bool cJsonWriter::Finish() {
+    Drain();
+    if (m_pOut && std::fflush(m_pOut) != 0) m_bWriteFailed = true;
+    return !m_bWriteFailed && !(m_pOut && std::ferror(m_pOut));
+}
+
 void cJsonWriter::NewLine() {
+    if (m_sOut.size() >= kBlockBytes) Drain();
     m_sOut += '\n';
     m_sOut.append(m_vLevel.size() * 2, ' ');
 }

@@ -4,6 +4,7 @@
 // 1 and the reason on standard error.
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "content/record_file.h"
@@ -16,12 +17,13 @@
 namespace {
 
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: datadump --record CLASS FILE   a data file holding one record image\n"
-                 "       datadump --list CLASS FILE     a data file holding one record list\n"
-                 "       datadump --palette FILE        a palette, read into the common palette as at start-up\n"
-                 "       datadump --stage FILE          a stage file (*.stg4_*), read after the project's databases\n"
-                 "classes:");
+    std::fprintf(
+        stderr,
+        "usage: datadump --record CLASS FILE   a data file holding one record image\n"
+        "       datadump --list CLASS FILE     a data file holding one record list\n"
+        "       datadump --palette FILE        a palette, read into the common palette as at start-up\n"
+        "       datadump --stage FILE          a stage file (*.stg4_*), read after the project's databases\n"
+        "classes:");
     for (const cRecordKind& kind : RecordKinds()) std::fprintf(stderr, " %s", kind.lpszName);
     std::fprintf(stderr, "\n");
     return 2;
@@ -55,23 +57,27 @@ int main(int argc, char** argv) {
     if (!kind) return Usage();
     const char* path = argv[3];
 
-    FILE* f = RecordFileOpenRead(path);
+    FILE* f = RecordFileOpenReadNative(path);
     if (!f) return Refused(path);
-    cJsonWriter w;
+    // Everything is read before anything is written: a refused file prints nothing.
+    RecordPtrList records;
+    std::unique_ptr<cSerialRecord> record;
     bool bOk;
     if (bList) {
-        RecordPtrList records;
         bOk = kind->pfnReadList(f, records) && AtEnd(f);
+    } else {
+        record = kind->pfnMake();
+        bOk = record->Read(f) && AtEnd(f);
+    }
+    RecordFileClose(f);
+    if (!bOk) return Refused(path);
+    cJsonWriter w(stdout);
+    if (bList) {
         w.BeginArray();
         for (const auto& r : records) WriteRecord(w, *kind, *r);
         w.EndArray();
     } else {
-        auto record = kind->pfnMake();
-        bOk = record->Read(f) && AtEnd(f);
         WriteRecord(w, *kind, *record);
     }
-    RecordFileClose(f);
-    if (!bOk) return Refused(path);
-    std::fputs(w.Text().c_str(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    return w.Finish() ? 0 : 1;
 }

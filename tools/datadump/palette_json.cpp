@@ -57,20 +57,22 @@ void WritePaletteNested(cJsonWriter& w, const cSerialRecord& r) {
 // The player reads its databases before the palette, from the game folder (the one
 // holding data\). The palette's folder is taken as data\ when a database folder lies
 // beside it; otherwise the default databases stay.
-void LoadDatabasesBeside(const char* path) {
+// False (with the reason printed) when the databases are there but damaged.
+bool LoadDatabasesBeside(const char* path) {
     std::error_code ec;
-    std::filesystem::path palette = std::filesystem::absolute(MapPath(path), ec);
+    std::filesystem::path palette = std::filesystem::absolute(path, ec);
     std::filesystem::path previous = std::filesystem::current_path(ec);
     std::filesystem::path game = palette.parent_path().parent_path();
     std::filesystem::current_path(game, ec);
+    bool bOk = true;
     if (!ec && FileExists(g_DatabaseFilePaths[0])) {
-        if (!g_Database.LoadAll())
-            std::fprintf(stderr, "%s: the databases could not be read; defaults used\n", path);
+        bOk = g_Database.LoadAll();
     } else {
         std::fprintf(stderr, "%s: no data\\database folder beside the palette; default databases used\n",
                      path);
     }
     std::filesystem::current_path(previous, ec);
+    return bOk;
 }
 
 }  // namespace
@@ -84,8 +86,8 @@ std::vector<cRecordKind> PaletteRecordKinds() {
 }
 
 int DumpCommonPalette(const char* path) {
-    LoadDatabasesBeside(path);
-    FILE* f = RecordFileOpenRead(path);
+    if (!LoadDatabasesBeside(path)) return RefusedProjectFile(path, "the databases");
+    FILE* f = RecordFileOpenReadNative(path);
     bool bOk = f && g_CommonPalette.Read(f);
     if (bOk && RecordFileBytesLeft(f) != 0) {
         bOk = RecordReadFail("%lld bytes follow the content", static_cast<long long>(RecordFileBytesLeft(f)));
@@ -96,8 +98,7 @@ int DumpCommonPalette(const char* path) {
         std::fprintf(stderr, "%s: %s\n", path, reason.empty() ? "cannot be opened" : reason.c_str());
         return 1;
     }
-    cJsonWriter w;
+    cJsonWriter w(stdout);
     WriteRecordObject(w, g_CommonPalette, WritePaletteNested);
-    std::fputs(w.Text().c_str(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    return w.Finish() ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "content/condition_def.h"
+#include "content/record_file.h"
 #include "content/record_list.h"
 #include "platform/text_encoding.h"
 #include "tools/datadump/database_json.h"
@@ -76,6 +77,13 @@ const std::vector<cRecordKind>& RecordKinds() {
         return v;
     }();
     return s_Kinds;
+}
+
+int RefusedProjectFile(const char* path, const char* lpszWhat) {
+    const std::string& line = LastRecordReadFailure();
+    std::fprintf(stderr, "%s: %s could not be read: %s\n", path, lpszWhat,
+                 line.empty() ? "the file could not be read" : line.c_str());
+    return 1;
 }
 
 const cRecordKind* FindRecordKind(std::string_view name) {

@@ -39,13 +39,17 @@ cRecordKind RecordKindOf(const char* name, NestedWriter pfnNested = nullptr) {
                        [](FILE* f, RecordPtrList& out) {
                            std::vector<T> v;
                            bool bOk = Reader(v, f);
-                           for (T& r : v) out.push_back(std::make_unique<T>(r));
+                           for (T& r : v) out.push_back(std::make_unique<T>(std::move(r)));
                            return bOk;
                        },
                        pfnNested};
 }
 
 const cRecordKind* FindRecordKind(std::string_view name);
+
+// A project file read before the one shown (databases, common palette) was refused:
+// prints the file shown, what failed and the reader's line, and gives exit status 1.
+int RefusedProjectFile(const char* path, const char* lpszWhat);
 const std::vector<cRecordKind>& RecordKinds();
 
 // The registered members as keys of the object being written.

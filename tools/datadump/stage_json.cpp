@@ -43,11 +43,12 @@ void WriteStageNested(cJsonWriter& w, const cSerialRecord& r) {
 }
 
 // The game folder is the first folder above the stage that holds the databases; the
-// common palette is read after them, as at start-up. Without one the defaults stay.
-void LoadProjectAbove(const char* path) {
+// common palette is read after them, as at start-up. Without one the defaults stay;
+// a damaged one refuses the stage (1, the reason printed).
+int LoadProjectAbove(const char* path) {
     std::error_code ec;
     const std::filesystem::path previous = std::filesystem::current_path(ec);
-    std::filesystem::path folder = std::filesystem::absolute(MapPath(path), ec).parent_path();
+    std::filesystem::path folder = std::filesystem::absolute(path, ec).parent_path();
     bool bFound = false;
     for (int nLevel = 0; nLevel < 4 && !bFound && !folder.empty(); ++nLevel) {
         std::filesystem::current_path(folder, ec);
@@ -55,16 +56,18 @@ void LoadProjectAbove(const char* path) {
         bFound = !ec && FileExists(g_DatabaseFilePaths[0]);
         if (!bFound) folder = folder.parent_path();
     }
+    int nRefused = 0;
     if (!bFound) {
         std::fprintf(stderr, "%s: no data\\database folder above the stage; default databases used\n", path);
     } else if (!g_Database.LoadAll()) {
-        std::fprintf(stderr, "%s: the databases could not be read; defaults used\n", path);
+        nRefused = RefusedProjectFile(path, "the databases");
     } else if (FileExists(ProjectPathTable[PATH_COMMON_PALETTE]) &&
                !g_CommonPalette.Load(ProjectPathTable[PATH_COMMON_PALETTE])) {
-        std::fprintf(stderr, "%s: the common palette could not be read; a default one used\n", path);
+        nRefused = RefusedProjectFile(path, "the common palette");
     }
     std::filesystem::current_path(previous, ec);
     FlushDirectoryCache();
+    return nRefused;
 }
 
 int Refused(const char* path) {
@@ -76,22 +79,22 @@ int Refused(const char* path) {
 }  // namespace
 
 int DumpStageFile(const char* path) {
-    const std::string native = std::filesystem::absolute(MapPath(path)).string();
-    LoadProjectAbove(path);
-    if (!StageTrailerIsIntact(native.c_str())) {
+    std::error_code ec;
+    const std::string native = std::filesystem::absolute(path, ec).string();
+    if (int nRefused = LoadProjectAbove(path)) return nRefused;
+    if (!StageTrailerIsIntact(RecordFileOpenReadNative(native))) {
         std::fprintf(stderr, "%s: the file does not end with the stage trailer\n", path);
         return 1;
     }
     // Read into g_Stage itself: stage-palette references resolve against its palette.
-    FILE* f = RecordFileOpenRead(native.c_str());
+    FILE* f = RecordFileOpenReadNative(native);
     bool bOk = f && g_Stage.Read(f);
     if (bOk && RecordFileBytesLeft(f) != 0) {
         bOk = RecordReadFail("%lld bytes follow the content", static_cast<long long>(RecordFileBytesLeft(f)));
     }
     RecordFileClose(f);
     if (!bOk) return Refused(path);
-    cJsonWriter w;
+    cJsonWriter w(stdout);
     WriteRecordObject(w, g_Stage, WriteStageNested);
-    std::fputs(w.Text().c_str(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    return w.Finish() ? 0 : 1;
 }
