@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs, from Debian packages only, what the build, the tests and the player need.
+# Installs, from Debian packages only, what the build, the tests, the fuzz targets
+# (clang with libFuzzer) and the player need.
 # Idempotent: packages already present are left alone; runs as root (or via sudo).
 set -euo pipefail
 
@@ -11,6 +12,7 @@ PACKAGES=(
   libboost-dev
   fonts-ipafont-gothic
   xvfb xauth
+  clang libclang-rt-14-dev
 )
 
 missing=()

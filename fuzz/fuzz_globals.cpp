@@ -1,0 +1,37 @@
+// fuzz/fuzz_globals.cpp
+// The objects the readers use, defined for the fuzz targets alone: a target links the
+// readers and the layers below them, without the front end whose globals file defines
+// these for the player. Names, types and starting values are those of the player.
+#include "content/block_def.h"
+#include "content/database.h"
+#include "content/flow_switches.h"
+#include "content/palette.h"
+#include "content/serial_record.h"
+#include "content/stage_data.h"
+#include "frontend/project_paths.h"
+#include "shell/main_window_handle.h"
+#include "shell/thread_object.h"
+
+HWND g_hWnd = nullptr;
+int32_t g_bFromEditor = 0;
+static int32_t s_bKeepDeletedFlows = 0;
+int32_t& KeepDeletedFlowsSwitch() {
+    return s_bKeepDeletedFlows;
+}
+int32_t g_nDataVersion = DATA_VERSION;
+thread_local int32_t g_nFileVersion = DATA_VERSION;
+int32_t g_bStripCR = 0;
+int32_t g_nRetiredField = 0;
+const char* const g_DatabaseFilePaths[kDatabaseFileCount] = {
+    ProjectPathTable[PATH_DB_ANIMESET],     ProjectPathTable[PATH_DB_ANIME],
+    ProjectPathTable[PATH_DB_BMP_CHARAEXC], ProjectPathTable[PATH_DB_SWORDTYPE],
+    ProjectPathTable[PATH_DB_EFFECT],       ProjectPathTable[PATH_DB_CHARAEFFECT],
+    ProjectPathTable[PATH_DB_SCREFFECT],    ProjectPathTable[PATH_DB_PICTURE],
+    ProjectPathTable[PATH_DB_SOUND],        ProjectPathTable[PATH_DB_BGM],
+};
+cDatabase g_Database;
+cPalette g_CommonPalette;
+cBlockConditionSource* g_lpBlockConditionSource = nullptr;
+cStageData g_Stage;
+cStageData g_StageStart;
+cThread thStageLoad;

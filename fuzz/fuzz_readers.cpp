@@ -1,0 +1,151 @@
+// fuzz/fuzz_readers.cpp
+// One fuzz target per file kind, chosen when it is built (FUZZ_KIND, one of the
+// kinds below): the input is written to a file and read as the player reads that
+// kind, through the same open, bound checks and list readers. A refused file is a
+// normal outcome; only crashes, hangs and unbounded allocations are findings.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "content/database.h"
+#include "content/palette.h"
+#include "content/record_file.h"
+#include "content/serial_record.h"
+#include "content/stage_file.h"
+#include "platform/bitmap_file.h"
+#include "shell/input_key_config.h"
+
+namespace {
+
+enum eFuzzKind {
+    kStage,
+    kPalette,
+    kAnimeSet,
+    kAnime,
+    kBmpCharaExc,
+    kSwordType,
+    kEffect,
+    kCharaEffect,
+    kScrEffect,
+    kPicture,
+    kSound,
+    kBgm,
+    kKeyConfig,
+    kBitmap,
+};
+
+// The file each input is written to: one per process, under TMPDIR.
+const std::string& InputPath() {
+    static const std::string s_Path = [] {
+        const char* dir = std::getenv("TMPDIR");
+        std::string pattern = std::string(dir && *dir ? dir : "/tmp") + "/fuzz-input-XXXXXX";
+        int fd = ::mkstemp(pattern.data());
+        if (fd < 0) std::abort();
+        ::close(fd);
+        std::atexit([] { std::remove(InputPath().c_str()); });
+        return pattern;
+    }();
+    return s_Path;
+}
+
+bool WriteInput(const uint8_t* data, size_t size) {
+    FILE* f = std::fopen(InputPath().c_str(), "wb");
+    if (!f) return false;
+    bool bOk = size == 0 || std::fwrite(data, 1, size, f) == size;
+    return std::fclose(f) == 0 && bOk;
+}
+
+// Reads the input with a database list reader into its list of g_Database, in place
+// as the start-up reads it (the list starts from the defaults).
+template <class T>
+void ReadDatabase(std::vector<T>& list, bool (*pfnRead)(std::vector<T>&, FILE*)) {
+    g_Database.SetDefaults();
+    FILE* f = RecordFileOpenReadNative(InputPath());
+    if (!f) return;
+    pfnRead(list, f);
+    RecordFileClose(f);
+}
+
+void ReadStage() {
+    if (!StageTrailerIsIntact(RecordFileOpenReadNative(InputPath()))) return;
+    FILE* f = RecordFileOpenReadNative(InputPath());
+    if (!f) return;
+    g_Stage.Read(f);
+    RecordFileClose(f);
+    g_Stage.HasHero();
+    g_Stage.SetDefaults();
+}
+
+void ReadPalette() {
+    FILE* f = RecordFileOpenReadNative(InputPath());
+    if (!f) return;
+    g_CommonPalette.Read(f);
+    RecordFileClose(f);
+    g_CommonPalette = cPalette();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    g_nDataVersion = DATA_VERSION;
+    g_bStripCR = 1;
+    if (FUZZ_KIND == kBitmap) {
+        cBitmapImage image;
+        ReadBitmapBytes(data, size, image);
+        return 0;
+    }
+    if (!WriteInput(data, size)) return 0;
+    cDatabase& db = g_Database;
+    switch (FUZZ_KIND) {
+        case kStage:
+            ReadStage();
+            break;
+        case kPalette:
+            ReadPalette();
+            break;
+        case kAnimeSet:
+            ReadDatabase(db.m_vAnimeSet, ReadAnimeSetList);
+            break;
+        case kAnime:
+            ReadDatabase(db.m_vAnime, ReadAnimeList);
+            break;
+        case kBmpCharaExc:
+            ReadDatabase(db.m_vBmpCharaExc, ReadBmpCharaExcList);
+            break;
+        case kSwordType:
+            ReadDatabase(db.m_vSwordType, ReadSwordTypeList);
+            break;
+        case kEffect:
+            ReadDatabase(db.m_vEffect, ReadEffectList);
+            break;
+        case kCharaEffect:
+            ReadDatabase(db.m_vCharaEffect, ReadCharaEffectList);
+            break;
+        case kScrEffect:
+            ReadDatabase(db.m_vScrEffect, ReadScrEffectList);
+            break;
+        case kPicture:
+            ReadDatabase(db.m_vPicture, ReadPictureList);
+            break;
+        case kSound:
+            ReadDatabase(db.m_vSound, ReadSoundList);
+            break;
+        case kBgm:
+            ReadDatabase(db.m_vBgm, ReadBgmList);
+            break;
+        case kKeyConfig: {
+            KEYCONFIG config;
+            DefaultKeyConfig(&config);
+            ReadKeyConfig(InputPath().c_str(), &config);
+            break;
+        }
+        default:
+            break;
+    }
+    return 0;
+}

@@ -1,0 +1,125 @@
+// tests/support/fuzz_seeds.cpp
+// Writes the seed inputs of the fuzz targets, built by the tests' byte writer from
+// the stored layouts: fuzz_seeds DIR makes DIR/KIND/seed-N for every file kind.
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/content/database_fixtures.h"
+#include "tests/content/stage_fixtures.h"
+#include "tests/platform/bmp_fixture.h"
+#include "tests/support/byte_writer.h"
+
+namespace {
+
+using Seeds = std::map<std::string, std::vector<ByteWriter>>;
+
+// A character of the current version with one flow of two commands.
+ByteWriter CharaWithFlow() {
+    flowfix::Command walk;
+    walk.type = 1;
+    walk.duration = 10;
+    walk.params = {1, 2};
+    flowfix::Command say;
+    say.text = "hello";
+    flowfix::Flow flow;
+    flow.name = "walk";
+    flow.keys.push_back(flowfix::KeyImage({1, 0, 2}));
+    flow.commands = {flowfix::CommandImage(walk), flowfix::CommandImage(say)};
+    deffix::Chara chara;
+    chara.flows.push_back(flowfix::FlowImage(DATA_VERSION, flow));
+    return deffix::CharaImage(DATA_VERSION, chara);
+}
+
+void AddStages(Seeds& seeds) {
+    seeds["stage"].push_back(stagefix::SimpleStageFile(20));
+    stagefix::Tail tail;
+    deffix::Block stone;
+    stone.name = "stone";
+    tail.paletteBlocks = {deffix::BlockImage({}), deffix::BlockImage(stone)};
+    tail.paletteCharas = {CharaWithFlow()};
+    tail.paletteItems = {deffix::ItemImage({})};
+    deffix::Block placed;
+    placed.inheritMode = 2;
+    placed.inheritIndex = 1;
+    placed.switches[0] = 1;
+    tail.blocks = {deffix::BlockImage(placed), deffix::BlockImage(stone)};
+    tail.charas = {stagefix::HeroImage(), CharaWithFlow()};
+    tail.items = {deffix::ItemImage({})};
+    tail.layers.push_back(stagefix::LayerImage(1, 1, 16, 0, 0.5, 0.5, 0, 0, "bg.bmp", 0, 0));
+    tail.texts.push_back(stagefix::TextImage("memo"));
+    seeds["stage"].push_back(stagefix::StageFile(DATA_VERSION, stagefix::SettingsImage(DATA_VERSION), tail));
+}
+
+void AddPalettes(Seeds& seeds) {
+    deffix::Block heir;
+    heir.inheritMode = 1;
+    heir.inheritIndex = 1;
+    heir.switches[0] = 1;
+    seeds["palette"].push_back(deffix::PaletteFile(
+        DATA_VERSION, {deffix::BlockImage({}), deffix::BlockImage({}), deffix::BlockImage(heir)},
+        {CharaWithFlow()}, {deffix::ItemImage({})}));
+    seeds["palette"].push_back(deffix::PaletteFile(DATA_VERSION, {}, {}, {}));
+}
+
+void AddDatabases(Seeds& seeds) {
+    using namespace dbfix;
+    seeds["animeset"].push_back(ListFile(2, AnimeSetImage()));
+    seeds["anime"].push_back(ListFile(2, AnimeImage("stand", 1)));
+    seeds["bmp_charaexc"].push_back(ListFile(2, BmpImage()));
+    seeds["swordtype"].push_back(ListFile(2, SwordImage()));
+    seeds["effect"].push_back(ListFile(2, EffectImage()));
+    seeds["charaeffect"].push_back(ListFile(2, EffectParamImage(1)));
+    seeds["screffect"].push_back(ListFile(2, EffectParamImage(2)));
+    seeds["picture"].push_back(ListFile(2, MediaImage("bmp\\picture\\p.bmp")));
+    seeds["sound"].push_back(ListFile(2, MediaImage("wave\\s.wav")));
+    seeds["bgm"].push_back(ListFile(2, MediaImage("bgm\\b.ogg")));
+    for (auto& [kind, list] : seeds) list.push_back(ListFile(0, ByteWriter()));
+}
+
+// Twelve {int32 device, uint16 code, 2 padding} entries, then the count, the pad
+// count and the use flag.
+void AddKeyConfigs(Seeds& seeds) {
+    ByteWriter w;
+    for (int i = 0; i < 12; ++i) w.I32(i % 2).U16(static_cast<uint16_t>(0x25 + i)).U16(0);
+    w.I32(12).I32(1).I32(1);
+    seeds["keyconfig"].push_back(w);
+}
+
+void AddBitmaps(Seeds& seeds) {
+    seeds["bitmap"].push_back(BuildBmp(Bmp24(3, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0, 0xFFFFFF, 0x808080})));
+    for (int nBits : {1, 4, 8, 16, 32}) {
+        cBmpSpec spec = nBits < 16 ? Bmp24(2, 2, {0, 1, 1, 0}) : Bmp24(2, 2, {0, 0x7FFF, 0x7C00, 0x001F});
+        spec.nBitCount = nBits;
+        if (nBits < 16) spec.Palette = {0x000000, 0xFFFFFF};
+        seeds["bitmap"].push_back(BuildBmp(spec));
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fuzz_seeds DIR\n");
+        return 2;
+    }
+    Seeds seeds;
+    AddDatabases(seeds);
+    AddStages(seeds);
+    AddPalettes(seeds);
+    AddKeyConfigs(seeds);
+    AddBitmaps(seeds);
+    for (const auto& [kind, list] : seeds) {
+        const std::filesystem::path folder = std::filesystem::path(argv[1]) / kind;
+        std::filesystem::create_directories(folder);
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (!list[i].WriteTo((folder / ("seed-" + std::to_string(i))).string())) {
+                std::fprintf(stderr, "%s: cannot be written\n", folder.c_str());
+                return 1;
+            }
+        }
+    }
+    return 0;
+}
