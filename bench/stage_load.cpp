@@ -11,14 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "bench/generated_stage.h"
 #include "content/stage_file.h"
 
 namespace {
 
-constexpr int kColumns = 500;
-constexpr int kRows = 100;
-constexpr int kCharas = 3000;
-constexpr int kItems = 500;
 constexpr int kRounds = 5;
 
 double MsSince(std::chrono::steady_clock::time_point t0) {
@@ -29,62 +26,6 @@ long PeakKb() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
-}
-
-cFlowDef MakeFlow(int nCommands) {
-    cFlowDef flow;
-    flow.m_byTrigger = 1;
-    for (int i = 0; i < nCommands; ++i) {
-        cCommandDef command;
-        command.m_byType = static_cast<int8_t>(i % 4);
-        command.m_nDuration = 10;
-        command.EnsureParamRecords(false);
-        flow.m_vCommand.push_back(command);
-    }
-    return flow;
-}
-
-// The stage is built outside g_Stage so that the load starts from an empty one.
-bool WriteStage(const std::string& path) {
-    cStageData stage;
-    stage.m_nWidth = kColumns;
-    stage.m_nHeight = kRows;
-    for (int i = 0; i < 50; ++i) {
-        stage.m_StagePalette.m_vBlock.emplace_back();
-        stage.m_StagePalette.m_vBlock.back().m_nGraphic = static_cast<int16_t>(i + 1);
-        stage.m_StagePalette.m_vChara.emplace_back();
-        stage.m_StagePalette.m_vChara.back().m_vFlow.push_back(MakeFlow(4));
-        stage.m_StagePalette.m_vItem.emplace_back();
-    }
-    cBlockDef block;
-    block.m_nGraphic = 3;
-    block.m_strName = "ground";
-    stage.m_vPlacedBlock.reserve(kColumns * kRows);
-    for (int r = 0; r < kRows; ++r) {
-        for (int c = 0; c < kColumns; ++c) {
-            block.m_nColumn = static_cast<int16_t>(c);
-            block.m_nRow = static_cast<int16_t>(r);
-            stage.m_vPlacedBlock.push_back(block);
-        }
-    }
-    cCharaDef chara;
-    chara.m_nGraphic = 1;
-    chara.m_nCarriedItem = -1;
-    chara.m_strName = "walker";
-    chara.m_vFlow = {MakeFlow(4), MakeFlow(4), MakeFlow(2)};
-    for (int i = 0; i < kCharas; ++i) {
-        chara.m_byControl = i == 0 ? 0 : 1;  // the first one is the hero
-        chara.m_nColumn = static_cast<int16_t>(i % kColumns);
-        chara.m_nRow = static_cast<int16_t>(i / kColumns);
-        stage.m_vPlacedChara.push_back(chara);
-    }
-    cItemDef item;
-    item.m_nGraphic = 2;
-    for (int i = 0; i < kItems; ++i) {
-        item.m_nColumn = static_cast<int16_t>(i);
-        stage.m_vPlacedItem.push_back(item);
-    }
-    return stage.Save(path.c_str());
 }
 
 double ReadBytes(const std::string& path, size_t& nBytes) {
@@ -110,7 +51,7 @@ double Median(std::vector<double> v) {
 int main() {
     const std::string path = (std::filesystem::temp_directory_path() / "bench_stage_load.stg4_000").string();
     auto t0 = std::chrono::steady_clock::now();
-    if (!WriteStage(path)) {
+    if (!WriteGeneratedStage(path, cStageSize{})) {
         std::fprintf(stderr, "the stage could not be written to %s\n", path.c_str());
         return 1;
     }
