@@ -2,7 +2,10 @@
 // Speed of the game's main drawing call on each back end against SDL2's own blitter
 // doing the same work: keyed 32 x 32 sprites onto a 640 x 480 surface at 32 and 16
 // bits (DirectDraw path), and alpha-blended 32 x 32 quads (Direct3D path), each row
-// printed with its ratio (SDL2's time / ours: above 1 means ours is faster).
+// printed with its ratio (SDL2's time / ours: above 1 means ours is faster). SDL2 is
+// given the fast paths a game built on it would use: colour-keyed sprites with RLE
+// acceleration, and alpha from an ARGB8888 source (with and without RLE); the alpha
+// rows compare with the best of SDL2's forms.
 #include <SDL.h>
 
 #include <algorithm>
@@ -67,8 +70,9 @@ uint32_t Colour(int x, int y) {
     return static_cast<uint32_t>((x * 8) << 16 | (y * 8) << 8 | 0x40);
 }
 
-void Report(const char* name, double ours, double sdl) {
-    std::printf("%-36s ours %7.1f ns/blit   SDL2 %7.1f ns/blit   ratio %.2f\n", name, ours, sdl, sdl / ours);
+void Report(const char* name, double ours, const char* sdlName, double sdl) {
+    std::printf("%-38s ours %7.1f ns/blit   %-24s %7.1f ns/blit   ratio %.2f\n", name, ours, sdlName, sdl,
+                sdl / ours);
 }
 
 // Our DirectDraw keyed blits at the given depth.
@@ -104,7 +108,7 @@ double OursKeyed(int bpp, const std::vector<cPos>& pos) {
     return ns;
 }
 
-double SdlKeyed(int bpp, const std::vector<cPos>& pos) {
+double SdlKeyed(int bpp, const std::vector<cPos>& pos, bool bRle) {
     const Uint32 format = bpp == 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888;
     SDL_Surface* screen = SDL_CreateRGBSurfaceWithFormat(0, kScreenW, kScreenH, bpp, format);
     SDL_Surface* sprite = SDL_CreateRGBSurfaceWithFormat(0, kSprite, kSprite, bpp, format);
@@ -124,6 +128,7 @@ double SdlKeyed(int bpp, const std::vector<cPos>& pos) {
         }
     SDL_UnlockSurface(sprite);
     SDL_SetColorKey(sprite, SDL_TRUE, key);
+    if (bRle) SDL_SetSurfaceRLE(sprite, 1);
     const double ns = Measure([&] {
         for (const cPos& p : pos) {
             SDL_Rect d{p.x, p.y, kSprite, kSprite};
@@ -175,11 +180,12 @@ double OursAlpha(int bpp, const std::vector<cPos>& pos) {
     return ns;
 }
 
-double SdlAlpha(int bpp, const std::vector<cPos>& pos) {
+// SDL2's alpha blit onto a screen of the given depth from a sprite of the given format.
+double SdlAlpha(int bpp, const std::vector<cPos>& pos, Uint32 spriteFormat, bool bRle) {
     SDL_Surface* screen = SDL_CreateRGBSurfaceWithFormat(
         0, kScreenW, kScreenH, bpp, bpp == 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888);
-    SDL_Surface* sprite = SDL_CreateRGBSurfaceWithFormat(
-        0, kSprite, kSprite, bpp, bpp == 16 ? SDL_PIXELFORMAT_ARGB1555 : SDL_PIXELFORMAT_ARGB8888);
+    const int spriteBits = SDL_BITSPERPIXEL(spriteFormat);
+    SDL_Surface* sprite = SDL_CreateRGBSurfaceWithFormat(0, kSprite, kSprite, spriteBits, spriteFormat);
     SDL_LockSurface(sprite);
     for (int y = 0; y < kSprite; ++y)
         for (int x = 0; x < kSprite; ++x) {
@@ -187,13 +193,14 @@ double SdlAlpha(int bpp, const std::vector<cPos>& pos) {
             const Uint32 v =
                 SDL_MapRGBA(sprite->format, (t >> 16) & 0xFF, (t >> 8) & 0xFF, t & 0xFF, t >> 24);
             Uint8* row = static_cast<Uint8*>(sprite->pixels) + y * sprite->pitch;
-            if (bpp == 16)
+            if (spriteBits == 16)
                 reinterpret_cast<Uint16*>(row)[x] = static_cast<Uint16>(v);
             else
                 reinterpret_cast<Uint32*>(row)[x] = v;
         }
     SDL_UnlockSurface(sprite);
     SDL_SetSurfaceBlendMode(sprite, SDL_BLENDMODE_BLEND);
+    if (bRle) SDL_SetSurfaceRLE(sprite, 1);
     const double ns = Measure([&] {
         for (const cPos& p : pos) {
             SDL_Rect d{p.x, p.y, kSprite, kSprite};
@@ -205,19 +212,42 @@ double SdlAlpha(int bpp, const std::vector<cPos>& pos) {
     return ns;
 }
 
+// Our alpha quads beside SDL2's alpha blit in each form, and its best.
+void ReportAlpha(const char* name, int bpp, const std::vector<cPos>& pos) {
+    const double ours = OursAlpha(bpp, pos);
+    struct cForm {
+        const char* lpszName;
+        Uint32 format;
+        bool bRle;
+    };
+    std::vector<cForm> forms = {{"SDL2 ARGB8888", SDL_PIXELFORMAT_ARGB8888, false},
+                                {"SDL2 ARGB8888 + RLE", SDL_PIXELFORMAT_ARGB8888, true}};
+    if (bpp == 16) forms.push_back({"SDL2 ARGB1555", SDL_PIXELFORMAT_ARGB1555, false});
+    double best = 1e30;
+    for (const cForm& form : forms) {
+        const double sdl = SdlAlpha(bpp, pos, form.format, form.bRle);
+        Report(name, ours, form.lpszName, sdl);
+        best = std::min(best, sdl);
+    }
+    Report(name, ours, "SDL2 best", best);
+}
+
 }  // namespace
 
 int main() {
     SetDisplayClientSize(kScreenW, kScreenH);
-    SetDisplayDesktopBpp(32);
     const std::vector<cPos> pos = Positions();
     std::printf("%d blits of %d x %d a round onto %d x %d, best of %d rounds\n", kBlitsPerRound, kSprite,
                 kSprite, kScreenW, kScreenH, kRounds);
-    Report("DirectDraw keyed blit, 32 bits", OursKeyed(32, pos), SdlKeyed(32, pos));
-    SetDisplayDesktopBpp(16);
-    Report("DirectDraw keyed blit, 16 bits", OursKeyed(16, pos), SdlKeyed(16, pos));
+    for (int bpp : {32, 16}) {
+        SetDisplayDesktopBpp(bpp);
+        const char* name = bpp == 32 ? "DirectDraw keyed blit, 32 bits" : "DirectDraw keyed blit, 16 bits";
+        const double ours = OursKeyed(bpp, pos);
+        Report(name, ours, "SDL2 colour key", SdlKeyed(bpp, pos, false));
+        Report(name, ours, "SDL2 colour key + RLE", SdlKeyed(bpp, pos, true));
+    }
     SetDisplayDesktopBpp(32);
-    Report("Direct3D alpha-blended quad, 32 bits", OursAlpha(32, pos), SdlAlpha(32, pos));
-    Report("Direct3D alpha-blended quad, 16 bits", OursAlpha(16, pos), SdlAlpha(16, pos));
+    ReportAlpha("Direct3D alpha-blended quad, 32 bits", 32, pos);
+    ReportAlpha("Direct3D alpha-blended quad, 16 bits", 16, pos);
     return 0;
 }
