@@ -177,7 +177,20 @@ HRESULT IDirectDrawSurface7::GetAttachedSurface(DDSCAPS2* caps, IDirectDrawSurfa
     return DD_OK;
 }
 
+const cOpaqueRuns* IDirectDrawSurface7::OpaqueRuns() {
+    if (!m_pOpaqueRuns && ++m_nKeyedReads >= 2) {
+        m_pOpaqueRuns = std::make_unique<cOpaqueRuns>(*m_pPixels, m_ColorKey.dwColorSpaceLowValue);
+    }
+    return m_pOpaqueRuns.get();
+}
+
+void IDirectDrawSurface7::DropOpaqueRuns() {
+    m_pOpaqueRuns.reset();
+    m_nKeyedReads = 0;
+}
+
 HRESULT IDirectDrawSurface7::Copy(const RECT& dst, IDirectDrawSurface7* src, const RECT& s, bool bKey) {
+    DropOpaqueRuns();
     cPixelBuffer& target = *m_pPixels;
     // A blit within one surface reads the picture as it was before the blit.
     cPixelBuffer snapshot;
@@ -192,6 +205,12 @@ HRESULT IDirectDrawSurface7::Copy(const RECT& dst, IDirectDrawSurface7* src, con
     const bool keyed = bKey && src->m_bColorKey;
     if (dw == sw && dh == sh && source->Layout() == target.Layout() && dst.left >= 0 && dst.top >= 0 &&
         dst.right <= target.Width() && dst.bottom <= target.Height()) {
+        // A keyed sprite read again and again moves its opaque runs whole.
+        const cOpaqueRuns* runs = keyed && src != this ? src->OpaqueRuns() : nullptr;
+        if (runs) {
+            runs->CopyKeyed(target, dst.left, dst.top, *source, s);
+            return DD_OK;
+        }
         CopyRows(target, *source, dst, s, keyed, key);
         return DD_OK;
     }
@@ -223,6 +242,7 @@ HRESULT IDirectDrawSurface7::Blt(RECT* dstRect, IDirectDrawSurface7* src, RECT* 
     }
     if (flags & DDBLT_COLORFILL) {
         if (!fx) return DDERR_INVALIDPARAMS;
+        DropOpaqueRuns();
         uint32_t mask = m_pPixels->Layout().nBits >= 32 ? 0xFFFFFFFFu : (1u << m_pPixels->Layout().nBits) - 1;
         m_pPixels->Fill(d.left, d.top, d.right, d.bottom, fx->dwFillColor & mask);
         PresentIfPrimary();
@@ -256,6 +276,8 @@ HRESULT IDirectDrawSurface7::Flip(IDirectDrawSurface7*, DWORD) {
     for (size_t i = 0; i + 1 < m_BackBuffers.size(); ++i)
         m_BackBuffers[i]->m_pPixels = m_BackBuffers[i + 1]->m_pPixels;
     m_BackBuffers.back()->m_pPixels = shown;
+    DropOpaqueRuns();
+    for (IDirectDrawSurface7* back : m_BackBuffers) back->DropOpaqueRuns();
     PresentIfPrimary();
     return DD_OK;
 }
@@ -263,6 +285,8 @@ HRESULT IDirectDrawSurface7::Flip(IDirectDrawSurface7*, DWORD) {
 HRESULT IDirectDrawSurface7::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD, HANDLE) {
     if (!desc) return DDERR_INVALIDPARAMS;
     if (rect && !RectInside(*rect, *m_pPixels)) return DDERR_INVALIDRECT;
+    // The caller may write anywhere until it unlocks.
+    DropOpaqueRuns();
     HRESULT hr = GetSurfaceDesc(desc);
     if (hr != DD_OK) return hr;
     uint8_t* bits = m_pPixels->Bits();
@@ -273,6 +297,7 @@ HRESULT IDirectDrawSurface7::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD, HANDL
 }
 
 HRESULT IDirectDrawSurface7::Unlock(RECT*) {
+    DropOpaqueRuns();
     PresentIfPrimary();
     return DD_OK;
 }
@@ -285,6 +310,7 @@ HRESULT IDirectDrawSurface7::GetDC(HDC* hdc) {
         palette = m_pPalette->Entries();
     else if (m_pDD->m_pPrimary && m_pDD->m_pPrimary->m_pPalette)
         palette = m_pDD->m_pPrimary->m_pPalette->Entries();
+    DropOpaqueRuns();
     m_hDC = CreateSurfaceDC(m_pPixels.get(), palette);
     *hdc = m_hDC;
     return DD_OK;
@@ -294,6 +320,7 @@ HRESULT IDirectDrawSurface7::ReleaseDC(HDC hdc) {
     if (!hdc || hdc != m_hDC) return DDERR_INVALIDPARAMS;
     DeleteSurfaceDC(m_hDC);
     m_hDC = nullptr;
+    DropOpaqueRuns();
     PresentIfPrimary();
     return DD_OK;
 }
@@ -302,6 +329,7 @@ HRESULT IDirectDrawSurface7::SetColorKey(DWORD flags, DDCOLORKEY* key) {
     if (!(flags & DDCKEY_SRCBLT)) return DDERR_INVALIDPARAMS;
     m_bColorKey = key != nullptr;
     if (key) m_ColorKey = *key;
+    DropOpaqueRuns();
     return DD_OK;
 }
 

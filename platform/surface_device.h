@@ -24,6 +24,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/opaque_runs.h"
 #include "platform/pixel_layout.h"
 #include "platform/win_graphics_types.h"
 
@@ -186,6 +187,10 @@ private:
     HRESULT Copy(const RECT& dst, IDirectDrawSurface7* src, const RECT& srcRect, bool bKey);
     bool IsWindowPrimary() const;
     void PresentIfPrimary();
+    // The runs of the picture that differ from its colour key, made at its second
+    // keyed read since it last changed (null before); dropped by every change.
+    const cOpaqueRuns* OpaqueRuns();
+    void DropOpaqueRuns();
 
     IDirectDraw7* m_pDD;
     ULONG m_nRef = 1;
@@ -198,6 +203,8 @@ private:
     IDirectDrawClipper* m_pClipper = nullptr;
     std::vector<IDirectDrawSurface7*> m_BackBuffers;  // a flipping primary's chain
     HDC m_hDC = nullptr;
+    std::unique_ptr<cOpaqueRuns> m_pOpaqueRuns;
+    int m_nKeyedReads = 0;
 };
 
 class IDirectDraw7 {

@@ -1,0 +1,168 @@
+// platform/opaque_runs.cpp
+#include "platform/opaque_runs.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Short runs (a sprite's row) are moved in a few word moves that may overlap, without
+// a library call; longer ones by the library.
+inline void CopyRun(uint8_t* d, const uint8_t* p, size_t n) {
+    auto move = [](uint8_t* to, const uint8_t* from, auto word) {
+        std::memcpy(&word, from, sizeof word);
+        std::memcpy(to, &word, sizeof word);
+    };
+    if (n > 128) {
+        std::memcpy(d, p, n);
+    } else if (n >= 32) {
+        struct cWord32 {
+            uint64_t a, b, c, e;
+        };
+        // Up to four moves, the second half ending at the run's end.
+        move(d, p, cWord32{});
+        if (n > 64) {
+            move(d + 32, p + 32, cWord32{});
+            move(d + n - 64, p + n - 64, cWord32{});
+        }
+        move(d + n - 32, p + n - 32, cWord32{});
+    } else if (n >= 16) {
+        struct cWord16 {
+            uint64_t a, b;
+        };
+        move(d, p, cWord16{});
+        move(d + n - 16, p + n - 16, cWord16{});
+    } else if (n >= 8) {
+        move(d, p, uint64_t{});
+        move(d + n - 8, p + n - 8, uint64_t{});
+    } else if (n >= 4) {
+        move(d, p, uint32_t{});
+        move(d + n - 4, p + n - 4, uint32_t{});
+    } else if (n >= 2) {
+        move(d, p, uint16_t{});
+        move(d + n - 2, p + n - 2, uint16_t{});
+    } else if (n == 1) {
+        *d = *p;
+    }
+}
+
+template <class T>
+void FindRuns(const cPixelBuffer& picture, uint32_t key, std::vector<uint32_t>& rowStart,
+              std::vector<int32_t>& bounds) {
+    const int w = picture.Width();
+    for (int y = 0; y < picture.Height(); ++y) {
+        rowStart.push_back(static_cast<uint32_t>(bounds.size() / 2));
+        const uint8_t* row = picture.Row(y);
+        int x = 0;
+        while (x < w) {
+            T v;
+            while (x < w && (std::memcpy(&v, row + x * sizeof(T), sizeof(T)), static_cast<uint32_t>(v) == key)) ++x;
+            if (x == w) break;
+            const int x0 = x;
+            while (x < w && (std::memcpy(&v, row + x * sizeof(T), sizeof(T)), static_cast<uint32_t>(v) != key)) ++x;
+            bounds.push_back(x0);
+            bounds.push_back(x);
+        }
+    }
+    rowStart.push_back(static_cast<uint32_t>(bounds.size() / 2));
+}
+
+}  // namespace
+
+cOpaqueRuns::cOpaqueRuns(const cPixelBuffer& picture, uint32_t key) : m_dwKey(key) {
+    std::vector<int32_t> bounds;
+    m_RowStart.reserve(static_cast<size_t>(picture.Height()) + 1);
+    switch (picture.Layout().BytesPerPixel()) {
+        case 4: FindRuns<uint32_t>(picture, key, m_RowStart, bounds); break;
+        case 2: FindRuns<uint16_t>(picture, key, m_RowStart, bounds); break;
+        case 1: FindRuns<uint8_t>(picture, key, m_RowStart, bounds); break;
+        default: {
+            // Three-byte pixels: compared as the general copy reads them.
+            const int w = picture.Width();
+            for (int y = 0; y < picture.Height(); ++y) {
+                m_RowStart.push_back(static_cast<uint32_t>(bounds.size() / 2));
+                int x = 0;
+                while (x < w) {
+                    while (x < w && picture.Get(x, y) == key) ++x;
+                    if (x == w) break;
+                    const int x0 = x;
+                    while (x < w && picture.Get(x, y) != key) ++x;
+                    bounds.push_back(x0);
+                    bounds.push_back(x);
+                }
+            }
+            m_RowStart.push_back(static_cast<uint32_t>(bounds.size() / 2));
+        }
+    }
+    m_Bounds = std::move(bounds);
+}
+
+namespace {
+
+// The rows of a keyed copy with N-byte pixels. d and p point at the target and source
+// pixels of the rectangle's left edge; when the rectangle spans the picture's width
+// no run needs cutting.
+template <size_t N, bool bWhole>
+__attribute__((target_clones("avx2", "default"))) void CopyRunRows(const int32_t* bounds, const uint32_t* rowStart, int nRows, uint8_t* d, ptrdiff_t dPitch,
+                 const uint8_t* p, ptrdiff_t pPitch, int32_t left, int32_t right) {
+    for (int row = 0; row < nRows; ++row, d += dPitch, p += pPitch) {
+        const int32_t* run = bounds + 2 * static_cast<size_t>(rowStart[row]);
+        const int32_t* end = bounds + 2 * static_cast<size_t>(rowStart[row + 1]);
+        if constexpr (bWhole) {
+            for (; run != end; run += 2) {
+                CopyRun(d + static_cast<size_t>(run[0]) * N, p + static_cast<size_t>(run[0]) * N,
+                        static_cast<size_t>(run[1] - run[0]) * N);
+            }
+        } else {
+            // A sheet's row holds the runs of many sprites: the first one that reaches
+            // the rectangle is searched for.
+            if (end - run > 16) {
+                size_t lo = 0, hi = static_cast<size_t>(end - run) / 2;
+                while (lo < hi) {
+                    const size_t mid = (lo + hi) / 2;
+                    if (run[2 * mid + 1] <= left) {
+                        lo = mid + 1;
+                    } else {
+                        hi = mid;
+                    }
+                }
+                run += 2 * lo;
+            }
+            for (; run != end && run[0] < right; run += 2) {
+                const int32_t x0 = std::max(run[0], left), x1 = std::min(run[1], right);
+                if (x0 >= x1) continue;
+                CopyRun(d + static_cast<size_t>(x0 - left) * N, p + static_cast<size_t>(x0 - left) * N,
+                        static_cast<size_t>(x1 - x0) * N);
+            }
+        }
+    }
+}
+
+template <size_t N>
+void CopyRunRows(const int32_t* bounds, const uint32_t* rowStart, int nRows, uint8_t* d, ptrdiff_t dPitch,
+                 const uint8_t* p, ptrdiff_t pPitch, int32_t left, int32_t right, int32_t width) {
+    if (left == 0 && right == width) {
+        CopyRunRows<N, true>(bounds, rowStart, nRows, d, dPitch, p, pPitch, left, right);
+    } else {
+        CopyRunRows<N, false>(bounds, rowStart, nRows, d, dPitch, p, pPitch, left, right);
+    }
+}
+
+}  // namespace
+
+void cOpaqueRuns::CopyKeyed(cPixelBuffer& target, int x, int y, const cPixelBuffer& picture, const RECT& s) const {
+    const int n = picture.Layout().BytesPerPixel();
+    const int nRows = s.bottom - s.top;
+    uint8_t* d = target.Row(y) + static_cast<size_t>(x) * n;
+    const uint8_t* p = picture.Row(s.top) + static_cast<size_t>(s.left) * n;
+    const int32_t* bounds = m_Bounds.data();
+    const uint32_t* rowStart = m_RowStart.data() + s.top;
+    const ptrdiff_t dPitch = target.Pitch(), pPitch = picture.Pitch();
+    const int32_t w = picture.Width();
+    switch (n) {
+        case 4: CopyRunRows<4>(bounds, rowStart, nRows, d, dPitch, p, pPitch, s.left, s.right, w); break;
+        case 2: CopyRunRows<2>(bounds, rowStart, nRows, d, dPitch, p, pPitch, s.left, s.right, w); break;
+        case 1: CopyRunRows<1>(bounds, rowStart, nRows, d, dPitch, p, pPitch, s.left, s.right, w); break;
+        default: CopyRunRows<3>(bounds, rowStart, nRows, d, dPitch, p, pPitch, s.left, s.right, w); break;
+    }
+}
