@@ -1,6 +1,8 @@
 // tests/platform/surface_device_test.cpp
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/display.h"
 #include "platform/gdi_bitmap.h"
 #include "platform/surface_device.h"
@@ -202,3 +204,155 @@ TEST(LoadImage, MissingOrBrokenFilesGiveNoHandle) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 40 x 6 sheet around a key: a row all key, one without it, one alternating, runs of
+// growing length between keys at both ends, values one step from the key, and a row
+// of longer runs.
+void FillSheet(IDirectDrawSurface7* sheet, uint32_t key, uint32_t mask) {
+    auto& pixels = const_cast<cPixelBuffer&>(sheet->Pixels());
+    uint32_t seed = 7;
+    for (int y = 0; y < 6; ++y) {
+        int nRun = 1, nLeft = 1;
+        for (int x = 0; x < 40; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            const uint32_t colour = (seed >> 8) & mask;
+            bool bKey = false;
+            switch (y) {
+                case 0:
+                    bKey = true;
+                    break;
+                case 1:
+                    bKey = false;
+                    break;
+                case 2:
+                    bKey = x % 2 == 0;
+                    break;
+                case 3:
+                    bKey = x == 0 || x == 39 || --nLeft == 0;
+                    if (nLeft == 0) nLeft = ++nRun;
+                    break;
+                case 4:
+                    bKey = (seed >> 3) % 3 == 0;
+                    break;
+                default:
+                    bKey = x == 3 || x == 38;
+                    break;
+            }
+            uint32_t v = bKey ? key : colour;
+            if (!bKey && v == key) v = (key + 1) & mask;
+            if (y == 4 && x % 7 == 1) v = (key - 1) & mask;  // one step from the key: drawn
+            pixels.Set(x, 0 + y, v);
+        }
+    }
+}
+
+uint32_t DepthMask(int bpp) {
+    return bpp >= 32 ? 0xFFFFFFFFu : (1u << bpp) - 1;
+}
+
+}  // namespace
+
+// A keyed sheet read again moves its opaque runs: every pixel must be the one the
+// pixel-by-pixel copy of its first read gives, for rectangles cutting runs anywhere.
+TEST_F(cSurfaceDeviceTest, RepeatedKeyedBlitsDrawWhatTheFirstDraws) {
+    const RECT rects[] = {{0, 0, 40, 6}, {3, 0, 17, 6}, {0, 2, 1, 5}, {39, 0, 40, 6},
+                          {5, 3, 36, 5}, {1, 1, 39, 6}, {2, 4, 3, 5}, {10, 3, 12, 4}};
+    for (int bpp : {8, 16, 24, 32}) {
+        SCOPED_TRACE(bpp);
+        Start(bpp);
+        IDirectDrawSurface7* sheet = Offscreen(40, 6);
+        IDirectDrawSurface7* first = Offscreen(48, 10);
+        IDirectDrawSurface7* later = Offscreen(48, 10);
+        IDirectDrawSurface7* scratch = Offscreen(48, 10);
+        const uint32_t mask = DepthMask(bpp), key = 0x00F81F & mask;
+        FillSheet(sheet, key, mask);
+        for (const RECT& r : rects) {
+            SCOPED_TRACE(testing::Message() << r.left << "," << r.top << "-" << r.right << "," << r.bottom);
+            DDBLTFX fx;
+            fx.dwFillColor = 0x5A5A5A & mask;
+            ASSERT_EQ(first->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+            ASSERT_EQ(later->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+            // Setting the key again starts the sheet's reads afresh.
+            DDCOLORKEY ck{key, key};
+            ASSERT_EQ(sheet->SetColorKey(DDCKEY_SRCBLT, &ck), DD_OK);
+            RECT s = r;
+            const DWORD x = 3 + r.left % 5, y = 1 + r.top % 3;
+            ASSERT_EQ(first->BltFast(x, y, sheet, &s, DDBLTFAST_SRCCOLORKEY), DD_OK);
+            ASSERT_EQ(scratch->BltFast(x, y, sheet, &s, DDBLTFAST_SRCCOLORKEY), DD_OK);
+            ASSERT_EQ(later->BltFast(x, y, sheet, &s, DDBLTFAST_SRCCOLORKEY), DD_OK);
+            for (int py = 0; py < 10; ++py)
+                for (int px = 0; px < 48; ++px)
+                    ASSERT_EQ(later->Pixels().Get(px, py), first->Pixels().Get(px, py)) << px << "," << py;
+        }
+        TearDown();
+        m_Surfaces.clear();
+        m_pDD = nullptr;
+    }
+}
+
+// Whatever changes the sheet after its runs were made shows in the next keyed blit.
+TEST_F(cSurfaceDeviceTest, KeyedBlitsSeeEveryChangeOfTheirSource) {
+    Start(32);
+    IDirectDrawSurface7* sheet = Offscreen(4, 1);
+    IDirectDrawSurface7* other = Offscreen(4, 1);
+    IDirectDrawSurface7* dst = Offscreen(4, 1);
+    struct cChange {
+        const char* lpszWhat;
+        std::function<void()> change;
+        uint32_t expect[4];
+    };
+    const uint32_t key = 0xFF00FF;
+    const cChange changes[] = {
+        {"lock and write",
+         [&] {
+             DDSURFACEDESC2 desc;
+             ASSERT_EQ(sheet->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+             static_cast<uint32_t*>(desc.lpSurface)[0] = 0x000001;
+             static_cast<uint32_t*>(desc.lpSurface)[1] = key;
+             sheet->Unlock(nullptr);
+         },
+         {0x000001, 0x777777, 0x333333, 0x777777}},
+        {"blit into it",
+         [&] {
+             RECT r{0, 0, 2, 1};
+             ASSERT_EQ(sheet->BltFast(2, 0, other, &r, 0), DD_OK);
+         },
+         {0x000001, 0x777777, 0x444444, 0x444444}},
+        {"colour fill",
+         [&] {
+             DDBLTFX fx;
+             fx.dwFillColor = key;
+             RECT r{0, 0, 1, 1};
+             ASSERT_EQ(sheet->Blt(&r, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+         },
+         {0x777777, 0x777777, 0x444444, 0x444444}},
+        {"new key",
+         [&] {
+             DDCOLORKEY ck{0x444444, 0x444444};
+             sheet->SetColorKey(DDCKEY_SRCBLT, &ck);
+         },
+         {key, key, 0x777777, 0x777777}},
+    };
+    Put(other, 0, 0, 0x444444);
+    Put(other, 1, 0, 0x444444);
+    Put(sheet, 0, 0, 0x111111);
+    Put(sheet, 1, 0, 0x222222);
+    Put(sheet, 2, 0, 0x333333);
+    Put(sheet, 3, 0, key);
+    DDCOLORKEY ck{key, key};
+    ASSERT_EQ(sheet->SetColorKey(DDCKEY_SRCBLT, &ck), DD_OK);
+    for (const cChange& c : changes) {
+        SCOPED_TRACE(c.lpszWhat);
+        // Two keyed reads make the runs; the change must drop them.
+        for (int i = 0; i < 2; ++i)
+            ASSERT_EQ(dst->BltFast(0, 0, sheet, nullptr, DDBLTFAST_SRCCOLORKEY), DD_OK);
+        c.change();
+        DDBLTFX fx;
+        fx.dwFillColor = 0x777777;
+        ASSERT_EQ(dst->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+        ASSERT_EQ(dst->BltFast(0, 0, sheet, nullptr, DDBLTFAST_SRCCOLORKEY), DD_OK);
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(dst->Pixels().Get(x, 0), c.expect[x]) << x;
+    }
+}
