@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <mutex>
 
+#include "platform/frame_rows.h"
+
 namespace {
 
 // Headless, and for a budget that is not set, the devices report this much.
@@ -33,22 +35,11 @@ int64_t s_nMemoryUsed = 0;
 
 void DisplaySubmitFrame(const cPixelBuffer& picture, const PALETTEENTRY* palette) {
     const int w = picture.Width(), h = picture.Height();
-    const cPixelLayout& layout = picture.Layout();
     {
         // Converted straight into the shared frame: its memory is kept from frame to frame.
         std::lock_guard<std::mutex> lock(s_FrameMutex);
         s_Frame.resize(static_cast<size_t>(w) * h);
-        for (int y = 0; y < h; ++y) {
-            uint32_t* out = s_Frame.data() + static_cast<size_t>(y) * w;
-            for (int x = 0; x < w; ++x) {
-                const uint32_t v = picture.Get(x, y);
-                if (layout.IsIndexed())
-                    out[x] =
-                        palette ? palette[v].peRed << 16 | palette[v].peGreen << 8 | palette[v].peBlue : 0;
-                else
-                    out[x] = LayoutToArgb(layout, v) & 0xFFFFFF;
-            }
-        }
+        ConvertFrameRows(picture, palette, s_Frame.data());
         s_nFrameWidth = w;
         s_nFrameHeight = h;
         s_bFrameNew = true;
