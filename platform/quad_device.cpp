@@ -10,6 +10,7 @@
 
 #include "platform/display.h"
 #include "platform/quad_spans.h"
+#include "platform/texel_runs.h"
 
 namespace {
 
@@ -213,9 +214,23 @@ void CopyTexelRowsOf(const cTexelRect& r) {
     bool runs =
         T == eFastLayout::A8R8G8B8 && (D == eFastLayout::A8R8G8B8 || D == eFastLayout::X8R8G8B8) && blends;
     for (int i = 1; i < x1 - x0 && runs; ++i) runs = columns[i] == columns[i - 1] + 1;
+    // So do 1-bit alpha texels side by side onto 16-bit pixels.
+    constexpr bool bRuns16 =
+        T == eFastLayout::A1R5G5B5 &&
+        (D == eFastLayout::A1R5G5B5 || D == eFastLayout::X1R5G5B5 || D == eFastLayout::R5G6B5);
+    bool runs16 = bRuns16;
+    for (int i = 1; i < x1 - x0 && runs16; ++i) runs16 = columns[i] == columns[i - 1] + 1;
     for (int y = y0; y < y1; ++y) {
         uint8_t* dstRow = target.Row(y);
         const uint8_t* texelRow = texels.Row(rows[y - y0]);
+        if (runs16) {
+            constexpr eRun16Target kTarget = D == eFastLayout::A1R5G5B5   ? eRun16Target::A1R5G5B5
+                                             : D == eFastLayout::X1R5G5B5 ? eRun16Target::X1R5G5B5
+                                                                          : eRun16Target::R5G6B5;
+            CopyA1R5G5B5Run(dstRow + static_cast<size_t>(x0) * 2,
+                            texelRow + static_cast<size_t>(columns[0]) * 2, x1 - x0, kTarget, opaque, blends);
+            continue;
+        }
         if (!blends) {
             for (int x = x0; x < x1; ++x)
                 WriteArgb<D>(dstRow, x, ReadArgb<T>(texelRow, columns[x - x0]) | force);

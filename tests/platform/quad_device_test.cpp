@@ -368,3 +368,95 @@ TEST_F(cQuadDeviceTest, PresentHandsTheFrameOverAndIsNeverLost) {
 }
 
 }  // namespace
+
+namespace {
+
+struct FastPathCase {
+    D3DFORMAT texture, back;
+};
+
+}  // namespace
+
+// Upright quads go the device's row paths (runs of 1-bit and 8-bit alpha texels among
+// them); the same quad as two listed triangles goes pixel by pixel through the stage
+// and the blend. Both must leave every pixel alike: clear, opaque and half-clear texels
+// at run edges, quads cut by the buffer's edges, mirrored and stretched, blending on
+// and off and the texels forced opaque.
+TEST_F(cQuadDeviceTest, UprightQuadsDrawWhatTheirTrianglesDraw) {
+    const FastPathCase cases[] = {
+        {D3DFMT_A1R5G5B5, D3DFMT_A1R5G5B5}, {D3DFMT_A1R5G5B5, D3DFMT_X1R5G5B5},
+        {D3DFMT_A1R5G5B5, D3DFMT_R5G6B5},   {D3DFMT_A1R5G5B5, D3DFMT_X8R8G8B8},
+        {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8}, {D3DFMT_A8R8G8B8, D3DFMT_A8R8G8B8},
+        {D3DFMT_A8R8G8B8, D3DFMT_R5G6B5},
+    };
+    struct Quad {
+        float x, y, w, h, u0, v0, u1, v1;
+    };
+    const Quad quads[] = {
+        {2, 1, 19, 5, 0, 0, 19.0f / 32, 5.0f / 8},                  // one to one, odd width
+        {-3, 2, 24, 4, 4.0f / 32, 1.0f / 8, 28.0f / 32, 5.0f / 8},  // cut on the left
+        {17, -2, 16, 6, 0, 0, 0.5f, 0.75f},                         // cut on the right and top
+        {1, 1, 20, 6, 20.0f / 32, 0, 0, 6.0f / 8},                  // mirrored
+        {0, 0, 32, 8, 0, 0, 0.5f, 0.5f},                            // stretched twice
+    };
+    enum eState { kBlend, kNoBlend, kForcedOpaque };
+    for (const auto& c : cases) {
+        Start(c.back, 24, 8);
+        const int texBits = c.texture == D3DFMT_A1R5G5B5 ? 16 : 32;
+        std::vector<uint32_t> texels(32 * 8);
+        uint32_t seed = 3;
+        for (size_t i = 0; i < texels.size(); ++i) {
+            seed = seed * 1103515245u + 12345u;
+            const uint32_t colour = seed >> 7;
+            // Runs of clear and opaque texels of every length, some half-clear between.
+            const uint32_t kind = (i / (1 + i % 5)) % 3;
+            if (texBits == 16)
+                texels[i] = (colour & 0x7FFF) | (kind == 0 ? 0 : 0x8000);
+            else
+                texels[i] = (colour & 0xFFFFFF) | (kind == 0   ? 0
+                                                   : kind == 1 ? 0xFF000000u
+                                                               : (seed & 0xFE) << 24);
+        }
+        IDirect3DTexture9* t = Texture(c.texture, 32, 8, texels);
+        m_pDevice->SetTexture(0, t);
+        cPixelBuffer& back = const_cast<cPixelBuffer&>(m_pBack->Pixels());
+        // The unused bits of X layouts start clear: the triangles rewrite them, the row
+        // paths leave the pixels under clear texels as they are.
+        const uint32_t backMask = c.back == D3DFMT_A8R8G8B8   ? 0xFFFFFFFFu
+                                  : c.back == D3DFMT_X8R8G8B8 ? 0xFFFFFFu
+                                  : c.back == D3DFMT_X1R5G5B5 ? 0x7FFFu
+                                                              : 0xFFFFu;
+        for (const Quad& q : quads) {
+            for (eState state : {kBlend, kNoBlend, kForcedOpaque}) {
+                SCOPED_TRACE(testing::Message() << "texture " << c.texture << " back " << c.back
+                                                << " quad at " << q.x << "," << q.y << " state " << state);
+                m_pDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, state != kNoBlend);
+                m_pDevice->SetTextureStageState(0, D3DTSS_ALPHAOP,
+                                                state == kForcedOpaque ? D3DTOP_DISABLE : D3DTOP_MODULATE);
+                const cQuadVertex v[4] = {{q.x - 0.5f, q.y - 0.5f, 0, 1, 0xFFFFFFFF, q.u0, q.v0},
+                                          {q.x - 0.5f, q.y + q.h - 0.5f, 0, 1, 0xFFFFFFFF, q.u0, q.v1},
+                                          {q.x + q.w - 0.5f, q.y - 0.5f, 0, 1, 0xFFFFFFFF, q.u1, q.v0},
+                                          {q.x + q.w - 0.5f, q.y + q.h - 0.5f, 0, 1, 0xFFFFFFFF, q.u1, q.v1}};
+                const cQuadVertex list[6] = {v[0], v[1], v[2], v[1], v[2], v[3]};
+                std::vector<uint32_t> results[2];
+                for (int pass = 0; pass < 2; ++pass) {
+                    uint32_t fill = 77;
+                    for (int y = 0; y < 8; ++y)
+                        for (int x = 0; x < 24; ++x) {
+                            fill = fill * 1103515245u + 12345u;
+                            back.Set(x, y, (fill >> 5) & backMask);
+                        }
+                    ASSERT_EQ(m_pDevice->DrawPrimitiveUP(pass == 0 ? D3DPT_TRIANGLESTRIP : D3DPT_TRIANGLELIST,
+                                                         2, pass == 0 ? v : list, sizeof(cQuadVertex)),
+                              D3D_OK);
+                    for (int y = 0; y < 8; ++y)
+                        for (int x = 0; x < 24; ++x) results[pass].push_back(back.Get(x, y));
+                }
+                for (size_t i = 0; i < results[0].size(); ++i)
+                    ASSERT_EQ(results[0][i], results[1][i]) << "pixel " << i % 24 << "," << i / 24;
+            }
+        }
+        t->Release();
+        TearDown();
+    }
+}
