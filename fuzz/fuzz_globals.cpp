@@ -8,7 +8,6 @@
 #include "content/palette.h"
 #include "content/serial_record.h"
 #include "content/stage_data.h"
-#include "frontend/project_paths.h"
 #include "shell/main_window_handle.h"
 #include "shell/thread_object.h"
 
@@ -22,13 +21,8 @@ int32_t g_nDataVersion = DATA_VERSION;
 thread_local int32_t g_nFileVersion = DATA_VERSION;
 int32_t g_bStripCR = 0;
 int32_t g_nRetiredField = 0;
-const char* const g_DatabaseFilePaths[kDatabaseFileCount] = {
-    ProjectPathTable[PATH_DB_ANIMESET],     ProjectPathTable[PATH_DB_ANIME],
-    ProjectPathTable[PATH_DB_BMP_CHARAEXC], ProjectPathTable[PATH_DB_SWORDTYPE],
-    ProjectPathTable[PATH_DB_EFFECT],       ProjectPathTable[PATH_DB_CHARAEFFECT],
-    ProjectPathTable[PATH_DB_SCREFFECT],    ProjectPathTable[PATH_DB_PICTURE],
-    ProjectPathTable[PATH_DB_SOUND],        ProjectPathTable[PATH_DB_BGM],
-};
+// The targets read no database by its path.
+const char* const g_DatabaseFilePaths[kDatabaseFileCount] = {};
 cDatabase g_Database;
 cPalette g_CommonPalette;
 cBlockConditionSource* g_lpBlockConditionSource = nullptr;
