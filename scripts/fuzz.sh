@@ -50,7 +50,7 @@ for k in "${kinds[@]}"; do
   if [ -d "fuzz/corpus/$k" ]; then dirs+=("fuzz/corpus/$k"); fi
   echo "== fuzzing $k for ${seconds}s"
   "build-fuzz/fuzz_$k" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="build-fuzz/crashes/$k-" "${dirs[@]}" 2>&1 | grep -v "^#[0-9]" || {
+    -artifact_prefix="build-fuzz/crashes/$k-" "${dirs[@]}" 2>&1 | { grep -v "^#[0-9]" || true; } || {
     echo "fuzz target $k failed" >&2
     exit 1
   }
