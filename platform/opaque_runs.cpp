@@ -56,10 +56,14 @@ void FindRuns(const cPixelBuffer& picture, uint32_t key, std::vector<uint32_t>& 
         int x = 0;
         while (x < w) {
             T v;
-            while (x < w && (std::memcpy(&v, row + x * sizeof(T), sizeof(T)), static_cast<uint32_t>(v) == key)) ++x;
+            while (x < w &&
+                   (std::memcpy(&v, row + x * sizeof(T), sizeof(T)), static_cast<uint32_t>(v) == key))
+                ++x;
             if (x == w) break;
             const int x0 = x;
-            while (x < w && (std::memcpy(&v, row + x * sizeof(T), sizeof(T)), static_cast<uint32_t>(v) != key)) ++x;
+            while (x < w &&
+                   (std::memcpy(&v, row + x * sizeof(T), sizeof(T)), static_cast<uint32_t>(v) != key))
+                ++x;
             bounds.push_back(x0);
             bounds.push_back(x);
         }
@@ -73,9 +77,15 @@ cOpaqueRuns::cOpaqueRuns(const cPixelBuffer& picture, uint32_t key) : m_dwKey(ke
     std::vector<int32_t> bounds;
     m_RowStart.reserve(static_cast<size_t>(picture.Height()) + 1);
     switch (picture.Layout().BytesPerPixel()) {
-        case 4: FindRuns<uint32_t>(picture, key, m_RowStart, bounds); break;
-        case 2: FindRuns<uint16_t>(picture, key, m_RowStart, bounds); break;
-        case 1: FindRuns<uint8_t>(picture, key, m_RowStart, bounds); break;
+        case 4:
+            FindRuns<uint32_t>(picture, key, m_RowStart, bounds);
+            break;
+        case 2:
+            FindRuns<uint16_t>(picture, key, m_RowStart, bounds);
+            break;
+        case 1:
+            FindRuns<uint8_t>(picture, key, m_RowStart, bounds);
+            break;
         default: {
             // Three-byte pixels: compared as the general copy reads them.
             const int w = picture.Width();
@@ -99,12 +109,21 @@ cOpaqueRuns::cOpaqueRuns(const cPixelBuffer& picture, uint32_t key) : m_dwKey(ke
 
 namespace {
 
+// The row loop is also built for AVX2, chosen when the program loads; not under
+// ThreadSanitizer, whose run-time is not ready when the choice is made.
+#if defined(__SANITIZE_THREAD__)
+#define OPAQUE_RUNS_CLONES
+#else
+#define OPAQUE_RUNS_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+
 // The rows of a keyed copy with N-byte pixels. d and p point at the target and source
 // pixels of the rectangle's left edge; when the rectangle spans the picture's width
 // no run needs cutting.
 template <size_t N, bool bWhole>
-__attribute__((target_clones("avx2", "default"))) void CopyRunRows(const int32_t* bounds, const uint32_t* rowStart, int nRows, uint8_t* d, ptrdiff_t dPitch,
-                 const uint8_t* p, ptrdiff_t pPitch, int32_t left, int32_t right) {
+OPAQUE_RUNS_CLONES void CopyRunRows(const int32_t* bounds, const uint32_t* rowStart, int nRows, uint8_t* d,
+                                    ptrdiff_t dPitch, const uint8_t* p, ptrdiff_t pPitch, int32_t left,
+                                    int32_t right) {
     for (int row = 0; row < nRows; ++row, d += dPitch, p += pPitch) {
         const int32_t* run = bounds + 2 * static_cast<size_t>(rowStart[row]);
         const int32_t* end = bounds + 2 * static_cast<size_t>(rowStart[row + 1]);
@@ -150,7 +169,8 @@ void CopyRunRows(const int32_t* bounds, const uint32_t* rowStart, int nRows, uin
 
 }  // namespace
 
-void cOpaqueRuns::CopyKeyed(cPixelBuffer& target, int x, int y, const cPixelBuffer& picture, const RECT& s) const {
+void cOpaqueRuns::CopyKeyed(cPixelBuffer& target, int x, int y, const cPixelBuffer& picture,
+                            const RECT& s) const {
     const int n = picture.Layout().BytesPerPixel();
     const int nRows = s.bottom - s.top;
     uint8_t* d = target.Row(y) + static_cast<size_t>(x) * n;
@@ -160,9 +180,17 @@ void cOpaqueRuns::CopyKeyed(cPixelBuffer& target, int x, int y, const cPixelBuff
     const ptrdiff_t dPitch = target.Pitch(), pPitch = picture.Pitch();
     const int32_t w = picture.Width();
     switch (n) {
-        case 4: CopyRunRows<4>(bounds, rowStart, nRows, d, dPitch, p, pPitch, s.left, s.right, w); break;
-        case 2: CopyRunRows<2>(bounds, rowStart, nRows, d, dPitch, p, pPitch, s.left, s.right, w); break;
-        case 1: CopyRunRows<1>(bounds, rowStart, nRows, d, dPitch, p, pPitch, s.left, s.right, w); break;
-        default: CopyRunRows<3>(bounds, rowStart, nRows, d, dPitch, p, pPitch, s.left, s.right, w); break;
+        case 4:
+            CopyRunRows<4>(bounds, rowStart, nRows, d, dPitch, p, pPitch, s.left, s.right, w);
+            break;
+        case 2:
+            CopyRunRows<2>(bounds, rowStart, nRows, d, dPitch, p, pPitch, s.left, s.right, w);
+            break;
+        case 1:
+            CopyRunRows<1>(bounds, rowStart, nRows, d, dPitch, p, pPitch, s.left, s.right, w);
+            break;
+        default:
+            CopyRunRows<3>(bounds, rowStart, nRows, d, dPitch, p, pPitch, s.left, s.right, w);
+            break;
     }
 }
