@@ -19,6 +19,13 @@
 // The smallest record image: a field count and a string count.
 constexpr int64_t kMinRecordImageBytes = 8;
 
+// The capacity a list being read grows to from n elements: a megabyte's worth at
+// first, then twice what it holds.
+template <class T>
+size_t NextRecordListCapacity(size_t n) {
+    return std::max<size_t>({16, (size_t{1} << 20) / sizeof(T), n * 2});
+}
+
 // While a list is read on this thread: the count it declares and the element its
 // unread entries start as. An entry that refers to a later entry of its own list
 // (palette inheritance) sees it as it will start, without the list holding it yet.
@@ -81,7 +88,8 @@ bool ReadRecordList(std::vector<T, A>& v, FILE* f, Defaults applyDefaults, bool 
         }
         for (; i < nCount; ++i) {
             if (i == v.size()) {
-                if (v.size() == v.capacity()) v.reserve(std::min(nCount, std::max<size_t>(16, v.size() * 2)));
+                if (v.size() == v.capacity())
+                    v.reserve(std::min(nCount, NextRecordListCapacity<T>(v.size())));
                 v.push_back(*def);
             }
             if (!v[i].Read(f)) break;

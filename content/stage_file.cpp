@@ -65,7 +65,7 @@ bool ReadPlacementList(std::vector<T>& list, FILE* f) {
             int32_t nUnused = 0;
             if (!RecordReadI32(f, nUnused)) return false;
             if (list.size() == list.capacity()) {
-                list.reserve(std::min<size_t>(static_cast<size_t>(n), std::max<size_t>(64, list.size() * 2)));
+                list.reserve(std::min(static_cast<size_t>(n), NextRecordListCapacity<T>(list.size())));
             }
             list.push_back(def);
             if (!list.back().Read(f)) {

@@ -381,7 +381,8 @@ TEST_F(RecordListTest, MemoryFollowsTheElementsRead) {
     std::vector<cSampleRecord> v;
     EXPECT_FALSE(ReadList(w, v));
     EXPECT_EQ(v.size(), 1u);
-    EXPECT_LT(v.capacity(), 1000u);
+    // At most a megabyte of elements ahead, not the count's 15 MB.
+    EXPECT_LE(v.capacity() * sizeof(cSampleRecord), size_t{1} << 20);
     EXPECT_NE(RecordReadError().find("99 fields"), std::string::npos) << RecordReadError();
 }
 
