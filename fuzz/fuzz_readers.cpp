@@ -17,6 +17,7 @@
 #include "content/record_file.h"
 #include "content/serial_record.h"
 #include "content/stage_file.h"
+#include "frontend/world_map.h"
 #include "platform/bitmap_file.h"
 #include "shell/input_key_config.h"
 
@@ -37,6 +38,7 @@ enum eFuzzKind {
     kBgm,
     kKeyConfig,
     kBitmap,
+    kWorldMap,
 };
 
 // The file each input is written to: one per process, under TMPDIR.
@@ -138,6 +140,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case kBgm:
             ReadDatabase(db.m_vBgm, ReadBgmList);
             break;
+        case kWorldMap: {
+            FILE* f = RecordFileOpenReadNative(InputPath());
+            if (!f) break;
+            cWorldMap map;
+            map.Read(f);
+            RecordFileClose(f);
+            break;
+        }
         case kKeyConfig: {
             KEYCONFIG config;
             DefaultKeyConfig(&config);

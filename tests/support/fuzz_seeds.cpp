@@ -9,6 +9,7 @@
 
 #include "tests/content/database_fixtures.h"
 #include "tests/content/stage_fixtures.h"
+#include "tests/frontend/world_map_fixtures.h"
 #include "tests/platform/bmp_fixture.h"
 #include "tests/support/byte_writer.h"
 
@@ -88,6 +89,13 @@ void AddKeyConfigs(Seeds& seeds) {
     seeds["keyconfig"].push_back(w);
 }
 
+void AddWorldMaps(Seeds& seeds) {
+    mapfix::MapFile map;
+    seeds["worldmap"].push_back(ByteWriter().U32(DATA_VERSION).Append(map.Image()));
+    map.events = {{2, 3, "town", 1}, {5, 6, "cave"}};
+    seeds["worldmap"].push_back(ByteWriter().U32(DATA_VERSION).Append(map.Image()));
+}
+
 void AddBitmaps(Seeds& seeds) {
     seeds["bitmap"].push_back(BuildBmp(Bmp24(3, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0, 0xFFFFFF, 0x808080})));
     for (int nBits : {1, 4, 8, 16, 32}) {
@@ -111,6 +119,7 @@ int main(int argc, char** argv) {
     AddPalettes(seeds);
     AddKeyConfigs(seeds);
     AddBitmaps(seeds);
+    AddWorldMaps(seeds);
     for (const auto& [kind, list] : seeds) {
         const std::filesystem::path folder = std::filesystem::path(argv[1]) / kind;
         std::filesystem::create_directories(folder);
