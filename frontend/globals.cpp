@@ -74,6 +74,28 @@ static int32_t s_nVideoStretch = 0;
 int32_t& VideoStretchSetting() {
     return s_nVideoStretch;
 }
+// The project settings' charge-angle, jump-repeat and invincible-colour switches and
+// the warning thresholds of the status items.
+int32_t& ChargeAngleAltSwitch() {
+    return g_SystemData.m_bCompat728;
+}
+int32_t& CharaJumpRepeatSwitch() {
+    return g_SystemData.m_bCompat749;
+}
+int32_t& InvincibleColourSwitch() {
+    return g_SystemData.m_bCompat287;
+}
+int StatusAtOrBelowThreshold(int nItem, int nValue, int nMax) {
+    return g_SystemData.IsAtOrBelowThreshold(nItem, nValue, nMax);
+}
+// Stands in for the shell's g_InvincibleShowState until the palette animation is
+// defined; then this answers its entries.
+static INVINCIBLESHOW s_InvincibleShow[kInvincibleShowModes];
+INVINCIBLESHOW& InvincibleShowState(int nMode) {
+    static INVINCIBLESHOW s_None;
+    if (nMode < 0 || nMode >= kInvincibleShowModes) return s_None = INVINCIBLESHOW{};
+    return s_InvincibleShow[nMode];
+}
 // The score of the game in progress.
 int32_t& ProgressScore() {
     return g_Progress.m_nScore;
@@ -110,11 +132,11 @@ cSystemData g_SystemData;
 // The databases, in the order cDatabase::LoadAll reads their files, and the tables the
 // start-up derives from them.
 const char* const g_DatabaseFilePaths[kDatabaseFileCount] = {
-    ProjectPathTable[PATH_DB_ANIMESET],    ProjectPathTable[PATH_DB_ANIME],
+    ProjectPathTable[PATH_DB_ANIMESET],     ProjectPathTable[PATH_DB_ANIME],
     ProjectPathTable[PATH_DB_BMP_CHARAEXC], ProjectPathTable[PATH_DB_SWORDTYPE],
-    ProjectPathTable[PATH_DB_EFFECT],      ProjectPathTable[PATH_DB_CHARAEFFECT],
-    ProjectPathTable[PATH_DB_SCREFFECT],   ProjectPathTable[PATH_DB_PICTURE],
-    ProjectPathTable[PATH_DB_SOUND],       ProjectPathTable[PATH_DB_BGM],
+    ProjectPathTable[PATH_DB_EFFECT],       ProjectPathTable[PATH_DB_CHARAEFFECT],
+    ProjectPathTable[PATH_DB_SCREFFECT],    ProjectPathTable[PATH_DB_PICTURE],
+    ProjectPathTable[PATH_DB_SOUND],        ProjectPathTable[PATH_DB_BGM],
 };
 cDatabase g_Database;
 AnimSequenceTable g_AnimeFrameTables;

@@ -22,6 +22,7 @@ struct DDSURFACEDATA;
 class cShot;
 class cItemObject;
 class cInputState;
+class cEdMove;
 
 constexpr int kLockLetters = 27;  // entry 0 stays clear
 constexpr int kCharaVars = 9;
@@ -171,6 +172,23 @@ public:
     void ResumeAttachedEffects(int32_t nSerial);
     int32_t UpdateAttachedEffects(int bNoStep);
 
+    // Movement (objects/move_directions.cpp): what a movement command computes for one
+    // logic step and how it is added to the speeds or accelerations.
+    void MoveStartAngle(cCommandInstance* lpInstance) const;
+    void MoveTargetOffset(cCommandInstance* lpInstance) const;
+    int ResolveMoveDirection(int nCode, int bStoredInput, int bVertical) const;
+    void DirectionVelocity(double* dx, double* dy, int* lpTurn, double speed, int nCode) const;
+    void AngleVelocity(double* dx, double* dy, int* lpTurn, double speed, int nCode, int16_t nAngle) const;
+    void TargetPointVelocity(double* dx, double* dy, int* lpTurn, double speed, int tx, int ty,
+                             const cEdMove* lpMove, int32_t* lpRemain) const;
+    void AimByMode(cCommandInstance* lpInstance, const cEdMove* lpMove, const cGameObject* lpTarget,
+                   double tx, double ty);
+    void ApplyMove(double dx, double dy, int nTurn, cCommandInstance* lpInstance, const cEdMove* lpMove,
+                   int bForceTurn);
+    // (objects/move_commands.cpp)
+    void GroundTurnVelocity(double* dx, double* dy, int* lpTurn, const cCommandInstance* lpInstance);
+    void EdgeAvoidVelocity(double* dx, double* dy, const cCommandInstance* lpInstance) const;
+
     // Triggers and key conditions (objects/chara_triggers.cpp).
     void FireTrigger(int nTrigger);
     int KeyConditionsHold(cFlow& flow);
@@ -202,3 +220,4 @@ constexpr size_t kMaxExpandedCommands = 65536;
 // The input state of a controlling player: nPlayer's for a player character
 // (side 0), player 1's otherwise.
 cInputState* ControllingInput(const cGameObject& object);
+

@@ -8,6 +8,7 @@
 #include "content/stage_data.h"
 #include "objects/chara.h"
 #include "objects/flow.h"
+#include "objects/move_commands.h"
 #include "objects/play_services.h"
 #include "objects/project_switches.h"
 #include "objects/status_operation.h"
@@ -89,15 +90,16 @@ CommandBody CommandBodies[kCharaHandlerCount] = {
 };
 // clang-format on
 
-// Kinds 2-16 are the movement and action commands: entries that do nothing until
+// Kinds 2-7 are the movements; kinds 8-16, the action commands, do nothing until
 // their handlers are built.
 CharaCommandHandler CharaCommandHandlers[kCharaHandlerCount] = {
-    DoNothing,   DoNothing,   DoNothing,   DoNothing,         DoNothing,   DoNothing,      DoNothing,
-    DoNothing,   DoNothing,   DoNothing,   DoNothing,         DoNothing,   DoNothing,      DoNothing,
-    DoNothing,   DoNothing,   DoNothing,   ForwardStageClear, Forward<18>, ForwardMessage, Forward<20>,
-    Forward<21>, Forward<22>, Forward<23>, Forward<24>,       Forward<25>, Forward<26>,    Forward<27>,
-    Forward<28>, Forward<29>, Forward<30>, Forward<31>,       Forward<32>, Forward<33>,    Forward<34>,
-    Forward<35>, Forward<36>, Forward<37>, Forward<38>,       DoNothing,
+    DoNothing,     DoNothing,           CmdMoveStraight, CmdMoveGroundTurn, CmdMoveCircle, CmdMoveCharge,
+    CmdMoveHoming, CmdMoveStayOnScreen, DoNothing,       DoNothing,         DoNothing,     DoNothing,
+    DoNothing,     DoNothing,           DoNothing,       DoNothing,         DoNothing,     ForwardStageClear,
+    Forward<18>,   ForwardMessage,      Forward<20>,     Forward<21>,       Forward<22>,   Forward<23>,
+    Forward<24>,   Forward<25>,         Forward<26>,     Forward<27>,       Forward<28>,   Forward<29>,
+    Forward<30>,   Forward<31>,         Forward<32>,     Forward<33>,       Forward<34>,   Forward<35>,
+    Forward<36>,   Forward<37>,         Forward<38>,     DoNothing,
 };
 
 SystemCommandHandler SystemCommandHandlers[kSystemHandlerCount] = {
@@ -108,16 +110,16 @@ SystemCommandHandler SystemCommandHandlers[kSystemHandlerCount] = {
     SystemForward<20>, SystemForward<21>, SystemForward<22>, SystemForward<23>, SystemNothing,
 };
 
-// Kinds 2-7 (the movements) and 10 (the jump) prepare their instances; their routines
-// take these entries when they are built.
+// Kinds 2-7 (the movements) and 10 (the jump) prepare their instances; the jump takes
+// its entry when it is built.
 CommandPrepareHandler CommandPrepareHandlers[kCharaHandlerCount] = {
-    PrepareNothing, PrepareNothing, PrepareNothing, PrepareNothing, PrepareNothing, PrepareNothing,
-    PrepareNothing, PrepareNothing, PrepareNothing, PrepareNothing, PrepareNothing, PrepareNothing,
-    PrepareNothing, PrepareNothing, PrepareNothing, PrepareNothing, PrepareNothing, PrepareNothing,
-    PrepareNothing, PrepareNothing, PrepareNothing, PrepareNothing, PrepareNothing, PrepareNothing,
-    PrepareNothing, PrepareNothing, PrepareNothing, PrepareNothing, PrepareNothing, PrepareNothing,
-    PrepareNothing, PrepareNothing, PrepareNothing, PrepareNothing, PrepareNothing, PrepareNothing,
-    PrepareNothing, PrepareNothing, PrepareNothing, PrepareNothing,
+    PrepareNothing,    PrepareNothing, PrepareMove,    PrepareMove,    PrepareMoveCircle, PrepareMove,
+    PrepareMoveHoming, PrepareMove,    PrepareNothing, PrepareNothing, PrepareNothing,    PrepareNothing,
+    PrepareNothing,    PrepareNothing, PrepareNothing, PrepareNothing, PrepareNothing,    PrepareNothing,
+    PrepareNothing,    PrepareNothing, PrepareNothing, PrepareNothing, PrepareNothing,    PrepareNothing,
+    PrepareNothing,    PrepareNothing, PrepareNothing, PrepareNothing, PrepareNothing,    PrepareNothing,
+    PrepareNothing,    PrepareNothing, PrepareNothing, PrepareNothing, PrepareNothing,    PrepareNothing,
+    PrepareNothing,    PrepareNothing, PrepareNothing, PrepareNothing,
 };
 
 void PrepareCommandInstance(cCommandInstance& inst, cCommandDef& cmd, cChara& chara) {

@@ -24,6 +24,26 @@ int32_t& AllowNegativeTimeSwitch();
 int32_t& SpanInsetAlwaysSwitch();
 // The once-per-frame offer flag of a flow is consumed before its running tests.
 int32_t& OfferOnceEarlySwitch();
+// The charge movement turns its aim by the second angle convention.
+int32_t& ChargeAngleAltSwitch();
+// A stage character's jump starts anew whenever it is ready while the command runs.
+int32_t& CharaJumpRepeatSwitch();
+// With Direct3D, invincible characters are drawn with the draw state of their show mode.
+int32_t& InvincibleColourSwitch();
+// 1 when the value is at or below the project's warning threshold of the status item
+// (2 HP, 3 SP), as a percentage of nMax when that item asks for it.
+int StatusAtOrBelowThreshold(int nItem, int nValue, int nMax);
+
+// The draw state of an invincible show mode: the pulsing colours the running scene's
+// palette animation refills every frame in Direct3D mode (modes 1 to 9; entry 0 and
+// any other mode stay 0).
+struct INVINCIBLESHOW {
+    uint32_t dwDiffuse = 0;
+    uint32_t dwColorOp = 0;
+};
+constexpr int kInvincibleShowModes = 10;
+INVINCIBLESHOW& InvincibleShowState(int nMode);
+
 // "System.ini" DD_VideoStretch: the DirectDraw back end uses the stretched-video
 // copies of the sprite sheets.
 int32_t& VideoStretchSetting();
