@@ -14,6 +14,8 @@
 
 constexpr int kBlockInheritGroups = 11;
 
+struct DDSURFACEDATA;
+
 class cBlockDef : public cSerialRecord {
 public:
     // Registered at g_nDataVersion, cleared, then the defaults of SetDefaults; column,
@@ -41,6 +43,11 @@ public:
     // 1 solid, 2 deadly. byLatch is the latch byte of the map cell holding the block
     // (set once its conditions held); the caller owns it.
     uint8_t ConditionsHold(int nGroup, uint8_t& byLatch) const;
+
+    // Draws the block's 32x32 graphic at (x, y) of the surface, keyed, and its mark
+    // over it when the mark is shown. The drawing lives with the game objects
+    // (objects/block_icon.cpp), which resolve graphic references.
+    void DrawIcon(DDSURFACEDATA* lpDst, int x, int y) const;
 
     int16_t m_nColumn = 0;
     int16_t m_nRow = 0;
