@@ -23,6 +23,8 @@ class cShot;
 class cItemObject;
 class cInputState;
 class cEdMove;
+struct cDrawParams;
+struct DDSURFACEDATA;
 
 constexpr int kLockLetters = 27;  // entry 0 stays clear
 constexpr int kCharaVars = 9;
@@ -188,6 +190,23 @@ public:
     // (objects/move_commands.cpp)
     void GroundTurnVelocity(double* dx, double* dy, int* lpTurn, const cCommandInstance* lpInstance);
     void EdgeAvoidVelocity(double* dx, double* dy, const cCommandInstance* lpInstance) const;
+
+    // Drawing (objects/chara_draw.cpp): the cell of the current pattern through the
+    // draw mode of the running character effect, the mark and the two gauges.
+    void Draw(DDSURFACEDATA* lpDst, int bNoAdvance);
+    // 1 when the death display has finished.
+    int DrawDeath(DDSURFACEDATA* lpDst, int bNoAdvance);
+    // Advances the running effect without drawing; the draw mode's result.
+    int StepEffectNoDraw(int bNoAdvance);
+    // The pattern to draw; sets the params' draw state.
+    int32_t GetDrawPattern(cDrawParams* lpParams) const;
+    void DrawHpGauge(DDSURFACEDATA* lpDst);
+    void DrawSpGauge(DDSURFACEDATA* lpDst);
+    void DrawGauge(DDSURFACEDATA* lpDst, cGaugeAnim& gauge, int bSp);
+    // The current cell copied unkeyed to (0, 0) of a work surface at the character's
+    // size: stretched or plain with the draw state, or from the first surface with it.
+    void DrawFrameToWork(DDSURFACEDATA* lpWork, const cDrawParams* lpParams) const;
+    void DrawFrameToWorkState(DDSURFACEDATA* lpWork, const cDrawParams* lpParams) const;
 
     // Triggers and key conditions (objects/chara_triggers.cpp).
     void FireTrigger(int nTrigger);
