@@ -141,9 +141,9 @@ int Split(cChara* c, DDSURFACEDATA* dst, const cDrawParams* p, int bNoAdvance, i
     if (bDraw) {
         const cDrawContext d(c, dst, p);
         // The strips are a share of the height in both directions; a count of 0 from
-        // the data is taken as one strip.
-        const int32_t nCount = d.param[3] != 0 ? d.param[3] : 1;
-        const int nStrip = DoubleToInt(std::ceil(static_cast<double>(d.h) / nCount));
+        // the data splits nothing (a strip size of 0 is the plain blit).
+        const int32_t nCount = d.param[3];
+        const int nStrip = nCount != 0 ? DoubleToInt(std::ceil(static_cast<double>(d.h) / nCount)) : 0;
         if (d.bStretched) {
             c->DrawFrameToWork(g_lpEffectWork, p);
             DDBltSplit(dst, d.x, d.y, d.w, d.h, nStrip, d.KV(), g_lpEffectWork, 0, 0, 1, Direction);
