@@ -361,3 +361,43 @@ TEST(CharaGauge, ALossShowsItsShrinkingSegmentThenTheBarAlone) {
         EXPECT_EQ(cDrawingSession::Row(70, 14, 2), cDrawingSession::Colours({kWhite, kWhite}));
     }
 }
+
+TEST(CharaDraw, MixingModesDrawOverTheCharacterOnEveryRoad) {
+    struct Case {
+        int kind;
+        double v;
+        std::initializer_list<int32_t> params;
+    };
+    // Lens with a 4-dot shift, colour change toward red, half transparency, blur (a
+    // blend with colour 31 at 8 bits, where the blur itself draws nothing).
+    const Case kCases[] = {{12, 0, {0, 0, 0, 4, 0}}, {13, 2, {0, 0, 0, 1}}, {14, 0, {0, 100}}, {16, 2, {}}};
+    for (const auto& mode : kAllModes) {
+        SCOPED_TRACE(mode.pszName);
+        DrawRig r(mode);
+        ASSERT_TRUE(r.Load());
+        for (const Case& c : kCases) {
+            for (int k : {1, 2}) {
+                SCOPED_TRACE(c.kind * 10 + k);
+                r.Scale(k);
+                StartEffect(r.chara, c.kind, c.v, 100, c.params);
+                r.Clear();
+                r.chara.Draw(&BackBuffer, 1);
+                const int cx = 8 + 16 * k, cy = 6 + 20 * k;
+                EXPECT_NE(cDrawingSession::Row(cx, cy, 1), cDrawingSession::Colours({kWhite}));
+                if (c.kind == 12) continue;  // the lens disc reaches past the character
+                EXPECT_EQ(cDrawingSession::Row(7, cy, 1), cDrawingSession::Colours({kWhite}));
+                EXPECT_EQ(cDrawingSession::Row(cx, 6 + 32 * k + 2, 1), cDrawingSession::Colours({kWhite}));
+            }
+        }
+        // The half transparency blinks like the blink, shown while the other is hidden.
+        r.Scale(1);
+        StartEffect(r.chara, 14, 0, 1000, {0, 2});
+        std::string shown;
+        for (int frame = 0; frame < 9; ++frame) {
+            r.Clear();
+            r.chara.Draw(&BackBuffer, 0);
+            shown += cDrawingSession::Row(20, 26, 1) != cDrawingSession::Colours({kWhite}) ? 'x' : '.';
+        }
+        EXPECT_EQ(shown, "xxx..xx..");
+    }
+}
