@@ -206,6 +206,34 @@ TEST(MoveStraight, TowardATargetPointTheTimeIsTheDistanceOverTheSpeed) {
     EXPECT_EQ(h.inst.m_nRemain, 10 * 6);
 }
 
+TEST(MoveStraight, TargetPointsInAbsoluteAndScreenCoordinates) {
+    struct Case {
+        int coordKind, origin, scroll, tx;
+        double dx;
+    };
+    // The character's centre is at x 336 of the view.
+    const Case kCases[] = {
+        {2, 1, 0, 400, 1},    // cell origin 1: 32 + 16 + 400 lies right of 336
+        {2, 0, 0, 300, -1},   // 16 + 300 lies left
+        {3, 0, 100, 320, 0},  // on the view scrolled by 100: 320 + 100 + 16 is the centre
+        {3, 0, 100, 220, -1},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.coordKind * 1000 + c.tx);
+        MoveRig r(CMD_STRAIGHT);
+        r.scene.m_ScrollX.m_nOrigin = c.origin;
+        r.scene.m_ScrollX.m_dPos = c.scroll;
+        r.Place(320 + c.scroll, 240);
+        r.move().m_bySpec = 1;
+        r.move().m_byCoordKind = static_cast<int8_t>(c.coordKind);
+        r.move().m_bUseY = 0;
+        r.move().m_nTargetDotX = static_cast<int16_t>(c.tx);
+        r.Start();
+        r.Step();
+        EXPECT_EQ(r.chara.m_dSpeedX, c.dx);
+    }
+}
+
 TEST(MoveInertia, TheMovementAcceleratesOverOneSecondUpToTheLimit) {
     MoveRig r(CMD_STRAIGHT);
     r.move().m_byDirection = 3;
@@ -309,6 +337,25 @@ TEST(MoveCircle, TheRadiusIsClampedAndARadiusOfZeroStands) {
     s.move().m_nSpeed = 0;
     s.Start();
     EXPECT_EQ(s.inst.m_nDuration, 60);
+}
+
+TEST(MoveCircle, APlacementFacingRightMirrorsTheTurnAndTheAngles) {
+    MoveRig r(CMD_CIRCLE, 2);
+    r.chara.m_Def.m_byFacing = 1;
+    r.move().m_bMirrorX = 1;
+    r.move().m_byDirection = 0;
+    r.move().m_nRadius = 1;
+    r.move().m_nAngle = 30;
+    r.move().m_nDistance = 90;
+    r.Start();
+    EXPECT_EQ(r.inst.m_byMoveFlag, 1);
+    EXPECT_EQ(r.inst.m_nAngleFrom, (30 + 180) * 2);
+    EXPECT_EQ(r.inst.m_nAngleTo, (90 + 180) * 2);
+    EXPECT_EQ(r.inst.m_nRadiusSteps, 16 * 2);
+    EXPECT_DOUBLE_EQ(r.inst.m_dSpeed, 120.0 / r.inst.m_nDuration / 2);
+    r.move().m_bMirrorY = 1;  // toggled back
+    r.Start();
+    EXPECT_EQ(r.inst.m_byMoveFlag, 0);
 }
 
 TEST(MoveCircle, AFullTurnComesBackToItsStart) {
