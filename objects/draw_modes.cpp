@@ -299,6 +299,21 @@ int Lens(cChara* c, DDSURFACEDATA* dst, const cDrawParams* p, int bNoAdvance, in
     return Advance(c, bNoAdvance);
 }
 
+// The source of the colour mixes: the cell of the plain sheet, or its copy in work
+// surface 68 (stretched, or with the draw state when bWithState).
+DDSURFACEDATA* PlainOrWork68(const cDrawContext& d, bool bWithState, int* sx, int* sy) {
+    *sx = d.p->nSrcX;
+    *sy = d.p->nSrcY;
+    if (!d.bStretched && !bWithState) return d.p->lpSurfB;
+    DDSURFACEDATA* lpWork = SystemSurface(kWork68);
+    if (d.bStretched)
+        d.c.DrawFrameToWork(lpWork, d.p);
+    else
+        d.c.DrawFrameToWorkState(lpWork, d.p);
+    *sx = *sy = 0;
+    return lpWork;
+}
+
 const BYTE* WorkingPalette() {
     return reinterpret_cast<const BYTE*>(g_Palette);
 }
@@ -306,16 +321,8 @@ const BYTE* WorkingPalette() {
 int ColourChange(cChara* c, DDSURFACEDATA* dst, const cDrawParams* p, int bNoAdvance, int bDraw) {
     if (bDraw) {
         const cDrawContext d(c, dst, p);
-        DDSURFACEDATA* lpSrc = p->lpSurfB;
-        int sx = p->nSrcX, sy = p->nSrcY;
-        if (d.bStretched || p->bState) {
-            lpSrc = SystemSurface(kWork68);
-            if (d.bStretched)
-                c->DrawFrameToWork(lpSrc, p);
-            else
-                c->DrawFrameToWorkState(lpSrc, p);
-            sx = sy = 0;
-        }
+        int sx = 0, sy = 0;
+        DDSURFACEDATA* lpSrc = PlainOrWork68(d, p->bState != 0, &sx, &sy);
         DDBltColor(dst, d.x, d.y, d.w, d.h, lpSrc, sx, sy, 1, WorkingPalette(), g_BlendTable,
                    d.param[3] & 0xFF, d.V());
     }
@@ -325,16 +332,8 @@ int ColourChange(cChara* c, DDSURFACEDATA* dst, const cDrawParams* p, int bNoAdv
 int Half(cChara* c, DDSURFACEDATA* dst, const cDrawParams* p, int bNoAdvance, int bDraw) {
     if (bDraw && c->m_Effect.m_nToggle == 0) {
         const cDrawContext d(c, dst, p);
-        DDSURFACEDATA* lpSrc = p->lpSurfB;
-        int sx = p->nSrcX, sy = p->nSrcY;
-        if (d.bStretched || (IsDirect3D() && p->bState)) {
-            lpSrc = SystemSurface(kWork68);
-            if (d.bStretched)
-                c->DrawFrameToWork(lpSrc, p);
-            else
-                c->DrawFrameToWorkState(lpSrc, p);
-            sx = sy = 0;
-        }
+        int sx = 0, sy = 0;
+        DDSURFACEDATA* lpSrc = PlainOrWork68(d, IsDirect3D() && p->bState, &sx, &sy);
         DDBltHalf(dst, d.x, d.y, d.w, d.h, lpSrc, sx, sy, 1, g_BlendTable);
     }
     CountBlink(c, bNoAdvance);

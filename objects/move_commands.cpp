@@ -33,21 +33,12 @@ int32_t StepsPerFrame() {
     return g_Stage.m_nStepsPerFrame;
 }
 
-// Direction codes 0, 1, 4 and 5 against the facing; the input direction is not read.
-int FacingRelativeCode(int nCode, int32_t nDir) {
-    const bool bRight = nDir != 0;
-    switch (nCode) {
-        case 0:
-            return bRight ? 3 : 2;
-        case 1:
-            return bRight ? 2 : 3;
-        case 4:
-            return bRight ? 7 : 6;
-        case 5:
-            return bRight ? 6 : 7;
-        default:
-            return nCode;
-    }
+// The movement of a command that clears the pins before it moves; null when the
+// command has no movement parameters.
+const cEdMove* PinsClearedMove(cChara* lpChara, const cCommandInstance* lpInstance) {
+    const cEdMove* lpMove = MoveOf(lpInstance);
+    if (lpMove) ClearPins(lpChara);
+    return lpMove;
 }
 
 }  // namespace
@@ -111,10 +102,9 @@ int PrepareMoveCircle(cCommandInstance* lpInstance, cChara* lpChara) {
 }
 
 int CmdMoveStraight(cChara* lpChara, cCommandInstance* lpInstance) {
-    const cEdMove* lpMove = MoveOf(lpInstance);
+    const cEdMove* lpMove = PinsClearedMove(lpChara, lpInstance);
     if (!lpMove) return 0;
     cCommandInstance& in = *lpInstance;
-    ClearPins(lpChara);
     if (!in.m_bStarted) {
         in.m_bStarted = 1;
         lpChara->MoveStartAngle(lpInstance);
@@ -211,10 +201,9 @@ int CmdMoveCircle(cChara* lpChara, cCommandInstance* lpInstance) {
 }
 
 int CmdMoveCharge(cChara* lpChara, cCommandInstance* lpInstance) {
-    const cEdMove* lpMove = MoveOf(lpInstance);
+    const cEdMove* lpMove = PinsClearedMove(lpChara, lpInstance);
     if (!lpMove) return 0;
     cCommandInstance& in = *lpInstance;
-    ClearPins(lpChara);
     if (!in.m_bStarted) {
         in.m_bStarted = 1;
         lpChara->MoveStartAngle(lpInstance);
@@ -313,7 +302,7 @@ int CmdMoveHoming(cChara* lpChara, cCommandInstance* lpInstance) {
 }
 
 void cChara::EdgeAvoidVelocity(double* dx, double* dy, const cCommandInstance* lpInstance) const {
-    const int nCode = FacingRelativeCode(lpInstance->m_byMoveFlag, m_nDir);
+    const int nCode = FacingRelativeDirection(lpInstance->m_byMoveFlag, m_nDir);
     const bool bLeft = nCode == 2 || nCode == 8 || nCode == 9;
     const bool bRight = nCode == 3 || nCode == 10 || nCode == 11;
     const bool bUp = nCode == 6 || nCode == 8 || nCode == 10;
@@ -347,9 +336,8 @@ void cChara::EdgeAvoidVelocity(double* dx, double* dy, const cCommandInstance* l
 }
 
 int CmdMoveStayOnScreen(cChara* lpChara, cCommandInstance* lpInstance) {
-    const cEdMove* lpMove = MoveOf(lpInstance);
+    const cEdMove* lpMove = PinsClearedMove(lpChara, lpInstance);
     if (!lpMove) return 0;
-    ClearPins(lpChara);
     double dx = 0, dy = 0;
     lpChara->EdgeAvoidVelocity(&dx, &dy, lpInstance);
     if (!lpChara->m_bFloat) dy = 0;

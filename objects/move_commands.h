@@ -6,6 +6,10 @@
 class cChara;
 class cCommandInstance;
 
+// Direction codes 0, 1, 4 and 5 (forward, back, forward Y, back Y) against the
+// facing (0 left, 1 right); every other code as it is.
+int FacingRelativeDirection(int nCode, int nDir);
+
 int PrepareMove(cCommandInstance* lpInstance, cChara* lpChara);
 int PrepareMoveCircle(cCommandInstance* lpInstance, cChara* lpChara);
 int PrepareMoveHoming(cCommandInstance* lpInstance, cChara* lpChara);

@@ -12,6 +12,7 @@
 #include "objects/chara.h"
 #include "objects/command_instance.h"
 #include "objects/conditions.h"
+#include "objects/move_commands.h"
 #include "objects/play_services.h"
 #include "platform/numeric.h"
 #include "shell/checked_access.h"
@@ -42,8 +43,8 @@ void cChara::MoveTargetOffset(cCommandInstance* lpInstance) const {
     lpInstance->m_nTargetY = move.TargetOffsetY(m_Def.m_byFacing);
 }
 
-int cChara::ResolveMoveDirection(int nCode, int bStoredInput, int bVertical) const {
-    const bool bRight = m_nDir != 0;
+int FacingRelativeDirection(int nCode, int nDir) {
+    const bool bRight = nDir != 0;
     switch (nCode) {
         case 0:
             return bRight ? 3 : 2;
@@ -53,24 +54,26 @@ int cChara::ResolveMoveDirection(int nCode, int bStoredInput, int bVertical) con
             return bRight ? 7 : 6;
         case 5:
             return bRight ? 6 : 7;
-        case 12: {
-            int32_t nInput = 0;
-            if (bStoredInput) {
-                nInput = FirstHeldDirectionPattern(CheckedAt(g_InputStates, 0));
-            } else if (g_lpPlayScene && g_lpPlayScene->m_lpFlow) {
-                nInput = g_lpPlayScene->m_lpFlow->m_nStartDir;
-            }
-            if (nInput < 1 || nInput > 8) return bRight ? 3 : 2;
-            int nResult = kInputCodes[nInput];
-            if (!bVertical) {
-                if (nResult == 8 || nResult == 9) nResult = 2;
-                if (nResult == 10 || nResult == 11) nResult = 3;
-            }
-            return nResult;
-        }
         default:
             return nCode;
     }
+}
+
+int cChara::ResolveMoveDirection(int nCode, int bStoredInput, int bVertical) const {
+    if (nCode != 12) return FacingRelativeDirection(nCode, m_nDir);
+    int32_t nInput = 0;
+    if (bStoredInput) {
+        nInput = FirstHeldDirectionPattern(CheckedAt(g_InputStates, 0));
+    } else if (g_lpPlayScene && g_lpPlayScene->m_lpFlow) {
+        nInput = g_lpPlayScene->m_lpFlow->m_nStartDir;
+    }
+    if (nInput < 1 || nInput > 8) return m_nDir != 0 ? 3 : 2;
+    int nResult = kInputCodes[nInput];
+    if (!bVertical) {
+        if (nResult == 8 || nResult == 9) nResult = 2;
+        if (nResult == 10 || nResult == 11) nResult = 3;
+    }
+    return nResult;
 }
 
 void cChara::DirectionVelocity(double* dx, double* dy, int* lpTurn, double speed, int nCode) const {
