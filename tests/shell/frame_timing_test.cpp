@@ -7,17 +7,20 @@
 TEST(FrameLimit, LetsAFrameStartAtMostEvery16Ms) {
     ResetFrameTiming();
     DWORD start = timeGetTime();
-    DWORD last = 0;
+    DWORD lastBefore = 0;
     bool bFirst = true;
     int nFrames = 0;
     while (timeGetTime() - start < 120) {
+        // The limiter reads the clock inside the call: bracket that reading, so a test
+        // thread descheduled around the call cannot make two starts look closer.
+        DWORD before = timeGetTime();
         if (!FrameLimit(60)) continue;
-        DWORD now = timeGetTime();
+        DWORD after = timeGetTime();
         if (!bFirst) {
-            EXPECT_GE(now - last, 16u);
+            EXPECT_GE(after - lastBefore, 16u);
         }
         bFirst = false;
-        last = now;
+        lastBefore = before;
         ++nFrames;
     }
     EXPECT_GE(nFrames, 2);
