@@ -10,7 +10,9 @@
 #include "frontend/menu_cursor.h"
 #include "frontend/progress_state.h"
 #include "frontend/project_paths.h"
+#include "frontend/surface_table.h"
 #include "frontend/system_data.h"
+#include "frontend/window_pos.h"
 #include "frontend/world_map.h"
 #include "graphics/batch.h"
 #include "graphics/colour_blits.h"
@@ -26,10 +28,16 @@
 #include "objects/play_services.h"
 #include "objects/project_switches.h"
 #include "objects/shot.h"
+#include "shell/colour_animation.h"
+#include "shell/dialog.h"
 #include "shell/input_key_config.h"
 #include "shell/input_state.h"
+#include "shell/main_window.h"
 #include "shell/main_window_handle.h"
+#include "shell/scene_manager.h"
+#include "shell/system_ini.h"
 #include "shell/thread_object.h"
+#include "shell/win_main.h"
 
 HWND g_hWnd = nullptr;
 int32_t g_bFromEditor = 0;  // set once at start-up for a test play from the editor
@@ -115,6 +123,26 @@ std::vector<int32_t>& CommonVariables() {
 int32_t& ProgressLives() {
     return g_Progress.m_nLives;
 }
+// The colour animation's step and 8-bit palette cycling switch.
+int32_t& PaletteStepSetting() {
+    return g_SystemData.m_nPaletteStep;
+}
+int32_t& PaletteCycleSetting() {
+    return g_SystemData.m_bPaletteCycle;
+}
+
+// The main window's control list (nothing is added to it; the windows hide or disable
+// it while a dialog runs) and the main window.
+cControlList g_MainControls;
+
+// The process: start-up state, "System.ini", the main window and its reply words.
+std::atomic<int32_t> g_bGameInitialised{0};
+std::atomic<int32_t> g_bAppActive{0};
+SYSTEMINI g_SystemIni{};
+cMainWindow g_MainWindow;
+std::atomic<int32_t> g_bReplyDone{0};
+std::atomic<int32_t> g_nReplyResult{0};
+std::atomic<int32_t> g_bNameEntryDone{0};
 
 // The record format's settings come first: records built below register with them.
 int32_t g_nDataVersion = DATA_VERSION;
@@ -204,8 +232,11 @@ BYTE g_BlendTable[65536];
 // they are released at exit. Start-up puts the project's face into the table and
 // replaces cache mode 2 by the "System.ini" setting.
 std::list<Font*> g_FontList;
+DDSURFACEDATA g_Surface[kSurfaceTableCount]{};
 Font g_Font[3];
 DDSURFACEDATA g_NumberSheets[3]{};
+DDLOADDATA g_BitmapLoad[kSurfaceTableCount]{};
+static const bool s_bBitmapLoadFilled = (InitBitmapLoadTable(g_BitmapLoad), true);
 FONTDATA g_FontTable[3] = {
     // ＭＳ ゴシック
     {"\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E", 0, 9, 10, 10, 241, 45, 1, 240, 50, 2},
@@ -227,3 +258,13 @@ cProgressState g_Progress;
 cProgressState g_ReplayProgress;
 cProgressState g_ReplayProgressPrev;
 std::vector<cSaveSlotInfo> g_SaveSlots(kSaveSlotCount);
+cWindowPos g_WindowPos;
+
+// The scenes and the colour animation their drawing steps.
+cSceneManager g_SceneManager;
+ANIMCOLOUR g_AnimColours[10] = {};
+
+// The threads that run frames; at exit (destroyed first) none of them runs any more.
+cThread thGame;
+cThread thPause;
+cThread thRanking;

@@ -34,6 +34,7 @@ std::unordered_map<HWND, WNDPROC> g_WindowProcs;
 std::atomic<DWORD> g_nNextThreadId{1};
 std::atomic<DWORD> g_nWindowThreadId{0};
 std::atomic<bool> g_bShuttingDown{false};
+std::atomic<void (*)()> g_pfnWindowPump{nullptr};
 thread_local DWORD t_nThreadId = 0;
 
 // Caller holds g_Mutex.
@@ -172,8 +173,15 @@ void PostQuitMessage(int exitCode) {
     PostThreadMessageA(GetCurrentThreadId(), WM_QUIT, exitCode, 0);
 }
 
+void SetWindowThreadPump(void (*pump)()) {
+    g_pfnWindowPump = pump;
+}
+
 BOOL PeekMessageA(MSG* msg, HWND hWnd, UINT filterMin, UINT filterMax, UINT removeMsg) {
     DWORD id = GetCurrentThreadId();
+    if (id == g_nWindowThreadId) {
+        if (auto pump = g_pfnWindowPump.load()) pump();
+    }
     std::unique_lock<std::mutex> lock(g_Mutex);
     auto q = QueueOfLocked(id, true);
     if (id == g_nWindowThreadId) ServeSends(lock, q);
@@ -189,14 +197,24 @@ BOOL PeekMessageA(MSG* msg, HWND hWnd, UINT filterMin, UINT filterMax, UINT remo
 
 void WaitMessage() {
     DWORD id = GetCurrentThreadId();
+    const bool bWindowThread = id == g_nWindowThreadId;
     std::unique_lock<std::mutex> lock(g_Mutex);
     auto q = QueueOfLocked(id, true);
-    while (q->messages.empty()) {
-        if (id == g_nWindowThreadId && !q->sends.empty()) {
+    for (;;) {
+        // System events wake the window thread too: the pump turns them into messages.
+        if (bWindowThread) {
+            if (auto pump = g_pfnWindowPump.load()) {
+                lock.unlock();
+                pump();
+                lock.lock();
+            }
+        }
+        if (!q->messages.empty()) break;
+        if (bWindowThread && !q->sends.empty()) {
             ServeSends(lock, q);
             continue;
         }
-        g_Wake.wait_for(lock, std::chrono::milliseconds(10));
+        g_Wake.wait_for(lock, std::chrono::milliseconds(bWindowThread ? 5 : 10));
     }
 }
 

@@ -51,6 +51,10 @@ DWORD AllocateThreadId();
 void AdoptThreadId(DWORD id);
 void EndThreadQueue(DWORD id);
 
+// The window thread's event source (the SDL pump): PeekMessageA and WaitMessage on the
+// window thread call it first, so system events arrive as messages. Null: none.
+void SetWindowThreadPump(void (*pump)());
+
 // Tests only: forgets a shut-down so later tests can send again.
 void CancelShutdownForTests();
 

@@ -1,0 +1,17 @@
+// frontend/surface_table.h
+// The game's fixed surface table: 71 surfaces loaded by index from their load records
+// (system bitmaps, character, shot and item sheets with their mirrored variants, the
+// backgrounds, and empty work surfaces).
+#pragma once
+
+#include "graphics/surface.h"
+
+constexpr int kSurfaceTableCount = 71;
+
+extern DDSURFACEDATA g_Surface[kSurfaceTableCount];
+extern DDLOADDATA g_BitmapLoad[kSurfaceTableCount];
+
+// Fills the load records (the globals' start-up does this once).
+void InitBitmapLoadTable(DDLOADDATA* table);
+// Direct3D: the variants draw through the texture of their base entry.
+void LinkSurfaceVariants();

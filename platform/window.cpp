@@ -1,0 +1,521 @@
+// platform/window.cpp
+// The window table. Records live in a map under one lock (FindWindowA may be asked
+// from any thread); procedures are always called without it.
+#include "platform/window.h"
+
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/game_window.h"
+#include "platform/message_queue.h"
+
+namespace {
+
+struct cWindowRecord {
+    std::string strClass;
+    std::string strTitle;
+    WNDPROC proc = nullptr;
+    DWORD dwStyle = 0;
+    RECT rcWindow;  // on the desktop
+    int nClientWidth = 0, nClientHeight = 0;
+    HWND hOwner = nullptr;
+    bool bDialog = false;
+    bool bGameWindow = false;
+    bool bIconic = false;
+    bool bZoomed = false;
+    bool bEnabled = true;
+    bool bDialogEnded = false;
+    intptr_t nDialogResult = 0;
+    std::map<std::string, void*> props;
+};
+
+std::mutex s_Mutex;
+std::map<HWND, cWindowRecord> s_Windows;
+std::map<std::string, WNDPROC> s_Classes;
+std::vector<HWND> s_Dialogs;  // running modal dialogs, innermost last
+uintptr_t s_nNextHandle = 0x100;
+POINT s_Cursor;
+
+int s_HInstanceToken = 0;
+
+cWindowRecord* Find(HWND hWnd) {
+    auto it = s_Windows.find(hWnd);
+    return it == s_Windows.end() ? nullptr : &it->second;
+}
+
+// The frame around a client area of the given style, as the window classes compute it.
+void FrameOf(DWORD style, int& left, int& top, int& right, int& bottom) {
+    left = top = right = bottom = 0;
+    if (style & WS_CAPTION) top += GetSystemMetrics(SM_CYCAPTION);
+    if (style & WS_THICKFRAME) {
+        left += GetSystemMetrics(SM_CXFRAME);
+        right += GetSystemMetrics(SM_CXFRAME);
+        top += GetSystemMetrics(SM_CYFRAME);
+        bottom += GetSystemMetrics(SM_CYFRAME);
+    } else if (style & WS_DLGFRAME) {
+        left += GetSystemMetrics(SM_CXDLGFRAME);
+        right += GetSystemMetrics(SM_CXDLGFRAME);
+        top += GetSystemMetrics(SM_CYDLGFRAME);
+        bottom += GetSystemMetrics(SM_CYDLGFRAME);
+    }
+}
+
+// The client size follows the outer size, except for the game window, whose client
+// area is always the picture.
+void UpdateClientSize(cWindowRecord& w) {
+    if (w.bGameWindow) {
+        DisplayClientSize(w.nClientWidth, w.nClientHeight);
+        return;
+    }
+    int l, t, r, b;
+    FrameOf(w.dwStyle, l, t, r, b);
+    w.nClientWidth = std::max<LONG>(0, w.rcWindow.right - w.rcWindow.left - l - r);
+    w.nClientHeight = std::max<LONG>(0, w.rcWindow.bottom - w.rcWindow.top - t - b);
+}
+
+LRESULT Call(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    WNDPROC proc = GetWindowProc(hWnd);
+    return proc ? proc(hWnd, msg, wParam, lParam) : 0;
+}
+
+}  // namespace
+
+HINSTANCE GetModuleInstance() {
+    return &s_HInstanceToken;
+}
+
+BOOL RegisterClassExA(const WNDCLASSEXA* wc) {
+    if (!wc || !wc->lpszClassName || !*wc->lpszClassName) return FALSE;
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    return s_Classes.emplace(wc->lpszClassName, wc->lpfnWndProc).second ? TRUE : FALSE;
+}
+
+BOOL UnregisterClassA(const char* className) {
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    return className && s_Classes.erase(className) ? TRUE : FALSE;
+}
+
+HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD style, int x, int y, int width,
+                     int height, HWND parent, void*) {
+    HWND hWnd = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(s_Mutex);
+        auto cls = s_Classes.find(className ? className : "");
+        if (cls == s_Classes.end()) return nullptr;
+        hWnd = reinterpret_cast<HWND>(s_nNextHandle++);
+        cWindowRecord w;
+        w.strClass = cls->first;
+        w.strTitle = title ? title : "";
+        w.proc = cls->second;
+        w.dwStyle = style;
+        w.rcWindow = RECT{x, y, x + width, y + height};
+        w.hOwner = parent;
+        w.bGameWindow = !parent && std::none_of(s_Windows.begin(), s_Windows.end(),
+                                                [](const auto& e) { return e.second.bGameWindow; });
+        UpdateClientSize(w);
+        s_Windows.emplace(hWnd, std::move(w));
+    }
+    RegisterWindowProc(hWnd, GetWindowProc(hWnd));
+    Call(hWnd, WM_CREATE, 0, 0);
+    return hWnd;
+}
+
+BOOL DestroyWindow(HWND hWnd) {
+    bool bGame = false;
+    {
+        std::lock_guard<std::mutex> lock(s_Mutex);
+        cWindowRecord* w = Find(hWnd);
+        if (!w) return FALSE;
+        bGame = w->bGameWindow;
+    }
+    Call(hWnd, WM_DESTROY, 0, 0);
+    RegisterWindowProc(hWnd, nullptr);
+    {
+        std::lock_guard<std::mutex> lock(s_Mutex);
+        s_Windows.erase(hWnd);
+    }
+    if (bGame) GameWindowClose();
+    return TRUE;
+}
+
+BOOL IsWindow(HWND hWnd) {
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    return Find(hWnd) ? TRUE : FALSE;
+}
+
+BOOL ShowWindow(HWND hWnd, int nCmdShow) {
+    bool bOpen = false;
+    std::string title;
+    {
+        std::lock_guard<std::mutex> lock(s_Mutex);
+        cWindowRecord* w = Find(hWnd);
+        if (!w) return FALSE;
+        if (nCmdShow == SW_HIDE) {
+            w->dwStyle &= ~WS_VISIBLE;
+            return TRUE;
+        }
+        w->dwStyle |= WS_VISIBLE;
+        w->bZoomed = nCmdShow == SW_SHOWMAXIMIZED;
+        w->bIconic = nCmdShow == SW_SHOWMINIMIZED || nCmdShow == SW_MINIMIZE;
+        bOpen = w->bGameWindow;
+        title = w->strTitle;
+    }
+    if (bOpen) {
+        int width = 0, height = 0;
+        DisplayClientSize(width, height);
+        GameWindowOpen(title.c_str(), width, height);
+        Call(hWnd, WM_ACTIVATEAPP, 1, 0);
+    }
+    return TRUE;
+}
+
+BOOL IsIconic(HWND hWnd) {
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    cWindowRecord* w = Find(hWnd);
+    return w && w->bIconic;
+}
+
+BOOL IsZoomed(HWND hWnd) {
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    cWindowRecord* w = Find(hWnd);
+    return w && w->bZoomed;
+}
+
+BOOL SetWindowPos(HWND hWnd, HWND, int x, int y, int cx, int cy, UINT flags) {
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    cWindowRecord* w = Find(hWnd);
+    if (!w) return FALSE;
+    RECT& rc = w->rcWindow;
+    const LONG width = rc.right - rc.left, height = rc.bottom - rc.top;
+    if (!(flags & SWP_NOMOVE)) {
+        rc.left = x;
+        rc.top = y;
+    }
+    rc.right = rc.left + ((flags & SWP_NOSIZE) ? width : cx);
+    rc.bottom = rc.top + ((flags & SWP_NOSIZE) ? height : cy);
+    UpdateClientSize(*w);
+    return TRUE;
+}
+
+BOOL GetWindowRect(HWND hWnd, RECT* rc) {
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    cWindowRecord* w = Find(hWnd);
+    if (!w || !rc) return FALSE;
+    *rc = w->rcWindow;
+    return TRUE;
+}
+
+BOOL GetClientRect(HWND hWnd, RECT* rc) {
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    cWindowRecord* w = Find(hWnd);
+    if (!w || !rc) return FALSE;
+    if (w->bGameWindow) UpdateClientSize(*w);
+    *rc = RECT{0, 0, w->nClientWidth, w->nClientHeight};
+    return TRUE;
+}
+
+// The game window's client area is the picture, which is the desktop; a dialog's lies
+// inside its frame.
+BOOL ClientToScreen(HWND hWnd, POINT* pt) {
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    cWindowRecord* w = Find(hWnd);
+    if (!w || !pt) return FALSE;
+    if (w->bGameWindow) return TRUE;
+    int l, t, r, b;
+    FrameOf(w->dwStyle, l, t, r, b);
+    pt->x += w->rcWindow.left + l;
+    pt->y += w->rcWindow.top + t;
+    return TRUE;
+}
+
+BOOL ScreenToClient(HWND hWnd, POINT* pt) {
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    cWindowRecord* w = Find(hWnd);
+    if (!w || !pt) return FALSE;
+    if (w->bGameWindow) return TRUE;
+    int l, t, r, b;
+    FrameOf(w->dwStyle, l, t, r, b);
+    pt->x -= w->rcWindow.left + l;
+    pt->y -= w->rcWindow.top + t;
+    return TRUE;
+}
+
+LONG GetWindowLongA(HWND hWnd, int index) {
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    cWindowRecord* w = Find(hWnd);
+    if (!w) return 0;
+    if (index == GWL_STYLE)
+        return static_cast<LONG>(w->dwStyle | (w->bIconic ? WS_MINIMIZE : 0) |
+                                 (w->bZoomed ? WS_MAXIMIZE : 0));
+    return 0;
+}
+
+LONG SetWindowLongA(HWND hWnd, int index, LONG value) {
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    cWindowRecord* w = Find(hWnd);
+    if (!w || index != GWL_STYLE) return 0;
+    const LONG old = static_cast<LONG>(w->dwStyle);
+    w->dwStyle = static_cast<DWORD>(value);
+    return old;
+}
+
+WNDPROC GetWindowProc(HWND hWnd) {
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    cWindowRecord* w = Find(hWnd);
+    return w ? w->proc : nullptr;
+}
+
+WNDPROC SetWindowProc(HWND hWnd, WNDPROC proc) {
+    WNDPROC old = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(s_Mutex);
+        cWindowRecord* w = Find(hWnd);
+        if (!w) return nullptr;
+        old = w->proc;
+        w->proc = proc;
+    }
+    RegisterWindowProc(hWnd, proc);
+    return old;
+}
+
+BOOL SetWindowTextA(HWND hWnd, const char* text) {
+    bool bGame = false;
+    {
+        std::lock_guard<std::mutex> lock(s_Mutex);
+        cWindowRecord* w = Find(hWnd);
+        if (!w) return FALSE;
+        w->strTitle = text ? text : "";
+        bGame = w->bGameWindow;
+    }
+    if (bGame) GameWindowSetTitle(text);
+    return TRUE;
+}
+
+BOOL SetPropA(HWND hWnd, const char* name, void* data) {
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    cWindowRecord* w = Find(hWnd);
+    if (!w || !name) return FALSE;
+    w->props[name] = data;
+    return TRUE;
+}
+
+void* GetPropA(HWND hWnd, const char* name) {
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    cWindowRecord* w = Find(hWnd);
+    if (!w || !name) return nullptr;
+    auto it = w->props.find(name);
+    return it == w->props.end() ? nullptr : it->second;
+}
+
+void* RemovePropA(HWND hWnd, const char* name) {
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    cWindowRecord* w = Find(hWnd);
+    if (!w || !name) return nullptr;
+    auto it = w->props.find(name);
+    if (it == w->props.end()) return nullptr;
+    void* data = it->second;
+    w->props.erase(it);
+    return data;
+}
+
+BOOL EnableWindow(HWND hWnd, BOOL bEnable) {
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    cWindowRecord* w = Find(hWnd);
+    if (!w) return FALSE;
+    const bool bWasDisabled = !w->bEnabled;
+    w->bEnabled = bEnable != 0;
+    return bWasDisabled ? TRUE : FALSE;
+}
+
+BOOL IsWindowEnabled(HWND hWnd) {
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    cWindowRecord* w = Find(hWnd);
+    return w && w->bEnabled;
+}
+
+HWND GetParent(HWND hWnd) {
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    cWindowRecord* w = Find(hWnd);
+    return w ? w->hOwner : nullptr;
+}
+
+HWND FindWindowA(const char* className, const char* title) {
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    for (const auto& [h, w] : s_Windows) {
+        if (className && w.strClass != className) continue;
+        if (title && w.strTitle != title) continue;
+        return h;
+    }
+    return nullptr;
+}
+
+HWND GetFocus() {
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    if (!s_Dialogs.empty()) return s_Dialogs.back();
+    for (const auto& [h, w] : s_Windows)
+        if (w.bGameWindow) return h;
+    return nullptr;
+}
+
+LRESULT DefWindowProcA(HWND hWnd, UINT msg, WPARAM, LPARAM) {
+    // The close box of a window whose procedure does not take WM_CLOSE destroys it.
+    if (msg == WM_CLOSE) DestroyWindow(hWnd);
+    return 0;
+}
+
+BOOL TranslateMessage(const MSG*) {
+    return FALSE;
+}
+
+void* BeginPaint(HWND hWnd, PAINTSTRUCT* ps) {
+    if (!ps) return nullptr;
+    ps->hdc = nullptr;
+    GetClientRect(hWnd, &ps->rcPaint);
+    return nullptr;
+}
+
+BOOL EndPaint(HWND, const PAINTSTRUCT*) {
+    return TRUE;
+}
+
+int GetSystemMetrics(int index) {
+    int width = 0, height = 0;
+    DisplayClientSize(width, height);
+    switch (index) {
+        case SM_CXSCREEN:
+        case SM_CXFULLSCREEN:
+            return width;
+        case SM_CYSCREEN:
+            return height;
+        case SM_CYFULLSCREEN:
+            return height - GetSystemMetrics(SM_CYCAPTION);
+        case SM_CXVSCROLL:
+        case SM_CYHSCROLL:
+            return 17;
+        case SM_CYCAPTION:
+            return 19;
+        case SM_CYMENU:
+            return 19;
+        case SM_CXDLGFRAME:
+        case SM_CYDLGFRAME:
+            return 3;
+        case SM_CXFRAME:
+        case SM_CYFRAME:
+            return 4;
+        default:
+            return 0;
+    }
+}
+
+BOOL SystemParametersInfoA(UINT action, UINT, void* data, UINT) {
+    if (action != SPI_GETWORKAREA || !data) return FALSE;
+    int width = 0, height = 0;
+    DisplayClientSize(width, height);
+    *static_cast<RECT*>(data) = RECT{0, 0, width, height};
+    return TRUE;
+}
+
+BOOL GetCursorPos(POINT* pt) {
+    if (!pt) return FALSE;
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    *pt = s_Cursor;
+    return TRUE;
+}
+
+void SetCursorPosForTests(int x, int y) {
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    s_Cursor = POINT{x, y};
+}
+
+intptr_t DialogBoxParamA(HINSTANCE, int templateId, HWND owner, DLGPROC proc, LPARAM param) {
+    HWND hDlg = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(s_Mutex);
+        hDlg = reinterpret_cast<HWND>(s_nNextHandle++);
+        cWindowRecord w;
+        w.strClass = "#32770";
+        w.strTitle = std::to_string(templateId);
+        w.proc = reinterpret_cast<WNDPROC>(proc);
+        w.dwStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_DLGFRAME | WS_VISIBLE;
+        w.hOwner = owner;
+        w.bDialog = true;
+        s_Windows.emplace(hDlg, std::move(w));
+        s_Dialogs.push_back(hDlg);
+    }
+    RegisterWindowProc(hDlg, reinterpret_cast<WNDPROC>(proc));
+    if (proc) proc(hDlg, WM_INITDIALOG, 0, param);
+    intptr_t result = -1;
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(s_Mutex);
+            cWindowRecord* w = Find(hDlg);
+            if (!w || w->bDialogEnded) {
+                if (w) result = w->nDialogResult;
+                break;
+            }
+        }
+        MSG msg;
+        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                // The outer loop ends the program.
+                PostQuitMessage(static_cast<int>(msg.wParam));
+                result = -1;
+                break;
+            }
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        } else {
+            WaitMessage();
+        }
+    }
+    RegisterWindowProc(hDlg, nullptr);
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    s_Windows.erase(hDlg);
+    s_Dialogs.erase(std::remove(s_Dialogs.begin(), s_Dialogs.end(), hDlg), s_Dialogs.end());
+    return result;
+}
+
+BOOL EndDialog(HWND hDlg, intptr_t result) {
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    cWindowRecord* w = Find(hDlg);
+    if (!w || !w->bDialog) return FALSE;
+    w->bDialogEnded = true;
+    w->nDialogResult = result;
+    return TRUE;
+}
+
+int RunningDialogCount() {
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    return static_cast<int>(s_Dialogs.size());
+}
+
+void ResetWindowTable() {
+    std::vector<HWND> handles;
+    {
+        std::lock_guard<std::mutex> lock(s_Mutex);
+        for (const auto& e : s_Windows) handles.push_back(e.first);
+        s_Windows.clear();
+        s_Classes.clear();
+        s_Dialogs.clear();
+        s_Cursor = POINT{};
+    }
+    for (HWND h : handles) RegisterWindowProc(h, nullptr);
+    GameWindowClose();
+}
+
+namespace {
+std::atomic<EditorNoticeSink> s_pfnEditorSink{nullptr};
+}
+
+void SetEditorNoticeSink(EditorNoticeSink sink) {
+    s_pfnEditorSink = sink;
+}
+
+void SendEditorNotice(HWND from, const COPYDATASTRUCT* data) {
+    if (auto sink = s_pfnEditorSink.load()) sink(from, data);
+}

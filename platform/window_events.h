@@ -1,0 +1,25 @@
+// platform/window_events.h
+// The window thread's side of the platform: SDL started on the main thread, and the
+// event pump that turns what SDL and the system report into window messages. The
+// close box and SIGTERM become WM_CLOSE to the main window; Esc becomes WM_KEYDOWN to
+// the window with the focus (a running dialog takes Esc and Enter as its cancel and OK
+// commands); focus, move and size become WM_ACTIVATEAPP, WM_MOVE and WM_SIZE; key, pad
+// and frame events go to input_events.h and game_window.h. PeekMessageA and WaitMessage
+// run the pump on the window thread.
+#pragma once
+
+#include "platform/win_types.h"
+
+// Main thread, before anything else: SDL's event and timer parts, the pads, the SIGTERM
+// and SIGINT handlers, the pump. False when SDL cannot start.
+bool PlatformStart();
+// Main thread, at the end.
+void PlatformEnd();
+
+// The window that receives the close box, SIGTERM, focus, move and size: the main window.
+void SetPumpMainWindow(HWND hWnd);
+// Takes every pending SDL event and signal (window thread).
+void PumpWindowEvents();
+
+// What a signal handler does: a WM_CLOSE at the next pump (tests raise it directly).
+void RequestCloseFromSignal();

@@ -1,0 +1,214 @@
+// shell/dialog.cpp
+#include "shell/dialog.h"
+
+#include "platform/message_queue.h"
+#include "shell/message_boxes.h"
+
+namespace {
+constexpr UINT EN_UPDATE = 0x0400;
+constexpr UINT EN_KILLFOCUS = 0x0200;
+constexpr UINT WM_SETREDRAW = 0x000B;
+constexpr char kDialogProperty[] = "DLG_CLASS";
+}  // namespace
+
+HWND AnchorWindow(const cControl* control) {
+    return control ? control->m_hWnd : nullptr;
+}
+
+void cScrollBar::Place(int x, int y, int w, int h) {
+    if (m_hWnd) SetWindowPos(m_hWnd, nullptr, x, y, w, h, SWP_NOZORDER);
+}
+
+void cControlList::Show(BOOL bShow) {
+    for (cWindow* w : m_lWindows)
+        if (w && w->m_hWnd) ShowWindow(w->m_hWnd, bShow ? SW_SHOW : SW_HIDE);
+    for (cControl* c : m_lControls)
+        if (c && c->m_hWnd) ShowWindow(c->m_hWnd, bShow ? SW_SHOW : SW_HIDE);
+}
+
+void cControlList::Enable(BOOL bEnable) {
+    for (cWindow* w : m_lWindows) {
+        if (!w) continue;
+        if (bEnable) {
+            w->RemoveStyle(WS_DISABLED);
+        } else {
+            w->AddStyle(WS_DISABLED);
+        }
+    }
+    for (cControl* c : m_lControls)
+        if (c && c->m_hWnd) EnableWindow(c->m_hWnd, bEnable);
+}
+
+int cHook::Install(HWND hWnd, int bModeless) {
+    m_hWnd = hWnd;
+    m_bModeless = bModeless;
+    // Keys reach a dialog through the window thread's pump; nothing else to install.
+    return hWnd && SetPropA(hWnd, "cHook", this) ? 1 : 0;
+}
+
+void cDialog::Init(int id, cWindow* owner, int param, void* data) {
+    m_bModeless = 0;
+    m_dwModalFlags = 0;
+    m_nParam = param;
+    Create(id, owner, data);
+}
+
+void cDialog::Create(int id, cWindow* owner, void* data) {
+    m_hOwner = owner ? owner->m_hWnd : nullptr;
+    m_lpOwner = owner;
+    m_lpOldWndProc = nullptr;
+    Setup(id, m_hOwner, data);
+}
+
+intptr_t cDialog::RunModal(int flags) {
+    if (m_hWnd) return 0;
+    End(0);
+    m_bModeless = 0;
+    m_dwModalFlags = static_cast<uint32_t>(flags);
+    auto* list = static_cast<cControlList*>(m_lpData);
+    if (list && (flags & 2)) list->Show(0);
+    if (list && (flags & 4)) list->Enable(0);
+    const intptr_t result = DialogBoxParamA(m_hInstance, m_wId, m_hOwner, m_lpDlgProc, 0);
+    m_hWnd = nullptr;
+    RestoreOwnerControls();
+    return result;
+}
+
+void cDialog::End(int result) {
+    m_nResult = result;
+    m_vControls.clear();
+    if (!m_hWnd) return;
+    if (m_bModeless) {
+        DestroyWindow(m_hWnd);
+    } else {
+        EndDialog(m_hWnd, result);
+    }
+}
+
+void cDialog::DataToControls() {
+    for (cControl* c : m_vControls) c->DataToControl();
+}
+
+void cDialog::ControlsToData() {
+    for (cControl* c : m_vControls) c->ControlToData();
+}
+
+void cDialog::RestoreOwnerControls() {
+    auto* list = static_cast<cControlList*>(m_lpData);
+    if (!list) return;
+    if (m_dwModalFlags & 2) list->Show(1);
+    if (m_dwModalFlags & 4) list->Enable(1);
+}
+
+void cDialog::OnInitDialog(WPARAM, LPARAM) {
+    m_vControls.clear();
+    if (m_bModeless && m_lpData) static_cast<cControlList*>(m_lpData)->m_lWindows.push_back(this);
+    if (!m_lpOldWndProc && m_hWnd) {
+        SetPropA(m_hWnd, kDialogProperty, this);
+        m_lpOldWndProc = SetWindowProc(m_hWnd, DialogSubclassProc);
+    }
+    RefreshFrame();
+    if (m_nInitClientWidth || m_nInitClientHeight) Resize(m_nInitClientWidth, m_nInitClientHeight);
+    if (m_bScrollBars & 1) {
+        m_vControls.push_back(&m_HScroll);
+        m_HScroll.Place(m_nViewLeft, m_nViewTop + m_nViewHeight, m_nViewWidth,
+                        GetSystemMetrics(SM_CYHSCROLL));
+    }
+    if (m_bScrollBars & 2) {
+        m_vControls.push_back(&m_VScroll);
+        m_VScroll.Place(m_nViewLeft + m_nViewWidth, m_nViewTop, GetSystemMetrics(SM_CXVSCROLL),
+                        m_nViewHeight);
+    }
+    PlaceNearOwner();
+    if (!m_Hook.Install(m_hWnd, m_bModeless)) ErrorBoxF("KeyboardHook\x82\xC9\x8E\xB8\x94\x73!");
+    GetMousePos(0, 7);
+    m_MousePrev = m_Mouse;
+}
+
+LRESULT cDialog::WndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = Dispatch(hWnd, msg, wParam, lParam);
+    switch (msg) {
+        case WM_DESTROY:
+            RestoreOwnerControls();
+            break;
+        case WM_NOTIFY:
+            for (cControl* c : m_vControls)
+                if (c->OnNotify(wParam, lParam)) break;
+            break;
+        case WM_KEYDOWN:
+            if (!m_bModeless)
+                for (cControl* c : m_vControls) c->OnKey(wParam, lParam, 0);
+            break;
+        case WM_INITDIALOG:
+            OnInitDialog(wParam, lParam);
+            break;
+        case WM_HSCROLL:
+        case WM_VSCROLL:
+            for (cControl* c : m_vControls)
+                if (c->OnScroll(wParam, lParam)) break;
+            break;
+        case UM_HOOKKEY:
+            SendMessageA(m_hWnd, WM_KEYDOWN, wParam, lParam);
+            break;
+        default:
+            break;
+    }
+    return result;
+}
+
+void cDialog::OnCommand(WPARAM wParam, LPARAM) {
+    const int id = static_cast<int>(wParam & 0xFFFF);
+    const UINT code = static_cast<UINT>((wParam >> 16) & 0xFFFF);
+    for (cControl* c : m_vControls) {
+        if (c->m_nId != id) continue;
+        bool bServed = true;
+        switch (c->m_nType) {
+            case 2:
+            case 3:
+                if (code == EN_UPDATE) {
+                    c->OnChange();
+                } else if (code == EN_KILLFOCUS) {
+                    c->OnKillFocus();
+                } else {
+                    bServed = false;
+                }
+                break;
+            case 7:
+                if (code == 1) {
+                    c->OnChange();
+                } else {
+                    bServed = false;
+                }
+                break;
+            case 8:
+                if (code == 1) {
+                    c->OnChange();
+                } else if (code == 5) {
+                    c->OnKillFocus();
+                } else {
+                    bServed = false;
+                }
+                break;
+            default:
+                bServed = false;
+                break;
+        }
+        if (bServed) break;
+    }
+    for (cControl* c : m_vControls) {
+        if (c->m_nType != 8) continue;
+        if (c->m_hWnd) SendMessageA(c->m_hWnd, WM_SETREDRAW, FALSE, 0);
+        c->Redraw();
+    }
+}
+
+void cDialog::RefreshLists() {
+    for (cControl* c : m_vControls)
+        if (c->m_nType == 8) c->Refresh();
+}
+
+LRESULT DialogSubclassProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    auto* dialog = static_cast<cDialog*>(GetPropA(hWnd, kDialogProperty));
+    if (!dialog || !dialog->m_lpOldWndProc) return 0;
+    return dialog->m_lpOldWndProc(hWnd, msg, wParam, lParam);
+}

@@ -1,0 +1,112 @@
+// shell/dialog.h
+// Modal dialogs and the interfaces of what they drive: control binders (cControl and
+// the scroll bar and owner-drawn area), the list of windows and controls a dialog hides
+// or disables while it runs (cControlList), and the dialog's keyboard hook (cHook).
+// The concrete controls, the hook's key handling and the dialogs themselves are built
+// on these.
+#pragma once
+
+#include <list>
+#include <vector>
+
+#include "shell/window.h"
+
+constexpr UINT WM_NOTIFY = 0x004E;
+constexpr UINT WM_HSCROLL = 0x0114;
+constexpr UINT WM_VSCROLL = 0x0115;
+constexpr UINT UM_HOOKKEY = WM_USER + 1000;
+
+// A binder between a dialog control and a program variable.
+class cControl {
+public:
+    virtual ~cControl() = default;
+    virtual void Enable(BOOL bEnable) {
+        if (m_hWnd) EnableWindow(m_hWnd, bEnable);
+    }
+    virtual void DataToControl() {}
+    virtual void ControlToData() {}
+    virtual void OnChange() {}
+    virtual int OnNotify(WPARAM wParam, LPARAM lParam) { return 0; }
+    virtual int OnScroll(WPARAM wParam, LPARAM lParam) { return 0; }
+    virtual void Reserved() {}
+    virtual void Refresh() {}
+    virtual void OnKillFocus() {}
+    virtual void Redraw() {}
+    virtual void OnKey(WPARAM key, LPARAM lParam, int bCtrl) {}
+
+    int32_t m_nId = 0;
+    int32_t m_nType = 0;  // routes WM_COMMAND notifications: 2, 3 edit, 7, 8 lists
+    HWND m_hWnd = nullptr;
+};
+
+// The window of an anchor control (null when it has none).
+HWND AnchorWindow(const cControl* control);
+
+// A custom scroll bar of a dialog (type 11).
+class cScrollBar : public cControl {
+public:
+    cScrollBar() { m_nType = 11; }
+    // Places the bar's window (when it has one).
+    void Place(int x, int y, int w, int h);
+
+    HWND m_hTarget = nullptr;
+    int32_t m_nBar = 0;
+    int32_t m_nMin = 0, m_nMax = 0, m_nPage = 0;
+    int32_t m_bRedraw = 0;
+    int32_t m_nPos = 0;
+};
+
+class cOwnerDrawControl : public cControl {};
+
+// The windows and controls a modal dialog hides or disables while it runs.
+class cControlList {
+public:
+    void Show(BOOL bShow);
+    void Enable(BOOL bEnable);
+
+    std::list<cWindow*> m_lWindows;
+    std::list<cControl*> m_lControls;
+};
+
+// The main window's list, handed to every dialog as its set-up data.
+extern cControlList g_MainControls;
+
+// A dialog's keyboard hook: keys reach the dialog as UM_HOOKKEY.
+class cHook {
+public:
+    // 1 on success; the dialog's window gets the property "cHook".
+    int Install(HWND hWnd, int bModeless);
+
+    HWND m_hWnd = nullptr;
+    int32_t m_bModeless = 0;
+};
+
+class cDialog : public cWindow {
+public:
+    void OnCommand(WPARAM wParam, LPARAM lParam) override;
+    LRESULT WndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
+    void RefreshLists() override;
+    virtual void OnInitDialog(WPARAM wParam, LPARAM lParam);
+
+    void Init(int id, cWindow* owner, int param, void* data);
+    void Create(int id, cWindow* owner, void* data);
+    intptr_t RunModal(int flags);
+    void End(int result);
+    void DataToControls();
+    void ControlsToData();
+    void RestoreOwnerControls();
+
+    int32_t m_bModeless = 0;
+    uint32_t m_dwModalFlags = 0;
+    WNDPROC m_lpOldWndProc = nullptr;
+    int32_t m_nResult = 0;
+    cHook m_Hook;
+    cWindow* m_lpOwner = nullptr;
+    cOwnerDrawControl m_Canvas;
+    cScrollBar m_HScroll, m_VScroll;
+    std::vector<cControl*> m_vControls;
+};
+
+// Looks the dialog object up through the window property "DLG_CLASS" and passes every
+// message unchanged to the procedure the dialog replaced.
+LRESULT DialogSubclassProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
