@@ -18,6 +18,7 @@
 namespace {
 
 std::atomic<HeadlessBoxSink> g_pfnHeadlessSink{nullptr};
+std::atomic<int> g_nHeadlessAnswer{0};
 
 int DefaultAnswer(UINT type) {
     switch (type & 0xF) {
@@ -75,6 +76,10 @@ bool IsHeadless() {
     return !(display && *display) && !(wayland && *wayland);
 }
 
+void SetHeadlessBoxAnswer(int answer) {
+    g_nHeadlessAnswer = answer;
+}
+
 void SetHeadlessBoxSink(HeadlessBoxSink sink) {
     g_pfnHeadlessSink = sink;
 }
@@ -85,6 +90,7 @@ int MessageBoxA(HWND, const char* text, const char* caption, UINT type) {
     if (IsHeadless()) {
         std::fprintf(stderr, "%s: %s\n", utf8Caption.c_str(), utf8Text.c_str());
         if (HeadlessBoxSink sink = g_pfnHeadlessSink.load()) sink(text ? text : "", caption ? caption : "");
+        if (const int answer = g_nHeadlessAnswer.load()) return answer;
         return DefaultAnswer(type);
     }
     return static_cast<int>(RunOnWindowThread(

@@ -13,3 +13,5 @@ int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
 using HeadlessBoxSink = void (*)(const char* text, const char* caption);
 void SetHeadlessBoxSink(HeadlessBoxSink sink);
 bool IsHeadless();
+// The answer a headless box gives (tests): 0 puts the default back.
+void SetHeadlessBoxAnswer(int answer);

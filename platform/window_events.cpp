@@ -15,7 +15,8 @@
 namespace {
 
 std::atomic<HWND> s_hMainWindow{nullptr};
-volatile std::sig_atomic_t s_bCloseSignal = 0;
+// Lock-free, so the signal handler may set it; the pump on the window thread reads it.
+std::atomic<int> s_bCloseSignal{0};
 bool s_bStarted = false;
 
 void OnSignal(int) {
@@ -90,10 +91,7 @@ void RequestCloseFromSignal() {
 }
 
 void PumpWindowEvents() {
-    if (s_bCloseSignal) {
-        s_bCloseSignal = 0;
-        PostToMain(WM_CLOSE, 0, 0);
-    }
+    if (s_bCloseSignal.exchange(0)) PostToMain(WM_CLOSE, 0, 0);
     if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
