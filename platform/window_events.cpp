@@ -76,6 +76,8 @@ bool PlatformStart() {
 
 void PlatformEnd() {
     SetWindowThreadPump(nullptr);
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, SIG_DFL);
     CloseInputDevices();
     GameWindowClose();
     if (s_bStarted) SDL_Quit();
@@ -111,4 +113,27 @@ void PumpWindowEvents() {
                 break;
         }
     }
+}
+
+bool PushSystemEvent(eSystemEvent kind) {
+    if (!SDL_WasInit(SDL_INIT_EVENTS)) return false;
+    SDL_Event event{};
+    switch (kind) {
+        case SYSEVENT_CLOSE_BOX:
+        case SYSEVENT_FOCUS_GAINED:
+        case SYSEVENT_FOCUS_LOST:
+            event.type = SDL_WINDOWEVENT;
+            event.window.event = kind == SYSEVENT_CLOSE_BOX      ? SDL_WINDOWEVENT_CLOSE
+                                 : kind == SYSEVENT_FOCUS_GAINED ? SDL_WINDOWEVENT_FOCUS_GAINED
+                                                                 : SDL_WINDOWEVENT_FOCUS_LOST;
+            break;
+        case SYSEVENT_ESCAPE:
+        case SYSEVENT_RETURN:
+            event.type = SDL_KEYDOWN;
+            event.key.state = SDL_PRESSED;
+            event.key.keysym.sym = kind == SYSEVENT_ESCAPE ? SDLK_ESCAPE : SDLK_RETURN;
+            event.key.keysym.scancode = kind == SYSEVENT_ESCAPE ? SDL_SCANCODE_ESCAPE : SDL_SCANCODE_RETURN;
+            break;
+    }
+    return SDL_PushEvent(&event) == 1;
 }

@@ -21,5 +21,16 @@ void SetPumpMainWindow(HWND hWnd);
 // Takes every pending SDL event and signal (window thread).
 void PumpWindowEvents();
 
+// Pushes what the system would report into SDL's queue (tests): the close box, an Esc
+// or Enter key press, the focus gained or lost. False without SDL's event part.
+enum eSystemEvent {
+    SYSEVENT_CLOSE_BOX,
+    SYSEVENT_ESCAPE,
+    SYSEVENT_RETURN,
+    SYSEVENT_FOCUS_GAINED,
+    SYSEVENT_FOCUS_LOST
+};
+bool PushSystemEvent(eSystemEvent kind);
+
 // What a signal handler does: a WM_CLOSE at the next pump (tests raise it directly).
 void RequestCloseFromSignal();

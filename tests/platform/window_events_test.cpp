@@ -1,0 +1,85 @@
+// tests/platform/window_events_test.cpp
+#include "platform/window_events.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/message_queue.h"
+#include "platform/window.h"
+
+namespace {
+
+std::vector<MSG> g_Seen;
+
+LRESULT Record(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    g_Seen.push_back(MSG{hWnd, msg, wParam, lParam});
+    return 0;
+}
+
+intptr_t DialogRecord(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    g_Seen.push_back(MSG{hWnd, msg, wParam, lParam});
+    if (msg == WM_COMMAND) EndDialog(hWnd, static_cast<intptr_t>(wParam));
+    return 0;
+}
+
+class WindowEventsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetWindowThread();
+        ResetWindowTable();
+        if (!PlatformStart()) GTEST_SKIP() << "no SDL";
+        WNDCLASSEXA wc;
+        wc.lpfnWndProc = Record;
+        wc.lpszClassName = "Main";
+        ASSERT_TRUE(RegisterClassExA(&wc));
+        m_hMain = CreateWindowExA(0, "Main", "", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr);
+        SetPumpMainWindow(m_hMain);
+        g_Seen.clear();
+    }
+    void TearDown() override {
+        SetPumpMainWindow(nullptr);
+        ResetWindowTable();
+        PlatformEnd();
+    }
+    // Every message the pump produced, dispatched.
+    void Drain() {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    }
+    HWND m_hMain = nullptr;
+};
+
+}  // namespace
+
+TEST_F(WindowEventsTest, CloseBoxEscapeFocusAndSignalBecomeMessagesToTheMainWindow) {
+    ASSERT_TRUE(PushSystemEvent(SYSEVENT_CLOSE_BOX));
+    ASSERT_TRUE(PushSystemEvent(SYSEVENT_ESCAPE));
+    ASSERT_TRUE(PushSystemEvent(SYSEVENT_FOCUS_LOST));
+    ASSERT_TRUE(PushSystemEvent(SYSEVENT_FOCUS_GAINED));
+    RequestCloseFromSignal();
+    Drain();
+    std::vector<std::pair<UINT, WPARAM>> got;
+    for (const MSG& m : g_Seen) {
+        EXPECT_EQ(m.hwnd, m_hMain);
+        if (m.message != WM_CREATE) got.push_back({m.message, m.wParam});
+    }
+    const std::vector<std::pair<UINT, WPARAM>> expected = {
+        {WM_CLOSE, 0}, {WM_CLOSE, 0}, {WM_KEYDOWN, 0x1B}, {WM_ACTIVATEAPP, 0}, {WM_ACTIVATEAPP, 1}};
+    EXPECT_EQ(got, expected);
+}
+
+TEST_F(WindowEventsTest, ARunningDialogTakesEscapeAsCancelWhileTheLoopKeepsPumping) {
+    ASSERT_TRUE(PushSystemEvent(SYSEVENT_ESCAPE));
+    // A request posted to the main window is still served while the dialog runs.
+    PostMessageA(m_hMain, WM_USER + 5, 3, 0);
+    EXPECT_EQ(DialogBoxParamA(GetModuleInstance(), 102, m_hMain, DialogRecord, 9), IDCANCEL);
+    bool bInit = false, bRequest = false;
+    for (const MSG& m : g_Seen) {
+        if (m.message == WM_INITDIALOG) bInit = m.lParam == 9;
+        if (m.message == WM_USER + 5) bRequest = m.hwnd == m_hMain;
+        EXPECT_NE(m.message, WM_KEYDOWN);
+    }
+    EXPECT_TRUE(bInit);
+    EXPECT_TRUE(bRequest);
+}
