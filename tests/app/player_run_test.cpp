@@ -1,0 +1,78 @@
+// tests/app/player_run_test.cpp
+// The built player run as a process, headless, in an empty game folder.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+std::string PlayerPath() {
+    return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "app" / "player")
+        .string();
+}
+
+std::string Slurp(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+int32_t ReadInt(const std::string& s, size_t at) {
+    return static_cast<int32_t>(static_cast<uint8_t>(s[at]) | static_cast<uint8_t>(s[at + 1]) << 8 |
+                                static_cast<uint8_t>(s[at + 2]) << 16 |
+                                static_cast<uint8_t>(s[at + 3]) << 24);
+}
+
+}  // namespace
+
+TEST(PlayerRun, ClosesAfterItsFramesAndSavesTheLastOne) {
+    TempDir dir;
+    const std::string bmp = dir.File("last.bmp");
+    const std::string command = "'" + PlayerPath() + "' --frames 3 --save-frame '" + bmp + "' '" +
+                                dir.Path().string() + "' >/dev/null 2>&1";
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 0);
+    EXPECT_EQ(Slurp(dir.Path() / "Report_Game.txt").rfind("App : ver 753\r\n", 0), 0u);
+    const std::string image = Slurp(bmp);
+    ASSERT_GE(image.size(), 54u);
+    EXPECT_EQ(image.substr(0, 2), "BM");
+    EXPECT_EQ(ReadInt(image, 18), 640);
+    EXPECT_EQ(ReadInt(image, 22), 480);
+    // The stand-in scenes clear the picture to black.
+    EXPECT_EQ(image.find_first_not_of('\0', 54), std::string::npos);
+    // The window's place is kept for the next start.
+    EXPECT_EQ(std::filesystem::file_size(dir.Path() / "user_data" / "Window.dat"), 32u);
+}
+
+TEST(PlayerRun, EndsWithCodeZeroOnSigterm) {
+    TempDir dir;
+    const std::string player = PlayerPath();
+    const std::string folder = dir.Path().string();
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        execl(player.c_str(), player.c_str(), folder.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Running once the graphics library has reported its device.
+    const auto report = dir.Path() / "Report_Game.txt";
+    for (int i = 0; i < 20000 && Slurp(report).find("X8R8G8B8") == std::string::npos; ++i) Sleep(1);
+    ASSERT_NE(Slurp(report).find("X8R8G8B8"), std::string::npos);
+    kill(pid, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
