@@ -41,18 +41,24 @@ void DrawText(int nFont, int x, int y, int bRect, const char* text) {
     }
 }
 
+// DirectDraw in a window: the back buffer onto the window's client rectangle.
+void PaintBackBuffer() {
+    if (lpDDCon && PrimarySD.lpDDS && BackBuffer.lpDDS)
+        PrimarySD.lpDDS->lpDDSurface->Blt(&g_rcClient, BackBuffer.lpDDS->lpDDSurface, nullptr, DDBLT_WAIT,
+                                          nullptr);
+}
+
 int Present(int nFps, int bNoVBlankWait) {
     if (lpDTCon) {
         const int result = DDPresent(static_cast<unsigned>(nFps), 0, nullptr);
         return result == 0 && g_nWindowMode != 0 ? 0 : 1;
     }
     if (!lpDDCon || !PrimarySD.lpDDS || !BackBuffer.lpDDS) return 1;
-    IDirectDrawSurface7* primary = PrimarySD.lpDDS->lpDDSurface;
     if (g_nWindowMode != 0) {
         if (!bNoVBlankWait && g_lpDD) g_lpDD->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr);
-        primary->Blt(&g_rcClient, BackBuffer.lpDDS->lpDDSurface, nullptr, DDBLT_WAIT, nullptr);
+        PaintBackBuffer();
     } else if (!g_bBltPresent && !bNoVBlankWait) {
-        primary->Flip(nullptr, DDFLIP_WAIT);
+        PrimarySD.lpDDS->lpDDSurface->Flip(nullptr, DDFLIP_WAIT);
     } else {
         DDBltFast(&PrimarySD, 0, 0, 640, 480, &BackBuffer, 0, 0, 0);
     }
@@ -80,12 +86,6 @@ int Bpp() {
 
 void SetDialogMode(int bOn) {
     DDSetDialogMode(bOn);
-}
-
-void PaintBackBuffer() {
-    if (lpDDCon && PrimarySD.lpDDS && BackBuffer.lpDDS)
-        PrimarySD.lpDDS->lpDDSurface->Blt(&g_rcClient, BackBuffer.lpDDS->lpDDSurface, nullptr, DDBLT_WAIT,
-                                          nullptr);
 }
 
 void RealizePalette() {

@@ -48,23 +48,6 @@ cWindowRecord* Find(HWND hWnd) {
     return it == s_Windows.end() ? nullptr : &it->second;
 }
 
-// The frame around a client area of the given style, as the window classes compute it.
-void FrameOf(DWORD style, int& left, int& top, int& right, int& bottom) {
-    left = top = right = bottom = 0;
-    if (style & WS_CAPTION) top += GetSystemMetrics(SM_CYCAPTION);
-    if (style & WS_THICKFRAME) {
-        left += GetSystemMetrics(SM_CXFRAME);
-        right += GetSystemMetrics(SM_CXFRAME);
-        top += GetSystemMetrics(SM_CYFRAME);
-        bottom += GetSystemMetrics(SM_CYFRAME);
-    } else if (style & WS_DLGFRAME) {
-        left += GetSystemMetrics(SM_CXDLGFRAME);
-        right += GetSystemMetrics(SM_CXDLGFRAME);
-        top += GetSystemMetrics(SM_CYDLGFRAME);
-        bottom += GetSystemMetrics(SM_CYDLGFRAME);
-    }
-}
-
 // The client size follows the outer size, except for the game window, whose client
 // area is always the picture.
 void UpdateClientSize(cWindowRecord& w) {
@@ -73,7 +56,7 @@ void UpdateClientSize(cWindowRecord& w) {
         return;
     }
     int l, t, r, b;
-    FrameOf(w.dwStyle, l, t, r, b);
+    WindowFrameOf(w.dwStyle, l, t, r, b);
     w.nClientWidth = std::max<LONG>(0, w.rcWindow.right - w.rcWindow.left - l - r);
     w.nClientHeight = std::max<LONG>(0, w.rcWindow.bottom - w.rcWindow.top - t - b);
 }
@@ -84,6 +67,23 @@ LRESULT Call(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 }  // namespace
+
+void WindowFrameOf(DWORD style, int& left, int& top, int& right, int& bottom) {
+    left = top = right = bottom = 0;
+    if (style & WS_CAPTION) top += GetSystemMetrics(SM_CYCAPTION);
+    int x = 0, y = 0;
+    if (style & WS_THICKFRAME) {
+        x = GetSystemMetrics(SM_CXFRAME);
+        y = GetSystemMetrics(SM_CYFRAME);
+    } else if (style & WS_DLGFRAME) {
+        x = GetSystemMetrics(SM_CXDLGFRAME);
+        y = GetSystemMetrics(SM_CYDLGFRAME);
+    }
+    left += x;
+    right += x;
+    top += y;
+    bottom += y;
+}
 
 HINSTANCE GetModuleInstance() {
     return &s_HInstanceToken;
@@ -220,29 +220,25 @@ BOOL GetClientRect(HWND hWnd, RECT* rc) {
 }
 
 // The game window's client area is the picture, which is the desktop; a dialog's lies
-// inside its frame.
-BOOL ClientToScreen(HWND hWnd, POINT* pt) {
+// inside its frame. sign 1 maps client to screen, -1 back.
+static BOOL MapClientPoint(HWND hWnd, POINT* pt, int sign) {
     std::lock_guard<std::mutex> lock(s_Mutex);
     cWindowRecord* w = Find(hWnd);
     if (!w || !pt) return FALSE;
     if (w->bGameWindow) return TRUE;
     int l, t, r, b;
-    FrameOf(w->dwStyle, l, t, r, b);
-    pt->x += w->rcWindow.left + l;
-    pt->y += w->rcWindow.top + t;
+    WindowFrameOf(w->dwStyle, l, t, r, b);
+    pt->x += sign * (w->rcWindow.left + l);
+    pt->y += sign * (w->rcWindow.top + t);
     return TRUE;
 }
 
+BOOL ClientToScreen(HWND hWnd, POINT* pt) {
+    return MapClientPoint(hWnd, pt, 1);
+}
+
 BOOL ScreenToClient(HWND hWnd, POINT* pt) {
-    std::lock_guard<std::mutex> lock(s_Mutex);
-    cWindowRecord* w = Find(hWnd);
-    if (!w || !pt) return FALSE;
-    if (w->bGameWindow) return TRUE;
-    int l, t, r, b;
-    FrameOf(w->dwStyle, l, t, r, b);
-    pt->x -= w->rcWindow.left + l;
-    pt->y -= w->rcWindow.top + t;
-    return TRUE;
+    return MapClientPoint(hWnd, pt, -1);
 }
 
 LONG GetWindowLongA(HWND hWnd, int index) {

@@ -166,6 +166,9 @@ BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* ps);
 // The metrics of the frame the window classes compute with (fixed values: the
 // picture is the desktop, frames are drawn by the program itself).
 int GetSystemMetrics(int index);
+// The frame a style puts around the client area: the caption (any bit of WS_CAPTION)
+// on top, then the sizing frame, else the dialog frame, on every side.
+void WindowFrameOf(DWORD style, int& left, int& top, int& right, int& bottom);
 // SPI_GETWORKAREA: the desktop, the picture's rectangle.
 BOOL SystemParametersInfoA(UINT action, UINT param, void* data, UINT winIni);
 // The mouse position on the desktop (the picture); tests may set it.

@@ -99,19 +99,12 @@ void cWindow::SetGeometry(int clientW, int clientH, int minW, int minH, int maxW
 }
 
 void cWindow::CalcBorders() {
-    m_nBorderLeft = m_nBorderRight = m_nBorderTop = m_nBorderBottom = 0;
-    if (m_dwStyle & WS_CAPTION) m_nBorderTop += GetSystemMetrics(SM_CYCAPTION);
-    if (m_dwStyle & WS_THICKFRAME) {
-        m_nBorderLeft += GetSystemMetrics(SM_CXFRAME);
-        m_nBorderRight += GetSystemMetrics(SM_CXFRAME);
-        m_nBorderTop += GetSystemMetrics(SM_CYFRAME);
-        m_nBorderBottom += GetSystemMetrics(SM_CYFRAME);
-    } else if (m_dwStyle & WS_DLGFRAME) {
-        m_nBorderLeft += GetSystemMetrics(SM_CXDLGFRAME);
-        m_nBorderRight += GetSystemMetrics(SM_CXDLGFRAME);
-        m_nBorderTop += GetSystemMetrics(SM_CYDLGFRAME);
-        m_nBorderBottom += GetSystemMetrics(SM_CYDLGFRAME);
-    }
+    int l = 0, t = 0, r = 0, b = 0;
+    WindowFrameOf(m_dwStyle, l, t, r, b);
+    m_nBorderLeft = l;
+    m_nBorderTop = t;
+    m_nBorderRight = r;
+    m_nBorderBottom = b;
     if (m_dwStyle & WS_VSCROLL) m_nBorderRight += GetSystemMetrics(SM_CXVSCROLL);
     if (m_dwStyle & WS_HSCROLL) m_nBorderBottom += GetSystemMetrics(SM_CYHSCROLL);
     if (m_bMenu) m_nBorderTop += GetSystemMetrics(SM_CYMENU);
