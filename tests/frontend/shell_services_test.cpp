@@ -1,0 +1,60 @@
+// tests/frontend/shell_services_test.cpp
+// The frame step's drawing and present as the start-up wires them to the graphics
+// library, on each back end, headless.
+#include "frontend/game_init.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "graphics/fill.h"
+#include "shell/scene_manager.h"
+#include "tests/graphics/graphics_session.h"
+
+namespace {
+
+uint32_t ShownPixel(int x, int y) {
+    std::vector<uint32_t> frame;
+    int w = 0, h = 0;
+    if (!DisplayLastFrame(frame, w, h) || x >= w || y >= h) return 0xDEADBEEF;
+    return frame[static_cast<size_t>(y) * w + x];
+}
+
+class ShellServicesTest : public ::testing::Test {
+protected:
+    void SetUp() override { InstallShellServices(); }
+    void TearDown() override { SetFrameGraphics(cFrameGraphics{}); }
+};
+
+}  // namespace
+
+TEST_F(ShellServicesTest, EveryBackEndPresentsTheBackBufferAndTheStandInClearsIt) {
+    const struct {
+        cGraphicsMode mode;
+        int bNoVBlankWait;
+        int nBackEnd;
+    } kCases[] = {
+        {{0, 32, 1, "DD32-window"}, 0, 1},
+        {{0, 32, 0, "DD32-full flip"}, 0, 1},
+        {{0, 32, 0, "DD32-full copy"}, 1, 1},
+        {{1, 32, 1, "D3D32-window"}, 0, 2},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.mode.pszName);
+        cGraphicsSession session(c.mode, nullptr, nullptr, 0, 640, 480);
+        ASSERT_TRUE(session.Started());
+        const cFrameGraphics& g = FrameGraphics();
+        EXPECT_EQ(g.pfnBackEnd(), c.nBackEnd);
+        if (c.nBackEnd == 1) {
+            g_Palette[3] = PALETTEENTRY{0, 0, 255, 0};
+            DDFillRect(&BackBuffer, 6, 5, 1, 1, 3);
+        } else {
+            DDFillRectD3D(&BackBuffer, 6, 5, 1, 1, 0xFF0000FFu);
+        }
+        EXPECT_EQ(g.pfnPresent(60, c.bNoVBlankWait), 1);
+        EXPECT_EQ(ShownPixel(6, 5), 0x0000FFu);
+        g.pfnClearBackBuffer();
+        g.pfnPresent(60, c.bNoVBlankWait);
+        EXPECT_EQ(ShownPixel(6, 5), 0u);
+    }
+}
