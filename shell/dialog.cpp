@@ -9,7 +9,69 @@ constexpr UINT EN_UPDATE = 0x0400;
 constexpr UINT EN_KILLFOCUS = 0x0200;
 constexpr UINT WM_SETREDRAW = 0x000B;
 constexpr char kDialogProperty[] = "DLG_CLASS";
+
+constexpr int SB_LINEUP = 0, SB_LINEDOWN = 1, SB_PAGEUP = 2, SB_PAGEDOWN = 3, SB_THUMBPOSITION = 4,
+              SB_THUMBTRACK = 5;
+
+// The dialog keys that scroll: the message, its code; 0 message for other keys.
+struct cScrollKey {
+    UINT msg;
+    int code;
+};
+cScrollKey ScrollKeyOf(WPARAM key) {
+    switch (key) {
+        case 0x21:  // PageUp
+            return {WM_VSCROLL, SB_PAGEUP};
+        case 0x22:  // PageDown
+            return {WM_VSCROLL, SB_PAGEDOWN};
+        case 0x26:  // Up
+            return {WM_VSCROLL, SB_LINEUP};
+        case 0x28:  // Down
+            return {WM_VSCROLL, SB_LINEDOWN};
+        case 0x24:  // Home
+            return {WM_HSCROLL, SB_PAGEUP};
+        case 0x23:  // End
+            return {WM_HSCROLL, SB_PAGEDOWN};
+        case 0x25:  // Left
+            return {WM_HSCROLL, SB_LINEUP};
+        case 0x27:  // Right
+            return {WM_HSCROLL, SB_LINEDOWN};
+        default:
+            return {0, 0};
+    }
+}
+
 }  // namespace
+
+int cScrollBar::Scroll(int code, int thumb) {
+    int pos = m_nPos;
+    switch (code) {
+        case SB_LINEUP:
+            --pos;
+            break;
+        case SB_LINEDOWN:
+            ++pos;
+            break;
+        case SB_PAGEUP:
+            pos -= m_nPage;
+            break;
+        case SB_PAGEDOWN:
+            pos += m_nPage;
+            break;
+        case SB_THUMBPOSITION:
+        case SB_THUMBTRACK:
+            pos = thumb;
+            break;
+        default:
+            break;
+    }
+    const int last = m_nMax - (m_nPage > 0 ? m_nPage - 1 : 0);
+    if (pos > last) pos = last;
+    if (pos < m_nMin) pos = m_nMin;
+    const int changed = pos != m_nPos;
+    m_nPos = pos;
+    return changed;
+}
 
 HWND AnchorWindow(const cControl* control) {
     return control ? control->m_hWnd : nullptr;
@@ -135,18 +197,34 @@ LRESULT cDialog::WndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             for (cControl* c : m_vControls)
                 if (c->OnNotify(wParam, lParam)) break;
             break;
-        case WM_KEYDOWN:
+        case WM_KEYDOWN: {
+            const cScrollKey k = ScrollKeyOf(wParam);
+            if (k.msg) {
+                const cScrollBar& bar = k.msg == WM_VSCROLL ? m_VScroll : m_HScroll;
+                PostMessageA(m_hWnd, k.msg, static_cast<WPARAM>(k.code),
+                             reinterpret_cast<LPARAM>(bar.m_hWnd));
+            }
             if (!m_bModeless)
                 for (cControl* c : m_vControls) c->OnKey(wParam, lParam, 0);
             break;
+        }
         case WM_INITDIALOG:
             OnInitDialog(wParam, lParam);
             break;
         case WM_HSCROLL:
-        case WM_VSCROLL:
+        case WM_VSCROLL: {
+            // A custom bar of that direction moves first; the view is drawn again when it did.
+            const bool bVertical = msg == WM_VSCROLL;
+            const bool bOwnBar = (m_bScrollBars & (bVertical ? 2 : 1)) != 0 &&
+                                 reinterpret_cast<HWND>(lParam) == (bVertical ? m_VScroll : m_HScroll).m_hWnd;
+            if (bOwnBar &&
+                (bVertical ? m_VScroll : m_HScroll)
+                    .Scroll(static_cast<int>(wParam & 0xFFFF), static_cast<int>((wParam >> 16) & 0xFFFF)))
+                OnPaint();
             for (cControl* c : m_vControls)
                 if (c->OnScroll(wParam, lParam)) break;
             break;
+        }
         case UM_HOOKKEY:
             SendMessageA(m_hWnd, WM_KEYDOWN, wParam, lParam);
             break;

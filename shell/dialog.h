@@ -48,6 +48,9 @@ public:
     cScrollBar() { m_nType = 11; }
     // Places the bar's window (when it has one).
     void Place(int x, int y, int w, int h);
+    // Moves the position by a scroll code (line, page, thumb) within min..max less the
+    // page; 1 when it changed.
+    int Scroll(int code, int thumb);
 
     HWND m_hTarget = nullptr;
     int32_t m_nBar = 0;

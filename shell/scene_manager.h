@@ -7,6 +7,7 @@
 // until they do, a type runs a stand-in that clears the back buffer.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 

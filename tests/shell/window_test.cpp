@@ -169,3 +169,56 @@ TEST_F(WindowTest, AModalDialogPumpsUntilItEndsAndGivesBackItsResult) {
     // Disabled while it ran, enabled again after.
     EXPECT_EQ(listed.m_dwStyle & WS_DISABLED, 0u);
 }
+
+namespace {
+
+// Scrolls its custom vertical bar by keys and ends with the bar's position.
+class cScrollDialog : public cDialog {
+public:
+    static intptr_t Proc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+        return s_pLive->WndProc(hWnd, msg, wParam, lParam);
+    }
+    void OnInitDialog(WPARAM wParam, LPARAM lParam) override {
+        cDialog::OnInitDialog(wParam, lParam);
+        for (WPARAM key : {0x28, 0x22, 0x23}) PostMessageA(m_hWnd, WM_KEYDOWN, key, 0);
+    }
+    LRESULT WndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) override {
+        const LRESULT r = cDialog::WndProc(hWnd, msg, wParam, lParam);
+        if ((msg == WM_VSCROLL || msg == WM_HSCROLL) && ++m_nScrolls == 3) End(m_VScroll.m_nPos);
+        return r;
+    }
+    void OnPaint() override { ++m_nPaints; }
+    int m_nScrolls = 0;
+    int m_nPaints = 0;
+    static inline cScrollDialog* s_pLive = nullptr;
+};
+
+}  // namespace
+
+TEST_F(WindowTest, DialogKeysScrollItsOwnBarAndRedrawOnlyOnAChange) {
+    cScrollDialog dlg;
+    cScrollDialog::s_pLive = &dlg;
+    dlg.Init(103, nullptr, 1, nullptr);
+    dlg.SetGeometry(0, 0, 100, 100, 640, 480, 0, 0, 0, 0, 0, 2);
+    dlg.m_lpDlgProc = cScrollDialog::Proc;
+    dlg.m_VScroll.m_nMax = 10;
+    dlg.m_VScroll.m_nPage = 3;
+    // Down: 1; PageDown: 4; End scrolls sideways, and there is no horizontal bar.
+    EXPECT_EQ(dlg.RunModal(0), 4);
+    EXPECT_EQ(dlg.m_nPaints, 2);
+}
+
+TEST(ScrollBar, StaysWithinItsRangeLessThePage) {
+    cScrollBar bar;
+    bar.m_nMin = 0;
+    bar.m_nMax = 10;
+    bar.m_nPage = 4;
+    const struct {
+        int code, thumb, want, changed;
+    } kSteps[] = {{0, 0, 0, 0}, {3, 0, 4, 1}, {3, 0, 7, 1}, {3, 0, 7, 0},
+                  {5, 2, 2, 1}, {2, 0, 0, 1}, {1, 0, 1, 1}};
+    for (const auto& s : kSteps) {
+        EXPECT_EQ(bar.Scroll(s.code, s.thumb), s.changed) << s.code;
+        EXPECT_EQ(bar.m_nPos, s.want) << s.code;
+    }
+}
