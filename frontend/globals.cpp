@@ -160,11 +160,11 @@ cSystemData g_SystemData;
 // The databases, in the order cDatabase::LoadAll reads their files, and the tables the
 // start-up derives from them.
 const char* const g_DatabaseFilePaths[kDatabaseFileCount] = {
-    ProjectPathTable[PATH_DB_ANIMESET],     ProjectPathTable[PATH_DB_ANIME],
+    ProjectPathTable[PATH_DB_ANIMESET],    ProjectPathTable[PATH_DB_ANIME],
     ProjectPathTable[PATH_DB_BMP_CHARAEXC], ProjectPathTable[PATH_DB_SWORDTYPE],
-    ProjectPathTable[PATH_DB_EFFECT],       ProjectPathTable[PATH_DB_CHARAEFFECT],
-    ProjectPathTable[PATH_DB_SCREFFECT],    ProjectPathTable[PATH_DB_PICTURE],
-    ProjectPathTable[PATH_DB_SOUND],        ProjectPathTable[PATH_DB_BGM],
+    ProjectPathTable[PATH_DB_EFFECT],      ProjectPathTable[PATH_DB_CHARAEFFECT],
+    ProjectPathTable[PATH_DB_SCREFFECT],   ProjectPathTable[PATH_DB_PICTURE],
+    ProjectPathTable[PATH_DB_SOUND],       ProjectPathTable[PATH_DB_BGM],
 };
 cDatabase g_Database;
 AnimSequenceTable g_AnimeFrameTables;
@@ -228,9 +228,9 @@ double g_dFadeInAngleD3D = 0.0, g_dFadeInAngleDD = 0.0;
 // The 8-bit blend table, filled from the project's table file at start.
 BYTE g_BlendTable[65536];
 
-// The fonts: the list comes first so that it outlives the fonts, which leave it when
-// they are released at exit. Start-up puts the project's face into the table and
-// replaces cache mode 2 by the "System.ini" setting.
+// The surface table with its load records, and the fonts: the list comes first so that
+// it outlives the fonts, which leave it when they are released at exit. Start-up puts
+// the project's face into the table and replaces cache mode 2 by the "System.ini" setting.
 std::list<Font*> g_FontList;
 DDSURFACEDATA g_Surface[kSurfaceTableCount]{};
 Font g_Font[3];
