@@ -43,11 +43,9 @@ HWND g_hWnd = nullptr;
 int32_t g_bFromEditor = 0;  // set once at start-up for a test play from the editor
 int32_t g_bDirectPlay = 0;  // set at start-up when a stage or replay file is played at once
 
-// Stands in for the scene manager's play mode until the scene manager is defined; then
-// this answers its m_nPlayMode.
-static int32_t s_nPlayMode = 0;
+// The scene manager's play mode.
 int32_t& CurrentPlayMode() {
-    return s_nPlayMode;
+    return g_SceneManager.m_nPlayMode;
 }
 
 // The project setting that keeps flows marked deleted (0 until "System.dat" is read).
@@ -77,10 +75,9 @@ int32_t& SpanInsetAlwaysSwitch() {
 int32_t& OfferOnceEarlySwitch() {
     return g_SystemData.m_bCompat744;
 }
-// Stands in for the "System.ini" DD_VideoStretch choice until "System.ini" is read.
-static int32_t s_nVideoStretch = 0;
+// The "System.ini" setting itself.
 int32_t& VideoStretchSetting() {
-    return s_nVideoStretch;
+    return g_SystemIni.nDD_VideoStretch;
 }
 // The project settings' charge-angle, jump-repeat and invincible-colour switches and
 // the warning thresholds of the status items.

@@ -37,7 +37,9 @@ public:
     }
     static inline bool s_bSlow = false;
     int StageFrameRate() const override { return s_nRate; }
+    void SetFpsShown(int fps) override { s_nFpsShown = fps; }
     static inline int s_nRate = 60;
+    static inline int s_nFpsShown = -1;
 };
 
 template <int kType>
@@ -133,13 +135,11 @@ TEST_F(SceneManagerTest, PlayTypeIsMadeAndRunInTheSameFrameThenPresented) {
     m_Manager.m_nScene = SCENE_PLAY;
     EXPECT_EQ(m_Manager.GameFrame(), 1);
     EXPECT_EQ(g_Log, (std::vector<std::string>{"make 4", "run 4", "present"}));
-    ASSERT_NE(g_lpPlayScene, nullptr);
-    EXPECT_EQ(static_cast<cSceneBase*>(g_lpPlayScene), m_Manager.m_lpGame);
-    // Leaving play deletes the scene and its pointer with it.
+    ASSERT_NE(m_Manager.PlayScene(), nullptr);
+    // Leaving play deletes the scene.
     m_Manager.m_nScene = SCENE_TITLE;
     m_Manager.GameFrame();
-    EXPECT_EQ(g_lpPlayScene, nullptr);
-    EXPECT_EQ(m_Manager.m_lpGame, nullptr);
+    EXPECT_EQ(m_Manager.PlayScene(), nullptr);
 }
 
 TEST_F(SceneManagerTest, DirectDrawRestoresFirstAndALostPrimaryEndsTheGame) {
@@ -179,7 +179,6 @@ TEST_F(SceneManagerTest, SwitchDeletesTheOthersInItsOrderAndBuildsAnew) {
 TEST_F(SceneManagerTest, DeleteAllTakesPlayLastAndAnOutOfRangeTypeKeepsNothing) {
     MakeFrontEndScenes();
     m_Manager.m_lpGame = new cFakePlay;
-    g_lpPlayScene = static_cast<cPlaySceneBase*>(m_Manager.m_lpGame);
     g_Log.clear();
     m_Manager.DeleteAllScenes();
     EXPECT_EQ(g_Log, (std::vector<std::string>{"delete 0", "delete 1", "delete 2", "delete 3", "delete 5",
@@ -230,7 +229,7 @@ TEST_F(SceneManagerTest, FrameRateTextAveragesEverySixteenthFrameAtTheModesPlace
     }
     cFakePlay::s_bSlow = false;
     // The frames-per-second count reaches the play scene.
-    EXPECT_EQ(g_lpPlayScene->m_nFpsShown, std::stoi(g_Drawn.back().text.substr(3)));
+    EXPECT_EQ(cFakePlay::s_nFpsShown, std::stoi(g_Drawn.back().text.substr(3)));
 }
 
 TEST_F(SceneManagerTest, APlaySceneAboveSixtyPresentsWithoutTheVerticalBlank) {
@@ -254,5 +253,5 @@ TEST_F(SceneManagerTest, UnregisteredTypesRunTheStandIn) {
         m_Manager.GameFrame();
     }
     EXPECT_EQ(s_nClears, 2);
-    EXPECT_NE(g_lpPlayScene, nullptr);
+    EXPECT_NE(m_Manager.PlayScene(), nullptr);
 }

@@ -95,6 +95,7 @@ unsigned PauseLoop(void*) {
 
 class cPausingPlay : public cPlaySceneBase {
 public:
+    void RequestQuit() override { m_bQuit = 1; }
     int RunFrame() override {
         // Frames run unpaced here: the close is asked for once, not every frame.
         if (m_bQuit) {
@@ -113,6 +114,7 @@ public:
     }
     int m_bStarted = 0;
     int m_bClosed = 0;
+    std::atomic<int32_t> m_bQuit{0};
 };
 
 // Raises the close signal on its third frame.
