@@ -10,6 +10,7 @@
 #include "frontend/menu_cursor.h"
 #include "frontend/progress_state.h"
 #include "frontend/project_paths.h"
+#include "frontend/ranking.h"
 #include "frontend/surface_table.h"
 #include "frontend/system_data.h"
 #include "frontend/window_pos.h"
@@ -255,6 +256,8 @@ cProgressState g_Progress;
 cProgressState g_ReplayProgress;
 cProgressState g_ReplayProgressPrev;
 std::vector<cSaveSlotInfo> g_SaveSlots(kSaveSlotCount);
+// The ranking file of the current stage and mode, built with the default tables.
+cRankingFile g_Ranking;
 cWindowPos g_WindowPos;
 
 // The scenes and the colour animation their drawing steps.
