@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tests/frontend/ranking_fixtures.h"
 #include "tests/support/byte_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tools/datadump_run.h"
@@ -95,4 +96,32 @@ TEST(DatadumpFrontend, PrintsAStorySlot) {
     ExpectShown(run.sOut, "\"m_nBest\": 250");
     ExpectShown(run.sOut, "\"m_vecSwitch\": [1, 1],");
     ExpectShown(run.sOut, "\"m_vecVariable\": [3]");
+}
+
+TEST(DatadumpFrontend, PrintsARankingFileAsThePlayerReadsIt) {
+    TempDir dir;
+    // Version 180: three tables, the first holding one named entry; the reader adds
+    // the two later genres.
+    std::vector<cRankingFixtureTable> tables(3, cRankingFixtureTable{0, {}});
+    tables[0].entries = {{1, 800, "aaa"}, {1, 500, "\x82\xA0"}};  // あ
+    ASSERT_TRUE(RankingFileBytes(180, tables).WriteTo(dir.File("Stage1.rkg")));
+    ToolRun run = RunDatadump(dir, "--ranking '" + dir.File("Stage1.rkg") + "'");
+    ASSERT_EQ(run.nStatus, 0) << run.sErr;
+    ExpectShown(run.sOut, "\"m_strName\": \"aaa\"");
+    ExpectShown(run.sOut, "\"m_nScore\": 800,");
+    ExpectShown(run.sOut, "\"m_strName\": \"\xE3\x81\x82\"");
+    size_t n = 0;
+    for (size_t at = run.sOut.find("\"m_bHigherIsBetter\""); at != std::string::npos;
+         at = run.sOut.find("\"m_bHigherIsBetter\"", at + 1))
+        ++n;
+    EXPECT_EQ(n, 5u);
+    ExpectShown(run.sOut, "\"m_bHigherIsBetter\": 1,");
+
+    // A table claiming more entries than the file holds is refused.
+    ByteWriter bad;
+    bad.U32(753).U32(0).U32(0).I32(1).U32(1).I32(1).U32(0).I32(1000);
+    ASSERT_TRUE(bad.WriteTo(dir.File("bad.rkg")));
+    run = RunDatadump(dir, "--ranking '" + dir.File("bad.rkg") + "'");
+    EXPECT_EQ(run.nStatus, 1);
+    EXPECT_EQ(run.sOut, "");
 }

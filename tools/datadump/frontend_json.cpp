@@ -4,6 +4,7 @@
 #include <string>
 
 #include "frontend/progress_state.h"
+#include "frontend/ranking.h"
 #include "frontend/system_data.h"
 #include "frontend/world_map.h"
 #include "platform/text_encoding.h"
@@ -89,6 +90,14 @@ void WriteProgressNested(cJsonWriter& w, const cSerialRecord& r) {
     WriteNumbers(w, "m_vecVariable", p.m_vecVariable);
 }
 
+void WriteRankingEntries(cJsonWriter& w, const cSerialRecord& r) {
+    WriteNestedList(w, "m_vEntries", static_cast<const cRankingTable&>(r).m_vEntries);
+}
+
+void WriteRankingTables(cJsonWriter& w, const cSerialRecord& r) {
+    WriteNestedList(w, "m_vTables", static_cast<const cRankingFile&>(r).m_vTables, WriteRankingEntries);
+}
+
 }  // namespace
 
 std::vector<cRecordKind> FrontendRecordKinds() {
@@ -96,5 +105,6 @@ std::vector<cRecordKind> FrontendRecordKinds() {
         RecordKindOf<cSystemData>("cSystemData", WriteSystemNested),
         RecordKindOf<cWorldMap>("cWorldMap", WriteWorldMapNested),
         RecordKindOf<cProgressState>("cProgressState", WriteProgressNested),
+        RecordKindOf<cRankingFile>("cRankingFile", WriteRankingTables),
     };
 }

@@ -1,11 +1,12 @@
 // tools/datadump/frontend_json.h
-// The project settings ("System.dat"), the world map ("WorldMap.dat") and the progress
-// of a story slot or the challenge save, each with the lists stored after its image.
+// The project settings ("System.dat"), the world map ("WorldMap.dat"), the progress
+// of a story slot or the challenge save and a stage's ranking file, each with the
+// lists stored after its image.
 #pragma once
 
 #include <vector>
 
 #include "tools/datadump/record_json.h"
 
-// cSystemData, cWorldMap, cProgressState.
+// cSystemData, cWorldMap, cProgressState, cRankingFile.
 std::vector<cRecordKind> FrontendRecordKinds();

@@ -23,6 +23,7 @@ int Usage() {
         "       datadump --list CLASS FILE     a data file holding one record list\n"
         "       datadump --palette FILE        a palette, read into the common palette as at start-up\n"
         "       datadump --stage FILE          a stage file (*.stg4_*), read after the project's databases\n"
+        "       datadump --ranking FILE        a ranking file (*rkg), as --record cRankingFile FILE\n"
         "classes:");
     for (const cRecordKind& kind : RecordKinds()) std::fprintf(stderr, " %s", kind.lpszName);
     std::fprintf(stderr, "\n");
@@ -50,12 +51,13 @@ int main(int argc, char** argv) {
     g_bStripCR = 1;
     if (argc == 3 && std::strcmp(argv[1], "--palette") == 0) return DumpCommonPalette(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "--stage") == 0) return DumpStageFile(argv[2]);
-    if (argc != 4) return Usage();
+    const bool bRanking = argc == 3 && std::strcmp(argv[1], "--ranking") == 0;
+    if (argc != 4 && !bRanking) return Usage();
     const bool bList = std::strcmp(argv[1], "--list") == 0;
-    if (!bList && std::strcmp(argv[1], "--record") != 0) return Usage();
-    const cRecordKind* kind = FindRecordKind(argv[2]);
+    if (!bList && !bRanking && std::strcmp(argv[1], "--record") != 0) return Usage();
+    const cRecordKind* kind = FindRecordKind(bRanking ? "cRankingFile" : argv[2]);
     if (!kind) return Usage();
-    const char* path = argv[3];
+    const char* path = bRanking ? argv[2] : argv[3];
 
     FILE* f = RecordFileOpenReadNative(path);
     if (!f) return Refused(path);
