@@ -17,6 +17,7 @@
 #include "content/record_file.h"
 #include "content/serial_record.h"
 #include "content/stage_file.h"
+#include "frontend/ranking.h"
 #include "frontend/world_map.h"
 #include "platform/bitmap_file.h"
 #include "shell/input_key_config.h"
@@ -39,6 +40,7 @@ enum eFuzzKind {
     kKeyConfig,
     kBitmap,
     kWorldMap,
+    kRanking,
 };
 
 // The file each input is written to: one per process, under TMPDIR.
@@ -146,6 +148,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             cWorldMap map;
             map.Read(f);
             RecordFileClose(f);
+            break;
+        }
+        case kRanking: {
+            // Read as a stage's ranking is loaded, then ranked into as after a clear.
+            FILE* f = RecordFileOpenReadNative(InputPath());
+            if (!f) break;
+            cRankingFile ranking;
+            const bool bOk = ranking.Read(f);
+            RecordFileClose(f);
+            if (!bOk) ranking.Reset();
+            for (cRankingTable& table : ranking.m_vTables) {
+                if (table.FindRank(500) >= 0) table.Insert("abc", 500);
+            }
             break;
         }
         case kKeyConfig: {

@@ -9,6 +9,7 @@
 
 #include "tests/content/database_fixtures.h"
 #include "tests/content/stage_fixtures.h"
+#include "tests/frontend/ranking_fixtures.h"
 #include "tests/frontend/world_map_fixtures.h"
 #include "tests/platform/bmp_fixture.h"
 #include "tests/support/byte_writer.h"
@@ -96,6 +97,14 @@ void AddWorldMaps(Seeds& seeds) {
     seeds["worldmap"].push_back(ByteWriter().U32(DATA_VERSION).Append(map.Image()));
 }
 
+void AddRankings(Seeds& seeds) {
+    std::vector<cRankingFixtureTable> tables = DefaultRankingTables();
+    tables[0].entries[0] = {1, 800, "aaa"};
+    tables[2].entries[0] = {1, 6000, "xyz"};
+    seeds["ranking"].push_back(RankingFileBytes(DATA_VERSION, tables));
+    seeds["ranking"].push_back(RankingFileBytes(180, {EmptyRankingTable(0, 2), EmptyRankingTable(1, 1)}));
+}
+
 void AddBitmaps(Seeds& seeds) {
     seeds["bitmap"].push_back(BuildBmp(Bmp24(3, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0, 0xFFFFFF, 0x808080})));
     for (int nBits : {1, 4, 8, 16, 32}) {
@@ -120,6 +129,7 @@ int main(int argc, char** argv) {
     AddKeyConfigs(seeds);
     AddBitmaps(seeds);
     AddWorldMaps(seeds);
+    AddRankings(seeds);
     for (const auto& [kind, list] : seeds) {
         const std::filesystem::path folder = std::filesystem::path(argv[1]) / kind;
         std::filesystem::create_directories(folder);
