@@ -11,6 +11,7 @@
 #include "frontend/ranking.h"
 #include "frontend/system_data.h"
 #include "graphics/font.h"
+#include "shell/system_ini.h"
 #include "tests/graphics/drawing_session.h"
 
 namespace {
@@ -181,11 +182,11 @@ TEST_P(RankingDrawing, NamesStayLettersWhileTheProjectDrawsIconLetters) {
     EXPECT_EQ(g_Font[1].m_bIcon, 1);  // back on for the rest of the game
 
     // The English title keeps its letters too.
-    EnglishCaptionsSetting() = 1;
+    g_SystemIni.nEnglish = 1;
     g_SystemData.m_vecText[5] = "abc";
     Clear();
     t.DrawBoard(&BackBuffer, kX, kY, 0, -1);
-    EnglishCaptionsSetting() = 0;
+    g_SystemIni.nEnglish = 0;
     p = Grab();
     EXPECT_EQ(p.Count(0, 0, 640, 480, kColours[kRed]), 0);
     EXPECT_EQ(p.InkedCells(kX, kY, 17),
