@@ -144,6 +144,27 @@ int SaveRankingForMode(cRankingFile* ranking, int mode, const char* stage) {
     return 1;
 }
 
+int FindRunRanks(const cRankingFile& ranking, const std::vector<uint8_t>& modeGenres,
+                 const std::vector<int32_t>& stageGenres, const std::vector<int32_t>& results,
+                 std::vector<int32_t>& newRanks) {
+    newRanks.assign(kRankingTables, -1);
+    int bFound = 0;
+    for (size_t g = 0; g < kRankingTables; ++g) {
+        if (!GenreSwitchOn(modeGenres, g) || !GenreSwitchOn(stageGenres, g)) continue;
+        newRanks[g] = CheckedAt(ranking.m_vTables, g).FindRank(CheckedAt(results, g));
+        if (newRanks[g] != -1) bFound = 1;
+    }
+    return bFound;
+}
+
+void InsertRun(cRankingFile& ranking, const std::vector<int32_t>& newRanks,
+               const std::vector<int32_t>& results, const std::string& name) {
+    for (size_t g = 0; g < newRanks.size(); ++g) {
+        if (newRanks[g] == -1) continue;
+        CheckedAt(ranking.m_vTables, g).Insert(name, CheckedAt(results, g));
+    }
+}
+
 void FormatCentiseconds(std::string* out, int t) {
     std::string minutes, seconds, hundredths;
     FormatPaddedInt(minutes, t / 100 / 60, 2, 1, 0);

@@ -94,6 +94,23 @@ int LoadRankingForMode(cRankingFile* ranking, int mode, const char* stage);
 // 1 when written (through a temporary file); a failure leaves a report-log line.
 int SaveRankingForMode(cRankingFile* ranking, int mode, const char* stage);
 
+// Whether entry i of a genre switch list exists and is on.
+template <class T>
+bool GenreSwitchOn(const std::vector<T>& switches, size_t i) {
+    return i < switches.size() && switches[i] != 0;
+}
+
+// The ranking check after a clear: per genre that the play mode records (its byte in
+// modeGenres) and the stage keeps (stageGenres), the rank of that genre's result, -1
+// for the others. newRanks is made one entry per table; 1 when any rank was found.
+int FindRunRanks(const cRankingFile& ranking, const std::vector<uint8_t>& modeGenres,
+                 const std::vector<int32_t>& stageGenres, const std::vector<int32_t>& results,
+                 std::vector<int32_t>& newRanks);
+// The entry of a run: the result of every genre with a rank goes into its table
+// under the name.
+void InsertRun(cRankingFile& ranking, const std::vector<int32_t>& newRanks,
+               const std::vector<int32_t>& results, const std::string& name);
+
 // After a clear: the run's value of each genre the stage keeps and the play mode (or
 // direct play) records, with a mark per new rank. newRanks holds per genre the rank
 // found or -1 (null: no marks).

@@ -63,10 +63,6 @@ int RunValue(int genre) {
     }
 }
 
-bool NonZeroAt(const std::vector<int32_t>& v, int i) {
-    return i < static_cast<int>(v.size()) && v[static_cast<size_t>(i)] != 0;
-}
-
 }  // namespace
 
 void cRankingTable::DrawBoard(DDSURFACEDATA* dst, int x, int y, int genre, int highlight) const {
@@ -114,9 +110,10 @@ void DrawResultPanel(DDSURFACEDATA* dst, int x, int y, const std::vector<int>* n
     const cRankingModeRecord& modeRecord = CheckedAt(g_SystemData.m_vecRankingGenre, CurrentPlayMode());
     std::vector<int> shown;
     for (int g = 0; g < kRankingTables; ++g) {
-        const bool bEnabled = g < static_cast<int>(modeRecord.m_vecGenre.size()) &&
-                              modeRecord.m_vecGenre[static_cast<size_t>(g)] != 0;
-        if (NonZeroAt(g_Stage.m_vRankingGenre, g) && (g_bDirectPlay || bEnabled)) shown.push_back(g);
+        const size_t i = static_cast<size_t>(g);
+        if (GenreSwitchOn(g_Stage.m_vRankingGenre, i) &&
+            (g_bDirectPlay || GenreSwitchOn(modeRecord.m_vecGenre, i)))
+            shown.push_back(g);
     }
     if (shown.empty()) return;
 

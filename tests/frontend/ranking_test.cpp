@@ -288,3 +288,55 @@ TEST_F(RankingFiles, AFailedSaveKeepsTheOldFileAndLeavesAReportLine) {
     EXPECT_NE(log.find("Ranking : no file for mode 3"), std::string::npos) << log;
     EXPECT_NE(log.find("user_data\\free\\Stage1.rkg could not be written"), std::string::npos) << log;
 }
+
+TEST(RankingRun, RanksOnlyTheGenresTheModeRecordsAndTheStageKeeps) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> mode;
+        std::vector<int32_t> stage;
+        std::vector<int32_t> ranks;
+    };
+    const Case cases[] = {
+        {"both on", {1, 1, 1, 1, 1}, {1, 1, 1, 1, 1}, {0, 0, 0, 0, 0}},
+        {"mode off", {1, 0, 1, 0, 0}, {1, 1, 1, 1, 1}, {0, -1, 0, -1, -1}},
+        {"stage off", {1, 1, 1, 1, 1}, {0, 1, 0, 1, 0}, {-1, 0, -1, 0, -1}},
+        {"short lists", {1}, {1, 1}, {0, -1, -1, -1, -1}},
+        {"none", {0, 0, 0, 0, 0}, {1, 1, 1, 1, 1}, {-1, -1, -1, -1, -1}},
+    };
+    const cRankingFile file;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<int32_t> ranks = {7};
+        EXPECT_EQ(FindRunRanks(file, c.mode, c.stage, {5, 5, 5, 5, 5}, ranks),
+                  c.ranks[0] != -1 || c.ranks[1] != -1);
+        EXPECT_EQ(ranks, c.ranks);
+    }
+    // A full table the result does not reach: no new record.
+    cRankingFile full;
+    full.m_vTables[0] = FullTable(1, Descending());
+    std::vector<int32_t> ranks;
+    EXPECT_EQ(FindRunRanks(full, {1, 0, 0, 0, 0}, {1, 1, 1, 1, 1}, {5, 0, 0, 0, 0}, ranks), 0);
+    EXPECT_EQ(ranks, std::vector<int32_t>(5, -1));
+}
+
+TEST_F(RankingFiles, TwoClearsListTheBetterRunFirstInTheFile) {
+    // Each clear as the stage end makes it: load, check, enter under the name, save.
+    const char* stage = "data\\stg4\\c01-1.";
+    const std::vector<uint8_t> modeGenres = {1, 0, 1, 0, 0};
+    const std::vector<int32_t> stageGenres(5, 1);
+    for (const std::vector<int32_t>& results :
+         {std::vector<int32_t>{500, 9, 7000, 1, 1}, std::vector<int32_t>{800, 9, 6000, 1, 1}}) {
+        cRankingFile file;
+        LoadRankingForMode(&file, 1, stage);
+        std::vector<int32_t> ranks;
+        ASSERT_EQ(FindRunRanks(file, modeGenres, stageGenres, results, ranks), 1);
+        InsertRun(file, ranks, results, "aaa");
+        ASSERT_EQ(SaveRankingForMode(&file, 1, stage), 1);
+    }
+    std::vector<cRankingFixtureTable> tables = DefaultRankingTables();
+    tables[0].entries[0] = {1, 800, "aaa"};
+    tables[0].entries[1] = {1, 500, "aaa"};
+    tables[2].entries[0] = {1, 6000, "aaa"};  // the time: the smaller first
+    tables[2].entries[1] = {1, 7000, "aaa"};
+    EXPECT_EQ(ReadAll(Challenge("c01-1.rkg")), RankingFileBytes(753, tables).Data());
+}
