@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <vector>
 
 #include "support/temp_dir.h"
@@ -85,7 +86,7 @@ TEST(WaveFile, FilesThatAreNotPcmWavesAreRefused) {
         {"data before fmt", RiffWave(ByteWriter().Append(data).Append(FmtChunk(1, 2, 44100, 16, 4)))},
         {"not RIFF", ByteWriter().Bytes("RIFX").U32(4).Bytes("WAVE")},
         {"RIFF of another form", WaveChunk("RIFF", ByteWriter().Bytes("AVI ").Append(data))},
-        {"empty file", ByteWriter()},
+        {"header only", ByteWriter().Bytes("RIFF")},
     };
     TempDir dir;
     for (const auto& c : cases) {
@@ -96,4 +97,6 @@ TEST(WaveFile, FilesThatAreNotPcmWavesAreRefused) {
     }
     WAVEDATA w;
     EXPECT_FALSE(DS_ReadWav(dir.File("missing.wav").c_str(), &w));
+    std::ofstream(dir.File("empty.wav")).close();
+    EXPECT_FALSE(DS_ReadWav(dir.File("empty.wav").c_str(), &w));
 }
