@@ -21,20 +21,6 @@ uint32_t Le32(const uint8_t* p) {
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
-bool ReadWholeFile(const char* file, std::vector<uint8_t>& bytes) {
-    FILE* f = OpenFile(file, "rb");
-    if (!f) return false;
-    bool ok = std::fseek(f, 0, SEEK_END) == 0;
-    const long size = ok ? std::ftell(f) : -1;
-    ok = ok && size >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
-    if (ok) {
-        bytes.resize(static_cast<size_t>(size));
-        ok = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    }
-    std::fclose(f);
-    return ok;
-}
-
 // A chunk found inside [begin, end): where its data starts and how many of its
 // claimed bytes the range really holds.
 struct Chunk {
@@ -67,7 +53,7 @@ bool FindChunk(const std::vector<uint8_t>& bytes, size_t pos, size_t end, const 
 
 bool DS_ReadWav(const char* file, WAVEDATA* out) {
     std::vector<uint8_t> bytes;
-    if (!out || !ReadWholeFile(file, bytes)) return false;
+    if (!out || !ReadFileBytes(file, bytes)) return false;
 
     // The RIFF chunk of form "WAVE" among the file's top-level chunks.
     size_t pos = 0, end = 0;
