@@ -190,7 +190,7 @@ void DS_PlayCursorSound(const uint16_t* pDir, int nAxes, int nSound) {
     if ((nAxes & 2) && (*pDir & (4 | 8))) DS_Play(&CheckedAt(*g_lpDSSoundTable, nSound), 0);
 }
 
-void PlaySoundRequest(intptr_t index) {
+void PlaySoundRequest(int index) {
     DS_Play(&CheckedAt(g_Sounds, index), 0);
 }
 

@@ -61,7 +61,7 @@ int DS_GetVolume(SOUNDENTRY* entry, int index);
 void DS_PlayCursorSound(const uint16_t* pDir, int nAxes, int nSound);
 
 // The main window's play request: entry index of g_Sounds, through the checked access.
-void PlaySoundRequest(intptr_t index);
+void PlaySoundRequest(int index);
 // The option scene's volume change: buffer 0 of every entry to the level's volume.
 // Levels outside 0..10 are taken as the nearest level.
 void ApplySeVolumeLevel(int nLevel);
