@@ -3,11 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "frontend/game_init.h"
 #include "platform/audio_device.h"
+#include "platform/clock.h"
+#include "platform/message_queue.h"
+#include "platform/window.h"
+#include "shell/main_window.h"
 #include "shell/sound.h"
 #include "support/temp_dir.h"
 #include "support/wave_fixture.h"
@@ -74,4 +82,52 @@ TEST(SoundTable, StartUpLoadsTheTableAndRequestsReachTheMix) {
     AudioDevicePause(false);
     g_Sounds.clear();
     g_SoundDefs.clear();
+}
+
+// The game thread asks the main window for system sound 16 with UM_PLAYSE while this
+// thread pumps as the window thread; the hook the start-up installs plays it, and the
+// mix holds it.
+TEST(SoundTable, PlayRequestSentToTheMainWindowReachesTheMix) {
+    TempDir dir(true);
+    std::filesystem::create_directory(dir.File("se"));
+    ASSERT_TRUE(PcmWave(1, 22050, 16, ByteWriter().I16(-1234)).WriteTo(dir.File("se/sys16.wav")));
+    SetWindowThread();
+    ResetWindowTable();
+    WNDCLASSEXA wc;
+    wc.lpfnWndProc = MainWndProc;
+    wc.lpszClassName = "SoundTest";
+    ASSERT_TRUE(RegisterClassExA(&wc));
+    g_hWnd = CreateWindowExA(0, "SoundTest", "", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr);
+    ASSERT_NE(g_hWnd, nullptr);
+    InstallShellServices();
+    ASSERT_TRUE(InitSoundTable(g_hWnd, SystemNames(), Records(2), kDefaultSeVolumeLevel));
+    AudioDevicePause(true);
+
+    std::atomic<int> done{0};
+    std::thread game([&] {
+        SendMessageA(g_hWnd, UM_PLAYSE, 16, 0);
+        done = 1;
+    });
+    while (!done) {
+        MSG m;
+        if (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+            DispatchMessageA(&m);
+        } else {
+            Sleep(1);
+        }
+    }
+    game.join();
+    int16_t out[2] = {};
+    AudioDeviceMixer().Mix(out, 1);
+    EXPECT_NE(out[0], 0);
+    EXPECT_EQ(out[0], out[1]);
+    EXPECT_NEAR(out[0], -1234 * std::pow(10.0, -150 / 2000.0), 1.0);
+
+    DS_Release();
+    AudioDevicePause(false);
+    g_Sounds.clear();
+    g_SoundDefs.clear();
+    MainWindowHooks() = cMainWindowHooks{};
+    g_hWnd = nullptr;
+    ResetWindowTable();
 }
