@@ -3,21 +3,19 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "frontend/game_init.h"
 #include "platform/audio_device.h"
-#include "platform/clock.h"
 #include "platform/message_queue.h"
 #include "platform/window.h"
 #include "shell/main_window.h"
 #include "shell/sound.h"
 #include "support/temp_dir.h"
+#include "support/window_pump.h"
 #include "support/wave_fixture.h"
 
 namespace {
@@ -103,20 +101,7 @@ TEST(SoundTable, PlayRequestSentToTheMainWindowReachesTheMix) {
     ASSERT_TRUE(InitSoundTable(g_hWnd, SystemNames(), Records(2), kDefaultSeVolumeLevel));
     AudioDevicePause(true);
 
-    std::atomic<int> done{0};
-    std::thread game([&] {
-        SendMessageA(g_hWnd, UM_PLAYSE, 16, 0);
-        done = 1;
-    });
-    while (!done) {
-        MSG m;
-        if (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-            DispatchMessageA(&m);
-        } else {
-            Sleep(1);
-        }
-    }
-    game.join();
+    RunWhilePumping([] { SendMessageA(g_hWnd, UM_PLAYSE, 16, 0); });
     int16_t out[2] = {};
     AudioDeviceMixer().Mix(out, 1);
     EXPECT_NE(out[0], 0);
