@@ -3,8 +3,11 @@
 
 #include <cstring>
 
+#include "content/database.h"
 #include "content/serial_record.h"
 #include "frontend/project_paths.h"
+#include "frontend/sound_table.h"
+#include "frontend/system_data.h"
 #include "frontend/surface_table.h"
 #include "frontend/window_pos.h"
 #include "graphics/blit.h"
@@ -21,6 +24,7 @@
 #include "shell/main_window.h"
 #include "shell/report_log.h"
 #include "shell/scene_manager.h"
+#include "shell/sound.h"
 #include "shell/system_ini.h"
 #include "shell/win_main.h"
 
@@ -108,6 +112,7 @@ void InstallShellServices() {
     h.pfnPaint = PaintBackBuffer;
     h.pfnRealizePalette = RealizePalette;
     h.pfnSaveWindowPos = SaveWindowPosition;
+    h.pfnPlaySe = PlaySoundRequest;
     cGameStartHooks& s = GameStartHooks();
     s.pfnInitGame = InitGame;
     s.pfnUnInitGame = UnInitGame;
@@ -156,6 +161,9 @@ bool InitGame(const char* lpCmdLine, int nCmdShow) {
     }
     ShowWindow(g_hWnd, lpDTCon || g_SystemIni.nWindowMode != 0 ? nShow : SW_SHOWMAXIMIZED);
     EcLogPuts("DDInit\x90\xAC\x8C\xF7");  // DDInit成功
+    // 29, 30: the sound table at the default effect level until the user options are read.
+    if (!InitSoundTable(g_hWnd, g_SystemData.m_vecSystemSound, g_Database.m_vSound, kDefaultSeVolumeLevel))
+        return false;
     return true;
 }
 
@@ -165,6 +173,8 @@ void UnInitGame() {
     // 5
     for (Font& f : g_Font) f.Release();
     for (DDSURFACEDATA& sd : g_NumberSheets) DDReleaseSurface(&sd);
+    // 3
+    DS_Release();
     // 6
     if (g_SystemIni.nWindowMode != 0) {
         DDShutdown();

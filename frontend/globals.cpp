@@ -36,6 +36,7 @@
 #include "shell/main_window.h"
 #include "shell/main_window_handle.h"
 #include "shell/scene_manager.h"
+#include "shell/sound.h"
 #include "shell/system_ini.h"
 #include "shell/thread_object.h"
 #include "shell/win_main.h"
@@ -241,6 +242,13 @@ FONTDATA g_FontTable[3] = {
     {"\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E", 0, 16, 16, 16, 241, 45, 1, 240, 50, 2},
     {"\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E", 0, 30, 32, 32, 241, 45, 1, 240, 50, 0},
 };
+
+// The sound-effect table, filled at start-up, and the sound device's state.
+std::vector<SOUNDENTRY> g_Sounds;
+std::vector<SOUNDDEF> g_SoundDefs;
+IDirectSound* g_lpDS = nullptr;
+IDirectSoundBuffer* g_lpDSPrimary = nullptr;
+std::vector<SOUNDENTRY>* g_lpDSSoundTable = nullptr;
 
 // The stage being played, its start-of-stage copy, and the thread that reads stage files.
 cStageData g_Stage;

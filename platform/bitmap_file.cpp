@@ -150,13 +150,8 @@ bool ReadBitmapBytes(const uint8_t* data, size_t size, cBitmapImage& image, std:
 bool ReadBitmapFile(const char* programPath, cBitmapImage& image, std::string* error) {
     image = cBitmapImage{};
     if (!programPath || !*programPath) return Fail(error, "no file name");
-    FILE* f = OpenFile(programPath, "rb");
-    if (!f) return Fail(error, "cannot open the file");
     std::vector<uint8_t> bytes;
-    uint8_t chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-    std::fclose(f);
+    if (!ReadFileBytes(programPath, bytes)) return Fail(error, "cannot open the file");
     return ReadBitmapBytes(bytes.data(), bytes.size(), image, error);
 }
 

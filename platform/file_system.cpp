@@ -159,6 +159,18 @@ FILE* OpenFile(const char* programPath, const char* mode) {
     return std::fopen(MapPath(programPath).c_str(), m.c_str());
 }
 
+bool ReadFileBytes(const char* programPath, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    FILE* f = OpenFile(programPath, "rb");
+    if (!f) return false;
+    uint8_t chunk[65536];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
 bool ReplaceFile(const std::string& nativeTemp, const std::string& nativeTarget) {
     return std::rename(nativeTemp.c_str(), nativeTarget.c_str()) == 0;
 }

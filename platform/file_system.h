@@ -6,6 +6,7 @@
 // the directory's modification time changes.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ bool PathIsDirectoryA(const char* programPath);
 // fopen on a program path. The mode's "t" is dropped: callers that write text put
 // their own "\r\n" line ends, as the files are read by Windows tools too.
 FILE* OpenFile(const char* programPath, const char* mode);
+
+// Reads a whole file (a program path) into bytes; false when it cannot be opened or read.
+bool ReadFileBytes(const char* programPath, std::vector<uint8_t>& bytes);
 
 // Writes a whole file through a temporary file in the same folder and a rename, so
 // a crash or a full disk never leaves a half-written file in place of the old one.

@@ -12,6 +12,7 @@
 #include "platform/message_queue.h"
 #include "platform/window.h"
 #include "shell/win_main.h"
+#include "support/window_pump.h"
 
 namespace {
 
@@ -44,20 +45,8 @@ protected:
 
     // Sends from a worker and pumps here until it has its answer.
     int SendFromWorker(UINT msg, WPARAM wParam) {
-        std::atomic<int> done{0}, result{-1};
-        std::thread worker([&] {
-            result = SendRequestAndWait(msg, wParam);
-            done = 1;
-        });
-        while (!done) {
-            MSG m;
-            if (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-                DispatchMessageA(&m);
-            } else {
-                Sleep(1);
-            }
-        }
-        worker.join();
+        int result = -1;
+        RunWhilePumping([&] { result = SendRequestAndWait(msg, wParam); });
         return result;
     }
 };

@@ -1,0 +1,105 @@
+// platform/audio_device.cpp
+#include "platform/audio_device.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <string>
+
+namespace {
+
+std::mutex s_DeviceMutex;
+SDL_AudioDeviceID s_Device = 0;
+int s_nUsers = 0;
+bool s_bPaused = false;
+std::atomic<AudioReportSink> s_pfnReportSink{nullptr};
+
+void Report(const std::string& text) {
+    if (AudioReportSink sink = s_pfnReportSink.load()) sink(text.c_str());
+}
+
+void SDLCALL AudioCallback(void* userdata, Uint8* stream, int len) {
+    static_cast<cAudioMixer*>(userdata)->Mix(reinterpret_cast<int16_t*>(stream), len / 4);
+}
+
+// Opens a device of the current driver; 0 when none opens. The mixer's rate follows.
+SDL_AudioDeviceID OpenWithCurrentDriver() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
+    SDL_AudioSpec want{};
+    want.freq = 48000;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = AudioCallback;
+    want.userdata = &AudioDeviceMixer();
+    SDL_AudioSpec have{};
+    SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (dev != 0 && have.freq != 48000 && have.freq != 44100) {
+        // Another rate of the hardware: let SDL convert from 48 kHz.
+        SDL_CloseAudioDevice(dev);
+        dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    }
+    if (dev == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return 0;
+    }
+    AudioDeviceMixer().SetRate(have.freq);
+    return dev;
+}
+
+}  // namespace
+
+cAudioMixer& AudioDeviceMixer() {
+    // Never destroyed: the device's thread and buffers released late may still use it.
+    static cAudioMixer* s_pMixer = new cAudioMixer(48000);
+    return *s_pMixer;
+}
+
+bool AudioDeviceOpen() {
+    std::lock_guard lock(s_DeviceMutex);
+    if (s_nUsers > 0) {
+        ++s_nUsers;
+        return true;
+    }
+    SDL_AudioDeviceID dev = OpenWithCurrentDriver();
+    if (dev == 0) {
+        const std::string why = SDL_GetError();
+        // The override beats the environment's choice; later opens try the real one again.
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        dev = OpenWithCurrentDriver();
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+        if (dev == 0) return false;
+        Report("Sound: no output device opened (" + why + "); the dummy audio driver plays instead");
+    }
+    s_Device = dev;
+    s_nUsers = 1;
+    SDL_PauseAudioDevice(s_Device, s_bPaused ? 1 : 0);
+    return true;
+}
+
+void AudioDeviceClose() {
+    std::lock_guard lock(s_DeviceMutex);
+    if (s_nUsers == 0 || --s_nUsers > 0) return;
+    SDL_CloseAudioDevice(s_Device);
+    s_Device = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool AudioDeviceIsOpen() {
+    std::lock_guard lock(s_DeviceMutex);
+    return s_nUsers > 0;
+}
+
+int AudioDeviceRate() {
+    return AudioDeviceMixer().Rate();
+}
+
+void AudioDevicePause(bool bPause) {
+    std::lock_guard lock(s_DeviceMutex);
+    s_bPaused = bPause;
+    if (s_Device != 0) SDL_PauseAudioDevice(s_Device, bPause ? 1 : 0);
+}
+
+void SetAudioReportSink(AudioReportSink sink) {
+    s_pfnReportSink.store(sink);
+}

@@ -1,0 +1,312 @@
+// tests/shell/sound_test.cpp
+#include "shell/sound.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "platform/audio_device.h"
+#include "support/temp_dir.h"
+#include "support/wave_fixture.h"
+
+namespace {
+
+// A 16-bit stereo ramp: left i x 100 + 1, right -(i x 100 + 1).
+ByteWriter Ramp16(int nFrames) {
+    ByteWriter w;
+    for (int i = 0; i < nFrames; ++i)
+        w.I16(static_cast<int16_t>(i * 100 + 1)).I16(static_cast<int16_t>(-(i * 100 + 1)));
+    return w;
+}
+
+std::vector<int16_t> MixNow(int nFrames) {
+    std::vector<int16_t> out(static_cast<size_t>(nFrames) * 2);
+    AudioDeviceMixer().Mix(out.data(), nFrames);
+    return out;
+}
+
+SOUNDDEF Def(const char* file, int copies = 1, int volume = 0) {
+    SOUNDDEF d{};
+    std::snprintf(d.szFile, sizeof d.szFile, "%s", file);
+    d.nCopies = copies;
+    d.nVolume = volume;
+    return d;
+}
+
+bool IsPlaying(const SOUNDENTRY& e, int i) {
+    return e.lpBuffers && e.lpBuffers[i] && e.lpBuffers[i]->Voice()->IsPlaying();
+}
+
+// An open device whose callback is held, so the tests mix by hand; the game folder is
+// a fresh folder.
+class SoundDevice : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(DS_Init(nullptr, 22050, 8, 1));
+        AudioDevicePause(true);
+        m_nRate = AudioDeviceRate();
+        ASSERT_TRUE(PcmWave(2, m_nRate, 16, Ramp16(64)).WriteTo(m_Dir.File("ramp.wav")));
+    }
+    void TearDown() override {
+        DS_Release();
+        AudioDevicePause(false);
+        g_Sounds.clear();
+        g_SoundDefs.clear();
+    }
+
+    TempDir m_Dir{true};
+    int m_nRate = 0;
+};
+
+}  // namespace
+
+TEST_F(SoundDevice, PrimaryBufferReportsTheRequestedFormat) {
+    WAVEFORMATEX f;
+    ASSERT_EQ(g_lpDSPrimary->GetFormat(&f), DS_OK);
+    EXPECT_EQ(f.nSamplesPerSec, 22050u);
+    EXPECT_EQ(f.wBitsPerSample, 8);
+    EXPECT_EQ(f.nChannels, 1);
+    EXPECT_EQ(f.nBlockAlign, 1);
+    EXPECT_EQ(f.nAvgBytesPerSec, 22050u);
+}
+
+TEST_F(SoundDevice, LoadingGoesOnPastFilesThatStaySilent) {
+    ASSERT_TRUE(PcmWave(1, 22050, 8, ByteWriter().U8(200).U8(100)).WriteTo(m_Dir.File("mono8.wav")));
+    ASSERT_TRUE(PcmWave(2, m_nRate, 24, ByteWriter().Fill(12, 1)).WriteTo(m_Dir.File("s24.wav")));
+    const ByteWriter data = WaveChunk("data", ByteWriter().Fill(8));
+    ASSERT_TRUE(RiffWave(ByteWriter().Append(FmtChunk(1, 0, 22050, 16, 0)).Append(data))
+                    .WriteTo(m_Dir.File("ch0.wav")));
+    ASSERT_TRUE(RiffWave(ByteWriter().Append(FmtChunk(1, 2, 22050, 16, 2)).Append(data))
+                    .WriteTo(m_Dir.File("align.wav")));
+    ASSERT_TRUE(RiffWave(ByteWriter().Append(FmtChunk(1, 1, 22050, 12, 2)).Append(data))
+                    .WriteTo(m_Dir.File("b12.wav")));
+    ASSERT_TRUE(RiffWave(ByteWriter().Append(FmtChunk(3, 1, 22050, 32, 4)).Append(data))
+                    .WriteTo(m_Dir.File("float.wav")));
+    ASSERT_TRUE(ByteWriter().Bytes("not a wave").WriteTo(m_Dir.File("text.wav")));
+
+    const struct {
+        const char* file;
+        bool loads;
+    } cases[] = {{"ramp.wav", true},   {"mono8.wav", true},  {"s24.wav", true},
+                 {"ch0.wav", false},   {"align.wav", false}, {"b12.wav", false},
+                 {"float.wav", false}, {"text.wav", false},  {"missing.wav", false}};
+    std::vector<SOUNDDEF>& defs = g_SoundDefs;
+    for (const auto& c : cases) defs.push_back(Def(c.file));
+    std::vector<SOUNDENTRY>& sounds = g_Sounds;
+    sounds.resize(defs.size());
+    EXPECT_EQ(DS_LoadSounds(sounds, defs, 0), 1);
+    for (size_t i = 0; i < defs.size(); ++i) {
+        SCOPED_TRACE(cases[i].file);
+        ASSERT_NE(sounds[i].lpBuffers, nullptr);
+        EXPECT_EQ(sounds[i].lpBuffers[0] != nullptr, cases[i].loads);
+        EXPECT_EQ(sounds[i].nCount, cases[i].loads ? 1 : 0);
+        EXPECT_STREQ(sounds[i].szName, cases[i].loads ? cases[i].file : "");
+        DS_Play(&sounds[i], 0);  // a silent entry plays nothing and keeps its round robin at 0
+        EXPECT_EQ(sounds[i].nNext, 0);
+    }
+    // The three that loaded sound together: the ramp, 8-bit mono on both sides (200 is
+    // 72 x 256) and the upper 16 bits of the 24-bit samples (0x0101).
+    const auto out = MixNow(1);
+    EXPECT_EQ(out[0], 1 + 72 * 256 + 257);
+    EXPECT_EQ(out[1], -1 + 72 * 256 + 257);
+}
+
+TEST_F(SoundDevice, FullVolumeSoundAtTheDeviceRateIsMixedSampleForSample) {
+    SOUNDENTRY e{};
+    ASSERT_TRUE(DS_CreateSound(&e, "ramp.wav", 1, 0));
+    DS_Play(&e, 0);
+    const auto out = MixNow(64);
+    for (int i = 0; i < 64; ++i) {
+        ASSERT_EQ(out[2 * i], i * 100 + 1) << i;
+        ASSERT_EQ(out[2 * i + 1], -(i * 100 + 1)) << i;
+    }
+    EXPECT_FALSE(IsPlaying(e, 0));
+    DS_ReleaseSound(&e);
+}
+
+TEST_F(SoundDevice, PlayingAgainRestartsFromTheFirstSample) {
+    SOUNDENTRY e{};
+    ASSERT_TRUE(DS_CreateSound(&e, "ramp.wav", 1, 0));
+    DS_Play(&e, 0);
+    MixNow(10);
+    DS_Play(&e, 0);
+    EXPECT_EQ(e.nNext, 0);
+    EXPECT_EQ(MixNow(1), (std::vector<int16_t>{1, -1}));
+    DS_ReleaseSound(&e);
+}
+
+TEST_F(SoundDevice, CopiesPlayInTurnAndShareTheSamples) {
+    SOUNDENTRY e{};
+    ASSERT_TRUE(DS_CreateSound(&e, "ramp.wav", 3, -600));
+    ASSERT_EQ(e.nCount, 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(DS_GetVolume(&e, i), -600);
+    const int expectedNext[] = {1, 2, 0, 1};
+    for (int n : expectedNext) {
+        DS_Play(&e, 0);
+        EXPECT_EQ(e.nNext, n);
+    }
+    EXPECT_TRUE(IsPlaying(e, 0) && IsPlaying(e, 1) && IsPlaying(e, 2));
+    // Buffer 0 was restarted by the fourth play; all three sound the same frame 0.
+    const auto out = MixNow(1);
+    const double gain = std::pow(10.0, -0.3);
+    EXPECT_NEAR(out[0], 3 * gain, 3.0);
+    DS_ReleaseSound(&e);
+    EXPECT_EQ(e.lpBuffers, nullptr);
+}
+
+TEST_F(SoundDevice, LoadingAgainFillsOnlyEntriesNeverLoaded) {
+    std::vector<SOUNDDEF>& defs = g_SoundDefs = {Def("ramp.wav"), Def("late.wav"), Def("ramp.wav")};
+    std::vector<SOUNDENTRY>& sounds = g_Sounds;
+    sounds.resize(3);
+    DS_LoadSounds(sounds, defs, 0);
+    IDirectSoundBuffer* first = sounds[0].lpBuffers[0];
+    ASSERT_TRUE(PcmWave(2, m_nRate, 16, Ramp16(4)).WriteTo(m_Dir.File("late.wav")));
+    DS_ReleaseSound(&sounds[2]);
+    DS_LoadSounds(sounds, defs, 0);
+    EXPECT_EQ(sounds[0].lpBuffers[0], first);    // kept
+    EXPECT_EQ(sounds[1].lpBuffers[0], nullptr);  // failed before: not retried
+    ASSERT_NE(sounds[2].lpBuffers, nullptr);     // released: loaded again
+    EXPECT_NE(sounds[2].lpBuffers[0], nullptr);
+}
+
+TEST_F(SoundDevice, LoadVolumeOverridesTheDefinitionsUnlessZero) {
+    g_SoundDefs = {Def("ramp.wav", 1, 0), Def("ramp.wav", 1, -500)};
+    const struct {
+        int level;
+        int volume0, volume1;
+    } cases[] = {{10, 0, -500}, {7, -150, -150}, {0, -10000, -10000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        for (SOUNDENTRY& e : g_Sounds) DS_ReleaseSound(&e);
+        g_Sounds.assign(2, SOUNDENTRY{});
+        DS_LoadSounds(g_Sounds, g_SoundDefs, SeVolumeTable[c.level]);
+        EXPECT_EQ(DS_GetVolume(&g_Sounds[0], 0), c.volume0);
+        EXPECT_EQ(DS_GetVolume(&g_Sounds[1], 0), c.volume1);
+    }
+    EXPECT_EQ(SeVolumeTable[kDefaultSeVolumeLevel], -150);
+}
+
+TEST_F(SoundDevice, SetVolumeClampsAddsWhenRelativeAndIgnoresMissingBuffers) {
+    SOUNDENTRY e{};
+    ASSERT_TRUE(DS_CreateSound(&e, "ramp.wav", 2, 0));
+    EXPECT_EQ(DS_SetVolume(&e, 0, -700, false), -700);
+    EXPECT_EQ(DS_SetVolume(&e, 0, -400, true), -1100);
+    EXPECT_EQ(DS_SetVolume(&e, 0, -9500, true), -10000);
+    EXPECT_EQ(DS_SetVolume(&e, 1, 300, false), 0);
+    EXPECT_EQ(DS_GetVolume(&e, 0), -10000);
+    EXPECT_EQ(DS_SetVolume(&e, 2, -100, false), 0);
+    EXPECT_EQ(DS_GetVolume(&e, 2), 0);
+    EXPECT_EQ(DS_GetVolume(&e, -1), 0);
+    DS_Play(&e, 0);
+    EXPECT_EQ(MixNow(1), (std::vector<int16_t>{0, 0}));  // silence at -10000
+    DS_ReleaseSound(&e);
+}
+
+TEST_F(SoundDevice, CursorSoundPlaysOncePerMovingAxis) {
+    g_SoundDefs = {Def("ramp.wav", 3)};
+    std::vector<SOUNDENTRY>& sounds = g_Sounds;
+    sounds.resize(1);
+    DS_LoadSounds(sounds, g_SoundDefs, 0);
+    const struct {
+        uint16_t dir;
+        int axes, plays;
+    } cases[] = {{1, 1, 1},     {2, 3, 1},     {4, 1, 0}, {8, 2, 1},
+                 {1 | 8, 3, 2}, {2 | 4, 2, 1}, {0, 3, 0}, {5, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dir << " " << c.axes);
+        sounds[0].nNext = 0;
+        DS_PlayCursorSound(&c.dir, c.axes, 0);
+        EXPECT_EQ(sounds[0].nNext, c.plays);
+    }
+}
+
+TEST_F(SoundDevice, PlayRequestPlaysTheTableEntryAndABadIndexPlaysNothing) {
+    g_SoundDefs = {Def("ramp.wav"), Def("missing.wav")};
+    g_Sounds.resize(2);
+    DS_LoadSounds(g_Sounds, g_SoundDefs, 0);
+    PlaySoundRequest(0);
+    EXPECT_TRUE(IsPlaying(g_Sounds[0], 0));
+    EXPECT_EQ(MixNow(1), (std::vector<int16_t>{1, -1}));
+    PlaySoundRequest(1);  // not loaded
+    PlaySoundRequest(2);  // past the table: logged, and entry 0 stands in
+    EXPECT_EQ(MixNow(1), (std::vector<int16_t>{1, -1}));
+}
+
+TEST_F(SoundDevice, VolumeLevelSetsBufferZeroOfEveryEntry) {
+    g_SoundDefs = {Def("ramp.wav", 2), Def("ramp.wav"), Def("missing.wav")};
+    g_Sounds.resize(3);
+    DS_LoadSounds(g_Sounds, g_SoundDefs, 0);
+    ApplySeVolumeLevel(3);
+    EXPECT_EQ(DS_GetVolume(&g_Sounds[0], 0), -1300);
+    EXPECT_EQ(DS_GetVolume(&g_Sounds[0], 1), 0);
+    EXPECT_EQ(DS_GetVolume(&g_Sounds[1], 0), -1300);
+    ApplySeVolumeLevel(0);
+    EXPECT_EQ(DS_GetVolume(&g_Sounds[1], 0), -10000);
+}
+
+// The audio callback mixes while the window thread answers play requests and the game
+// thread plays the cursor sound: one lock keeps every play.
+TEST_F(SoundDevice, PlaysFromTwoThreadsWhileTheDeviceRunsLoseNoStep) {
+    g_SoundDefs = {Def("ramp.wav", 3)};
+    g_Sounds.resize(1);
+    DS_LoadSounds(g_Sounds, g_SoundDefs, 0);
+    AudioDevicePause(false);
+    constexpr int kPlays = 2000;
+    std::thread game([] {
+        const uint16_t down = 8;
+        for (int i = 0; i < kPlays; ++i) DS_PlayCursorSound(&down, 2, 0);
+    });
+    for (int i = 0; i < kPlays + 1; ++i) {
+        PlaySoundRequest(0);
+        DS_SetVolume(&g_Sounds[0], 0, -(i % 100), false);
+    }
+    game.join();
+    AudioDevicePause(true);
+    EXPECT_EQ(g_Sounds[0].nNext, (2 * kPlays + 1) % 3);
+}
+
+TEST(SoundClosed, EveryCallReturnsAtOnceAndCreatingOnesSucceed) {
+    ASSERT_EQ(g_lpDS, nullptr);
+    SOUNDENTRY e{};
+    e.nNext = 5;
+    EXPECT_TRUE(DS_CreateSound(&e, "missing.wav", 1, -100));
+    EXPECT_EQ(e.nNext, 5);  // untouched
+    EXPECT_EQ(e.lpBuffers, nullptr);
+    IDirectSoundBuffer* b = nullptr;
+    EXPECT_TRUE(DS_LoadWavBuffer(&b, "missing.wav"));
+    EXPECT_TRUE(DS_DuplicateBuffer(&b, nullptr));
+    EXPECT_EQ(b, nullptr);
+    EXPECT_EQ(DS_SetVolume(&e, 0, -100, false), 0);
+    EXPECT_EQ(DS_GetVolume(&e, 0), 0);
+    DS_Play(&e, 0);
+    const uint16_t dir = 15;
+    DS_PlayCursorSound(&dir, 3, 0);
+    std::vector<SOUNDENTRY> sounds(1);
+    std::vector<SOUNDDEF> defs = {Def("missing.wav")};
+    EXPECT_EQ(DS_LoadSounds(sounds, defs, 0), 1);
+    EXPECT_EQ(sounds[0].lpBuffers, nullptr);
+    DS_ReleaseSound(&e);
+    DS_Release();
+    DS_Release();
+    EXPECT_EQ(g_lpDS, nullptr);
+    EXPECT_FALSE(AudioDeviceIsOpen());
+}
+
+TEST(SoundClosed, ReleaseClosesTheDeviceAndFreesTheLoadedTable) {
+    TempDir dir(true);
+    ASSERT_TRUE(PcmWave(1, 22050, 16, ByteWriter().I16(5)).WriteTo(dir.File("a.wav")));
+    ASSERT_TRUE(DS_Init(nullptr, 22050, 8, 1));
+    g_Sounds.resize(1);
+    g_SoundDefs = {Def("a.wav", 2)};
+    DS_LoadSounds(g_Sounds, g_SoundDefs, 0);
+    ASSERT_NE(g_Sounds[0].lpBuffers, nullptr);
+    DS_Release();
+    EXPECT_EQ(g_Sounds[0].lpBuffers, nullptr);
+    EXPECT_EQ(g_lpDS, nullptr);
+    EXPECT_EQ(g_lpDSPrimary, nullptr);
+    EXPECT_FALSE(AudioDeviceIsOpen());
+    DS_Release();
+}
