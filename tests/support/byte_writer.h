@@ -48,6 +48,7 @@ private:
 inline bool ByteWriter::WriteTo(const std::string& nativePath) const {
     FILE* f = std::fopen(nativePath.c_str(), "wb");
     if (!f) return false;
-    bool ok = std::fwrite(m_Bytes.data(), 1, m_Bytes.size(), f) == m_Bytes.size();
+    // An empty writer makes an empty file; fwrite is never handed its null buffer.
+    bool ok = m_Bytes.empty() || std::fwrite(m_Bytes.data(), 1, m_Bytes.size(), f) == m_Bytes.size();
     return std::fclose(f) == 0 && ok;
 }
