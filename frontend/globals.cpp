@@ -77,6 +77,12 @@ int32_t& SpanInsetAlwaysSwitch() {
 int32_t& OfferOnceEarlySwitch() {
     return g_SystemData.m_bCompat744;
 }
+int32_t& GuideColourCycleSwitch() {
+    return g_SystemData.m_bPaletteCycle;
+}
+int32_t& ThunderNoSpacingSwitch() {
+    return g_SystemData.m_bCompat555;
+}
 // The "System.ini" setting itself.
 int32_t& VideoStretchSetting() {
     return g_SystemIni.nDD_VideoStretch;

@@ -159,6 +159,15 @@ int SpeedFromSetting(cCommandInstance* lpInstance, int nCloneValue) {
     }
 }
 
+int RunSystemCommand(cChara* lpChara, cCommandDef* lpCmd) {
+    const int nKind = lpCmd->m_byType;
+    if (nKind < 0 || nKind >= kSystemHandlerCount) {
+        ReportBadVectorIndex(nKind, kSystemHandlerCount, sizeof(SystemCommandHandler));
+        return 0;
+    }
+    return SystemCommandHandlers[nKind](lpChara, lpCmd);
+}
+
 int CmdFlowChange(cChara* lpChara, cCommandDef* lpCmd, int bDirect) {
     if (!bDirect && g_lpPlayScene && g_lpPlayScene->Hero() &&
         g_lpPlayScene->m_lpActor == g_lpPlayScene->Hero()) {

@@ -43,6 +43,7 @@ enum eSystemCommand : int32_t {
     SYSCMD_FLOW_CHANGE = 1,
     SYSCMD_STAGE_CLEAR = 2,
     SYSCMD_MESSAGE = 4,
+    SYSCMD_ARRANGE = 23,
     SYSCMD_LOOP = 24,
 };
 
@@ -67,5 +68,8 @@ extern CommandBody CommandBodies[kCharaHandlerCount];
 void PrepareCommandInstance(cCommandInstance& inst, cCommandDef& cmd, cChara& chara);
 // Speed or duration of a movement from its distance setting; see the definition.
 int SpeedFromSetting(cCommandInstance* lpInstance, int nCloneValue);
+// The system command's handler for the character; a kind outside the table is
+// reported and does nothing.
+int RunSystemCommand(cChara* lpChara, cCommandDef* lpCmd);
 // The flow change: queued for the hero when it runs its own flows, else applied.
 int CmdFlowChange(cChara* lpChara, cCommandDef* lpCmd, int bDirect);

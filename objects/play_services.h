@@ -156,6 +156,9 @@ public:
     // Shows the hit effect of Effect entry nEffect where the hit box of the character hit
     // meets that of its attacker or shot, enlarged by nScale, in the scene's effect list.
     virtual void AddHitEffect(int32_t nEffect, const cHitBox& hit, const cHitBox& by, int nScale) = 0;
+    // The pick-up pop-up of an item: a picture window of Picture entry nPicture at (x, y)
+    // for 30 frames, owned by object nOwnerId, appended to the scene's message list.
+    virtual void AddPicturePopup(int nPicture, int16_t x, int16_t y, int32_t nOwnerId) = 0;
     // Releases the shown pictures and their surfaces.
     virtual void ClearPictures() = 0;
     // Sound and music: system sound n, user sound n of the Sound database (0 plays

@@ -106,6 +106,9 @@ public:
     void AddHitEffect(int32_t nEffect, const cHitBox& hit, const cHitBox& by, int nScale) override {
         Record("AddHitEffect %d %g %g %d", nEffect, hit.rc.left, by.rc.left, nScale);
     }
+    void AddPicturePopup(int nPicture, int16_t x, int16_t y, int32_t nOwnerId) override {
+        Record("AddPicturePopup %d %d %d %d", nPicture, x, y, nOwnerId);
+    }
     void ClearPictures() override { Record("ClearPictures"); }
     void RequestSound(int n) override { Record("RequestSound %d", n); }
     void RequestUserSound(int n) override { Record("RequestUserSound %d", n); }
