@@ -6,6 +6,7 @@
 
 #include "content/command_def.h"
 #include "content/stage_data.h"
+#include "objects/action_commands.h"
 #include "objects/chara.h"
 #include "objects/flow.h"
 #include "objects/move_commands.h"
@@ -90,16 +91,19 @@ CommandBody CommandBodies[kCharaHandlerCount] = {
 };
 // clang-format on
 
-// Kinds 2-7 are the movements; kinds 8-16, the action commands, do nothing until
-// their handlers are built.
+// Every kind from 2 to 39 has its handler; the loop (39) is expanded when the flows
+// are installed and does nothing at run time.
 CharaCommandHandler CharaCommandHandlers[kCharaHandlerCount] = {
-    DoNothing,     DoNothing,           CmdMoveStraight, CmdMoveGroundTurn, CmdMoveCircle, CmdMoveCharge,
-    CmdMoveHoming, CmdMoveStayOnScreen, DoNothing,       DoNothing,         DoNothing,     DoNothing,
-    DoNothing,     DoNothing,           DoNothing,       DoNothing,         DoNothing,     ForwardStageClear,
-    Forward<18>,   ForwardMessage,      Forward<20>,     Forward<21>,       Forward<22>,   Forward<23>,
-    Forward<24>,   Forward<25>,         Forward<26>,     Forward<27>,       Forward<28>,   Forward<29>,
-    Forward<30>,   Forward<31>,         Forward<32>,     Forward<33>,       Forward<34>,   Forward<35>,
-    Forward<36>,   Forward<37>,         Forward<38>,     DoNothing,
+    DoNothing,        DoNothing,         CmdMoveStraight, CmdMoveGroundTurn,
+    CmdMoveCircle,    CmdMoveCharge,     CmdMoveHoming,   CmdMoveStayOnScreen,
+    CmdDisableMove,   CmdTurn,           CmdJump,         CmdShot,
+    CmdSword,         CmdSummonBlock,    CmdSummonChara,  CmdSummonItem,
+    CmdFlowOperation, ForwardStageClear, Forward<18>,     ForwardMessage,
+    Forward<20>,      Forward<21>,       Forward<22>,     Forward<23>,
+    Forward<24>,      Forward<25>,       Forward<26>,     Forward<27>,
+    Forward<28>,      Forward<29>,       Forward<30>,     Forward<31>,
+    Forward<32>,      Forward<33>,       Forward<34>,     Forward<35>,
+    Forward<36>,      Forward<37>,       Forward<38>,     DoNothing,
 };
 
 SystemCommandHandler SystemCommandHandlers[kSystemHandlerCount] = {
@@ -110,11 +114,10 @@ SystemCommandHandler SystemCommandHandlers[kSystemHandlerCount] = {
     SystemForward<20>, SystemForward<21>, SystemForward<22>, SystemForward<23>, SystemNothing,
 };
 
-// Kinds 2-7 (the movements) and 10 (the jump) prepare their instances; the jump takes
-// its entry when it is built.
+// Kinds 2-7 (the movements) and 10 (the jump) prepare their instances.
 CommandPrepareHandler CommandPrepareHandlers[kCharaHandlerCount] = {
     PrepareNothing,    PrepareNothing, PrepareMove,    PrepareMove,    PrepareMoveCircle, PrepareMove,
-    PrepareMoveHoming, PrepareMove,    PrepareNothing, PrepareNothing, PrepareNothing,    PrepareNothing,
+    PrepareMoveHoming, PrepareMove,    PrepareNothing, PrepareNothing, PrepareJump,       PrepareNothing,
     PrepareNothing,    PrepareNothing, PrepareNothing, PrepareNothing, PrepareNothing,    PrepareNothing,
     PrepareNothing,    PrepareNothing, PrepareNothing, PrepareNothing, PrepareNothing,    PrepareNothing,
     PrepareNothing,    PrepareNothing, PrepareNothing, PrepareNothing, PrepareNothing,    PrepareNothing,

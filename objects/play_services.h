@@ -161,6 +161,8 @@ public:
     virtual void AddPicturePopup(int nPicture, int16_t x, int16_t y, int32_t nOwnerId) = 0;
     // Releases the shown pictures and their surfaces.
     virtual void ClearPictures() = 0;
+    // The shots and swords of the stage.
+    virtual std::list<cShot>& ShotList() = 0;
     // Sound and music: system sound n, user sound n of the Sound database (0 plays
     // nothing), music of Bgm entry n.
     virtual void RequestSound(int n) = 0;

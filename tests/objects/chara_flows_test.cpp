@@ -123,9 +123,11 @@ TEST(CharaFlows, TimedAnimationsEndAsTheirCommandStartsOrStartWithTheFlowCut) {
     // L = 60 steps at two steps a frame; the 120 steps of a cover it.
     ASSERT_EQ(s.chara.m_vFlow[0].m_vTimedAnim.size(), 1u);
     EXPECT_EQ(s.chara.m_vFlow[0].m_vTimedAnim[0], (TIMEDANIM{120 - 60, 1, 0, 30, 12, 1}));
-    // Nothing before the jump: it starts with the flow with its first 30 frames cut.
+    // Nothing before the jump: it starts with the flow with its first 30 frames cut; its
+    // hold is the time its preparation gave it.
     ASSERT_EQ(s.chara.m_vFlow[1].m_vTimedAnim.size(), 1u);
-    EXPECT_EQ(s.chara.m_vFlow[1].m_vTimedAnim[0], (TIMEDANIM{0, 1, 30, 0, 0, 0}));
+    const auto nHold = static_cast<int16_t>(6 * s.chara.JumpTimeTenths(0));
+    EXPECT_EQ(s.chara.m_vFlow[1].m_vTimedAnim[0], (TIMEDANIM{0, 1, 30, 0, nHold, 0}));
 }
 
 TEST(CharaFlows, StartFlowAnimationsAttachesTheSequenceHeldAndSkipped) {

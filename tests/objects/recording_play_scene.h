@@ -17,6 +17,7 @@
 #include "objects/chara.h"
 #include "objects/flow.h"
 #include "objects/play_services.h"
+#include "objects/shot.h"
 
 class cRecordingPlayScene : public cPlayServices {
 public:
@@ -110,6 +111,7 @@ public:
         Record("AddPicturePopup %d %d %d %d", nPicture, x, y, nOwnerId);
     }
     void ClearPictures() override { Record("ClearPictures"); }
+    std::list<cShot>& ShotList() override { return m_lShot; }
     void RequestSound(int n) override { Record("RequestSound %d", n); }
     void RequestUserSound(int n) override { Record("RequestUserSound %d", n); }
     int RequestBgm(int nBgm, int nValue) override {
@@ -137,6 +139,7 @@ public:
     std::vector<cCommandDef> m_vQueued;
     std::vector<cChara*> m_vCharas;  // searched by FindCharaById
     std::vector<std::string> m_vCalls;
+    std::list<cShot> m_lShot;
 
 private:
     cPlayServices* m_lpPrevScene;
