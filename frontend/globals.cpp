@@ -77,9 +77,6 @@ int32_t& SpanInsetAlwaysSwitch() {
 int32_t& OfferOnceEarlySwitch() {
     return g_SystemData.m_bCompat744;
 }
-int32_t& GuideColourCycleSwitch() {
-    return g_SystemData.m_bPaletteCycle;
-}
 int32_t& ThunderNoSpacingSwitch() {
     return g_SystemData.m_bCompat555;
 }

@@ -53,11 +53,6 @@ void SetRectY(cHitBox& box, int32_t y) {
     box.rc.bottom = box.rc.top + box.nHeight - 1;
 }
 
-// The hero's queued parameter changes applied to one command of an item list. Until
-// the change of one parameter within its range is built, a queued change leaves the
-// command as it is (as a flow's pending changes do).
-void ApplyQueuedChanges(cCommandDef&, cChara&, const std::list<std::vector<int32_t>>&) {}
-
 }  // namespace
 
 cHero::cHero(const cHero& src) : cChara(src) {
@@ -384,7 +379,7 @@ int cHero::RunCommands(std::vector<cCommandDef>& commands) {
     g_lpPlayScene->m_bListMessageOpen = 0;
     for (cCommandDef& cmd : commands) {
         if (cmd.m_byType != SYSCMD_ARRANGE) {
-            ApplyQueuedChanges(cmd, *this, m_lParamChange);
+            ApplyHeroParamChanges(cmd, *this, m_lParamChange);
             m_lParamChange.clear();
         }
         const int r = RunSystemCommand(this, &cmd);

@@ -86,7 +86,3 @@ public:
 private:
     void CopyHeroFields(const cHero& src);
 };
-
-// The jump command's height-control test: whether the flow's last key condition
-// matches the input now.
-bool HeroKeyConditionMatches(const cInputState& input, const cKeyConditionDef& keyCond);

@@ -35,7 +35,7 @@ void cHero::Draw(DDSURFACEDATA* lpDst, int bNoAdvance) {
             v.nX += lpBox->nOffX;
             v.nY += lpBox->nOffY;
         }
-        const bool bFixed = g_nBpp == 8 && !GuideColourCycleSwitch();
+        const bool bFixed = g_nBpp == 8 && FixedGuideColorSwitch();
         const int nColour = bFixed ? v.nColor : v.nColor + (v.nCycle >> 3);
         if (v.nMode == 1)
             DDFillRect(lpDst, v.nX, v.nY, v.nWidth, v.nHeight, nColour);

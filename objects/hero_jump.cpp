@@ -9,17 +9,10 @@
 #include "content/command_def.h"
 #include "content/stage_data.h"
 #include "objects/hero.h"
-#include "objects/key_sequence.h"
+#include "objects/conditions.h"
 #include "objects/play_services.h"
 #include "platform/numeric.h"
 #include "shell/checked_access.h"
-
-// Until the one-condition test of the key conditions is built, the condition is
-// tested as a sequence of one with no tolerance, which holds on the same inputs.
-bool HeroKeyConditionMatches(const cInputState& input, const cKeyConditionDef& keyCond) {
-    const std::vector<cKeyConditionDef*> one = {const_cast<cKeyConditionDef*>(&keyCond)};
-    return KeySequenceHolds(one, input, KEYSEQUENCEOPTIONS{}) != 0;
-}
 
 namespace {
 
@@ -41,7 +34,7 @@ void cHero::DoJump(cCommandInstance* lpInstance) {
         keyOk = 1;
         held = 1;
     } else {
-        if (bHasKeys && m_lpInput && HeroKeyConditionMatches(*m_lpInput, *lpFlow->m_vKeyCondition.back()))
+        if (bHasKeys && m_lpInput && TestKeyCondition(*m_lpInput, *lpFlow->m_vKeyCondition.back()))
             held = keyOk = 1;
         if (nMode == 2) {
             const double q = g_Stage.m_dStepsPerFrame * 10.0;

@@ -44,8 +44,6 @@ struct INVINCIBLESHOW {
 constexpr int kInvincibleShowModes = 10;
 INVINCIBLESHOW& InvincibleShowState(int nMode);
 
-// The guide colours (the hero's box displays) cycle their shades even in 8-bit colour.
-int32_t& GuideColourCycleSwitch();
 // The thunder formation lays its objects edge to edge, without the spacing setting.
 int32_t& ThunderNoSpacingSwitch();
 // "System.ini" DD_VideoStretch: the DirectDraw back end uses the stretched-video
