@@ -77,6 +77,9 @@ int32_t& SpanInsetAlwaysSwitch() {
 int32_t& OfferOnceEarlySwitch() {
     return g_SystemData.m_bCompat744;
 }
+int32_t& WarpDiagonalByFloatSwitch() {
+    return g_SystemData.m_bCompat721;
+}
 int32_t& ThunderNoSpacingSwitch() {
     return g_SystemData.m_bCompat555;
 }
@@ -105,6 +108,12 @@ INVINCIBLESHOW& InvincibleShowState(int nMode) {
     static INVINCIBLESHOW s_None;
     if (nMode < 0 || nMode >= kInvincibleShowModes) return s_None = INVINCIBLESHOW{};
     return s_InvincibleShow[nMode];
+}
+cProgressWords ProgressWords() {
+    return {&g_Progress.m_nStageNo,  &g_Progress.m_nMapX,       &g_Progress.m_nMapY,
+            &g_Progress.m_nMapDir,   &g_Progress.m_bStartPos,   &g_Progress.m_nStartPosX,
+            &g_Progress.m_nStartPosY, &g_Progress.m_nStartPosDir, g_WorldMap.m_nWidth,
+            g_WorldMap.m_nHeight};
 }
 // The score of the game in progress.
 int32_t& ProgressScore() {

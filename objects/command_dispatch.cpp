@@ -12,6 +12,7 @@
 #include "objects/move_commands.h"
 #include "objects/play_services.h"
 #include "objects/project_switches.h"
+#include "objects/stage_commands.h"
 #include "objects/status_operation.h"
 #include "platform/numeric.h"
 #include "shell/checked_access.h"
@@ -84,10 +85,14 @@ int PrepareNothing(cCommandInstance*, cChara*) {
 // Bodies of kinds from 17 on; those not built yet are null.
 // clang-format off
 CommandBody CommandBodies[kCharaHandlerCount] = {
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, StatusOperationBody, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr,       nullptr,          nullptr,             nullptr,       nullptr,
+    nullptr,       nullptr,          nullptr,             nullptr,       nullptr,
+    nullptr,       nullptr,          nullptr,             nullptr,       nullptr,
+    nullptr,       nullptr,          CmdStageClear,       CmdGameWait,   nullptr,
+    CmdWarp,       CmdSetTarget,     StatusOperationBody, CmdStatusOperation2, CmdVanish,
+    CmdGetItem,    nullptr,          nullptr,             nullptr,       nullptr,
+    nullptr,       nullptr,          nullptr,             nullptr,       nullptr,
+    nullptr,       nullptr,          CmdExecuteCode,      CmdArrange,    nullptr,
 };
 // clang-format on
 

@@ -161,6 +161,10 @@ public:
     virtual void AddPicturePopup(int nPicture, int16_t x, int16_t y, int32_t nOwnerId) = 0;
     // Releases the shown pictures and their surfaces.
     virtual void ClearPictures() = 0;
+    // Stops the game for nFrames while the screen is drawn: a stop-game window for that
+    // time, the effect-wait loop run on the pause thread (RunDisplayThread) and waited
+    // for, then the window removed.
+    virtual void RunGameWait(int32_t nFrames) = 0;
     // The shots and swords of the stage.
     virtual std::list<cShot>& ShotList() = 0;
     // Sound and music: system sound n, user sound n of the Sound database (0 plays

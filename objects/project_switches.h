@@ -46,6 +46,8 @@ INVINCIBLESHOW& InvincibleShowState(int nMode);
 
 // The thunder formation lays its objects edge to edge, without the spacing setting.
 int32_t& ThunderNoSpacingSwitch();
+// The warp resolves the input direction's diagonals only for a floating character.
+int32_t& WarpDiagonalByFloatSwitch();
 // "System.ini" DD_VideoStretch: the DirectDraw back end uses the stretched-video
 // copies of the sprite sheets.
 int32_t& VideoStretchSetting();
@@ -56,6 +58,21 @@ int32_t& KeepRightOperandSwitch();
 // instead of cycling through four shades.
 int32_t& FixedGuideColorSwitch();
 
+// The words of the game in progress that the stage clear writes, with the world map's
+// size that limits the map position.
+struct cProgressWords {
+    int32_t* lpStageNo;
+    int32_t* lpMapX;
+    int32_t* lpMapY;
+    int32_t* lpMapStep;
+    int32_t* lpStartOverride;
+    int32_t* lpStartCol;
+    int32_t* lpStartRow;
+    int32_t* lpStartDir;
+    int32_t nMapWidth;
+    int32_t nMapHeight;
+};
+cProgressWords ProgressWords();
 // The score of the game in progress (g_Progress's m_nScore once the progress state is
 // defined).
 int32_t& ProgressScore();

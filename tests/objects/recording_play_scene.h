@@ -90,7 +90,7 @@ public:
     }
     int IsBlockedAt(cChara&) override {
         Record("IsBlockedAt");
-        return 0;
+        return m_bBlocked;
     }
     void EraseCharacter(cChara&) override { Record("EraseCharacter"); }
     void CreateZoomSurfaces() override { Record("CreateZoomSurfaces"); }
@@ -111,6 +111,7 @@ public:
         Record("AddPicturePopup %d %d %d %d", nPicture, x, y, nOwnerId);
     }
     void ClearPictures() override { Record("ClearPictures"); }
+    void RunGameWait(int32_t nFrames) override { Record("RunGameWait %d", nFrames); }
     std::list<cShot>& ShotList() override { return m_lShot; }
     void RequestSound(int n) override { Record("RequestSound %d", n); }
     void RequestUserSound(int n) override { Record("RequestUserSound %d", n); }
@@ -135,6 +136,7 @@ public:
     int m_nFlowConditionChecks = 0;
     std::vector<int> m_vTriggersChecked;  // the trigger of each flow offered, in order
     int m_nItemEffectResult = 0;
+    int m_bBlocked = 0;  // IsBlockedAt's answer
     std::set<int32_t> m_StoppingCells;
     std::vector<cCommandDef> m_vQueued;
     std::vector<cChara*> m_vCharas;  // searched by FindCharaById
