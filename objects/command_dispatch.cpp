@@ -10,6 +10,8 @@
 #include "objects/chara.h"
 #include "objects/flow.h"
 #include "objects/move_commands.h"
+#include "objects/graphic_commands.h"
+#include "objects/message_commands.h"
 #include "objects/play_services.h"
 #include "objects/project_switches.h"
 #include "objects/stage_commands.h"
@@ -85,14 +87,14 @@ int PrepareNothing(cCommandInstance*, cChara*) {
 // Bodies of kinds from 17 on; those not built yet are null.
 // clang-format off
 CommandBody CommandBodies[kCharaHandlerCount] = {
-    nullptr,       nullptr,          nullptr,             nullptr,       nullptr,
-    nullptr,       nullptr,          nullptr,             nullptr,       nullptr,
-    nullptr,       nullptr,          nullptr,             nullptr,       nullptr,
-    nullptr,       nullptr,          CmdStageClear,       CmdGameWait,   nullptr,
-    CmdWarp,       CmdSetTarget,     StatusOperationBody, CmdStatusOperation2, CmdVanish,
-    CmdGetItem,    nullptr,          nullptr,             nullptr,       nullptr,
-    nullptr,       nullptr,          nullptr,             nullptr,       nullptr,
-    nullptr,       nullptr,          CmdExecuteCode,      CmdArrange,    nullptr,
+    nullptr,           nullptr,           nullptr,             nullptr,              nullptr,
+    nullptr,           nullptr,           nullptr,             nullptr,              nullptr,
+    nullptr,           nullptr,           nullptr,             nullptr,              nullptr,
+    nullptr,           nullptr,           CmdStageClear,       CmdGameWait,          CmdMessage,
+    CmdWarp,           CmdSetTarget,      StatusOperationBody, CmdStatusOperation2,  CmdVanish,
+    CmdGetItem,        CmdChangeGraphic,  CmdChangeAnimeSet,   CmdRunAnime,          CmdRunEffect,
+    CmdRunCharaEffect, CmdRunScreenEffect, CmdShowPicture,     CmdChangeScreenColor, CmdChangeBackground,
+    CmdPlaySound,      CmdPlayBgm,        CmdExecuteCode,      CmdArrange,           nullptr,
 };
 // clang-format on
 

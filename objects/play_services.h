@@ -115,6 +115,28 @@ public:
 
 constexpr int kCharaGroups = 8;
 
+// What the message command decides of a text window beyond its command.
+struct cMessageShow {
+    int32_t nFrames = 0;  // display time
+    int32_t nOwnerId = 0;
+    int32_t bPrevOpen = 0;
+};
+
+// The set-up of a picture instance.
+struct cPictureShow {
+    int32_t nPicture = 0;
+    double x = 0, y = 0;  // stage position of the top-left corner
+    int32_t w = 0, h = 0;
+    int32_t nParam11 = 0;
+    int32_t nParam6 = 0;
+    int32_t nScale = 0;  // per cent
+    int32_t nMode = 0;   // 0 until the key, 1 until the stage ends, 2 for nFrames
+    int32_t nFrames = 0;
+    int32_t bStop = 0;
+    int32_t bHasId = 0;
+    int32_t nId = 0;
+};
+
 // The running play scene as the objects see it. The words are set and read by flows,
 // commands and the expression language; the operations create and change objects and
 // blocks of the running stage. The play scene derives from it and installs itself in
@@ -161,6 +183,39 @@ public:
     virtual void AddPicturePopup(int nPicture, int16_t x, int16_t y, int32_t nOwnerId) = 0;
     // Releases the shown pictures and their surfaces.
     virtual void ClearPictures() = 0;
+    // Text windows and pictures by handle: a handle names one window or picture (with
+    // its surface and load record) for as long as it is shown, whatever comes and goes
+    // around it; 0 names none. Find gives the first one whose ID switch is set and
+    // whose ID is nId. A window whose text (the command's, expanded as it asks) measures
+    // as the window fits it. ShowMessage sets window hPlace up again in place (bReuse),
+    // or replaces it at its place in the list, or appends a new window (hPlace 0), and
+    // gives its handle. LoadPicture removes picture hPlace (if any), puts a new surface
+    // and load record at its place (or at the end) and loads the file: the handle and
+    // the picture's size, or 0 with the failed records taken out of both lists again.
+    virtual int32_t FindMessage(int32_t nId) = 0;
+    virtual int MessageFits(int32_t hWindow, const cCommandDef& cmd) = 0;
+    virtual int32_t ShowMessage(int32_t hPlace, int bReuse, const cCommandDef& cmd,
+                                const cMessageShow& show) = 0;
+    virtual void RemoveMessage(int32_t hWindow) = 0;
+    virtual int32_t FindPicture(int32_t nId) = 0;
+    virtual int32_t LoadPicture(int32_t hPlace, const std::string& strFile, int bSystemMemory, int32_t* w,
+                                int32_t* h) = 0;
+    virtual void ShowPicture(int32_t hPicture, const cPictureShow& show) = 0;
+    virtual void RemovePicture(int32_t hPicture) = 0;
+    // The wait record of the display loop: kind, wait for the key, frame count and the
+    // previous-window-open flag.
+    virtual void SetWait(int nKind, int bWaitKey, int32_t nCount, int bPrevOpen) = 0;
+    // Runs the effect-wait display loop on the pause thread and waits for it
+    // (RunDisplayThread; bWake posts it WM_APP first).
+    virtual void RunEffectWaitLoop(bool bWake) = 0;
+    // Effects of the Effect database on the stage: all removed, or one added at the
+    // stage position with its size (bStop: the game stops while it plays).
+    virtual void ClearEffects() = 0;
+    virtual void AddEffect(int32_t nEffect, double x, double y, int32_t w, int32_t h, int32_t bStop) = 0;
+    // Starts screen effect n (variant mode, repeat) and gives the number then running.
+    virtual int32_t StartScreenEffect(int16_t n, int nVariant, int nLoop) = 0;
+    // Starts the colour effect from the command's eight parameters.
+    virtual void StartColourEffect(const cCommandDef& cmd) = 0;
     // Stops the game for nFrames while the screen is drawn: a stop-game window for that
     // time, the effect-wait loop run on the pause thread (RunDisplayThread) and waited
     // for, then the window removed.

@@ -7,6 +7,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -111,6 +112,50 @@ public:
         Record("AddPicturePopup %d %d %d %d", nPicture, x, y, nOwnerId);
     }
     void ClearPictures() override { Record("ClearPictures"); }
+    int32_t FindMessage(int32_t nId) override {
+        Record("FindMessage %d", nId);
+        auto it = m_Messages.find(nId);
+        return it == m_Messages.end() ? 0 : it->second;
+    }
+    int MessageFits(int32_t hWindow, const cCommandDef&) override {
+        Record("MessageFits %d", hWindow);
+        return m_bMessageFits;
+    }
+    int32_t ShowMessage(int32_t hPlace, int bReuse, const cCommandDef&, const cMessageShow& show) override {
+        Record("ShowMessage %d %d %d %d %d", hPlace, bReuse, show.nFrames, show.nOwnerId, show.bPrevOpen);
+        return hPlace != 0 ? hPlace : ++m_nLastHandle;
+    }
+    void RemoveMessage(int32_t hWindow) override { Record("RemoveMessage %d", hWindow); }
+    int32_t FindPicture(int32_t nId) override {
+        Record("FindPicture %d", nId);
+        auto it = m_Pictures.find(nId);
+        return it == m_Pictures.end() ? 0 : it->second;
+    }
+    int32_t LoadPicture(int32_t hPlace, const std::string& strFile, int bSystemMemory, int32_t* w,
+                        int32_t* h) override {
+        Record("LoadPicture %d %s %d", hPlace, strFile.c_str(), bSystemMemory);
+        if (!m_bPictureLoads) return 0;
+        *w = m_nPictureWidth;
+        *h = m_nPictureHeight;
+        return ++m_nLastHandle;
+    }
+    void ShowPicture(int32_t hPicture, const cPictureShow& s) override {
+        Record("ShowPicture %d %d %g %g %d %d %d", hPicture, s.nPicture, s.x, s.y, s.w, s.h, s.nFrames);
+    }
+    void RemovePicture(int32_t hPicture) override { Record("RemovePicture %d", hPicture); }
+    void SetWait(int nKind, int bWaitKey, int32_t nCount, int bPrevOpen) override {
+        Record("SetWait %d %d %d %d", nKind, bWaitKey, nCount, bPrevOpen);
+    }
+    void RunEffectWaitLoop(bool bWake) override { Record("RunEffectWaitLoop %d", bWake ? 1 : 0); }
+    void ClearEffects() override { Record("ClearEffects"); }
+    void AddEffect(int32_t nEffect, double x, double y, int32_t w, int32_t h, int32_t bStop) override {
+        Record("AddEffect %d %g %g %d %d %d", nEffect, x, y, w, h, bStop);
+    }
+    int32_t StartScreenEffect(int16_t n, int nVariant, int nLoop) override {
+        Record("StartScreenEffect %d %d %d", n, nVariant, nLoop);
+        return n;
+    }
+    void StartColourEffect(const cCommandDef&) override { Record("StartColourEffect"); }
     void RunGameWait(int32_t nFrames) override { Record("RunGameWait %d", nFrames); }
     std::list<cShot>& ShotList() override { return m_lShot; }
     void RequestSound(int n) override { Record("RequestSound %d", n); }
@@ -136,7 +181,13 @@ public:
     int m_nFlowConditionChecks = 0;
     std::vector<int> m_vTriggersChecked;  // the trigger of each flow offered, in order
     int m_nItemEffectResult = 0;
-    int m_bBlocked = 0;  // IsBlockedAt's answer
+    int m_bBlocked = 0;                     // IsBlockedAt's answer
+    std::map<int32_t, int32_t> m_Messages;  // ID -> handle, for FindMessage
+    std::map<int32_t, int32_t> m_Pictures;  // ID -> handle, for FindPicture
+    int m_bMessageFits = 0;
+    int m_bPictureLoads = 1;
+    int32_t m_nPictureWidth = 0, m_nPictureHeight = 0;
+    int32_t m_nLastHandle = 100;
     std::set<int32_t> m_StoppingCells;
     std::vector<cCommandDef> m_vQueued;
     std::vector<cChara*> m_vCharas;  // searched by FindCharaById
