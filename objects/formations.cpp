@@ -218,6 +218,16 @@ const cChara* CentreTarget(const cEdShot& shot, cChara* lpOwner) {
     }
 }
 
+// The angled set-up when the volley has an angle or aims, else the plain one.
+void PlaceBy(cShotSpawn* s, const cEdShot* lpShot, cChara* lpOwner,
+             void (*angled)(cShotSpawn*, const cEdShot*, cChara*),
+             void (*plain)(cShotSpawn*, const cEdShot*, const cChara*)) {
+    if (s->nAngle != 0 || lpShot->m_bAim)
+        angled(s, lpShot, lpOwner);
+    else
+        plain(s, lpShot, lpOwner);
+}
+
 void SpawnLine(std::list<cShot>* lpShots, cChara* lpOwner, cCommandInstance* lpInstance, cEdShot* lpShot,
                cShotSpawn* s) {
     s->nX = s->nBaseX;
@@ -445,28 +455,19 @@ void RotatePlacement(cShotSpawn* s, const cChara* lpOwner, int32_t nAngle) {
 
 void FormStraightA(std::list<cShot>* lpShots, cChara* lpOwner, cCommandInstance* lpInstance, cEdShot* lpShot,
                    cShotSpawn* s) {
-    if (s->nAngle != 0 || lpShot->m_bAim)
-        PlaceStraightAAngled(s, lpShot, lpOwner);
-    else
-        PlaceStraightA(s, lpShot, lpOwner);
+    PlaceBy(s, lpShot, lpOwner, PlaceStraightAAngled, PlaceStraightA);
     SpawnLine(lpShots, lpOwner, lpInstance, lpShot, s);
 }
 
 void FormStraightB(std::list<cShot>* lpShots, cChara* lpOwner, cCommandInstance* lpInstance, cEdShot* lpShot,
                    cShotSpawn* s) {
-    if (s->nAngle != 0 || lpShot->m_bAim)
-        PlaceStraightBAngled(s, lpShot, lpOwner);
-    else
-        PlaceStraightB(s, lpShot, lpOwner);
+    PlaceBy(s, lpShot, lpOwner, PlaceStraightBAngled, PlaceStraightB);
     SpawnLine(lpShots, lpOwner, lpInstance, lpShot, s);
 }
 
 void FormSpread(std::list<cShot>* lpShots, cChara* lpOwner, cCommandInstance* lpInstance, cEdShot* lpShot,
                 cShotSpawn* s) {
-    if (s->nAngle != 0 || lpShot->m_bAim)
-        PlaceSpreadAngled(s, lpShot, lpOwner);
-    else
-        PlaceSpread(s, lpShot, lpOwner);
+    PlaceBy(s, lpShot, lpOwner, PlaceSpreadAngled, PlaceSpread);
     const int32_t c =
         BaseAngle(s->nBaseX + (s->nWidth >> 1), s->nBaseY + (s->nHeight >> 1), lpOwner, lpShot, s);
     const int32_t n = lpShot->m_byCount;

@@ -18,6 +18,7 @@
 #include "objects/play_services.h"
 #include "objects/project_switches.h"
 #include "objects/shot.h"
+#include "objects/shot_firing.h"
 #include "shell/checked_access.h"
 #include "shell/message_boxes.h"
 #include "shell/input_state.h"
@@ -35,32 +36,11 @@ cHero* PlayerHero() {
     return dynamic_cast<cHero*>(g_lpPlayScene->Hero());
 }
 
-// The warp's direction code. The movement commands' own resolution replaces this
-// once they are built; until then it resolves the codes the same way: against the
-// facing, and the held input for the input direction (diagonals only with v).
+// The warp's direction code, against the facing and the input held now. The movement
+// commands' own resolution takes its place once they are built.
 int WarpDirection(const cChara& c, int nCode, int v) {
-    const bool bRight = c.m_nDir != 0;
-    switch (nCode) {
-        case 0:
-            return bRight ? 3 : 2;
-        case 1:
-            return bRight ? 2 : 3;
-        case 4:
-            return bRight ? 7 : 6;
-        case 5:
-            return bRight ? 6 : 7;
-        case 12: {
-            static constexpr int kByInput[9] = {0, 2, 3, 6, 7, 8, 9, 10, 11};
-            const int32_t nInput = FirstHeldDirectionPattern(CheckedAt(g_InputStates, 0));
-            if (nInput < 1 || nInput > 8) return bRight ? 3 : 2;
-            int r = kByInput[nInput];
-            if (!v && (r == 8 || r == 9)) r = 2;
-            if (!v && (r == 10 || r == 11)) r = 3;
-            return r;
-        }
-        default:
-            return nCode;
-    }
+    return ResolveDirectionCode(nCode, c.m_nDir != 0, FirstHeldDirectionPattern(CheckedAt(g_InputStates, 0)),
+                                v != 0);
 }
 
 // Moves the character d dots along the direction code, confining after each change.

@@ -26,6 +26,14 @@ inline cCommandDef Cmd(int nKind, int bNoWait = 0, int nTag = 0) {
     return c;
 }
 
+// A command of the kind whose first parameters are the given values.
+inline cCommandDef CmdWith(int nKind, const std::vector<int32_t>& params) {
+    cCommandDef c = Cmd(nKind);
+    if (c.m_vParam.size() < params.size()) c.m_vParam.resize(params.size());
+    std::copy(params.begin(), params.end(), c.m_vParam.begin());
+    return c;
+}
+
 inline cCommandDef Loop(int nCount, int nLength) {
     cCommandDef c = Cmd(CMD_LOOP);
     c.m_vParam[0] = nCount;

@@ -16,13 +16,6 @@ using namespace charafix;
 
 namespace {
 
-cCommandDef Command(int nKind, std::vector<int32_t> params) {
-    cCommandDef c = Cmd(nKind);
-    if (c.m_vParam.size() < params.size()) c.m_vParam.resize(params.size());
-    std::copy(params.begin(), params.end(), c.m_vParam.begin());
-    return c;
-}
-
 // A 32 x 32 character at (100, 200) on an unscrolled view.
 struct ScreenStage : Stage {
     ScreenStage() {
@@ -38,7 +31,7 @@ struct ScreenStage : Stage {
 
 TEST(GraphicCommands, GraphicChangeLastsInTheDefinitionCopy) {
     ScreenStage s;
-    cCommandDef change = Command(26, {1, 5, 2});
+    cCommandDef change = CmdWith(26, {1, 5, 2});
     CmdChangeGraphic(&s.chara, &change, 0);
     EXPECT_EQ(s.chara.m_nGraphic, 5);
     EXPECT_EQ(s.chara.m_nGraphicAux, 1);
@@ -50,7 +43,7 @@ TEST(GraphicCommands, GraphicChangeLastsInTheDefinitionCopy) {
 TEST(GraphicCommands, AnAnimationFromAnItemListCarriesNoFlowSerial) {
     ScreenStage s;
     g_AnimeFrameTables.assign(2, AnimSequence{{4, 6, 0}, {ANIM_END, 0, 0}});
-    cCommandDef anime = Command(28, {1});
+    cCommandDef anime = CmdWith(28, {1});
     s.scene.m_lpFlow = nullptr;
     CmdRunAnime(&s.chara, &anime, 0);
     cFlow flow;
@@ -74,11 +67,11 @@ TEST(GraphicCommands, EffectsAreClearedPlacedAndStopTheGameForTheirLength) {
     e.m_vFrame[0].m_nWait = 2;
     e.m_vFrame[1].m_nWait = 3;
     e.m_vFrame[2].m_nWait = 5;
-    cCommandDef none = Command(29, {0});
+    cCommandDef none = CmdWith(29, {0});
     CmdRunEffect(&s.chara, &none, 0);
     EXPECT_EQ(s.scene.m_vCalls.back(), "ClearEffects");
     // At 150 per cent on the screen centre, stopping the game: 50 x 30 (49.5 rounds up).
-    cCommandDef run = Command(29, {1, 0, 0, 0, 0, 0, 150, 1});
+    cCommandDef run = CmdWith(29, {1, 0, 0, 0, 0, 0, 150, 1});
     s.scene.m_vCalls.clear();
     CmdRunEffect(&s.chara, &run, 0);
     EXPECT_EQ(s.scene.m_vCalls, (std::vector<std::string>{"AddEffect 1 295 225 50 30 1", "SetWait 2 0 60 0",
@@ -92,22 +85,22 @@ TEST(GraphicCommands, BackgroundLayersSoundsAndMusic) {
     g_Stage.m_vBackground.resize(2);
     g_Stage.m_vBackground[1].m_bVisible = 1;
     for (std::vector<int32_t> p : {std::vector<int32_t>{0, 2}, {3, 2}, {2, 2}, {2, 2}, {2, 7}}) {
-        cCommandDef bg = Command(34, p);
+        cCommandDef bg = CmdWith(34, p);
         CmdChangeBackground(&s.chara, &bg, 0);
     }
     EXPECT_EQ(g_Stage.m_vBackground[1].m_bVisible, 1);  // inverted twice, the rest ignored
-    cCommandDef hide = Command(34, {2, 1});
+    cCommandDef hide = CmdWith(34, {2, 1});
     CmdChangeBackground(&s.chara, &hide, 0);
     EXPECT_EQ(g_Stage.m_vBackground[1].m_bVisible, 0);
     g_Stage.m_vBackground.resize(nSaved);
 
-    cCommandDef sound = Command(35, {4});
+    cCommandDef sound = CmdWith(35, {4});
     s.chara.m_bOnScreen = 0;
     CmdPlaySound(&s.chara, &sound, 0);
     EXPECT_TRUE(s.scene.m_vCalls.empty());
     s.chara.m_bOnScreen = 1;
     CmdPlaySound(&s.chara, &sound, 0);
-    cCommandDef bgm = Command(36, {2, 9});
+    cCommandDef bgm = CmdWith(36, {2, 9});
     CmdPlayBgm(&s.chara, &bgm, 0);
     EXPECT_EQ(s.scene.m_vCalls, (std::vector<std::string>{"RequestUserSound 4", "RequestBgm 2 9"}));
 }
@@ -131,7 +124,7 @@ TEST(MessageCommands, AnchorPositions) {
 TEST(MessageCommands, IdsReplaceOrCloseAndAStoppingMessageHandsOverTheScreen) {
     ScreenStage s;
     // A message with ID 7 over the character, stopping the game until the key.
-    cCommandDef msg = Command(CMD_MESSAGE, {1, 0, 0, 0, 0, 0, 0, 5, 1, 0, 0, 0, 1, 7, 0, 0, 0, 0});
+    cCommandDef msg = CmdWith(CMD_MESSAGE, {1, 0, 0, 0, 0, 0, 0, 5, 1, 0, 0, 0, 1, 7, 0, 0, 0, 0});
     CmdMessage(&s.chara, &msg, 0);
     EXPECT_EQ(s.scene.m_vCalls,
               (std::vector<std::string>{"FindMessage 7", "ShowMessage 0 0 30 3 0", "SetWait 1 1 0 0",
@@ -146,7 +139,7 @@ TEST(MessageCommands, IdsReplaceOrCloseAndAStoppingMessageHandsOverTheScreen) {
               (std::vector<std::string>{"FindMessage 7", "MessageFits 55", "ShowMessage 55 1 1 3 1",
                                         "SetWait 1 1 0 1", "RunEffectWaitLoop 1", "RemoveMessage 55"}));
     // Close: the window with the ID goes; an unknown ID or no ID switch does nothing.
-    cCommandDef close = Command(CMD_MESSAGE, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 7, 0, 1, 0, 0});
+    cCommandDef close = CmdWith(CMD_MESSAGE, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 7, 0, 1, 0, 0});
     s.scene.m_vCalls.clear();
     CmdMessage(&s.chara, &close, 0);
     close.m_vParam[13] = 8;
@@ -159,7 +152,7 @@ TEST(MessageCommands, IdsReplaceOrCloseAndAStoppingMessageHandsOverTheScreen) {
     // Through the system table the list's open flag is passed, then set.
     s.scene.m_vCalls.clear();
     s.scene.m_bListMessageOpen = 0;
-    cCommandDef plain = Command(CMD_MESSAGE, {});
+    cCommandDef plain = CmdWith(CMD_MESSAGE, {});
     plain.m_vParam.resize(18, 0);
     plain.m_bSystemCommand = 1;
     plain.m_byType = SYSCMD_MESSAGE;
@@ -176,7 +169,7 @@ TEST(PictureCommands, PicturesAreRemovedReplacedAndSizedByTheirScale) {
     s.scene.m_nPictureWidth = 33;
     s.scene.m_nPictureHeight = 20;
 
-    cCommandDef all = Command(32, {0});
+    cCommandDef all = CmdWith(32, {0});
     all.m_vParam.resize(15, 0);
     CmdShowPicture(&s.chara, &all, 0);
     EXPECT_EQ(s.scene.m_vCalls.back(), "ClearPictures");

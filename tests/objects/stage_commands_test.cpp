@@ -15,13 +15,6 @@ using namespace charafix;
 
 namespace {
 
-cCommandDef Command(int nKind, std::vector<int32_t> params) {
-    cCommandDef c = Cmd(nKind);
-    if (c.m_vParam.size() < params.size()) c.m_vParam.resize(params.size());
-    std::copy(params.begin(), params.end(), c.m_vParam.begin());
-    return c;
-}
-
 // The progress words the stage clear writes, restored afterwards.
 struct SavedProgress {
     SavedProgress() {
@@ -52,7 +45,7 @@ TEST(StageCommands, StageClearChoosesTheNextStageAndWritesTheProgressWords) {
     hero.m_nDir = 1;
     s.scene.m_lpHero = &hero;
 
-    cCommandDef next = Command(CMD_STAGE_CLEAR, {0, 0, 1, 9999, 0, 1, 7, 8, 2});
+    cCommandDef next = CmdWith(CMD_STAGE_CLEAR, {0, 0, 1, 9999, 0, 1, 7, 8, 2});
     EXPECT_EQ(CmdStageClear(&s.chara, &next, 0), 1);
     EXPECT_EQ(s.scene.m_nNextStageKind, 5);
     EXPECT_EQ(*w.lpMapX, std::min(9999, w.nMapWidth - 1));
@@ -62,7 +55,7 @@ TEST(StageCommands, StageClearChoosesTheNextStageAndWritesTheProgressWords) {
     EXPECT_EQ(*w.lpStartRow, 8);
     EXPECT_EQ(*w.lpStartDir, 1);  // the hero's facing at the clear
 
-    cCommandDef byPath = Command(CMD_STAGE_CLEAR, {2});
+    cCommandDef byPath = CmdWith(CMD_STAGE_CLEAR, {2});
     byPath.m_strText = "stage\\Cave.stg";
     for (int i = 0; i < 2; ++i) {  // a second run yields the same name
         EXPECT_EQ(CmdStageClear(&s.chara, &byPath, 0), 1);
@@ -77,7 +70,7 @@ TEST(StageCommands, StageClearChoosesTheNextStageAndWritesTheProgressWords) {
 
     // Through the character table the result becomes the scene's end request.
     cCommandInstance inst;
-    cCommandDef world = Command(CMD_STAGE_CLEAR, {3});
+    cCommandDef world = CmdWith(CMD_STAGE_CLEAR, {3});
     inst.m_lpCmd = &world;
     CharaCommandHandlers[CMD_STAGE_CLEAR](&s.chara, &inst);
     EXPECT_EQ(s.scene.m_nEndRequest, 1);
@@ -126,7 +119,7 @@ TEST(StageCommands, SetTargetWithNoCandidateClearsOrKeepsTheTarget) {
     cChara old;
     s.chara.m_lpTarget = &old;
     old.m_vTargetedBy.push_back(&s.chara);
-    cCommandDef keep = Command(21, {2, 0, 1, 0});
+    cCommandDef keep = CmdWith(21, {2, 0, 1, 0});
     keep.m_vParam.resize(15, 0);
     keep.m_vParam[14] = 1;
     CmdSetTarget(&s.chara, &keep, 0);
@@ -155,13 +148,13 @@ TEST(StageCommands, SetTargetWithNoCandidateClearsOrKeepsTheTarget) {
 TEST(StageCommands, SwitchStatusesAndVanish) {
     Stage s;
     s.chara.m_nSide = 1;
-    cCommandDef fly = Command(23, {0, 3, 1});
+    cCommandDef fly = CmdWith(23, {0, 3, 1});
     CmdStatusOperation2(&s.chara, &fly, 0);
     EXPECT_EQ(s.chara.m_bFloat, 0);  // only the hero flies this way
-    cCommandDef sync = Command(23, {0, 6, 1});
+    cCommandDef sync = CmdWith(23, {0, 6, 1});
     CmdStatusOperation2(&s.chara, &sync, 0);
     EXPECT_EQ(s.chara.m_bFollowScroll, 1);
-    cCommandDef scroll = Command(23, {2, 0, 1});
+    cCommandDef scroll = CmdWith(23, {2, 0, 1});
     CmdStatusOperation2(&s.chara, &scroll, 0);
     EXPECT_EQ(s.scene.m_ScrollX.m_bAuto, 1);
     g_Stage.m_bAutoScrollX = 0;
@@ -174,7 +167,7 @@ TEST(StageCommands, SwitchStatusesAndVanish) {
     hero.m_bOnScreen = 1;
     s.scene.m_vCharaGroup[1] = {&hero, &other};
     s.scene.m_lpActor = &other;
-    cCommandDef vanish = Command(24, {0, 1, 0});
+    cCommandDef vanish = CmdWith(24, {0, 1, 0});
     CmdVanish(&s.chara, &vanish, 0);
     EXPECT_EQ(hero.m_nHp, 0);
     EXPECT_EQ(other.m_bVanish, 0);  // off screen
@@ -190,10 +183,10 @@ TEST(StageCommands, GetItemRunsTheItemOnTheHeroAndAnItemGettingItselfEnds) {
     const cPalette saved = g_CommonPalette;
     g_CommonPalette = cPalette();
     g_CommonPalette.m_vItem.resize(2);
-    cCommandDef getSelf = Command(25, {0, 1});
+    cCommandDef getSelf = CmdWith(25, {0, 1});
     getSelf.m_bSystemCommand = 1;
     getSelf.m_byType = 25 - 15;
-    cCommandDef clear = Command(0, {});
+    cCommandDef clear = CmdWith(0, {});
     clear.m_bSystemCommand = 1;
     clear.m_byType = SYSCMD_STAGE_CLEAR;
     clear.m_vParam.assign(9, 0);
@@ -203,7 +196,7 @@ TEST(StageCommands, GetItemRunsTheItemOnTheHeroAndAnItemGettingItselfEnds) {
     hero.m_nHp = 3;
     s.scene.m_lpHero = &hero;
 
-    cCommandDef get = Command(25, {0, 1});
+    cCommandDef get = CmdWith(25, {0, 1});
     CmdGetItem(&s.chara, &get, 0);  // run by another character: applied to the hero
     EXPECT_EQ(s.scene.m_nEndRequest, 1);
     EXPECT_EQ(s.scene.m_nNextStageKind, 0);
@@ -216,7 +209,7 @@ TEST(StageCommands, ArrangeQueuesForTheFlowOrTheHero) {
     s.scene.m_lpHero = &hero;
     cFlow flow;
     s.scene.m_lpFlow = &flow;
-    cCommandDef arrange = Command(CMD_ARRANGE, {11, 2, 0, 0, 3});
+    cCommandDef arrange = CmdWith(CMD_ARRANGE, {11, 2, 0, 0, 3});
     CmdArrange(&s.chara, &arrange, 0);
     ASSERT_EQ(flow.m_lstParamChange.size(), 1u);
     EXPECT_EQ(flow.m_lstParamChange.front()[4], 3);
@@ -225,7 +218,7 @@ TEST(StageCommands, ArrangeQueuesForTheFlowOrTheHero) {
     EXPECT_EQ(hero.m_lParamChange.size(), 1u);
     EXPECT_EQ(flow.m_lstParamChange.size(), 1u);
 
-    cCommandDef wait = Command(CMD_GAME_WAIT, {0});
+    cCommandDef wait = CmdWith(CMD_GAME_WAIT, {0});
     CmdGameWait(&s.chara, &wait, 0);
     EXPECT_EQ(s.scene.m_vCalls.back(), "RunGameWait 0");
 }
