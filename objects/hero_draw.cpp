@@ -15,14 +15,10 @@ namespace {
 
 constexpr int kSightMaskSlot = 65;
 
-// The character picture. The character drawing is not built yet: until it is, the
-// hero's picture is left out and only its box displays are drawn.
-void DrawCharaPicture(cHero&, DDSURFACEDATA*, int) {}
-
 }  // namespace
 
 void cHero::Draw(DDSURFACEDATA* lpDst, int bNoAdvance) {
-    DrawCharaPicture(*this, lpDst, bNoAdvance);
+    cChara::Draw(lpDst, bNoAdvance);
     for (cHitBoxView& v : m_vHitBoxView) {
         if (v.nMode == 0) continue;
         v.nX = m_rcScreen[0] + m_nCellOffX;

@@ -65,32 +65,8 @@ void RunFormation(std::list<cShot>* lpShots, cChara* lpOwner, cCommandInstance* 
 
 }  // namespace
 
-int32_t ResolveDirectionCode(int32_t nDirection, bool bRight, int32_t nInput, bool bDiagonals) {
-    switch (nDirection) {
-        case 0:
-            return bRight ? 3 : 2;
-        case 1:
-            return bRight ? 2 : 3;
-        case 4:
-            return bRight ? 7 : 6;
-        case 5:
-            return bRight ? 6 : 7;
-        case 12: {
-            static constexpr int32_t kByInput[9] = {0, 2, 3, 6, 7, 8, 9, 10, 11};
-            if (nInput < 1 || nInput > 8) return bRight ? 3 : 2;
-            const int32_t r = kByInput[nInput];
-            if (!bDiagonals && (r == 8 || r == 9)) return 2;
-            if (!bDiagonals && (r == 10 || r == 11)) return 3;
-            return r;
-        }
-        default:
-            return nDirection;
-    }
-}
-
 int32_t ShotDirCode(int32_t nDirection, const cChara& owner) {
-    const cFlow* lpFlow = g_lpPlayScene ? g_lpPlayScene->m_lpFlow : nullptr;
-    return ResolveDirectionCode(nDirection, owner.m_nDir == 1, lpFlow ? lpFlow->m_nStartDir : 0, true);
+    return owner.ResolveMoveDirection(nDirection, 0, 1);
 }
 
 void FireShots(std::list<cShot>& shots, cChara* lpOwner, cCommandInstance* lpInstance, cEdShot* lpShot) {

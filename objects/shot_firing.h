@@ -21,10 +21,6 @@ void SummonCharas(cChara* lpOwner, cCommandInstance* lpInstance, cEdShot* lpShot
 void SummonItems(cChara* lpOwner, cCommandInstance* lpInstance, cEdShot* lpShot);
 void SummonBlocks(cChara* lpOwner, cCommandInstance* lpInstance, cEdShot* lpShot);
 
-// A direction code (0 ahead, 1 behind, 4 and 5 ahead and behind vertically, 12 the
-// input direction nInput 1..8) as 2 left, 3 right, 6 up, 7 down or 8..11 the
-// diagonals; without bDiagonals an input diagonal counts as its horizontal side.
-int32_t ResolveDirectionCode(int32_t nDirection, bool bRight, int32_t nInput, bool bDiagonals);
 // The command's direction code against the owner's facing and the running flow's
 // recorded input direction: 2 left, 3 right, 6 up, 7 down, 8..11 the diagonals.
 int32_t ShotDirCode(int32_t nDirection, const cChara& owner);

@@ -10,7 +10,6 @@
 #include "content/palette.h"
 #include "content/stage_data.h"
 #include "objects/chara.h"
-#include "objects/conditions.h"
 #include "objects/expression.h"
 #include "objects/flow.h"
 #include "objects/hero.h"
@@ -18,10 +17,8 @@
 #include "objects/play_services.h"
 #include "objects/project_switches.h"
 #include "objects/shot.h"
-#include "objects/shot_firing.h"
 #include "shell/checked_access.h"
 #include "shell/message_boxes.h"
-#include "shell/input_state.h"
 #include "shell/path_util.h"
 
 namespace {
@@ -34,13 +31,6 @@ int32_t Param(const cCommandDef* lpCmd, int n) {
 
 cHero* PlayerHero() {
     return dynamic_cast<cHero*>(g_lpPlayScene->Hero());
-}
-
-// The warp's direction code, against the facing and the input held now. The movement
-// commands' own resolution takes its place once they are built.
-int WarpDirection(const cChara& c, int nCode, int v) {
-    return ResolveDirectionCode(nCode, c.m_nDir != 0, FirstHeldDirectionPattern(CheckedAt(g_InputStates, 0)),
-                                v != 0);
 }
 
 // Moves the character d dots along the direction code, confining after each change.
@@ -178,12 +168,12 @@ int CmdWarp(cChara* lpChara, cCommandDef* lpCmd, int) {
     const bool bByFloat = WarpDiagonalByFloatSwitch() != 0;
     switch (move.m_bySpec) {
         case 0:
-            WarpAlong(c, WarpDirection(c, move.m_byDirection, bByFloat ? c.m_bFloat : 1), d);
+            WarpAlong(c, c.ResolveMoveDirection(move.m_byDirection, 1, bByFloat ? c.m_bFloat : 1), d);
             break;
         case 1: {
             const cChara* t = c.m_lpTarget;
             if (!t) return 0;
-            const int nCode = WarpDirection(c, move.m_byDirection, bByFloat ? t->m_bFloat : 1);
+            const int nCode = c.ResolveMoveDirection(move.m_byDirection, 1, bByFloat ? t->m_bFloat : 1);
             c.m_dX = (t->m_dX - t->m_nCellOffX + (t->m_nWidth >> 1)) + c.m_nCellOffX - (c.m_nWidth >> 1);
             c.m_dY = (t->m_dY - t->m_nCellOffY + (t->m_nHeight >> 1)) + c.m_nCellOffY - (c.m_nHeight >> 1);
             c.ConfineX();
