@@ -360,3 +360,19 @@ TEST(HeroCommands, TouchingListAndPickupPopup) {
     h.ShowPickupPopup(4, 10, 20);
     EXPECT_EQ(s.scene.m_vCalls.back(), "AddPicturePopup 4 10 20 1");
 }
+
+TEST(HeroJump, InertiaModeChoosesTheHeightFromTheRunUpSpeed) {
+    struct Case {
+        double accel;
+        int height;
+    };
+    // Inertia speeds 2 and 1 dots a frame give heights 6 and 2, linear between.
+    for (Case c : {Case{2.5, 6}, Case{-2, 6}, Case{1, 2}, Case{0, 2}, Case{1.5, 5}, Case{1.9, 5}}) {
+        JumpRig r;
+        r.cmd.m_vParam = {2, 20, 6, 10, 2};
+        r.hero.m_dAccelX = c.accel;
+        r.hero.m_bJumpDone = 0;
+        r.hero.DoJump(&r.inst);
+        EXPECT_EQ(r.inst.m_dSpeed, r.hero.JumpSpeedForDots(c.height * 16)) << c.accel;
+    }
+}
