@@ -8,7 +8,9 @@
 #include "content/stage_data.h"
 #include "objects/command_dispatch.h"
 #include "objects/project_switches.h"
+#include "tests/graphics/drawing_session.h"
 #include "tests/objects/chara_fixtures.h"
+#include "tests/objects/session_table.h"
 
 using namespace charafix;
 
@@ -374,5 +376,45 @@ TEST(HeroJump, InertiaModeChoosesTheHeightFromTheRunUpSpeed) {
         r.hero.m_bJumpDone = 0;
         r.hero.DoJump(&r.inst);
         EXPECT_EQ(r.inst.m_dSpeed, r.hero.JumpSpeedForDots(c.height * 16)) << c.accel;
+    }
+}
+
+TEST(HeroDraw, BoxDisplaysOutlineTheirBoxAndCycleTheirShade) {
+    for (const cGraphicsMode& mode : {kAllModes[2], kAllModes[7], kAllModes[4]}) {
+        SCOPED_TRACE(mode.pszName);
+        HeroStage s;
+        cDrawingSession session(mode);
+        ASSERT_TRUE(session.Started());
+        SessionTable table;
+        g_Stage.m_nHeroViewMode[2] = 2;  // box B (10 x 14) outlined in the first colour
+        cHero& h = s.Place();
+        h.m_Def.m_nGraphic = -1;  // no picture: only the displays are drawn
+        for (int k = 0; k < 2; ++k) {
+            g_Palette[208 + k] = g_Palette[k == 0 ? kRed : kGreen];
+            g_ScreenPalette[208 + k] = g_Palette[208 + k];
+        }
+        if (mode.nBpp == 8) g_lpDDPalette->SetEntries(0, 0, 256, g_Palette);
+        const int32_t bSavedFixed = FixedGuideColorSwitch();
+        FixedGuideColorSwitch() = mode.nBpp == 8 ? 1 : 0;  // the 8-bit run keeps the first shade
+        h.m_rcScreen[0] = -6;
+        h.m_rcScreen[1] = -2;
+        for (int nDraw = 0; nDraw < 9; ++nDraw) h.Draw(&BackBuffer, 0);
+        // The box's corner on screen: the rectangle, the cell offsets and box B's offsets.
+        const int x0 = h.m_rcScreen[0] + h.m_nCellOffX + h.m_AttackBox.nOffX;
+        const int y0 = h.m_rcScreen[1] + h.m_nCellOffY + h.m_AttackBox.nOffY;
+        ASSERT_GE(x0, 1);
+        ASSERT_GE(y0, 1);
+        // The ninth draw takes the second shade (cycle 8 >> 3), except in 8-bit colour
+        // with fixed guide colours (red, the first).
+        const uint32_t shade = kColours[mode.nBpp == 8 && FixedGuideColorSwitch() ? kRed : kGreen];
+        const uint32_t white = kColours[kWhite];
+        std::vector<uint32_t> top(12, white), side(12, white);
+        std::fill(top.begin() + 1, top.begin() + 11, shade);
+        side[1] = side[10] = shade;
+        EXPECT_EQ(session.Row(x0 - 1, y0, 12), top);
+        EXPECT_EQ(session.Row(x0 - 1, y0 + 1, 12), side);
+        EXPECT_EQ(session.Row(x0 - 1, y0 + 13, 12), top);
+        EXPECT_EQ(session.Row(x0 - 1, y0 - 1, 12), std::vector<uint32_t>(12, white));
+        FixedGuideColorSwitch() = bSavedFixed;
     }
 }
