@@ -35,11 +35,11 @@ protected:
     TempDir m_Dir{true};
     void SetUp() override {
         // The system palette: entry i is (i, 255 - i, i / 2).
-        cBmpSpec spec;
-        spec.nBitCount = 8;
-        for (uint32_t i = 0; i < 256; ++i) spec.Palette.push_back(i << 16 | (255 - i) << 8 | i / 2);
-        spec.Pixels = {0};
-        WriteFile(m_Dir.Path() / "bmp" / "plt" / "Palette.bmp", BuildBmp(spec).Data());
+        cBmpSpec desc;
+        desc.nBitCount = 8;
+        for (uint32_t i = 0; i < 256; ++i) desc.Palette.push_back(i << 16 | (255 - i) << 8 | i / 2);
+        desc.Pixels = {0};
+        WriteFile(m_Dir.Path() / "bmp" / "plt" / "Palette.bmp", BuildBmp(desc).Data());
         m_Table.resize(65536);
         for (size_t i = 0; i < m_Table.size(); ++i) m_Table[i] = static_cast<uint8_t>(i * 7 + 3);
         WriteFile(m_Dir.Path() / "bmp" / "hbt" / "hbt05.dat", m_Table);

@@ -108,10 +108,10 @@ void AddRankings(Seeds& seeds) {
 void AddBitmaps(Seeds& seeds) {
     seeds["bitmap"].push_back(BuildBmp(Bmp24(3, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0, 0xFFFFFF, 0x808080})));
     for (int nBits : {1, 4, 8, 16, 32}) {
-        cBmpSpec spec = nBits < 16 ? Bmp24(2, 2, {0, 1, 1, 0}) : Bmp24(2, 2, {0, 0x7FFF, 0x7C00, 0x001F});
-        spec.nBitCount = nBits;
-        if (nBits < 16) spec.Palette = {0x000000, 0xFFFFFF};
-        seeds["bitmap"].push_back(BuildBmp(spec));
+        cBmpSpec desc = nBits < 16 ? Bmp24(2, 2, {0, 1, 1, 0}) : Bmp24(2, 2, {0, 0x7FFF, 0x7C00, 0x001F});
+        desc.nBitCount = nBits;
+        if (nBits < 16) desc.Palette = {0x000000, 0xFFFFFF};
+        seeds["bitmap"].push_back(BuildBmp(desc));
     }
 }
 
