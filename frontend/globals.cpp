@@ -29,6 +29,8 @@
 #include "objects/play_services.h"
 #include "objects/project_switches.h"
 #include "objects/shot.h"
+#include "play/block_map.h"
+#include "play/play_scene.h"
 #include "shell/colour_animation.h"
 #include "shell/dialog.h"
 #include "shell/input_key_config.h"
@@ -127,6 +129,10 @@ int32_t& KeepRightOperandSwitch() {
 int32_t& FixedGuideColorSwitch() {
     return g_SystemData.m_bPaletteCycle;
 }
+// The landing compatibility switch: a rising object lands on a solid block it meets.
+int32_t& LandWhileRisingSwitch() {
+    return g_SystemData.m_bCompat677;
+}
 // The common variables and the lives (999999 unlimited) of the game in progress.
 std::vector<int32_t>& CommonVariables() {
     return g_Progress.m_vecVariable;
@@ -193,6 +199,8 @@ cBlockConditionSource* g_lpBlockConditionSource = nullptr;
 // surfaces its characters draw from.
 cPlayServices* g_lpPlayScene = nullptr;
 int32_t g_nPlayFrameRate = 60;
+// The block map of the stage in play.
+std::vector<cBlockCell> g_BlockMap;
 // The command parameter ranges, built at start-up; the expression language's error
 // flag and shared substring.
 std::vector<std::vector<cCommandParamRange>> CommandParamRangeTable;

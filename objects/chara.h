@@ -62,6 +62,10 @@ struct cCharaState {
     const cBlockDef* m_lpFootBlock = nullptr;
     int32_t m_nFootCell = 0, m_nPrevFootCell = 0;
     int32_t m_nCrushGrace = 0;
+    // Block-edge sampling: the steps (plus one) between samples along a horizontal and
+    // a vertical edge, and the samples beyond the first (negative: no side tests).
+    int32_t m_nSampleStepX = 0, m_nSampleStepY = 0;
+    int8_t m_chExtraSamples = 0;
     int32_t m_bPinX = 0, m_bPinY = 0, m_nPinX = 0, m_nPinY = 0;
     int32_t m_bDying = 0;
     int32_t m_nDeathWait = 0;

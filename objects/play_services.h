@@ -92,24 +92,34 @@ public:
     void Clear();
 };
 
-// One scroll axis of the play scene, as the objects read it.
+// One scroll axis of the play scene (the camera along x or y). The objects read it;
+// the play scene sets it up per stage and moves it (play/block_map.cpp).
 class cScrollAxis {
 public:
+    // Holds the position inside [m_nMin, m_nMax - m_nView], the lower limit winning.
+    void Clamp();
+    // One logic step of the automatic scroll, then Clamp.
+    void Step();
     // On: scrolls by itself at nSpeed tenths of a dot per frame; off: stands.
     void SetAutoScroll(int bOn, int nSpeed);
+    // The current range from stage cells nFrom..nTo, each side only when its switch is
+    // on (else the full range's side).
+    void SetLimits(int nFrom, int nTo, int bFrom, int bTo);
 
     double m_dPos = 0;       // view position in stage dots
     int32_t m_bClamped = 0;  // the position is held at a limit
+    int32_t m_nAxis = 0;     // 0 horizontal, 1 vertical
     int32_t m_nView = 0;     // 640 or 480
     int32_t m_nMin = 0;      // current scroll range in dots
     int32_t m_nMax = 0;
-    int32_t m_nRangeStart = 0;  // the full scroll range in dots
-    int32_t m_nRangeEnd = 0;
-    int32_t m_nStageSize = 0;  // stage size along the axis in dots
-    int32_t m_nOrigin = 0;     // cell offset added to placement columns and rows
-    int32_t m_nCells = 0;      // stage size in cells
-    int32_t m_nShift = 0;      // horizontal axis: row shift of the block-map index
-    double m_dSpeed = 0;       // automatic scroll speed per logic step
+    int32_t m_nRangeStart = 0;  // the full scroll range in dots: the stage's first cell
+    int32_t m_nRangeEnd = 0;    // and the far edge of its last one (not below 0)
+    int32_t m_nOrigin = 0;      // cell offset added to placement columns and rows
+    int32_t m_nStageSize = 0;   // the extent objects are kept in: the stage's extra range + 640
+    int32_t m_nCells = 0;       // map size in cells along the axis (stage size + 20)
+    int32_t m_nPitch = 0;       // cells per map row (x: 1 << m_nShift; y: the rows)
+    int32_t m_nShift = 0;       // horizontal axis: row shift of the block-map index
+    double m_dSpeed = 0;        // automatic scroll speed per logic step
     int32_t m_bAuto = 0;
 };
 

@@ -1,0 +1,90 @@
+// play/play_scene.h
+// The play scene: the game state of a running stage and the operations through which
+// the objects reach it. While a stage runs it is g_lpPlayScene and the block
+// condition source. This part holds its words and the collision of objects with the
+// block map and with the view's edges.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <string>
+#include <vector>
+
+#include "objects/play_services.h"
+
+class cChara;
+
+class cPlayScene : public cPlayServices {
+public:
+    cPlayScene() = default;
+    ~cPlayScene() override = default;
+    cPlayScene(const cPlayScene&) = delete;
+    cPlayScene& operator=(const cPlayScene&) = delete;
+
+    // Whether map cell nCell stops an object of that pass value (its collision value
+    // is not 0).
+    int CellStops(int32_t nCell, int32_t nPassValue) override;
+
+    // Collision with the block map (play/block_collision.cpp). Cells are map-cell
+    // indices; the results of the Collide and Check operations are 0 (go on) or 2
+    // (the object is killed).
+    int32_t PickEdgeCell(const cChara& object, double x1, double y1, double x2, double y2);
+    int32_t PickFootCell(const cChara& object);
+    int32_t PickCornerCell(int32_t nCol1, int32_t nRow1, int32_t nCol2, int32_t nRow2, int nGroup);
+    int CollideBlocksX(cChara& object);
+    int CollideBlocksY(cChara& object);
+    int RecheckBlocksX(cChara& object);
+    int CheckLanding(cChara& object);
+    int CollideBlockLeft(cChara& object);
+    int CollideBlockRight(cChara& object);
+    int CollideBlockUp(cChara& object);
+    int CollideBlockDown(cChara& object);
+    // Keep a hero inside the view while the axis scrolls by itself or the hero flies;
+    // ClampToScreenY gives 2 when a walking hero left the view at the bottom.
+    void ClampToScreenX(cChara& hero);
+    int ClampToScreenY(cChara& hero);
+    // 1 when a block (or, once carriers exist, a character) occupies the object's cells.
+    int IsBlockedAt(cChara& object) override;
+
+    int32_t m_nPausedState = 0;
+    int32_t m_nPausedSubState = 0;
+    cItemObject* m_lpItem = nullptr;
+    int32_t m_nHeroCount = 0;
+    std::vector<int32_t> m_vHitSteps;
+    int32_t m_nPlayFrames = 0;
+    int32_t m_nPlayTime = 0;  // 1/100 s
+    int32_t m_nBannerCount = 0;
+    int32_t m_nBanner2Count = 0;
+    int32_t m_nSeed = 0;
+    int32_t m_bSwallowKey = 0;
+    std::vector<uint8_t> m_vGroupSwitch;
+    int32_t m_bRemoveOffscreenChara = 0;
+    int32_t m_bRemoveOffscreenBlockChara = 0;
+    int32_t m_bRemoveOffscreenItem = 0;
+    std::vector<int32_t> m_vChangedCells;
+    int32_t m_nFrame = 0;
+    int32_t m_bNewRecord = 0;
+    std::vector<int32_t> m_vNewRank = std::vector<int32_t>(5, -1);
+    std::vector<int32_t> m_vResult = std::vector<int32_t>(5, 0);
+    std::string m_strPlayerName;
+    int32_t m_bRankingDone = 0;
+    int32_t m_bShowHud = 0;
+
+protected:
+    // A hero found no floor for eight frames: its falling flags are set. The hero's
+    // second flag belongs to the hero object, which overrides this.
+    virtual void SetHeroFalling(cChara& hero);
+    // Whether a character other than the object occupies its rectangle (carriers).
+    virtual int IsBlockedByCarrier(cChara&) { return 0; }
+    // The hero's screen rectangle refreshed before the view clamps.
+    virtual void UpdateHeroScreenRect(cChara& hero);
+
+private:
+    // The edge tests shared by the bottom, top and landing checks.
+    int LandOn(cChara& object, int32_t nCell, int bDeadly);
+    int PushLeft(cChara& object);
+    int PushRight(cChara& object);
+};
+
+// The project setting that lets a rising object land on a solid block it meets.
+int32_t& LandWhileRisingSwitch();

@@ -1,0 +1,112 @@
+// tests/play/play_scene_fixture.h
+// A play scene for the tests of the play folder: the scene's own collision and rules
+// over a small block map, with the operations that need objects not built here
+// answering nothing. It installs itself as the running scene and block condition
+// source, sets the stage's speed level, and records the triggers the characters fire.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "content/chara_def.h"
+#include "content/flow_def.h"
+#include "content/stage_data.h"
+#include "objects/chara.h"
+#include "objects/flow.h"
+#include "play/block_map.h"
+#include "play/play_scene.h"
+
+class cTestPlayScene : public cPlayScene {
+public:
+    explicit cTestPlayScene(int nSpeedLevel = 1) {
+        m_lpPrevScene = g_lpPlayScene;
+        m_lpPrevSource = g_lpBlockConditionSource;
+        g_lpPlayScene = this;
+        g_lpBlockConditionSource = this;
+        m_nSavedSpeedLevel = g_Stage.m_nSpeedLevel;
+        g_Stage.SetSpeedLevel(nSpeedLevel);
+    }
+    ~cTestPlayScene() override {
+        g_lpPlayScene = m_lpPrevScene;
+        g_lpBlockConditionSource = m_lpPrevSource;
+        g_Stage.SetSpeedLevel(m_nSavedSpeedLevel);
+        g_BlockMap.clear();
+    }
+
+    // A map of nCols x nRows free cells with the row shift of nShift, the camera
+    // axes spanning it with a 640 x 480 view.
+    void MakeMap(int32_t nShift, int32_t nRows) {
+        m_ScrollX.m_nShift = nShift;
+        m_ScrollX.m_nPitch = 1 << nShift;
+        m_ScrollX.m_nView = 640;
+        m_ScrollY.m_nView = 480;
+        cBlockCell free;
+        free.m_Block.m_byCollision = 0;
+        g_BlockMap.assign(static_cast<size_t>(nRows) << nShift, free);
+    }
+    // Cell (col, row) becomes a block of that collision value (1 solid, 2 deadly).
+    cBlockDef& Put(int32_t nCol, int32_t nRow, uint8_t byCollision) {
+        cBlockCell& cell = g_BlockMap.at((static_cast<size_t>(nRow) << m_ScrollX.m_nShift) + nCol);
+        cell.m_Block.m_byCollision = byCollision;
+        cell.m_Block.m_nGraphic = 1;
+        return cell.m_Block;
+    }
+    int32_t Cell(int32_t nCol, int32_t nRow) const { return (nRow << m_ScrollX.m_nShift) + nCol; }
+
+    cChara* Hero() override { return nullptr; }
+    cInputState* HeroInput() override { return nullptr; }
+    void QueueHeroCommand(const cCommandDef&) override {}
+    int CheckFlowConditions(cFlow& flow, cChara&) override {
+        m_vTriggers.push_back(flow.m_lpDef->m_byTrigger);
+        return 0;
+    }
+    int CheckBlockConditions(const cBlockDef&, uint8_t&) override { return 1; }
+    void CreateCharacter(double, double, int, int, int, const cEdShot*, const cCharaDef*) override {}
+    void CreateItem(double, double, int, const cEdShot*, const cItemDef*) override {}
+    void ChangeBlock(double, double, int, const cEdShot*, const cBlockDef*) override {}
+    void EraseCharacter(cChara&) override {}
+    void CreateZoomSurfaces() override {}
+    int ApplyItemEffect(cItemObject&, cChara&) override { return 0; }
+    cChara* FindCharaById(int32_t) override { return nullptr; }
+    void AddHitEffect(int32_t, const cHitBox&, const cHitBox&, int) override {}
+    void ClearPictures() override {}
+    void RequestSound(int) override {}
+    void RequestUserSound(int) override {}
+    int RequestBgm(int, int) override { return 0; }
+
+    std::vector<int> m_vTriggers;  // the trigger of each flow offered, in order
+
+private:
+    cPlayServices* m_lpPrevScene;
+    cBlockConditionSource* m_lpPrevSource;
+    int32_t m_nSavedSpeedLevel;
+};
+
+// A character of the given side with a w x h hit rectangle at (x, y), sampling its
+// edges every nStep - 1 dots with nExtra samples beyond the first, and one flow for
+// each block-contact trigger so that the triggers it fires are recorded.
+struct cTestChara {
+    cTestChara(int32_t nSide, double x, double y, int32_t w, int32_t h, int32_t nStep, int8_t nExtra) {
+        cCharaDef def;
+        for (int t = 9; t <= 15; ++t) {
+            cFlowDef f;
+            f.m_byTrigger = static_cast<int8_t>(t);
+            def.m_vFlow.push_back(f);
+        }
+        c.InitFromDef(&def, 0, 0, 0);
+        c.SetFlows(c.m_Def.m_vFlow, 0, -1);
+        c.SetGraphic(1, nSide, 0, 1, 0, nullptr, 0, 0, 0, w, h, w, h, 0, 0, 0, 0);
+        c.m_dX = x;
+        c.m_dY = y;
+        c.m_dRight = x + w - 1;
+        c.m_dBottom = y + h - 1;
+        c.m_nCol = static_cast<int32_t>(x) >> 5;
+        c.m_nRow = static_cast<int32_t>(y) >> 5;
+        c.m_nColRight = static_cast<int32_t>(c.m_dRight) >> 5;
+        c.m_nRowBottom = static_cast<int32_t>(c.m_dBottom) >> 5;
+        c.m_nSampleStepX = c.m_nSampleStepY = nStep;
+        c.m_chExtraSamples = nExtra;
+        c.m_bAirborne = 0;
+    }
+    cChara c;
+};
