@@ -13,11 +13,15 @@
 #include "objects/play_services.h"
 
 class cChara;
+class cConditionDef;
+class cFlow;
 
 class cPlayScene : public cPlayServices {
 public:
-    cPlayScene() = default;
-    ~cPlayScene() override = default;
+    // The scene installs itself as the running scene and the block condition source
+    // for its lifetime.
+    cPlayScene();
+    ~cPlayScene() override;
     cPlayScene(const cPlayScene&) = delete;
     cPlayScene& operator=(const cPlayScene&) = delete;
 
@@ -46,6 +50,24 @@ public:
     // 1 when a block (or, once carriers exist, a character) occupies the object's cells.
     int IsBlockedAt(cChara& object) override;
 
+    // Play rules (play/play_rules.cpp). A condition list holds when it is empty, when
+    // its latch mode is on and it held before, or when the evaluator says so (which
+    // latches it).
+    int CheckBlockConditions(const cBlockDef& block, uint8_t& byLatch) override;
+    int CheckFlowConditions(cFlow& flow, cChara& owner) override;
+    // Mode 0: every condition holds; mode 1: at least one; other modes never.
+    int EvalConditionList(std::vector<cConditionDef>& list, int nMode, cChara* lpContext);
+    int EvalCondition(cConditionDef& cond, cChara* lpContext);
+    // 1 when the pause key (Space) is down: the state is saved for the resume.
+    int CheckPauseKey();
+    // Play time in 1/100 s from the frames played, stopping at 99:59.99.
+    void TickPlayTime();
+    // Once every 60 frames the remaining time changes by nDelta; 1 when it ran out.
+    int TickTimeLimit(int nDelta);
+
+    // The state machine's position (the scene base's, until the shell's scenes exist).
+    int32_t m_nState = -1;
+    int32_t m_nSubState = 0;
     int32_t m_nPausedState = 0;
     int32_t m_nPausedSubState = 0;
     cItemObject* m_lpItem = nullptr;
@@ -80,11 +102,17 @@ protected:
     virtual void UpdateHeroScreenRect(cChara& hero);
 
 private:
+    int CheckConditions(std::vector<cConditionDef>& list, int nMode, int bLatchMode, uint8_t& byLatched,
+                        cChara* lpContext);
     // The edge tests shared by the bottom, top and landing checks.
     int LandOn(cChara& object, int32_t nCell, int bDeadly);
     int PushLeft(cChara& object);
     int PushRight(cChara& object);
 };
+
+// Comparison nCompare (0..7) of a value with a comparand; 6 and 7 test whether the
+// value's magnitude is a multiple of the comparand.
+int CompareCondition(int32_t v, int nCompare, int32_t c);
 
 // The project setting that lets a rising object land on a solid block it meets.
 int32_t& LandWhileRisingSwitch();

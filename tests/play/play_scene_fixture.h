@@ -19,16 +19,10 @@
 class cTestPlayScene : public cPlayScene {
 public:
     explicit cTestPlayScene(int nSpeedLevel = 1) {
-        m_lpPrevScene = g_lpPlayScene;
-        m_lpPrevSource = g_lpBlockConditionSource;
-        g_lpPlayScene = this;
-        g_lpBlockConditionSource = this;
         m_nSavedSpeedLevel = g_Stage.m_nSpeedLevel;
         g_Stage.SetSpeedLevel(nSpeedLevel);
     }
     ~cTestPlayScene() override {
-        g_lpPlayScene = m_lpPrevScene;
-        g_lpBlockConditionSource = m_lpPrevSource;
         g_Stage.SetSpeedLevel(m_nSavedSpeedLevel);
         g_BlockMap.clear();
     }
@@ -60,7 +54,6 @@ public:
         m_vTriggers.push_back(flow.m_lpDef->m_byTrigger);
         return 0;
     }
-    int CheckBlockConditions(const cBlockDef&, uint8_t&) override { return 1; }
     void CreateCharacter(double, double, int, int, int, const cEdShot*, const cCharaDef*) override {}
     void CreateItem(double, double, int, const cEdShot*, const cItemDef*) override {}
     void ChangeBlock(double, double, int, const cEdShot*, const cBlockDef*) override {}
@@ -77,8 +70,6 @@ public:
     std::vector<int> m_vTriggers;  // the trigger of each flow offered, in order
 
 private:
-    cPlayServices* m_lpPrevScene;
-    cBlockConditionSource* m_lpPrevSource;
     int32_t m_nSavedSpeedLevel;
 };
 
