@@ -65,6 +65,18 @@ public:
     // Once every 60 frames the remaining time changes by nDelta; 1 when it ran out.
     int TickTimeLimit(int nDelta);
 
+    // Stage set-up parts (play/stage_setup.cpp). The camera axes from the stage's size,
+    // extra range, automatic scroll and limits; the block map from the placements;
+    // the logic steps in which shots hit characters: M evenly spread steps of the N
+    // of a frame (always the first), every step for M = 0 (a negative M counts as 0,
+    // one above N as N).
+    void SetUpScrollAxes();
+    void BuildBlockMap();
+    void BuildHitSteps();
+    // The axes and the block map, or false (after the set-up's error box and a close
+    // request) when the stage's size cannot make a map.
+    bool PrepareStageMap();
+
     // The state machine's position (the scene base's, until the shell's scenes exist).
     int32_t m_nState = -1;
     int32_t m_nSubState = 0;
@@ -113,6 +125,10 @@ private:
 // Comparison nCompare (0..7) of a value with a comparand; 6 and 7 test whether the
 // value's magnitude is a multiple of the comparand.
 int CompareCondition(int32_t v, int nCompare, int32_t c);
+
+// Whether a stage of that many cells makes a block map: at least one cell each way,
+// and its dots and cell indices within 32 bits.
+bool StageMapFits(int32_t nWidth, int32_t nHeight);
 
 // The project setting that lets a rising object land on a solid block it meets.
 int32_t& LandWhileRisingSwitch();
