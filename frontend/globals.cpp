@@ -30,6 +30,7 @@
 #include "objects/project_switches.h"
 #include "objects/shot.h"
 #include "play/block_map.h"
+#include "play/play_graphics.h"
 #include "play/play_scene.h"
 #include "shell/colour_animation.h"
 #include "shell/dialog.h"
@@ -209,6 +210,15 @@ std::string g_strSubstring;
 int32_t g_nConditionBlink = 0;
 std::vector<DDSURFACEDATA> g_CharaExcSurfaces;
 std::vector<DDSURFACEDATA> g_SwordSurfaces;
+// The play scene's own surfaces and their load records.
+std::vector<DDLOADDATA> g_CharaExcLoads;
+std::vector<DDLOADDATA> g_SwordLoads;
+std::vector<DDSURFACEDATA> g_EffectSurfaces;
+std::vector<DDLOADDATA> g_EffectLoads;
+std::list<DDSURFACEDATA> g_PictureSurfaces;
+std::list<DDLOADDATA> g_PictureLoads;
+std::list<DDSURFACEDATA> Off_Msg;
+std::list<DDLOADDATA> Off_MsgLoads;
 DDSURFACEDATA* g_lpMarkSheet = nullptr;
 DDSURFACEDATA* g_lpEffectWork = nullptr;
 DDSURFACEDATA* g_lpEffectWork2 = nullptr;

@@ -13,6 +13,7 @@
 #include "objects/play_services.h"
 
 class cChara;
+struct DDSURFACEDATA;
 class cConditionDef;
 class cFlow;
 
@@ -76,6 +77,20 @@ public:
     // The axes and the block map, or false (after the set-up's error box and a close
     // request) when the stage's size cannot make a map.
     bool PrepareStageMap();
+
+    // The scene's own surfaces (play/play_graphics.cpp): each loader rebuilds its
+    // surfaces and load records from its database; a bitmap that does not load stays
+    // an empty surface. ComposeCellSheets centres every 16-dot shot cell in a 32-dot
+    // cell of the composed sheets.
+    void LoadCharaExcGraphics();
+    void LoadSwordGraphics();
+    void LoadEffectGraphics();
+    void ComposeCellSheets();
+    void ClearPictures() override;
+    void ReleaseMessageSurfaces();
+    // The hero's sight mask: colour 16 with a hole of the hero's sight radius (a
+    // circle for shapes 1 and 2, else a square), and the circle's work surface.
+    void CreateSightMask(DDSURFACEDATA* lpMask, DDSURFACEDATA* lpWork);
 
     // The state machine's position (the scene base's, until the shell's scenes exist).
     int32_t m_nState = -1;

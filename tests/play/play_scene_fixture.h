@@ -47,7 +47,7 @@ public:
     }
     int32_t Cell(int32_t nCol, int32_t nRow) const { return (nRow << m_ScrollX.m_nShift) + nCol; }
 
-    cChara* Hero() override { return nullptr; }
+    cChara* Hero() override { return m_lpHero; }
     cInputState* HeroInput() override { return nullptr; }
     void QueueHeroCommand(const cCommandDef&) override {}
     int CheckFlowConditions(cFlow& flow, cChara&) override {
@@ -62,11 +62,11 @@ public:
     int ApplyItemEffect(cItemObject&, cChara&) override { return 0; }
     cChara* FindCharaById(int32_t) override { return nullptr; }
     void AddHitEffect(int32_t, const cHitBox&, const cHitBox&, int) override {}
-    void ClearPictures() override {}
     void RequestSound(int) override {}
     void RequestUserSound(int) override {}
     int RequestBgm(int, int) override { return 0; }
 
+    cChara* m_lpHero = nullptr;
     std::vector<int> m_vTriggers;  // the trigger of each flow offered, in order
 
 private:
