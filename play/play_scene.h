@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "objects/play_services.h"
+#include "objects/shot.h"
 
 class cChara;
+class cShot;
 struct DDSURFACEDATA;
 class cConditionDef;
 class cFlow;
@@ -66,6 +68,14 @@ public:
     // Once every 60 frames the remaining time changes by nDelta; 1 when it ran out.
     int TickTimeLimit(int nDelta);
 
+    // Turns the stage data into a running stage (play/stage_setup.cpp): bReset
+    // restores the stage from its start-of-stage copy first (retry, continue, replay
+    // restart), bFresh enters it anew (music rules). The order of its steps is part of
+    // the replay format. Running out of memory shows the set-up box and asks to close.
+    void SetStage(int bReset, int bFresh);
+    // The stage's music: a stage entered anew requests it unless it keeps the music
+    // already playing (number 0 is always requested); a retry only when it differs.
+    void RequestStageMusic(int bFresh);
     // Stage set-up parts (play/stage_setup.cpp). The camera axes from the stage's size,
     // extra range, automatic scroll and limits; the block map from the placements;
     // the logic steps in which shots hit characters: M evenly spread steps of the N
@@ -95,6 +105,7 @@ public:
     // The state machine's position (the scene base's, until the shell's scenes exist).
     int32_t m_nState = -1;
     int32_t m_nSubState = 0;
+    std::list<cShot> m_lShot;
     int32_t m_nPausedState = 0;
     int32_t m_nPausedSubState = 0;
     cItemObject* m_lpItem = nullptr;
@@ -120,6 +131,26 @@ public:
     int32_t m_bShowHud = 0;
 
 protected:
+    // The steps of the set-up that belong to other parts of the play: the replay read
+    // again on a reset and the seed it or the recording chooses (else m_nSeed stays),
+    // the character and item lists emptied, the heroes placed with the camera on them,
+    // the placed characters and items spawned into their lists and groups, the message
+    // and effect lists emptied, the start flows, and the appearance conditions. The
+    // play scene's object kinds fill them; here they do nothing.
+    virtual void ReloadReplay() {}
+    virtual void ChooseSeed() {}
+    virtual void ClearStageObjects() {}
+    virtual void PlaceHeroes() {}
+    virtual void PlaceStageObjects() {}
+    virtual void ClearDisplayObjects() {}
+    virtual void FireStartFlows() {}
+    virtual void UpdateAppearance() {}
+    // Replay playback, and a file played directly by a launch from the editor.
+    virtual int IsReplayPlayback() { return 0; }
+    virtual int IsEditorDirectPlay() { return 0; }
+    // 8-bit colour: the working palette from the project's and sent to the screen.
+    void SetStagePalette();
+
     // A hero found no floor for eight frames: its falling flags are set. The hero's
     // second flag belongs to the hero object, which overrides this.
     virtual void SetHeroFalling(cChara& hero);
@@ -129,6 +160,7 @@ protected:
     virtual void UpdateHeroScreenRect(cChara& hero);
 
 private:
+    void RunSetStage(int bReset, int bFresh);
     int CheckConditions(std::vector<cConditionDef>& list, int nMode, int bLatchMode, uint8_t& byLatched,
                         cChara* lpContext);
     // The edge tests shared by the bottom, top and landing checks.
@@ -140,6 +172,9 @@ private:
 // Comparison nCompare (0..7) of a value with a comparand; 6 and 7 test whether the
 // value's magnitude is a multiple of the comparand.
 int CompareCondition(int32_t v, int nCompare, int32_t c);
+
+// Stage variables: indices 0..255 of the expressions' S bank.
+constexpr int kStageVars = 256;
 
 // Whether a stage of that many cells makes a block map: at least one cell each way,
 // and its dots and cell indices within 32 bits.

@@ -7,11 +7,19 @@
 #include <new>
 
 #include "content/stage_data.h"
+#include "frontend/menu_cursor.h"
+#include "frontend/progress_state.h"
+#include "graphics/library_core.h"
+#include "graphics/palette.h"
+#include "platform/random.h"
 #include "play/block_map.h"
 #include "play/play_scene.h"
 #include "shell/checked_access.h"
+#include "shell/frame_timing.h"
+#include "shell/input_state.h"
 #include "shell/main_window_handle.h"
 #include "shell/message_boxes.h"
+#include "shell/report_log.h"
 
 namespace {
 
@@ -116,4 +124,113 @@ bool cPlayScene::PrepareStageMap() {
         return false;
     }
     return true;
+}
+
+void cPlayScene::RequestStageMusic(int bFresh) {
+    const int32_t nPlaying = g_Progress.m_nBgm;
+    if (bFresh) {
+        if (g_Stage.m_bBgmKeep && nPlaying == g_Stage.m_nBgm) {
+            if (nPlaying == 0) RequestBgm(0, g_Stage.m_nBgmValue);
+            return;
+        }
+        RequestBgm(g_Stage.m_nBgm, g_Stage.m_nBgmValue);
+    } else if (nPlaying != g_Stage.m_nBgm) {
+        RequestBgm(g_Stage.m_nBgm, g_Stage.m_nBgmValue);
+    }
+}
+
+void cPlayScene::SetStage(int bReset, int bFresh) {
+    try {
+        RunSetStage(bReset, bFresh);
+    } catch (const std::bad_alloc&) {
+        ErrorBoxF("%s", kSetUpFailed);
+        PostCloseToMainWindow();
+    }
+}
+
+void cPlayScene::RunSetStage(int bReset, int bFresh) {
+    // 1. The previous run's objects.
+    EcLog("In SetStage");
+    m_nFrame = 0;
+    m_vShotGroup.assign(kCharaGroups, {});
+    m_lShot.clear();
+    m_vCharaGroup.assign(kCharaGroups, {});
+    ClearStageObjects();
+    // 2. A retry starts from the start-of-stage copy.
+    if (bReset) {
+        ReloadReplay();
+        g_Stage.CopySettingsFrom(g_StageStart);
+    }
+    // 3. Every random number of the stage comes from this seed on the game thread.
+    ChooseSeed();
+    SRand(static_cast<uint32_t>(m_nSeed));
+    // 4. Carried hero values go into the hero's placement before it is built.
+    if (g_Stage.m_bCarryOverIn) {
+        const int nHero = g_Stage.FindHero();
+        g_Progress.ApplyCarryOver(0, CheckedAt(g_Stage.m_vPlacedChara, nHero), g_Stage);
+    }
+    // 5, 6.
+    RequestStageMusic(bFresh);
+    m_nCharaSerial = m_nItemSerial = m_nShotSerial = 0;
+    g_Stage.SetSpeedLevel(g_Stage.m_nSpeedLevel);
+    // 7, 8.
+    if (!PrepareStageMap()) return;
+    // 9 - 11.
+    m_nHeroCount = 1;
+    PlaceHeroes();
+    // 12. 256 stage variables, so that every index the expressions can name exists.
+    m_vStageVar.assign(kStageVars, 0);
+    // 13 - 15.
+    PlaceStageObjects();
+    // 16.
+    auto anySide = [](const cStageSubRecord& r) {
+        return r.m_bSide[0] || r.m_bSide[1] || r.m_bSide[2] || r.m_bSide[3] ? 1 : 0;
+    };
+    m_bRemoveOffscreenChara = anySide(g_Stage.m_OffScreen[0]);
+    m_bRemoveOffscreenBlockChara = anySide(g_Stage.m_OffScreen[1]);
+    m_bRemoveOffscreenItem = anySide(g_Stage.m_OffScreen[2]);
+    // 17.
+    ClearDisplayObjects();
+    ClearPictures();
+    ReleaseMessageSurfaces();
+    // 18 - 20.
+    BuildHitSteps();
+    m_nEndRequest = 0;
+    m_nBannerCount = m_nBanner2Count = 0;
+    if (g_Stage.m_bTimeLimit) {
+        m_bNoTimeLimit = 0;
+        m_nTime = g_Stage.m_nTimeLimit;
+    } else {
+        m_nTime = 999;
+        m_bNoTimeLimit = 1;
+    }
+    m_nPlayFrames = m_nPlayTime = 0;
+    m_vGroupSwitch.assign(60, 0);
+    m_nNextStageKind = 0;
+    m_nStep = 0;
+    g_Progress.m_nScore = 0;
+    // 21.
+    if (IsReplayPlayback() || IsEditorDirectPlay()) g_Progress.ClearRunTotals();
+    g_Progress.SaveCheckpoint();
+    for (cInputState& in : g_InputStates) {
+        in.ClearHistory();
+        in.TrimEvents();
+    }
+    g_MenuCursor.Reset();
+    FrameSkipCount(0, 0);
+    for (cBackgroundLayer& layer : g_Stage.m_vBackground) layer.m_dOffsetX = layer.m_dOffsetY = 0;
+    SetStagePalette();
+    g_nPlayFrameRate = g_Stage.m_nFrameRate;
+    // 22, 23.
+    FireStartFlows();
+    UpdateAppearance();
+    m_bShowHud = g_Stage.m_bShowHud;
+    DDSetVirBackBuffer(0);
+    EcLog("Out SetStage");
+}
+
+void cPlayScene::SetStagePalette() {
+    if (g_nBpp != 8) return;
+    for (int i = 0; i < 256; ++i) g_ScreenPalette[i] = g_Palette[i];
+    if (g_lpDDPalette) g_lpDDPalette->SetEntries(0, 0, 256, g_ScreenPalette);
 }

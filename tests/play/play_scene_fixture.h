@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "content/chara_def.h"
@@ -15,6 +16,7 @@
 #include "objects/flow.h"
 #include "play/block_map.h"
 #include "play/play_scene.h"
+#include "platform/random.h"
 
 class cTestPlayScene : public cPlayScene {
 public:
@@ -64,9 +66,30 @@ public:
     void AddHitEffect(int32_t, const cHitBox&, const cHitBox&, int) override {}
     void RequestSound(int) override {}
     void RequestUserSound(int) override {}
-    int RequestBgm(int, int) override { return 0; }
+    int RequestBgm(int nBgm, int nValue) override {
+        m_vCalls.push_back("RequestBgm " + std::to_string(nBgm) + " " + std::to_string(nValue));
+        return 1;
+    }
+    // The set-up's steps that belong to the object kinds: recorded in order.
+    void ReloadReplay() override { m_vCalls.push_back("ReloadReplay"); }
+    void ChooseSeed() override {
+        m_vCalls.push_back("ChooseSeed");
+        if (m_nReplaySeed) m_nSeed = m_nReplaySeed;
+    }
+    void ClearStageObjects() override { m_vCalls.push_back("ClearStageObjects"); }
+    void PlaceHeroes() override {
+        m_vCalls.push_back("PlaceHeroes");
+        m_nFirstDraw = Rand();
+    }
+    void PlaceStageObjects() override { m_vCalls.push_back("PlaceStageObjects"); }
+    void ClearDisplayObjects() override { m_vCalls.push_back("ClearDisplayObjects"); }
+    void FireStartFlows() override { m_vCalls.push_back("FireStartFlows"); }
+    void UpdateAppearance() override { m_vCalls.push_back("UpdateAppearance"); }
 
     cChara* m_lpHero = nullptr;
+    std::vector<std::string> m_vCalls;
+    int32_t m_nReplaySeed = 0;     // a seed ChooseSeed takes as a replay would
+    int m_nFirstDraw = -1;         // the first random number drawn when the heroes are placed
     std::vector<int> m_vTriggers;  // the trigger of each flow offered, in order
 
 private:

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "frontend/progress_state.h"
 #include "platform/message_box.h"
+#include "platform/random.h"
 #include "tests/play/play_scene_fixture.h"
 
 namespace {
@@ -156,4 +158,109 @@ TEST(StageSetUp, ShotHitStepsAreSpreadOverTheFrame) {
         EXPECT_EQ(scene.m_vHitSteps.size(), static_cast<size_t>(g_Stage.m_nStepsPerFrame));
         EXPECT_EQ(SetSteps(scene.m_vHitSteps), c.steps);
     }
+}
+
+namespace {
+
+// A 20 x 15 stage as the start-of-stage copy and the stage in play.
+struct cPlayableStage : cStageSettings {
+    cPlayableStage() {
+        for (cStageData* s : {&g_Stage, &g_StageStart}) {
+            s->SetDefaults();
+            s->m_nWidth = 20;
+            s->m_nHeight = 15;
+            s->m_nSpeedLevel = 1;
+            s->m_nFrameRate = 60;
+        }
+        m_nSavedBgm = g_Progress.m_nBgm;
+    }
+    ~cPlayableStage() {
+        g_StageStart.SetDefaults();
+        g_Progress.m_nBgm = m_nSavedBgm;
+    }
+    int32_t m_nSavedBgm;
+};
+
+}  // namespace
+
+TEST(StageSetUp, MusicIsRequestedByTheKeepAndRetryRules) {
+    struct Case {
+        const char* name;
+        int bFresh, bKeep;
+        int32_t nPlaying, nStage;
+        std::vector<std::string> requests;
+    };
+    const Case kCases[] = {
+        {"a new stage", 1, 0, 3, 3, {"RequestBgm 3 7"}},
+        {"a new stage keeping the same music", 1, 1, 3, 3, {}},
+        {"keeping music number 0 still requests it", 1, 1, 0, 0, {"RequestBgm 0 7"}},
+        {"keeping, other music", 1, 1, 2, 3, {"RequestBgm 3 7"}},
+        {"a retry with the same music", 0, 0, 3, 3, {}},
+        {"a retry with other music", 0, 1, 2, 3, {"RequestBgm 3 7"}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        cPlayableStage stage;
+        cTestPlayScene scene;
+        g_Stage.m_bBgmKeep = c.bKeep;
+        g_Stage.m_nBgm = c.nStage;
+        g_Stage.m_nBgmValue = 7;
+        g_Progress.m_nBgm = c.nPlaying;
+        scene.RequestStageMusic(c.bFresh);
+        EXPECT_EQ(scene.m_vCalls, c.requests);
+    }
+}
+
+TEST(StageSetUp, TheSeedIsSetBeforeAnythingIsPlaced) {
+    cPlayableStage stage;
+    cTestPlayScene scene;
+    scene.m_nSeed = 1;
+    scene.SetStage(0, 1);
+    EXPECT_EQ(scene.m_nFirstDraw, 41);
+    const int kNext[] = {18467, 6334, 26500, 19169};
+    for (int n : kNext) EXPECT_EQ(Rand(), n);
+    scene.m_nReplaySeed = 12345;
+    scene.SetStage(1, 0);
+    SRand(12345);
+    EXPECT_EQ(scene.m_nFirstDraw, Rand()) << "the replay's seed";
+}
+
+TEST(StageSetUp, ARunStartsWithFreshWordsFromTheStage) {
+    cPlayableStage stage;
+    g_StageStart.m_bTimeLimit = 1;
+    g_StageStart.m_nTimeLimit = 90;
+    g_StageStart.m_nSpeedLevel = 13;  // three steps a frame
+    g_StageStart.m_nHitLevel = 2;
+    g_StageStart.m_OffScreen[1].m_bSide[2] = 1;
+    g_StageStart.m_bShowHud = 1;
+    cTestPlayScene scene;
+    scene.m_nEndRequest = 2;
+    scene.m_nTime = 5;
+    scene.m_nPlayTime = 700;
+    scene.m_nCharaSerial = 9;
+    scene.m_vStageVar.assign(3, 4);
+    scene.SetStage(1, 1);
+    EXPECT_EQ(scene.m_vCalls,
+              (std::vector<std::string>{"ClearStageObjects", "ReloadReplay", "ChooseSeed", "RequestBgm 0 0",
+                                        "PlaceHeroes", "PlaceStageObjects", "ClearDisplayObjects",
+                                        "FireStartFlows", "UpdateAppearance"}));
+    EXPECT_EQ(g_Stage.m_nTimeLimit, 90) << "the stage was restored from its start";
+    EXPECT_EQ(scene.m_nTime, 90);
+    EXPECT_EQ(scene.m_bNoTimeLimit, 0);
+    EXPECT_EQ(scene.m_nEndRequest, 0);
+    EXPECT_EQ(scene.m_nPlayTime, 0);
+    EXPECT_EQ(scene.m_nCharaSerial, 0);
+    EXPECT_EQ(scene.m_vStageVar, std::vector<int32_t>(256, 0));
+    EXPECT_EQ(scene.m_vGroupSwitch.size(), 60u);
+    EXPECT_EQ(SetSteps(scene.m_vHitSteps), (std::vector<int>{1, 2}));
+    EXPECT_EQ(scene.m_bRemoveOffscreenChara, 0);
+    EXPECT_EQ(scene.m_bRemoveOffscreenBlockChara, 1);
+    EXPECT_EQ(scene.m_bShowHud, 1);
+    EXPECT_EQ(g_BlockMap.size(), 64u * 35u);
+    EXPECT_EQ(scene.m_vShotGroup.size(), 8u);
+
+    g_Stage.m_bTimeLimit = 0;
+    scene.SetStage(0, 0);
+    EXPECT_EQ(scene.m_nTime, 999);
+    EXPECT_EQ(scene.m_bNoTimeLimit, 1);
 }
