@@ -200,8 +200,10 @@ cBlockConditionSource* g_lpBlockConditionSource = nullptr;
 // surfaces its characters draw from.
 cPlayServices* g_lpPlayScene = nullptr;
 int32_t g_nPlayFrameRate = 60;
-// The block map of the stage in play.
+// The block map of the stage in play, and where the play scene's pause and continue
+// windows and ranking board stand (the first two x are centred every frame).
 std::vector<cBlockCell> g_BlockMap;
+cPlayWindowPos g_PlayWindowPos[3] = {{320, 272, {}}, {320, 272, {}}, {184, 64, {}}};
 // The command parameter ranges, built at start-up; the expression language's error
 // flag and shared substring.
 std::vector<std::vector<cCommandParamRange>> CommandParamRangeTable;

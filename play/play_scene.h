@@ -19,6 +19,31 @@ struct DDSURFACEDATA;
 class cConditionDef;
 class cFlow;
 
+// The count-down that drives the display loop of a message, effect or picture wait.
+struct cWaitInfo {
+    // Stores the kind, the key switch and the count; a message that waits for a key
+    // and follows no open message (nAux 0) locks the key out for 10 frames.
+    void Set(int nNewKind, int bNewWaitKey, int nNewCount, int nAux);
+
+    int32_t nKind = 0;
+    int32_t nTimer = 0;
+    int32_t bWaitKey = 0;
+    int32_t nCount = 0;
+    int32_t nReserved = 0;
+};
+
+// A window position of the play scene's menus: pause, continue, ranking board.
+struct cPlayWindowPos {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t nReserved[2] = {};
+};
+extern cPlayWindowPos g_PlayWindowPos[3];
+
+constexpr int kPlayStates = 8;
+
+class cProgressState;
+
 class cPlayScene : public cPlayServices {
 public:
     // The scene installs itself as the running scene and the block condition source
@@ -68,6 +93,18 @@ public:
     // Once every 60 frames the remaining time changes by nDelta; 1 when it ran out.
     int TickTimeLimit(int nDelta);
 
+    // The frame entry (play/play_states.cpp): the first frame runs Init (a text thrown
+    // out of it is logged and closes the program), then the current state runs.
+    int RunFrame();
+    // State 0: the frozen first frame fades in; then state 1.
+    void FadeIn();
+    // State 1: the replay banner, the numbered stage banner or the second banner while
+    // its count is below 80 (79 frames), then play (state 2) on the next frame.
+    void StartBanner();
+    // 1 when a life was taken, lives are unlimited (999999) or a file is played
+    // directly; 0 when none is left.
+    static int TakeLife(cProgressState& progress);
+
     // Turns the stage data into a running stage (play/stage_setup.cpp): bReset
     // restores the stage from its start-of-stage copy first (retry, continue, replay
     // restart), bFresh enters it anew (music rules). The order of its steps is part of
@@ -106,6 +143,7 @@ public:
     int32_t m_nState = -1;
     int32_t m_nSubState = 0;
     std::list<cShot> m_lShot;
+    cWaitInfo m_Wait;
     int32_t m_nPausedState = 0;
     int32_t m_nPausedSubState = 0;
     cItemObject* m_lpItem = nullptr;
@@ -151,6 +189,14 @@ protected:
     // 8-bit colour: the working palette from the project's and sent to the screen.
     void SetStagePalette();
 
+    // The parts of the frame that other parts of the play build: loading the scene
+    // when it starts, drawing a frame (frozen, caption, HUD switches), the fade step
+    // of the scene manager, and the hero's animation set at the start of play.
+    virtual void Init() {}
+    virtual void Draw(int bFull, int bFrozen, int bAdvance, int bCaption) {}
+    virtual double FadeStep() { return 10; }
+    virtual void StartHeroAnimation() {}
+
     // A hero found no floor for eight frames: its falling flags are set. The hero's
     // second flag belongs to the hero object, which overrides this.
     virtual void SetHeroFalling(cChara& hero);
@@ -160,6 +206,9 @@ protected:
     virtual void UpdateHeroScreenRect(cChara& hero);
 
 private:
+    using StateFn = void (cPlayScene::*)();
+    static const StateFn s_pfnState[kPlayStates];
+
     void RunSetStage(int bReset, int bFresh);
     int CheckConditions(std::vector<cConditionDef>& list, int nMode, int bLatchMode, uint8_t& byLatched,
                         cChara* lpContext);

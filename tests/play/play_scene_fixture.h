@@ -85,12 +85,23 @@ public:
     void ClearDisplayObjects() override { m_vCalls.push_back("ClearDisplayObjects"); }
     void FireStartFlows() override { m_vCalls.push_back("FireStartFlows"); }
     void UpdateAppearance() override { m_vCalls.push_back("UpdateAppearance"); }
+    int IsReplayPlayback() override { return m_bReplay; }
+    int IsEditorDirectPlay() override { return m_bEditorPlay; }
+    void Init() override { m_vCalls.push_back("Init"); }
+    void Draw(int bFull, int bFrozen, int bAdvance, int bCaption) override {
+        ++m_nDraws;
+        m_nLastDraw = bFull * 1000 + bFrozen * 100 + bAdvance * 10 + bCaption;
+    }
+    double FadeStep() override { return 10; }
+    void StartHeroAnimation() override { m_vCalls.push_back("StartHeroAnimation"); }
 
     cChara* m_lpHero = nullptr;
     std::vector<std::string> m_vCalls;
-    int32_t m_nReplaySeed = 0;     // a seed ChooseSeed takes as a replay would
-    int m_nFirstDraw = -1;         // the first random number drawn when the heroes are placed
-    std::vector<int> m_vTriggers;  // the trigger of each flow offered, in order
+    int32_t m_nReplaySeed = 0;  // a seed ChooseSeed takes as a replay would
+    int m_nFirstDraw = -1;
+    int m_bReplay = 0, m_bEditorPlay = 0;
+    int m_nDraws = 0, m_nLastDraw = -1;  // the first random number drawn when the heroes are placed
+    std::vector<int> m_vTriggers;        // the trigger of each flow offered, in order
 
 private:
     int32_t m_nSavedSpeedLevel;
