@@ -2,15 +2,13 @@
 // The play rules the frame relies on: the condition lists of blocks, characters,
 // items and flows (with their latches) and the evaluator objects call as well, the
 // pause key, the play time and the time limit.
-#include <climits>
-#include <cstdlib>
-
 #include "content/block_def.h"
 #include "content/condition_def.h"
 #include "content/flow_def.h"
 #include "objects/chara.h"
 #include "objects/conditions.h"
 #include "objects/flow.h"
+#include "objects/object_search.h"
 #include "objects/project_switches.h"
 #include "platform/keyboard.h"
 #include "play/play_scene.h"
@@ -27,43 +25,18 @@ cPlayScene::~cPlayScene() {
     if (g_lpBlockConditionSource == this) g_lpBlockConditionSource = nullptr;
 }
 
-int CompareCondition(int32_t v, int nCompare, int32_t c) {
-    // Widened so that the magnitude of INT_MIN and INT_MIN % -1 stay defined.
-    const int64_t av = std::llabs(static_cast<int64_t>(v));
-    switch (nCompare) {
-        case 0:
-            return v == c;
-        case 1:
-            return v != c;
-        case 2:
-            return v >= c;
-        case 3:
-            return v <= c;
-        case 4:
-            return v > c;
-        case 5:
-            return v < c;
-        case 6:
-            return c == 0 || av % c == 0;
-        case 7:
-            return c != 0 && av % c != 0;
-        default:
-            return 0;
-    }
-}
-
 int cPlayScene::EvalCondition(cConditionDef& cond, cChara* lpContext) {
     switch (cond.m_byKind) {
         case 1:
-            return CompareCondition(CheckedAt(CommonVariables(), cond.m_nVarIndex), cond.m_byCompare,
-                                    cond.m_nValue);
+            return CompareByOperator(CheckedAt(CommonVariables(), cond.m_nVarIndex), cond.m_byCompare,
+                                     cond.m_nValue);
         case 2:
-            return CompareCondition(CheckedAt(m_vStageVar, cond.m_nVarIndex), cond.m_byCompare,
-                                    cond.m_nValue);
+            return CompareByOperator(CheckedAt(m_vStageVar, cond.m_nVarIndex), cond.m_byCompare,
+                                     cond.m_nValue);
         case 3:
             if (!lpContext) return 0;
-            return CompareCondition(CheckedAt(lpContext->m_vVar, cond.m_nVarIndex), cond.m_byCompare,
-                                    cond.m_nValue);
+            return CompareByOperator(CheckedAt(lpContext->m_vVar, cond.m_nVarIndex), cond.m_byCompare,
+                                     cond.m_nValue);
         case 4:
             return lpContext && TestStatusCondition(cond, *lpContext) ? 1 : 0;
         case 5:

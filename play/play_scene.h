@@ -218,10 +218,6 @@ private:
     int PushRight(cChara& object);
 };
 
-// Comparison nCompare (0..7) of a value with a comparand; 6 and 7 test whether the
-// value's magnitude is a multiple of the comparand.
-int CompareCondition(int32_t v, int nCompare, int32_t c);
-
 // Stage variables: indices 0..255 of the expressions' S bank.
 constexpr int kStageVars = 256;
 

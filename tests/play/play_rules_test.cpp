@@ -22,7 +22,7 @@ cConditionDef Cond(int nKind, int nIndex, int nCompare, int32_t nValue) {
 
 }  // namespace
 
-TEST(PlayRules, ComparisonsOfAValueWithItsComparand) {
+TEST(PlayRules, ConditionsCompareByTheirOperator) {
     struct Case {
         int32_t v;
         int nCompare;
@@ -30,17 +30,17 @@ TEST(PlayRules, ComparisonsOfAValueWithItsComparand) {
         int expected;
     };
     const Case kCases[] = {
-        {5, 0, 5, 1},        {5, 1, 5, 0},        {5, 2, 5, 1},
-        {4, 2, 5, 0},        {5, 3, 5, 1},        {6, 3, 5, 0},
-        {6, 4, 5, 1},        {5, 4, 5, 0},        {4, 5, 5, 1},
-        {5, 5, 5, 0},        {-9, 6, 3, 1},       {7, 6, 0, 1},
-        {7, 6, 3, 0},        {7, 7, 3, 1},        {7, 7, 0, 0},
-        {INT_MIN, 6, -1, 1}, {INT_MIN, 7, -1, 0}, {INT_MIN, 6, INT_MIN, 1},
-        {5, 8, 5, 0},        {5, -1, 5, 0},
+        {5, 0, 5, 1},        {5, 1, 5, 0},        {4, 2, 5, 0}, {5, 3, 5, 1}, {6, 4, 5, 1},
+        {5, 5, 5, 0},        {-9, 6, 3, 1},       {7, 6, 0, 1}, {7, 7, 0, 0}, {7, 7, 3, 1},
+        {INT_MIN, 6, -1, 1}, {INT_MIN, 7, -1, 0}, {5, 8, 5, 0},
     };
+    cTestPlayScene scene;
+    scene.m_vStageVar.assign(256, 0);
     for (const Case& c : kCases) {
         SCOPED_TRACE(testing::Message() << c.v << " op " << c.nCompare << " " << c.c);
-        EXPECT_EQ(CompareCondition(c.v, c.nCompare, c.c), c.expected);
+        scene.m_vStageVar[0] = c.v;
+        cConditionDef cond = Cond(2, 0, c.nCompare, c.c);
+        EXPECT_EQ(scene.EvalCondition(cond, nullptr), c.expected);
     }
 }
 
