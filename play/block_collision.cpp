@@ -123,77 +123,60 @@ int32_t cPlayScene::PickCornerCell(int32_t nCol1, int32_t nRow1, int32_t nCol2, 
     return nBest;
 }
 
+int cPlayScene::CollideEdges(cChara& object, EdgeTest first, EdgeTest second) {
+    if ((this->*first)(object) == 2) return 2;
+    return (this->*second)(object) == 2 ? 2 : 0;
+}
+
 int cPlayScene::CollideBlocksX(cChara& object) {
     if (PassesBlocks(object)) return 0;
-    const bool bRightFirst = FlyerStopped(object) || object.m_dSpeedX > 0;
-    if (bRightFirst) {
-        if (CollideBlockRight(object) == 2) return 2;
-        return CollideBlockLeft(object) == 2 ? 2 : 0;
-    }
-    if (CollideBlockLeft(object) == 2) return 2;
-    return CollideBlockRight(object) == 2 ? 2 : 0;
+    if (FlyerStopped(object) || object.m_dSpeedX > 0)
+        return CollideEdges(object, &cPlayScene::CollideBlockRight, &cPlayScene::CollideBlockLeft);
+    return CollideEdges(object, &cPlayScene::CollideBlockLeft, &cPlayScene::CollideBlockRight);
 }
 
 int cPlayScene::CollideBlocksY(cChara& object) {
     if (PassesBlocks(object)) return 0;
     object.m_nFootCell = 0;
     object.m_lpFootBlock = nullptr;
-    const bool bDownFirst = FlyerStopped(object) || object.m_dSpeedY > 0;
-    if (bDownFirst) {
-        if (CollideBlockDown(object) == 2) return 2;
-        return CollideBlockUp(object) == 2 ? 2 : 0;
-    }
-    if (CollideBlockUp(object) == 2) return 2;
-    return CollideBlockDown(object) == 2 ? 2 : 0;
+    if (FlyerStopped(object) || object.m_dSpeedY > 0)
+        return CollideEdges(object, &cPlayScene::CollideBlockDown, &cPlayScene::CollideBlockUp);
+    return CollideEdges(object, &cPlayScene::CollideBlockUp, &cPlayScene::CollideBlockDown);
 }
 
 int cPlayScene::RecheckBlocksX(cChara& object) {
     if (PassesBlocks(object)) return 0;
-    if (CollideBlockRight(object) == 2) return 2;
-    return CollideBlockLeft(object) == 2 ? 2 : 0;
+    return CollideEdges(object, &cPlayScene::CollideBlockRight, &cPlayScene::CollideBlockLeft);
 }
 
-int cPlayScene::PushLeft(cChara& object) {
-    object.LRUD[0] = 1;
+int cPlayScene::CollideSide(cChara& object, int bRight) {
+    if (PassesBlocks(object)) return 0;
+    const double x = bRight ? object.m_dRight : object.m_dX;
+    const int32_t nCell = PickEdgeCell(object, x, object.m_dY, x, object.m_dBottom);
+    const int nAttr = CellAttribute(nCell, object.m_nPassValue);
+    if (nAttr == 0) return 0;
+    if (KilledByBlocks(object) || (nAttr == 2 && IsHero(object))) return 2;
+    // Out of the cell to the next 32-dot line on the free side.
+    object.LRUD[bRight] = 1;
     object.m_dAccelX = 0;
-    object.m_dX += 32 - (DoubleToInt(object.m_dX) & 31);
+    if (bRight)
+        object.m_dX -= (DoubleToInt(object.m_dRight) & 31) + 1;
+    else
+        object.m_dX += 32 - (DoubleToInt(object.m_dX) & 31);
     SyncX(object);
-    object.m_nLastWallSide = 0;
+    object.m_nLastWallSide = bRight;
     object.FireTrigger(9);
     object.FireTrigger(10);
-    object.FireTrigger(11);
-    return 0;
-}
-
-int cPlayScene::PushRight(cChara& object) {
-    object.LRUD[1] = 1;
-    object.m_dAccelX = 0;
-    object.m_dX -= (DoubleToInt(object.m_dRight) & 31) + 1;
-    SyncX(object);
-    object.m_nLastWallSide = 1;
-    object.FireTrigger(9);
-    object.FireTrigger(10);
-    object.FireTrigger(12);
+    object.FireTrigger(bRight ? 12 : 11);
     return 0;
 }
 
 int cPlayScene::CollideBlockLeft(cChara& object) {
-    if (PassesBlocks(object)) return 0;
-    const int32_t nCell = PickEdgeCell(object, object.m_dX, object.m_dY, object.m_dX, object.m_dBottom);
-    const int nAttr = CellAttribute(nCell, object.m_nPassValue);
-    if (nAttr == 0) return 0;
-    if (KilledByBlocks(object) || (nAttr == 2 && IsHero(object))) return 2;
-    return PushLeft(object);
+    return CollideSide(object, 0);
 }
 
 int cPlayScene::CollideBlockRight(cChara& object) {
-    if (PassesBlocks(object)) return 0;
-    const int32_t nCell =
-        PickEdgeCell(object, object.m_dRight, object.m_dY, object.m_dRight, object.m_dBottom);
-    const int nAttr = CellAttribute(nCell, object.m_nPassValue);
-    if (nAttr == 0) return 0;
-    if (KilledByBlocks(object) || (nAttr == 2 && IsHero(object))) return 2;
-    return PushRight(object);
+    return CollideSide(object, 1);
 }
 
 int cPlayScene::CollideBlockUp(cChara& object) {

@@ -214,8 +214,11 @@ private:
                         cChara* lpContext);
     // The edge tests shared by the bottom, top and landing checks.
     int LandOn(cChara& object, int32_t nCell, int bDeadly);
-    int PushLeft(cChara& object);
-    int PushRight(cChara& object);
+    using EdgeTest = int (cPlayScene::*)(cChara&);
+    // The two tests in order; 2 as soon as one gives 2.
+    int CollideEdges(cChara& object, EdgeTest first, EdgeTest second);
+    // The left (bRight 0) or right wall test with its push.
+    int CollideSide(cChara& object, int bRight);
 };
 
 // Stage variables: indices 0..255 of the expressions' S bank.
