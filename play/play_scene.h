@@ -101,6 +101,14 @@ public:
     // State 1: the replay banner, the numbered stage banner or the second banner while
     // its count is below 80 (79 frames), then play (state 2) on the next frame.
     void StartBanner();
+    // The first frame: the background layers' paths, the scene's surfaces (all of
+    // them when it comes from another scene, else the backgrounds) with the shot
+    // sheets and the database bitmaps, a new session with its first life, and the
+    // stage. A surface that does not load asks the main window to close.
+    void Init();
+    // A game enters the play scene: the progress record's run values, the camera,
+    // the banners and the time, the message windows, the replays and the ranking.
+    void ResetSession();
     // 1 when a life was taken, lives are unlimited (999999) or a file is played
     // directly; 0 when none is left.
     static int TakeLife(cProgressState& progress);
@@ -189,10 +197,14 @@ protected:
     // 8-bit colour: the working palette from the project's and sent to the screen.
     void SetStagePalette();
 
-    // The parts of the frame that other parts of the play build: loading the scene
-    // when it starts, drawing a frame (frozen, caption, HUD switches), the fade step
-    // of the scene manager, and the hero's animation set at the start of play.
-    virtual void Init() {}
+    // The scene manager's previous scene was the play scene (next stage, restart).
+    virtual int PreviousSceneWasPlay() { return 0; }
+    // The session's parts that belong to the replays, rankings and message windows.
+    virtual void RemoveMessageWindows() {}
+    virtual void ClearReplays() {}
+    virtual void LoadRanking() {}
+    // The parts of the frame that other parts of the play build: drawing a frame (frozen, caption, HUD
+    // switches), the fade step of the scene manager, and the hero's animation set at the start of play.
     virtual void Draw(int bFull, int bFrozen, int bAdvance, int bCaption) {}
     virtual double FadeStep() { return 10; }
     virtual void StartHeroAnimation() {}
@@ -210,6 +222,8 @@ private:
     static const StateFn s_pfnState[kPlayStates];
 
     void RunSetStage(int bReset, int bFresh);
+    void SetBackgroundPaths();
+    bool LoadSceneSurfaces(const int* lpSlots, int nCount);
     int CheckConditions(std::vector<cConditionDef>& list, int nMode, int bLatchMode, uint8_t& byLatched,
                         cChara* lpContext);
     // The edge tests shared by the bottom, top and landing checks.

@@ -85,9 +85,12 @@ public:
     void ClearDisplayObjects() override { m_vCalls.push_back("ClearDisplayObjects"); }
     void FireStartFlows() override { m_vCalls.push_back("FireStartFlows"); }
     void UpdateAppearance() override { m_vCalls.push_back("UpdateAppearance"); }
+    int PreviousSceneWasPlay() override { return m_bFromPlay; }
+    void RemoveMessageWindows() override { m_vCalls.push_back("RemoveMessageWindows"); }
+    void ClearReplays() override { m_vCalls.push_back("ClearReplays"); }
+    void LoadRanking() override { m_vCalls.push_back("LoadRanking"); }
     int IsReplayPlayback() override { return m_bReplay; }
     int IsEditorDirectPlay() override { return m_bEditorPlay; }
-    void Init() override { m_vCalls.push_back("Init"); }
     void Draw(int bFull, int bFrozen, int bAdvance, int bCaption) override {
         ++m_nDraws;
         m_nLastDraw = bFull * 1000 + bFrozen * 100 + bAdvance * 10 + bCaption;
@@ -99,12 +102,34 @@ public:
     std::vector<std::string> m_vCalls;
     int32_t m_nReplaySeed = 0;  // a seed ChooseSeed takes as a replay would
     int m_nFirstDraw = -1;
-    int m_bReplay = 0, m_bEditorPlay = 0;
+    int m_bReplay = 0, m_bEditorPlay = 0, m_bFromPlay = 0;
     int m_nDraws = 0, m_nLastDraw = -1;  // the first random number drawn when the heroes are placed
     std::vector<int> m_vTriggers;        // the trigger of each flow offered, in order
 
 private:
     int32_t m_nSavedSpeedLevel;
+};
+
+// A 20 x 15 stage as the start-of-stage copy and the stage in play, both put back to
+// their defaults afterwards.
+struct cPlayableStage {
+    cPlayableStage() {
+        for (cStageData* s : {&g_Stage, &g_StageStart}) {
+            s->SetDefaults();
+            s->m_vPlacedBlock.clear();
+            s->m_nWidth = 20;
+            s->m_nHeight = 15;
+            s->m_nSpeedLevel = 1;
+            s->m_nFrameRate = 60;
+        }
+    }
+    ~cPlayableStage() {
+        for (cStageData* s : {&g_Stage, &g_StageStart}) {
+            s->SetDefaults();
+            s->m_vPlacedBlock.clear();
+        }
+        g_Stage.SetSpeedLevel(1);
+    }
 };
 
 // A character of the given side with a w x h hit rectangle at (x, y), sampling its

@@ -27,11 +27,20 @@ int FramesUntilPlay(cTestPlayScene& scene) {
 
 }  // namespace
 
-TEST(PlayStates, TheFirstFrameInitialisesThenFadesIn) {
+TEST(PlayStates, TheFirstFrameStartsTheSessionAndTheStageThenFadesIn) {
+    cPlayableStage stage;
+    const int32_t nSavedLives = g_Progress.m_nLives, nSavedStart = g_Progress.m_nStartLives;
+    g_Progress.m_nStartLives = 3;
+    g_Progress.m_nScore = 50;
     cTestPlayScene scene;
     g_dFadeInAngleDD = 0;
     scene.RunFrame();
-    EXPECT_EQ(scene.m_vCalls, std::vector<std::string>{"Init"});
+    EXPECT_EQ(scene.m_vCalls, (std::vector<std::string>{
+                                  "RemoveMessageWindows", "ClearReplays", "LoadRanking", "ClearStageObjects",
+                                  "ChooseSeed", "RequestBgm 0 0", "PlaceHeroes", "PlaceStageObjects",
+                                  "ClearDisplayObjects", "FireStartFlows", "UpdateAppearance"}));
+    EXPECT_EQ(g_Progress.m_nLives, 2) << "the first life taken";
+    EXPECT_EQ(g_Progress.m_nScore, 0);
     EXPECT_EQ(scene.m_nState, 0);
     EXPECT_EQ(scene.m_nLastDraw, 101) << "the frozen frame with its caption";
     int nFrames = 1;
@@ -40,7 +49,16 @@ TEST(PlayStates, TheFirstFrameInitialisesThenFadesIn) {
         ++nFrames;
     }
     EXPECT_EQ(nFrames, 10) << "ten-degree steps from 0 reach 90 on the tenth frame";
-    EXPECT_EQ(scene.m_vCalls, std::vector<std::string>{"Init"});
+
+    // The next stage: the stage restored from its start, no new session.
+    cTestPlayScene next;
+    next.m_bFromPlay = 1;
+    next.RunFrame();
+    EXPECT_EQ(next.m_vCalls.front(), "ClearStageObjects");
+    EXPECT_EQ(next.m_vCalls[1], "ReloadReplay");
+    EXPECT_EQ(g_Progress.m_nLives, 2);
+    g_Progress.m_nLives = nSavedLives;
+    g_Progress.m_nStartLives = nSavedStart;
 }
 
 TEST(PlayStates, BannersShowForSeventyNineFramesThenPlayStarts) {

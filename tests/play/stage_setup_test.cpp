@@ -162,22 +162,10 @@ TEST(StageSetUp, ShotHitStepsAreSpreadOverTheFrame) {
 
 namespace {
 
-// A 20 x 15 stage as the start-of-stage copy and the stage in play.
-struct cPlayableStage : cStageSettings {
-    cPlayableStage() {
-        for (cStageData* s : {&g_Stage, &g_StageStart}) {
-            s->SetDefaults();
-            s->m_nWidth = 20;
-            s->m_nHeight = 15;
-            s->m_nSpeedLevel = 1;
-            s->m_nFrameRate = 60;
-        }
-        m_nSavedBgm = g_Progress.m_nBgm;
-    }
-    ~cPlayableStage() {
-        g_StageStart.SetDefaults();
-        g_Progress.m_nBgm = m_nSavedBgm;
-    }
+// The stage in play and its music, put back afterwards.
+struct cMusicStage : cPlayableStage {
+    cMusicStage() : m_nSavedBgm(g_Progress.m_nBgm) {}
+    ~cMusicStage() { g_Progress.m_nBgm = m_nSavedBgm; }
     int32_t m_nSavedBgm;
 };
 
@@ -200,7 +188,7 @@ TEST(StageSetUp, MusicIsRequestedByTheKeepAndRetryRules) {
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        cPlayableStage stage;
+        cMusicStage stage;
         cTestPlayScene scene;
         g_Stage.m_bBgmKeep = c.bKeep;
         g_Stage.m_nBgm = c.nStage;
@@ -212,7 +200,7 @@ TEST(StageSetUp, MusicIsRequestedByTheKeepAndRetryRules) {
 }
 
 TEST(StageSetUp, TheSeedIsSetBeforeAnythingIsPlaced) {
-    cPlayableStage stage;
+    cMusicStage stage;
     cTestPlayScene scene;
     scene.m_nSeed = 1;
     scene.SetStage(0, 1);
@@ -226,7 +214,7 @@ TEST(StageSetUp, TheSeedIsSetBeforeAnythingIsPlaced) {
 }
 
 TEST(StageSetUp, ARunStartsWithFreshWordsFromTheStage) {
-    cPlayableStage stage;
+    cMusicStage stage;
     g_StageStart.m_bTimeLimit = 1;
     g_StageStart.m_nTimeLimit = 90;
     g_StageStart.m_nSpeedLevel = 13;  // three steps a frame
