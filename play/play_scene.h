@@ -109,6 +109,18 @@ public:
     // A game enters the play scene: the progress record's run values, the camera,
     // the banners and the time, the message windows, the replays and the ranking.
     void ResetSession();
+    // State 3: quit, resume and (when the play mode allows it) retry; cancel resumes.
+    // Resuming restores the state and sub-state the pause key interrupted.
+    void PauseMenu();
+    // State 5: continue from the stage's start, or give up to the world map.
+    void ContinueMenu();
+    // State 6: the game-over banner until the decide button leads to the title.
+    void GameOver();
+    // State 7: the fade-out, then the scene change; Init runs again on re-entry.
+    void FadeOut();
+    // Whether the pause menu offers a retry: always in free play, in the story and
+    // challenge modes when the project allows it and the stage was passed.
+    int RetryOffered() const;
     // 1 when a life was taken, lives are unlimited (999999) or a file is played
     // directly; 0 when none is left.
     static int TakeLife(cProgressState& progress);
@@ -203,6 +215,17 @@ protected:
     virtual void RemoveMessageWindows() {}
     virtual void ClearReplays() {}
     virtual void LoadRanking() {}
+    // The scene manager's and the replays' parts of the menus: the replay save keys
+    // (1 when a save was made), the menu cursor sound, the scene to go to (title on
+    // quit, world map on giving up, any scene), the played file opened again after a
+    // game begun from a file, and the switch to the next scene.
+    virtual int CheckReplaySaveKeys() { return 0; }
+    virtual void PlayCursorSound(const uint16_t* pDir) {}
+    virtual void QuitToTitle() { SetNextScene(0); }
+    virtual void GiveUpToWorldMap() { SetNextScene(1); }
+    virtual void SetNextScene(int nScene) {}
+    virtual void ReopenPlayedFile() {}
+    virtual void FinishSceneChange() {}
     // The parts of the frame that other parts of the play build: drawing a frame (frozen, caption, HUD
     // switches), the fade step of the scene manager, and the hero's animation set at the start of play.
     virtual void Draw(int bFull, int bFrozen, int bAdvance, int bCaption) {}
@@ -223,6 +246,10 @@ private:
 
     void RunSetStage(int bReset, int bFresh);
     void SetBackgroundPaths();
+    // The pause and continue menus: 1 decide, 2 cancel, else 0; and their drawing.
+    int RunMenu(int nWindow, int nFirstText, int nRows);
+    void DrawMenu(int nWindow, int nFirstText, int nRows);
+    void ResumePausedState();
     bool LoadSceneSurfaces(const int* lpSlots, int nCount);
     int CheckConditions(std::vector<cConditionDef>& list, int nMode, int bLatchMode, uint8_t& byLatched,
                         cChara* lpContext);

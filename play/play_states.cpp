@@ -8,13 +8,17 @@
 #include "content/stage_data.h"
 #include "frontend/menu_cursor.h"
 #include "frontend/progress_state.h"
+#include "frontend/system_data.h"
 #include "graphics/blit.h"
 #include "graphics/fade.h"
+#include "graphics/fill.h"
 #include "graphics/library_core.h"
 #include "graphics/palette.h"
 #include "graphics/strip_effects.h"
 #include "play/play_graphics.h"
 #include "play/play_scene.h"
+#include "shell/checked_access.h"
+#include "shell/input_state.h"
 #include "shell/main_window_handle.h"
 #include "shell/report_log.h"
 
@@ -55,7 +59,14 @@ void cWaitInfo::Set(int nNewKind, int bNewWaitKey, int nNewCount, int nAux) {
 }
 
 const cPlayScene::StateFn cPlayScene::s_pfnState[kPlayStates] = {
-    &cPlayScene::FadeIn, &cPlayScene::StartBanner, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    &cPlayScene::FadeIn,
+    &cPlayScene::StartBanner,
+    nullptr,
+    &cPlayScene::PauseMenu,
+    nullptr,
+    &cPlayScene::ContinueMenu,
+    &cPlayScene::GameOver,
+    &cPlayScene::FadeOut,
 };
 
 int cPlayScene::RunFrame() {
@@ -178,4 +189,161 @@ void cPlayScene::ResetSession() {
     if (!IsReplayPlayback()) ClearReplays();
     if (g_bDirectPlay) g_Progress.m_nStagePart = 1;
     LoadRanking();
+}
+
+namespace {
+
+constexpr uint16_t kDecide = 1;     // button bit 0
+constexpr uint16_t kCancel = 2;     // button bit 1
+constexpr int kAccessorySlot = 49;  // "bmp\Accessory.bmp"
+
+// Player 1's buttons after the one-shot filter and the key repeat of the menus.
+cInputState& MenuInput() {
+    cInputState& in = CheckedAt(g_InputStates, 0);
+    in.ButtonTriggered(0);
+    in.ApplyKeyRepeat();
+    return in;
+}
+
+}  // namespace
+
+int cPlayScene::RetryOffered() const {
+    const int32_t nStage = g_Progress.m_nStageNo;
+    switch (CurrentPlayMode()) {
+        case 2:
+            return 1;
+        case 0:
+            return g_SystemData.m_bRetryStory && nStage >= 0 &&
+                           nStage < static_cast<int32_t>(g_Progress.m_vecSwitch.size()) &&
+                           g_Progress.m_vecSwitch[nStage]
+                       ? 1
+                       : 0;
+        case 1:
+            return g_SystemData.m_bRetryChallenge && nStage >= 1 &&
+                           nStage - 1 < static_cast<int32_t>(g_Progress.m_vecChallenge.size()) &&
+                           g_Progress.m_vecChallenge[nStage - 1].m_bCleared
+                       ? 1
+                       : 0;
+        default:
+            return 0;
+    }
+}
+
+int cPlayScene::RunMenu(int nWindow, int nFirstText, int nRows) {
+    cInputState& in = MenuInput();
+    cPlayWindowPos& pos = g_PlayWindowPos[nWindow];
+    pos.x = g_SystemData.SystemTextBoxLeft(320, nFirstText, nRows, 1);
+    g_MenuCursor.MoveGrid(&in.m_wDir, pos.x, pos.y, 0, 16, 1, nRows);
+    PlayCursorSound(&in.m_wDir);
+    if (in.m_wButton & kDecide) return 1;
+    if (in.m_wButton & kCancel) return 2;
+    return 0;
+}
+
+void cPlayScene::DrawMenu(int nWindow, int nFirstText, int nRows) {
+    Draw(0, 1, 0, 1);
+    const cPlayWindowPos& pos = g_PlayWindowPos[nWindow];
+    g_SystemData.DrawSystemTextBox(&BackBuffer, pos.x, pos.y, nFirstText, nRows, 1);
+    if (g_lpSurfaceTable && g_nSurfaceTableCount > kAccessorySlot)
+        DDBltFast(&BackBuffer, g_MenuCursor.m_pCur->nScreenX, g_MenuCursor.m_pCur->nScreenY, 16, 16,
+                  &g_lpSurfaceTable[kAccessorySlot], 64, 0, 1);
+}
+
+void cPlayScene::ResumePausedState() {
+    m_bSwallowKey = 1;
+    m_nState = m_nPausedState;
+    m_nSubState = m_nPausedSubState;
+}
+
+void cPlayScene::PauseMenu() {
+    if (CheckReplaySaveKeys()) return;
+    const int nRows = RetryOffered() ? 3 : 2;
+    if (m_nSubState == 0) {
+        g_MenuCursor.m_pCur->nX = 0;
+        g_MenuCursor.m_pCur->nY = 1;
+        m_nSubState = 1;
+    }
+    const int nChoice = RunMenu(0, 19, nRows);
+    if (nChoice == 1) {
+        RequestSound(1);
+        switch (g_MenuCursor.m_pCur->nY) {
+            case 0:
+                m_nState = 7;
+                if (g_bDirectPlay) {
+                    PostCloseToMainWindow();
+                } else {
+                    QuitToTitle();
+                    m_nSubState = 0;
+                }
+                return;
+            case 1:
+                ResumePausedState();
+                return;
+            default:
+                m_bSwallowKey = 1;
+                g_Progress.RestoreCheckpoint(1);
+                SetStage(1, 0);
+                m_nSubState = 0;
+                m_nState = 1;
+                return;
+        }
+    }
+    if (nChoice == 2) {
+        RequestSound(2);
+        ResumePausedState();
+        return;
+    }
+    DrawMenu(0, 19, nRows);
+}
+
+void cPlayScene::ContinueMenu() {
+    if (CheckReplaySaveKeys()) return;
+    if (m_nSubState == 0) {
+        g_MenuCursor.m_pCur->nX = 0;
+        g_MenuCursor.m_pCur->nY = 0;
+        m_nSubState = 1;
+    }
+    if (RunMenu(1, 22, 2) == 1) {
+        RequestSound(1);
+        if (g_MenuCursor.m_pCur->nY == 0) {
+            SetStage(1, 0);
+            m_nState = 1;
+        } else {
+            g_Progress.m_bRetreat = 1;
+            GiveUpToWorldMap();
+            m_nSubState = 0;
+            m_nState = 7;
+        }
+        return;
+    }
+    DrawMenu(1, 22, 2);
+}
+
+void cPlayScene::GameOver() {
+    if (CheckPauseKey()) {
+        m_nSubState = 0;
+        m_nState = 3;
+        return;
+    }
+    if (CheckReplaySaveKeys()) return;
+    if (CheckedAt(g_InputStates, 0).m_wButton & kDecide) {
+        RequestSound(1);
+        SetNextScene(0);
+        m_nState = 7;
+        return;
+    }
+    Draw(0, 1, 0, 1);
+    DDSURFACEDATA* lpWords = WordSheet();
+    if (g_Stage.m_bGameOverBanner && lpWords) DDBltFast(&BackBuffer, 248, 224, 144, 32, lpWords, 0, 96, 1);
+}
+
+void cPlayScene::FadeOut() {
+    Draw(0, 1, 0, 1);
+    if (!DDFadeOut(reinterpret_cast<BYTE*>(g_ScreenPalette), 0, 255, 0, 0, 0, FadeStep(),
+                   reinterpret_cast<const BYTE*>(g_Palette), FALSE))
+        return;
+    DDFillSurface(&BackBuffer, 16);
+    ReopenPlayedFile();
+    FinishSceneChange();
+    m_nState = -1;
 }

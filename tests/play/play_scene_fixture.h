@@ -64,7 +64,6 @@ public:
     int ApplyItemEffect(cItemObject&, cChara&) override { return 0; }
     cChara* FindCharaById(int32_t) override { return nullptr; }
     void AddHitEffect(int32_t, const cHitBox&, const cHitBox&, int) override {}
-    void RequestSound(int) override {}
     void RequestUserSound(int) override {}
     int RequestBgm(int nBgm, int nValue) override {
         m_vCalls.push_back("RequestBgm " + std::to_string(nBgm) + " " + std::to_string(nValue));
@@ -96,6 +95,9 @@ public:
         m_nLastDraw = bFull * 1000 + bFrozen * 100 + bAdvance * 10 + bCaption;
     }
     double FadeStep() override { return 10; }
+    void SetNextScene(int nScene) override { m_vCalls.push_back("SetNextScene " + std::to_string(nScene)); }
+    void FinishSceneChange() override { m_vCalls.push_back("FinishSceneChange"); }
+    void RequestSound(int n) override { m_vCalls.push_back("RequestSound " + std::to_string(n)); }
     void StartHeroAnimation() override { m_vCalls.push_back("StartHeroAnimation"); }
 
     cChara* m_lpHero = nullptr;

@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "frontend/progress_state.h"
+#include "frontend/menu_cursor.h"
+#include "frontend/system_data.h"
 #include "graphics/fade.h"
+#include "platform/keyboard.h"
+#include "shell/input_state.h"
 #include "tests/play/play_scene_fixture.h"
 
 namespace {
@@ -124,4 +128,104 @@ TEST(PlayStates, TakingALife) {
         EXPECT_EQ(progress.m_nLives, c.nLivesAfter);
     }
     g_bDirectPlay = nSavedDirect;
+}
+
+namespace {
+
+// Player 1's input and the system texts of the menus, put back afterwards.
+struct cMenuWorld {
+    cMenuWorld() : m_nSavedMode(CurrentPlayMode()) {
+        g_InputStates.assign(1, cInputState{});
+        g_SystemData.m_vecText.assign(30, "abc");
+        g_MenuCursor.Reset();
+    }
+    ~cMenuWorld() {
+        g_InputStates.clear();
+        g_SystemData.m_vecText.clear();
+        g_SystemData.m_bRetryStory = g_SystemData.m_bRetryChallenge = 0;
+        g_Progress.m_vecSwitch.clear();
+        g_Progress.m_vecChallenge.clear();
+        g_Progress.m_nStageNo = 0;
+        CurrentPlayMode() = m_nSavedMode;
+    }
+    static void Press(uint16_t wButton) { g_InputStates[0].m_wButton = wButton; }
+    int32_t m_nSavedMode;
+};
+
+}  // namespace
+
+TEST(PlayStates, RetryIsOfferedByPlayMode) {
+    struct Case {
+        const char* name;
+        int32_t nMode, bStorySetting, bSwitch, bChallengeSetting, bCleared;
+        int expected;
+    };
+    const Case kCases[] = {
+        {"free play always", 2, 0, 0, 0, 0, 1},
+        {"story with the setting and the stage passed", 0, 1, 1, 0, 0, 1},
+        {"story without the setting", 0, 0, 1, 0, 0, 0},
+        {"story, stage not passed", 0, 1, 0, 0, 0, 0},
+        {"challenge with the setting and the stage cleared", 1, 0, 0, 1, 1, 1},
+        {"challenge, stage not cleared", 1, 0, 0, 1, 0, 0},
+        {"another mode", 3, 1, 1, 1, 1, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        cMenuWorld world;
+        cTestPlayScene scene;
+        CurrentPlayMode() = c.nMode;
+        g_SystemData.m_bRetryStory = c.bStorySetting;
+        g_SystemData.m_bRetryChallenge = c.bChallengeSetting;
+        g_Progress.m_nStageNo = 2;
+        g_Progress.m_vecSwitch.assign(4, 0);
+        g_Progress.m_vecSwitch[2] = c.bSwitch;
+        g_Progress.m_vecChallenge.resize(4);
+        g_Progress.m_vecChallenge[1].m_bCleared = c.bCleared;
+        EXPECT_EQ(scene.RetryOffered(), c.expected);
+    }
+}
+
+TEST(PlayStates, ThePauseMenuReturnsToTheInterruptedState) {
+    for (uint16_t wButton : {uint16_t{1}, uint16_t{2}}) {  // decide on "resume", cancel
+        SCOPED_TRACE(wButton);
+        cMenuWorld world;
+        cTestPlayScene scene;
+        scene.m_nState = 4;  // the stage-clear result
+        scene.m_nSubState = 1;
+        KeyboardKeyEvent(44, true, false);
+        EXPECT_EQ(scene.CheckPauseKey(), 1);
+        KeyboardKeyEvent(44, false, false);
+        scene.m_nState = 3;
+        scene.m_nSubState = 0;
+        scene.RunFrame();  // the menu opens on "resume"
+        EXPECT_EQ(scene.m_nState, 3);
+        EXPECT_EQ(g_MenuCursor.m_pCur->nY, 1);
+        cMenuWorld::Press(wButton);
+        scene.RunFrame();
+        EXPECT_EQ(scene.m_nState, 4);
+        EXPECT_EQ(scene.m_nSubState, 1);
+        EXPECT_EQ(scene.m_bSwallowKey, 1);
+        EXPECT_EQ(scene.m_vCalls.back(), wButton == 1 ? "RequestSound 1" : "RequestSound 2");
+    }
+}
+
+TEST(PlayStates, GameOverLeadsToTheTitleThroughTheFadeOut) {
+    cMenuWorld world;
+    cTestPlayScene scene;
+    scene.m_nState = 6;
+    scene.RunFrame();
+    EXPECT_EQ(scene.m_nState, 6);
+    cMenuWorld::Press(1);
+    scene.RunFrame();
+    EXPECT_EQ(scene.m_nState, 7);
+    EXPECT_EQ(scene.m_vCalls, (std::vector<std::string>{"RequestSound 1", "SetNextScene 0"}));
+    g_dFadeOutAngleDD = 90;
+    int nFrames = 0;
+    while (scene.m_nState == 7 && nFrames < 100) {
+        scene.RunFrame();
+        ++nFrames;
+    }
+    EXPECT_EQ(nFrames, 10);
+    EXPECT_EQ(scene.m_nState, -1) << "Init runs again when the play scene comes back";
+    EXPECT_EQ(scene.m_vCalls.back(), "FinishSceneChange");
 }
