@@ -203,6 +203,8 @@ int32_t g_nPlayFrameRate = 60;
 // The block map of the stage in play, and where the play scene's pause and continue
 // windows and ranking board stand (the first two x are centred every frame).
 std::vector<cBlockCell> g_BlockMap;
+std::list<cStageChara> g_CharaList;
+std::list<cItemObject> g_ItemList;
 cPlayWindowPos g_PlayWindowPos[3] = {{320, 272, {}}, {320, 272, {}}, {184, 64, {}}};
 // The command parameter ranges, built at start-up; the expression language's error
 // flag and shared substring.

@@ -2,12 +2,16 @@
 // The play rules the frame relies on: the condition lists of blocks, characters,
 // items and flows (with their latches) and the evaluator objects call as well, the
 // pause key, the play time and the time limit.
+#include <algorithm>
+
 #include "content/block_def.h"
 #include "content/condition_def.h"
 #include "content/flow_def.h"
 #include "objects/chara.h"
 #include "objects/conditions.h"
 #include "objects/flow.h"
+#include "objects/item_object.h"
+#include "objects/stage_chara.h"
 #include "objects/object_search.h"
 #include "objects/project_switches.h"
 #include "platform/keyboard.h"
@@ -115,4 +119,43 @@ int cPlayScene::TickTimeLimit(int nDelta) {
         return 1;
     }
     return 0;
+}
+
+int cPlayScene::CheckCharaConditions(cChara& chara) {
+    cCharaDef& def = chara.m_Def;
+    return CheckConditions(def.m_vCondition, def.m_byConditionMode, def.m_bConditionLatch, chara.m_byFlag,
+                           &chara);
+}
+
+int cPlayScene::CheckItemConditions(cItemObject& item) {
+    cItemDef& def = item.m_Def;
+    return CheckConditions(def.m_vCondition, def.m_byConditionMode, def.m_bConditionLatch, item.m_byFlag,
+                           Hero());
+}
+
+void cPlayScene::UpdateAppearance() {
+    if (cChara* lpHero = Hero()) lpHero->m_bActive = lpHero->m_bOnScreen = 1;
+    std::fill(m_vGroupSwitch.begin(), m_vGroupSwitch.end(), 0);
+    for (cStageChara& c : g_CharaList) {
+        if (CheckCharaConditions(c)) {
+            c.m_bActive = 1;
+            c.m_bOnScreen = c.IsOnScreen() ? 1 : 0;
+            c.CheckRange(m_vGroupSwitch);
+        } else {
+            c.m_bActive = c.m_bOnScreen = 0;
+        }
+    }
+    for (cStageChara& c : g_CharaList) c.m_bTakesPart = c.m_bActive && c.IsActive(m_vGroupSwitch) ? 1 : 0;
+    for (cItemObject& item : g_ItemList) {
+        if (CheckItemConditions(item)) {
+            item.m_bActive = 1;
+            item.m_bOnScreen = item.IsOnScreen() ? 1 : 0;
+        } else {
+            item.m_bActive = item.m_bOnScreen = 0;
+        }
+    }
+    for (cShot& shot : m_lShot) {
+        shot.m_bActive = 1;
+        shot.m_bOnScreen = shot.IsOnScreen() ? 1 : 0;
+    }
 }

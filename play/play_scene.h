@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "objects/play_services.h"
+#include "objects/item_object.h"
 #include "objects/shot.h"
+#include "objects/stage_chara.h"
 
 class cChara;
 class cShot;
@@ -83,6 +85,15 @@ public:
     // latches it).
     int CheckBlockConditions(const cBlockDef& block, uint8_t& byLatch) override;
     int CheckFlowConditions(cFlow& flow, cChara& owner) override;
+    // A character's appearance conditions (its own context, latched in its flag) and
+    // an item's (the hero's context).
+    int CheckCharaConditions(cChara& chara);
+    int CheckItemConditions(cItemObject& item);
+    // Once per logic step: the hero takes part; every character whose conditions hold
+    // is active, on screen when it overlaps the view, and raises its group's switch;
+    // then it takes part when active and its range and group allow; items and shots
+    // get their active and on-screen flags.
+    virtual void UpdateAppearance();
     // Mode 0: every condition holds; mode 1: at least one; other modes never.
     int EvalConditionList(std::vector<cConditionDef>& list, int nMode, cChara* lpContext);
     int EvalCondition(cConditionDef& cond, cChara* lpContext);
@@ -202,7 +213,6 @@ protected:
     virtual void PlaceStageObjects() {}
     virtual void ClearDisplayObjects() {}
     virtual void FireStartFlows() {}
-    virtual void UpdateAppearance() {}
     // Replay playback, and a file played directly by a launch from the editor.
     virtual int IsReplayPlayback() { return 0; }
     virtual int IsEditorDirectPlay() { return 0; }
@@ -261,6 +271,10 @@ private:
     // The left (bRight 0) or right wall test with its push.
     int CollideSide(cChara& object, int bRight);
 };
+
+// The characters and items of the running stage.
+extern std::list<cStageChara> g_CharaList;
+extern std::list<cItemObject> g_ItemList;
 
 // Stage variables: indices 0..255 of the expressions' S bank.
 constexpr int kStageVars = 256;

@@ -157,3 +157,54 @@ TEST(PlayRules, ThePauseKeySavesTheState) {
     EXPECT_EQ(scene.m_nPausedState, 2);
     EXPECT_EQ(scene.m_nPausedSubState, 1);
 }
+
+TEST(PlayRules, AppearanceFollowsTheConditionsOfCharactersAndItems) {
+    cTestPlayScene scene;
+    scene.m_vStageVar.assign(256, 0);
+    scene.m_vGroupSwitch.assign(60, 0);
+    scene.m_ScrollX.m_nView = 640;
+    scene.m_ScrollY.m_nView = 480;
+    cTestChara hero(0, 100, 100, 32, 32, 33, 0);
+    scene.m_lpHero = &hero.c;
+    g_CharaList.resize(3);
+    auto it = g_CharaList.begin();
+    cStageChara& always = *it++;
+    cStageChara& latched = *it++;
+    cStageChara& plain = *it;
+    for (cStageChara* c : {&always, &latched, &plain}) {
+        c->m_nHitWidth = c->m_nHitHeight = 32;
+        c->m_dX = c->m_dY = 64;
+    }
+    plain.m_dX = 5000;  // off screen
+    latched.m_Def.m_vCondition = {Cond(2, 0, 0, 1)};
+    latched.m_Def.m_bConditionLatch = 1;
+    plain.m_Def.m_vCondition = {Cond(2, 0, 0, 1)};
+    g_ItemList.resize(1);
+    cItemObject& item = g_ItemList.front();
+    item.m_Def.m_vCondition = {Cond(3, 2, 0, 7)};  // the hero's own variable
+    item.m_nHitWidth = item.m_nHitHeight = 32;
+
+    scene.cPlayScene::UpdateAppearance();
+    EXPECT_EQ(always.m_bActive, 1) << "an empty list holds";
+    EXPECT_EQ(always.m_bOnScreen, 1);
+    EXPECT_EQ(latched.m_bActive, 0);
+    EXPECT_EQ(latched.m_bTakesPart, 0);
+    EXPECT_EQ(item.m_bActive, 0);
+    EXPECT_EQ(hero.c.m_bActive, 1);
+
+    scene.m_vStageVar[0] = 1;
+    hero.c.m_vVar[2] = 7;
+    scene.cPlayScene::UpdateAppearance();
+    EXPECT_EQ(latched.m_bActive, 1);
+    EXPECT_EQ(plain.m_bActive, 1);
+    EXPECT_EQ(plain.m_bOnScreen, 0);
+    EXPECT_EQ(item.m_bActive, 1);
+
+    scene.m_vStageVar[0] = 0;
+    scene.cPlayScene::UpdateAppearance();
+    EXPECT_EQ(latched.m_bActive, 1) << "latched once held";
+    EXPECT_EQ(plain.m_bActive, 0);
+    EXPECT_EQ(plain.m_bTakesPart, 0);
+    g_CharaList.clear();
+    g_ItemList.clear();
+}

@@ -83,7 +83,10 @@ public:
     void PlaceStageObjects() override { m_vCalls.push_back("PlaceStageObjects"); }
     void ClearDisplayObjects() override { m_vCalls.push_back("ClearDisplayObjects"); }
     void FireStartFlows() override { m_vCalls.push_back("FireStartFlows"); }
-    void UpdateAppearance() override { m_vCalls.push_back("UpdateAppearance"); }
+    void UpdateAppearance() override {
+        m_vCalls.push_back("UpdateAppearance");
+        cPlayScene::UpdateAppearance();
+    }
     int PreviousSceneWasPlay() override { return m_bFromPlay; }
     void RemoveMessageWindows() override { m_vCalls.push_back("RemoveMessageWindows"); }
     void ClearReplays() override { m_vCalls.push_back("ClearReplays"); }
