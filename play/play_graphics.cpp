@@ -160,3 +160,8 @@ void cPlayScene::CreateSightMask(DDSURFACEDATA* lpMask, DDSURFACEDATA* lpWork) {
         DDFillRect(lpWork, 0, 0, 2 * r, 2 * r, 0);
     DDCircleBlt(lpMask, w / 2, h / 2, r, r, r, 1, lpWork, r, r, 0);
 }
+
+void cPlayScene::CreateZoomSurfaces() {
+    if (!g_lpSurfaceTable || g_nSurfaceTableCount <= kSightMaskSlot) return;
+    CreateSightMask(&g_lpSurfaceTable[kSightMaskSlot], &m_SightWork);
+}

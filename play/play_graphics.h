@@ -31,6 +31,8 @@ constexpr int kShotSheetSlot = 20;
 constexpr int kShotSheet2Slot = 21;
 constexpr int kComposedSheetSlot = 63;
 constexpr int kComposedSheet2Slot = 64;
+// Surface-table slot of the hero's sight mask.
+constexpr int kSightMaskSlot = 65;
 
 // A load record for a bitmap; a path that does not fit the record's 260 bytes is
 // left empty, so it loads as missing.

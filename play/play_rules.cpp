@@ -7,6 +7,7 @@
 #include "content/block_def.h"
 #include "content/condition_def.h"
 #include "content/flow_def.h"
+#include "graphics/surface.h"
 #include "objects/chara.h"
 #include "objects/conditions.h"
 #include "objects/flow.h"
@@ -24,7 +25,16 @@ cPlayScene::cPlayScene() {
     g_lpBlockConditionSource = this;
 }
 
+cChara* cPlayScene::FindCharaById(int32_t nId) {
+    cChara* lpHero = Hero();
+    if (lpHero && lpHero->m_nId == nId) return lpHero;
+    for (cStageChara& c : g_CharaList)
+        if (c.m_nId == nId) return &c;
+    return nullptr;
+}
+
 cPlayScene::~cPlayScene() {
+    DDReleaseSurface(&m_SightWork);
     if (g_lpPlayScene == this) g_lpPlayScene = nullptr;
     if (g_lpBlockConditionSource == this) g_lpBlockConditionSource = nullptr;
 }

@@ -17,7 +17,6 @@
 
 class cChara;
 class cShot;
-struct DDSURFACEDATA;
 class cConditionDef;
 class cFlow;
 
@@ -79,6 +78,11 @@ public:
     int ClampToScreenY(cChara& hero);
     // 1 when a block (or, once carriers exist, a character) occupies the object's cells.
     int IsBlockedAt(cChara& object) override;
+
+    // The hero, then the stage characters, with that object id; null when none.
+    cChara* FindCharaById(int32_t nId) override;
+    // The hero's sight mask in surface-table slot 65 with the scene's work surface.
+    void CreateZoomSurfaces() override;
 
     // Play rules (play/play_rules.cpp). A condition list holds when it is empty, when
     // its latch mode is on and it held before, or when the evaluator says so (which
@@ -175,6 +179,7 @@ public:
     int32_t m_nSubState = 0;
     std::list<cShot> m_lShot;
     cWaitInfo m_Wait;
+    DDSURFACEDATA m_SightWork{};  // the square work surface of the circular sight mask
     int32_t m_nPausedState = 0;
     int32_t m_nPausedSubState = 0;
     cItemObject* m_lpItem = nullptr;
@@ -202,13 +207,12 @@ public:
 protected:
     // The steps of the set-up that belong to other parts of the play: the replay read
     // again on a reset and the seed it or the recording chooses (else m_nSeed stays),
-    // the character and item lists emptied, the heroes placed with the camera on them,
+    // the heroes placed with the camera on them,
     // the placed characters and items spawned into their lists and groups, the message
     // and effect lists emptied, the start flows, and the appearance conditions. The
     // play scene's object kinds fill them; here they do nothing.
     virtual void ReloadReplay() {}
     virtual void ChooseSeed() {}
-    virtual void ClearStageObjects() {}
     virtual void PlaceHeroes() {}
     virtual void PlaceStageObjects() {}
     virtual void ClearDisplayObjects() {}

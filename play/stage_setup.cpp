@@ -155,7 +155,8 @@ void cPlayScene::RunSetStage(int bReset, int bFresh) {
     m_vShotGroup.assign(kCharaGroups, {});
     m_lShot.clear();
     m_vCharaGroup.assign(kCharaGroups, {});
-    ClearStageObjects();
+    g_CharaList.clear();
+    g_ItemList.clear();
     // 2. A retry starts from the start-of-stage copy.
     if (bReset) {
         ReloadReplay();

@@ -208,3 +208,18 @@ TEST(PlayRules, AppearanceFollowsTheConditionsOfCharactersAndItems) {
     g_CharaList.clear();
     g_ItemList.clear();
 }
+
+TEST(PlayRules, CharactersAreFoundByIdHeroFirst) {
+    cTestPlayScene scene;
+    cTestChara hero(0, 0, 0, 32, 32, 33, 0);
+    hero.c.m_nId = 4;
+    g_CharaList.resize(2);
+    g_CharaList.front().m_nId = 4;
+    g_CharaList.back().m_nId = 9;
+    EXPECT_EQ(scene.FindCharaById(4), &g_CharaList.front()) << "no hero";
+    scene.m_lpHero = &hero.c;
+    EXPECT_EQ(scene.FindCharaById(4), &hero.c);
+    EXPECT_EQ(scene.FindCharaById(9), &g_CharaList.back());
+    EXPECT_EQ(scene.FindCharaById(5), nullptr);
+    g_CharaList.clear();
+}

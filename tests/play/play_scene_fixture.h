@@ -60,9 +60,7 @@ public:
     void CreateItem(double, double, int, const cEdShot*, const cItemDef*) override {}
     void ChangeBlock(double, double, int, const cEdShot*, const cBlockDef*) override {}
     void EraseCharacter(cChara&) override {}
-    void CreateZoomSurfaces() override {}
     int ApplyItemEffect(cItemObject&, cChara&) override { return 0; }
-    cChara* FindCharaById(int32_t) override { return nullptr; }
     void AddHitEffect(int32_t, const cHitBox&, const cHitBox&, int) override {}
     void RequestUserSound(int) override {}
     int RequestBgm(int nBgm, int nValue) override {
@@ -75,7 +73,6 @@ public:
         m_vCalls.push_back("ChooseSeed");
         if (m_nReplaySeed) m_nSeed = m_nReplaySeed;
     }
-    void ClearStageObjects() override { m_vCalls.push_back("ClearStageObjects"); }
     void PlaceHeroes() override {
         m_vCalls.push_back("PlaceHeroes");
         m_nFirstDraw = Rand();

@@ -39,10 +39,10 @@ TEST(PlayStates, TheFirstFrameStartsTheSessionAndTheStageThenFadesIn) {
     cTestPlayScene scene;
     g_dFadeInAngleDD = 0;
     scene.RunFrame();
-    EXPECT_EQ(scene.m_vCalls, (std::vector<std::string>{
-                                  "RemoveMessageWindows", "ClearReplays", "LoadRanking", "ClearStageObjects",
-                                  "ChooseSeed", "RequestBgm 0 0", "PlaceHeroes", "PlaceStageObjects",
-                                  "ClearDisplayObjects", "FireStartFlows", "UpdateAppearance"}));
+    EXPECT_EQ(scene.m_vCalls,
+              (std::vector<std::string>{"RemoveMessageWindows", "ClearReplays", "LoadRanking", "ChooseSeed",
+                                        "RequestBgm 0 0", "PlaceHeroes", "PlaceStageObjects",
+                                        "ClearDisplayObjects", "FireStartFlows", "UpdateAppearance"}));
     EXPECT_EQ(g_Progress.m_nLives, 2) << "the first life taken";
     EXPECT_EQ(g_Progress.m_nScore, 0);
     EXPECT_EQ(scene.m_nState, 0);
@@ -58,8 +58,7 @@ TEST(PlayStates, TheFirstFrameStartsTheSessionAndTheStageThenFadesIn) {
     cTestPlayScene next;
     next.m_bFromPlay = 1;
     next.RunFrame();
-    EXPECT_EQ(next.m_vCalls.front(), "ClearStageObjects");
-    EXPECT_EQ(next.m_vCalls[1], "ReloadReplay");
+    EXPECT_EQ(next.m_vCalls.front(), "ReloadReplay");
     EXPECT_EQ(g_Progress.m_nLives, 2);
     g_Progress.m_nLives = nSavedLives;
     g_Progress.m_nStartLives = nSavedStart;

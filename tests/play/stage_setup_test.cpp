@@ -229,9 +229,9 @@ TEST(StageSetUp, ARunStartsWithFreshWordsFromTheStage) {
     scene.m_vStageVar.assign(3, 4);
     scene.SetStage(1, 1);
     EXPECT_EQ(scene.m_vCalls,
-              (std::vector<std::string>{"ClearStageObjects", "ReloadReplay", "ChooseSeed", "RequestBgm 0 0",
-                                        "PlaceHeroes", "PlaceStageObjects", "ClearDisplayObjects",
-                                        "FireStartFlows", "UpdateAppearance"}));
+              (std::vector<std::string>{"ReloadReplay", "ChooseSeed", "RequestBgm 0 0", "PlaceHeroes",
+                                        "PlaceStageObjects", "ClearDisplayObjects", "FireStartFlows",
+                                        "UpdateAppearance"}));
     EXPECT_EQ(g_Stage.m_nTimeLimit, 90) << "the stage was restored from its start";
     EXPECT_EQ(scene.m_nTime, 90);
     EXPECT_EQ(scene.m_bNoTimeLimit, 0);
