@@ -181,8 +181,10 @@ void cPlayScene::RunSetStage(int bReset, int bFresh) {
     PlaceHeroes();
     // 12. 256 stage variables, so that every index the expressions can name exists.
     m_vStageVar.assign(kStageVars, 0);
-    // 13 - 15.
+    // 13 - 15: the hero first in its hit group, then every character in its own.
     PlaceStageObjects();
+    if (cChara* lpHero = Hero()) CheckedAt(m_vCharaGroup, lpHero->m_nPassValue).push_back(lpHero);
+    for (cStageChara& c : g_CharaList) CheckedAt(m_vCharaGroup, c.m_nPassValue).push_back(&c);
     // 16.
     auto anySide = [](const cStageSubRecord& r) {
         return r.m_bSide[0] || r.m_bSide[1] || r.m_bSide[2] || r.m_bSide[3] ? 1 : 0;

@@ -77,7 +77,13 @@ public:
         m_vCalls.push_back("PlaceHeroes");
         m_nFirstDraw = Rand();
     }
-    void PlaceStageObjects() override { m_vCalls.push_back("PlaceStageObjects"); }
+    void PlaceStageObjects() override {
+        m_vCalls.push_back("PlaceStageObjects");
+        for (int32_t nGroup : m_vPlacedGroups) {
+            g_CharaList.emplace_back();
+            g_CharaList.back().m_nPassValue = nGroup;
+        }
+    }
     void ClearDisplayObjects() override { m_vCalls.push_back("ClearDisplayObjects"); }
     void FireStartFlows() override { m_vCalls.push_back("FireStartFlows"); }
     void UpdateAppearance() override {
@@ -102,7 +108,9 @@ public:
 
     cChara* m_lpHero = nullptr;
     std::vector<std::string> m_vCalls;
-    int32_t m_nReplaySeed = 0;  // a seed ChooseSeed takes as a replay would
+    int32_t m_nReplaySeed = 0;
+    std::vector<int32_t> m_vPlacedGroups;  // the hit groups of the characters PlaceStageObjects adds  // a
+                                           // seed ChooseSeed takes as a replay would
     int m_nFirstDraw = -1;
     int m_bReplay = 0, m_bEditorPlay = 0, m_bFromPlay = 0;
     int m_nDraws = 0, m_nLastDraw = -1;  // the first random number drawn when the heroes are placed

@@ -252,3 +252,23 @@ TEST(StageSetUp, ARunStartsWithFreshWordsFromTheStage) {
     EXPECT_EQ(scene.m_nTime, 999);
     EXPECT_EQ(scene.m_bNoTimeLimit, 1);
 }
+
+TEST(StageSetUp, TheHeroAndThePlacedCharactersJoinTheirHitGroups) {
+    cPlayableStage stage;
+    cTestPlayScene scene;
+    cTestChara hero(0, 0, 0, 32, 32, 33, 0);
+    hero.c.m_nPassValue = 2;
+    scene.m_lpHero = &hero.c;
+    scene.m_vPlacedGroups = {2, 5, 2};
+    g_CharaList.emplace_back();  // a character of the previous run
+    scene.SetStage(0, 1);
+    ASSERT_EQ(g_CharaList.size(), 3u);
+    auto it = g_CharaList.begin();
+    cChara* first = &*it++;
+    cChara* second = &*it++;
+    cChara* third = &*it;
+    EXPECT_EQ(scene.m_vCharaGroup[2], (std::list<cChara*>{&hero.c, first, third}));
+    EXPECT_EQ(scene.m_vCharaGroup[5], (std::list<cChara*>{second}));
+    EXPECT_TRUE(scene.m_vCharaGroup[0].empty());
+    g_CharaList.clear();
+}
