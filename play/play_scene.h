@@ -14,6 +14,7 @@
 #include "objects/item_object.h"
 #include "objects/shot.h"
 #include "objects/stage_chara.h"
+#include "shell/scene_manager.h"
 
 class cChara;
 class cShot;
@@ -45,7 +46,7 @@ constexpr int kPlayStates = 8;
 
 class cProgressState;
 
-class cPlayScene : public cPlayServices {
+class cPlayScene : public cPlaySceneBase, public cPlayServices {
 public:
     // The scene installs itself as the running scene and the block condition source
     // for its lifetime.
@@ -110,9 +111,9 @@ public:
 
     // The frame entry (play/play_states.cpp): the first frame runs Init (a text thrown
     // out of it is logged and closes the program), then the current state runs.
-    int RunFrame();
+    int RunFrame() override;
     // State 0: the frozen first frame fades in; then state 1.
-    void FadeIn();
+    void FadeIn() override;
     // State 1: the replay banner, the numbered stage banner or the second banner while
     // its count is below 80 (79 frames), then play (state 2) on the next frame.
     void StartBanner();
@@ -120,7 +121,7 @@ public:
     // them when it comes from another scene, else the backgrounds) with the shot
     // sheets and the database bitmaps, a new session with its first life, and the
     // stage. A surface that does not load asks the main window to close.
-    void Init();
+    void Init() override;
     // A game enters the play scene: the progress record's run values, the camera,
     // the banners and the time, the message windows, the replays and the ranking.
     void ResetSession();
@@ -132,7 +133,7 @@ public:
     // State 6: the game-over banner until the decide button leads to the title.
     void GameOver();
     // State 7: the fade-out, then the scene change; Init runs again on re-entry.
-    void FadeOut();
+    void FadeOut() override;
     // Whether the pause menu offers a retry: always in free play, in the story and
     // challenge modes when the project allows it and the stage was passed.
     int RetryOffered() const;
@@ -174,9 +175,11 @@ public:
     // circle for shapes 1 and 2, else a square), and the circle's work surface.
     void CreateSightMask(DDSURFACEDATA* lpMask, DDSURFACEDATA* lpWork);
 
-    // The state machine's position (the scene base's, until the shell's scenes exist).
-    int32_t m_nState = -1;
-    int32_t m_nSubState = 0;
+    // What the frame step and the main window ask: the stage's frame rate, the frames
+    // shown per second (the HUD's), and the quit request of a close during a display.
+    int StageFrameRate() const override { return g_nPlayFrameRate; }
+    void SetFpsShown(int fps) override { m_nFpsShown = fps; }
+    void RequestQuit() override { m_bQuit = 1; }
     std::list<cShot> m_lShot;
     cWaitInfo m_Wait;
     DDSURFACEDATA m_SightWork{};  // the square work surface of the circular sight mask
@@ -203,6 +206,7 @@ public:
     std::string m_strPlayerName;
     int32_t m_bRankingDone = 0;
     int32_t m_bShowHud = 0;
+    int32_t m_nFpsShown = 0;
 
 protected:
     // The steps of the set-up that belong to other parts of the play: the replay read
