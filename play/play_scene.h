@@ -222,13 +222,13 @@ protected:
     virtual void ClearDisplayObjects() {}
     virtual void FireStartFlows() {}
     // Replay playback, and a file played directly by a launch from the editor.
-    virtual int IsReplayPlayback() { return 0; }
-    virtual int IsEditorDirectPlay() { return 0; }
+    virtual int IsReplayPlayback();
+    virtual int IsEditorDirectPlay();
     // 8-bit colour: the working palette from the project's and sent to the screen.
     void SetStagePalette();
 
     // The scene manager's previous scene was the play scene (next stage, restart).
-    virtual int PreviousSceneWasPlay() { return 0; }
+    virtual int PreviousSceneWasPlay();
     // The session's parts that belong to the replays, rankings and message windows.
     virtual void RemoveMessageWindows() {}
     virtual void ClearReplays() {}
@@ -239,15 +239,15 @@ protected:
     // game begun from a file, and the switch to the next scene.
     virtual int CheckReplaySaveKeys() { return 0; }
     virtual void PlayCursorSound(const uint16_t* pDir) {}
-    virtual void QuitToTitle() { SetNextScene(0); }
-    virtual void GiveUpToWorldMap() { SetNextScene(1); }
-    virtual void SetNextScene(int nScene) {}
+    virtual void QuitToTitle();
+    virtual void GiveUpToWorldMap();
+    virtual void SetNextScene(int nScene);
     virtual void ReopenPlayedFile() {}
-    virtual void FinishSceneChange() {}
+    virtual void FinishSceneChange();
     // The parts of the frame that other parts of the play build: drawing a frame (frozen, caption, HUD
     // switches), the fade step of the scene manager, and the hero's animation set at the start of play.
     virtual void Draw(int bFull, int bFrozen, int bAdvance, int bCaption) {}
-    virtual double FadeStep() { return 10; }
+    virtual double FadeStep();
     virtual void StartHeroAnimation() {}
 
     // A hero found no floor for eight frames: its falling flags are set. The hero's

@@ -20,6 +20,8 @@
 #include "shell/checked_access.h"
 #include "shell/input_state.h"
 #include "shell/main_window_handle.h"
+#include "shell/scene_manager.h"
+#include "shell/win_main.h"
 #include "shell/report_log.h"
 
 namespace {
@@ -346,4 +348,43 @@ void cPlayScene::FadeOut() {
     ReopenPlayedFile();
     FinishSceneChange();
     m_nState = -1;
+}
+
+// The scene manager's words.
+int cPlayScene::PreviousSceneWasPlay() {
+    return g_SceneManager.m_nPrevScene == SCENE_PLAY ? 1 : 0;
+}
+
+int cPlayScene::IsReplayPlayback() {
+    return g_SceneManager.m_nTitleChoice == 4 ? 1 : 0;
+}
+
+int cPlayScene::IsEditorDirectPlay() {
+    return g_bFromEditor && g_bDirectPlay ? 1 : 0;
+}
+
+double cPlayScene::FadeStep() {
+    return g_SceneManager.m_nFadeStep;
+}
+
+void cPlayScene::SetNextScene(int nScene) {
+    g_SceneManager.m_nNextScene = nScene;
+}
+
+void cPlayScene::QuitToTitle() {
+    SetNextScene(SCENE_TITLE);
+    g_MenuCursor.Reset();
+    g_MenuCursor.m_pCur->nY = g_SceneManager.m_nTitleChoice;
+}
+
+void cPlayScene::GiveUpToWorldMap() {
+    SetNextScene(SCENE_WORLDMAP);
+    g_MenuCursor.Reset();
+    g_MenuCursor.m_pCur->nY = g_SceneManager.m_nTitleChoice;
+}
+
+void cPlayScene::FinishSceneChange() {
+    g_nPlayFrameRate = 60;
+    g_SceneManager.m_nScene = g_SceneManager.m_nNextScene;
+    g_SceneManager.m_nPrevScene = SCENE_PLAY;
 }

@@ -103,6 +103,11 @@ public:
     double FadeStep() override { return 10; }
     void SetNextScene(int nScene) override { m_vCalls.push_back("SetNextScene " + std::to_string(nScene)); }
     void FinishSceneChange() override { m_vCalls.push_back("FinishSceneChange"); }
+    // The scene's own answers from the scene manager, past the recording overrides.
+    int ScenePreviousWasPlay() { return cPlayScene::PreviousSceneWasPlay(); }
+    int SceneReplayPlayback() { return cPlayScene::IsReplayPlayback(); }
+    void SceneQuitToTitle() { cPlayScene::QuitToTitle(); }
+    void SceneFinishChange() { cPlayScene::FinishSceneChange(); }
     void RequestSound(int n) override { m_vCalls.push_back("RequestSound " + std::to_string(n)); }
     void StartHeroAnimation() override { m_vCalls.push_back("StartHeroAnimation"); }
 

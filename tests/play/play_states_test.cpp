@@ -7,6 +7,7 @@
 #include "graphics/fade.h"
 #include "platform/keyboard.h"
 #include "shell/input_state.h"
+#include "shell/scene_manager.h"
 #include "tests/play/play_scene_fixture.h"
 
 namespace {
@@ -227,4 +228,29 @@ TEST(PlayStates, GameOverLeadsToTheTitleThroughTheFadeOut) {
     EXPECT_EQ(nFrames, 10);
     EXPECT_EQ(scene.m_nState, -1) << "Init runs again when the play scene comes back";
     EXPECT_EQ(scene.m_vCalls.back(), "FinishSceneChange");
+}
+
+TEST(PlayStates, TheSceneChangeGoesThroughTheSceneManager) {
+    cTestPlayScene scene;
+    const int32_t nScene = g_SceneManager.m_nScene, nNext = g_SceneManager.m_nNextScene,
+                  nPrev = g_SceneManager.m_nPrevScene, nChoice = g_SceneManager.m_nTitleChoice;
+    g_SceneManager.m_nPrevScene = SCENE_TITLE;
+    g_SceneManager.m_nTitleChoice = 4;
+    EXPECT_EQ(scene.ScenePreviousWasPlay(), 0);
+    EXPECT_EQ(scene.SceneReplayPlayback(), 1);
+    g_nPlayFrameRate = 30;
+    scene.SceneQuitToTitle();
+    EXPECT_EQ(g_MenuCursor.m_pCur->nY, 4) << "on the title-menu item that began the game";
+    g_SceneManager.m_nNextScene = SCENE_STAGESELECT;
+    scene.SceneFinishChange();
+    EXPECT_EQ(g_SceneManager.m_nScene, SCENE_STAGESELECT);
+    EXPECT_EQ(g_SceneManager.m_nPrevScene, SCENE_PLAY);
+    EXPECT_EQ(scene.StageFrameRate(), 60);
+    EXPECT_EQ(scene.ScenePreviousWasPlay(), 1);
+    g_SceneManager.m_nScene = nScene;
+    g_SceneManager.m_nNextScene = nNext;
+    g_SceneManager.m_nPrevScene = nPrev;
+    g_SceneManager.m_nTitleChoice = nChoice;
+    g_nPlayFrameRate = 60;
+    g_MenuCursor.Reset();
 }
