@@ -80,6 +80,11 @@ public:
     // 1 when a block (or, once carriers exist, a character) occupies the object's cells.
     int IsBlockedAt(cChara& object) override;
 
+    // The display loop's wait record, and the stage's shots.
+    void SetWait(int nKind, int bWaitKey, int32_t nCount, int bPrevOpen) override {
+        m_Wait.Set(nKind, bWaitKey, nCount, bPrevOpen);
+    }
+    std::list<cShot>& ShotList() override { return m_lShot; }
     // The hero, then the stage characters, with that object id; null when none.
     cChara* FindCharaById(int32_t nId) override;
     // The hero's sight mask in surface-table slot 65 with the scene's work surface.

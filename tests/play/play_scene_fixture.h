@@ -63,6 +63,21 @@ public:
     int ApplyItemEffect(cItemObject&, cChara&) override { return 0; }
     void AddHitEffect(int32_t, const cHitBox&, const cHitBox&, int) override {}
     void RequestUserSound(int) override {}
+    void AddPicturePopup(int, int16_t, int16_t, int32_t) override {}
+    int32_t FindMessage(int32_t) override { return 0; }
+    int MessageFits(int32_t, const cCommandDef&) override { return 0; }
+    int32_t ShowMessage(int32_t, int, const cCommandDef&, const cMessageShow&) override { return 0; }
+    void RemoveMessage(int32_t) override {}
+    int32_t FindPicture(int32_t) override { return 0; }
+    int32_t LoadPicture(int32_t, const std::string&, int, int32_t*, int32_t*) override { return 0; }
+    void ShowPicture(int32_t, const cPictureShow&) override {}
+    void RemovePicture(int32_t) override {}
+    void RunEffectWaitLoop(bool) override {}
+    void ClearEffects() override {}
+    void AddEffect(int32_t, double, double, int32_t, int32_t, int32_t) override {}
+    int32_t StartScreenEffect(int16_t, int, int) override { return 0; }
+    void StartColourEffect(const cCommandDef&) override {}
+    void RunGameWait(int32_t) override {}
     int RequestBgm(int nBgm, int nValue) override {
         m_vCalls.push_back("RequestBgm " + std::to_string(nBgm) + " " + std::to_string(nValue));
         return 1;
