@@ -213,7 +213,6 @@ int32_t g_bExprError = 0;
 std::string g_strSubstring;
 int32_t g_nConditionBlink = 0;
 std::vector<DDSURFACEDATA> g_CharaExcSurfaces;
-std::vector<DDSURFACEDATA> g_EffectSurfaces;
 std::vector<DDSURFACEDATA> g_SwordSurfaces;
 // The play scene's own surfaces and their load records.
 std::vector<DDLOADDATA> g_CharaExcLoads;

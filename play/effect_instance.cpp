@@ -12,6 +12,7 @@
 #include "objects/play_services.h"
 #include "objects/project_switches.h"
 #include "platform/numeric.h"
+#include "play/play_graphics.h"
 #include "shell/checked_access.h"
 
 namespace {

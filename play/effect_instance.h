@@ -5,16 +5,11 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "graphics/surface.h"
 #include "objects/anim_sequencer.h"
 
 class cHitRect;
-
-// The effect bitmaps of the play scene: two surfaces per Effect record from record 1,
-// the stretched-video copy (2n - 2) and the plain one (2n - 1).
-extern std::vector<DDSURFACEDATA> g_EffectSurfaces;
 
 class cEffectInstance {
 public:
@@ -30,7 +25,9 @@ public:
     // Restarts the animation on the frame table of record n.
     void SetFrames(int n);
     // Advances the animation (in a frozen frame only when m_bAnimateFrozen) and draws
-    // the current frame relative to the play scene's camera; 1 when the effect ended.
+    // the current frame relative to the play scene's camera from g_EffectSurfaces
+    // (record n: 2n - 2 when DirectDraw draws from stretched video copies, else
+    // 2n - 1); 1 when the effect ended.
     int Draw(DDSURFACEDATA* lpDst, int bFrozen);
 
     int16_t m_nNumber = 0;

@@ -16,6 +16,7 @@
 #include "platform/message_queue.h"
 #include "platform/numeric.h"
 #include "platform/text_encoding.h"
+#include "play/play_graphics.h"
 #include "shell/checked_access.h"
 #include "shell/main_window_handle.h"
 
@@ -58,10 +59,8 @@ cMessageWindow::cMessageWindow(int nKind, const std::string* lpText, int32_t nGr
                                int32_t nOffsetX, int32_t nOffsetY, int bKeepInside, int bScreenFixed,
                                int nDurationMode, int32_t nFrames, int bCountFrozen, int32_t nAnchorId,
                                int bNoOpening, int bExpand, int bRefresh, int32_t nRefreshInterval, int bBox,
-                               int32_t nStored1, int32_t nStored2, int bDeferSurface,
-                               cMessageSurfaces* lpSurfaces)
-    : m_lpSurfaces(lpSurfaces),
-      m_nKind(nKind),
+                               int32_t nStored1, int32_t nStored2, int bDeferSurface)
+    : m_nKind(nKind),
       m_strText(lpText ? *lpText : std::string()),
       m_strSource(m_strText),
       m_nGraphic1(nGraphic1),
@@ -174,23 +173,20 @@ void cMessageWindow::MeasureText(int* lpWidth, int* lpHeight, const std::string&
 void cMessageWindow::CreateSurface() {
     m_lpSurface = nullptr;
     m_lpLoadEntry = nullptr;
-    if (!m_lpSurfaces) return;
     const BOOL bSystem = !g_bD3D && VideoMemoryLow();
-    cMessageSurfaces& lists = *m_lpSurfaces;
-    if (!DDAddSurfaceToList(lists.surfaces, lists.loads, m_nWidth, m_nHeight, TRUE, bSystem,
+    if (!DDAddSurfaceToList(Off_Msg, Off_MsgLoads, m_nWidth, m_nHeight, TRUE, bSystem,
                             bSystem ? DTMEMORYTYPE_SYSTEM : DTMEMORYTYPE_VIDEO_RT, FALSE)) {
         // The failed entries go again: the window draws nothing.
-        DDRemoveSurface(lists.surfaces, lists.loads, &lists.surfaces.back());
+        DDRemoveSurface(Off_Msg, Off_MsgLoads, &Off_Msg.back());
         PostMessageA(g_hWnd, WM_CLOSE, 0, 0);
         return;
     }
-    m_lpSurface = &lists.surfaces.back();
-    m_lpLoadEntry = &lists.loads.back();
+    m_lpSurface = &Off_Msg.back();
+    m_lpLoadEntry = &Off_MsgLoads.back();
 }
 
 void cMessageWindow::ReleaseSurface() {
-    if (m_lpSurface && m_lpSurfaces)
-        DDRemoveSurface(m_lpSurfaces->surfaces, m_lpSurfaces->loads, m_lpSurface);
+    if (m_lpSurface) DDRemoveSurface(Off_Msg, Off_MsgLoads, m_lpSurface);
     m_lpSurface = nullptr;
     m_lpLoadEntry = nullptr;
 }

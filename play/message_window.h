@@ -2,21 +2,14 @@
 // A small window drawn over the play scene: a text window in the game's font (whose
 // text may show common or stage variables, re-read at an interval), a rising graphic
 // icon (the pick-up pop-up) or a rising 16-dot icon (the extra-life display). The play
-// scene keeps the windows in its message list, owns the list of their surfaces and the
-// parallel load list, and drops a window once Draw reports its end.
+// scene keeps the windows in its message list and drops a window once Draw reports its
+// end; their surfaces live in Off_Msg with their load records in Off_MsgLoads.
 #pragma once
 
 #include <cstdint>
-#include <list>
 #include <string>
 
 #include "graphics/surface.h"
-
-// The message-window surfaces and their parallel load records, owned by the play scene.
-struct cMessageSurfaces {
-    std::list<DDSURFACEDATA> surfaces;
-    std::list<DDLOADDATA> loads;
-};
 
 enum eMessageKind : int32_t { MESSAGE_TEXT = 1, MESSAGE_GRAPHIC = 2, MESSAGE_EXTRA_LIFE = 3 };
 
@@ -24,13 +17,12 @@ class cMessageWindow {
 public:
     // lpText may be null (an empty text). nAnchorId names the anchor object (anchors
     // 1-6), looked up through the play scene at each draw. A text window measures its
-    // text and, unless bDeferSurface, makes and paints its surface in lpSurfaces.
+    // text and, unless bDeferSurface, makes and paints its surface.
     cMessageWindow(int nKind, const std::string* lpText, int32_t nGraphic1, int32_t nGraphic2,
                    int32_t nGraphic3, int nAnchor, int32_t nBlockX, int32_t nBlockY, int32_t nOffsetX,
                    int32_t nOffsetY, int bKeepInside, int bScreenFixed, int nDurationMode, int32_t nFrames,
                    int bCountFrozen, int32_t nAnchorId, int bNoOpening, int bExpand, int bRefresh,
-                   int32_t nRefreshInterval, int bBox, int32_t nStored1, int32_t nStored2, int bDeferSurface,
-                   cMessageSurfaces* lpSurfaces);
+                   int32_t nRefreshInterval, int bBox, int32_t nStored1, int32_t nStored2, int bDeferSurface);
 
     // Replaces each "#" escape naming a common ("C") or stage ("S") variable 1..255 by
     // its value, with the options after "_": a minimum width (the last digit), "Z" zero
@@ -39,7 +31,7 @@ public:
     static void ExpandText(std::string& text);
     // The window size of a text in the game's font: its extent plus 2 each way.
     static void MeasureText(int* lpWidth, int* lpHeight, const std::string& text);
-    // Appends the window's surface (and load record) to the scene's lists; in
+    // Appends the window's surface (and load record) to Off_Msg; in
     // DirectDraw with less than a fifth of the video memory free, in system memory.
     void CreateSurface();
     // Draws the shown text into the surface.
@@ -48,7 +40,7 @@ public:
     // the interval), the position by anchor with fixing and keep-inside, then the
     // drawing by kind. 1 when the window has ended.
     int Draw(DDSURFACEDATA* lpDst, int bFrozen, int32_t nFrame);
-    // Releases the window's surface from the scene's lists, if it has one.
+    // Releases the window's surface from Off_Msg, if it has one.
     void ReleaseSurface();
     // The window's screen position this frame by anchor, with the fixing and the
     // keep-inside rule; false (and (0, 0)) when the anchor object is gone.
@@ -56,7 +48,6 @@ public:
 
     DDSURFACEDATA* m_lpSurface = nullptr;
     DDLOADDATA* m_lpLoadEntry = nullptr;
-    cMessageSurfaces* m_lpSurfaces = nullptr;
     int32_t m_nKind = 0;
     std::string m_strText;    // as shown
     std::string m_strSource;  // as given

@@ -11,6 +11,7 @@
 #include "objects/hit_rect.h"
 #include "play/effect_instance.h"
 #include "play/effect_names.h"
+#include "play/play_graphics.h"
 #include "play/screen_effect_instance.h"
 #include "platform/random.h"
 #include "tests/graphics/drawing_session.h"

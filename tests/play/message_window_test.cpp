@@ -11,6 +11,7 @@
 #include "objects/project_switches.h"
 #include "play/message_window.h"
 #include "play/picture_instance.h"
+#include "play/play_graphics.h"
 #include "tests/graphics/drawing_session.h"
 #include "tests/objects/recording_play_scene.h"
 
@@ -31,11 +32,11 @@ private:
 // A window of the kind at the anchor; the other settings as the arguments say.
 cMessageWindow Window(int nKind, int nAnchor, int bKeepInside = 0, int bScreenFixed = 1,
                       int nDurationMode = 0, int nFrames = 0, int bCountFrozen = 0, int32_t nAnchorId = 0,
-                      const std::string* lpText = nullptr, cMessageSurfaces* lpSurfaces = nullptr,
-                      int bExpand = 0, int bRefresh = 0, int nInterval = 0) {
+                      const std::string* lpText = nullptr, int bExpand = 0, int bRefresh = 0,
+                      int nInterval = 0) {
     return cMessageWindow(nKind, lpText, 0, 0, 0, nAnchor, 0, 0, 0, 0, bKeepInside, bScreenFixed,
                           nDurationMode, nFrames, bCountFrozen, nAnchorId, 0, bExpand, bRefresh, nInterval, 0,
-                          0, 0, 0, lpSurfaces);
+                          0, 0, 0);
 }
 
 }  // namespace
@@ -172,7 +173,7 @@ TEST(MessageWindowPlace, KeepInsideHoldsTheWindowBelowTheStatusLine) {
     };
     for (const Case& c : cases) {
         cMessageWindow w = cMessageWindow(MESSAGE_GRAPHIC, nullptr, 0, 0, 0, 7, 0, 0, c.x, c.y, 1, 1, 0, 0, 0,
-                                          0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr);
+                                          0, 0, 0, 0, 0, 0, 0, 0, 0);
         w.m_nWidth = c.w;
         w.m_nHeight = c.h;
         int x = 0, y = 0;
@@ -200,8 +201,12 @@ TEST(MessageWindowLife, TimedWindowsCountFrozenFramesOnlyWhenAsked) {
 namespace {
 
 // The message surfaces of one test, released at its end.
-struct cSurfaceLists : cMessageSurfaces {
-    ~cSurfaceLists() { DDReleaseSurfaceList(surfaces); }
+struct cSurfaceLists {
+    ~cSurfaceLists() {
+        DDReleaseSurfaceList(Off_Msg);
+        Off_Msg.clear();
+        Off_MsgLoads.clear();
+    }
 };
 
 }  // namespace
@@ -216,11 +221,11 @@ TEST(MessageWindowDraw, RefreshRepaintsOnlyAChangedTextAtTheInterval) {
         cSurfaceLists lists;
         CommonVariables()[1] = 5;
         const std::string source = "#C1";
-        cMessageWindow w = Window(MESSAGE_TEXT, 7, 0, 1, 1, 0, 0, 0, &source, &lists, 1, 1, 30);
+        cMessageWindow w = Window(MESSAGE_TEXT, 7, 0, 1, 1, 0, 0, 0, &source, 1, 1, 30);
         EXPECT_EQ(w.m_strText, "5");
         EXPECT_EQ(w.m_strSource, "#C1");
         ASSERT_NE(w.m_lpSurface, nullptr);
-        ASSERT_EQ(lists.surfaces.size(), 1u);
+        ASSERT_EQ(Off_Msg.size(), 1u);
         const uint32_t painted = RawPixel(w.m_lpSurface, 0, 0);
         auto scribble = [&] { DDFillRect(w.m_lpSurface, 0, 0, 1, 1, kRed); };
         scribble();
@@ -234,7 +239,7 @@ TEST(MessageWindowDraw, RefreshRepaintsOnlyAChangedTextAtTheInterval) {
         EXPECT_EQ(w.Draw(&BackBuffer, 0, 60), 0);
         EXPECT_EQ(w.m_strText, "6");
         EXPECT_EQ(RawPixel(w.m_lpSurface, 0, 0), painted);
-        EXPECT_EQ(lists.surfaces.size(), 1u);
+        EXPECT_EQ(Off_Msg.size(), 1u);
     }
 }
 
@@ -247,7 +252,7 @@ TEST(MessageWindowDraw, OpeningShowsTheWindowInItsTenthFrameAndTheEndReleasesIt)
         cSurfaceLists lists;
         const std::string text = "A";
         cMessageWindow w = cMessageWindow(MESSAGE_TEXT, &text, 0, 0, 0, 7, 0, 0, 4, 3, 0, 1, 0, 0, 0, 0, 0, 0,
-                                          0, 0, 0, 0, 0, 0, &lists);
+                                          0, 0, 0, 0, 0, 0);
         ASSERT_NE(w.m_lpSurface, nullptr);
         const int ww = w.m_nWidth;
         DDFillRect(w.m_lpSurface, 0, 0, ww, w.m_nHeight, kRed);
@@ -264,19 +269,19 @@ TEST(MessageWindowDraw, OpeningShowsTheWindowInItsTenthFrameAndTheEndReleasesIt)
 
         // A timed window releases its surface when it ends; a deferred one draws nothing.
         cMessageWindow timed = cMessageWindow(MESSAGE_TEXT, &text, 0, 0, 0, 7, 0, 0, 0, 0, 0, 1, 2, 0, 0, 0,
-                                              1, 0, 0, 0, 0, 0, 0, 0, &lists);
-        ASSERT_EQ(lists.surfaces.size(), 2u);
+                                              1, 0, 0, 0, 0, 0, 0, 0);
+        ASSERT_EQ(Off_Msg.size(), 2u);
         EXPECT_EQ(timed.Draw(&BackBuffer, 0, 1), 1);
-        EXPECT_EQ(lists.surfaces.size(), 1u);
-        EXPECT_EQ(lists.loads.size(), 1u);
-        EXPECT_EQ(&lists.surfaces.front(), w.m_lpSurface);
+        EXPECT_EQ(Off_Msg.size(), 1u);
+        EXPECT_EQ(Off_MsgLoads.size(), 1u);
+        EXPECT_EQ(&Off_Msg.front(), w.m_lpSurface);
         cMessageWindow deferred = cMessageWindow(MESSAGE_TEXT, &text, 0, 0, 0, 7, 0, 0, 0, 0, 0, 1, 0, 0, 0,
-                                                 0, 1, 0, 0, 0, 0, 0, 0, 1, &lists);
+                                                 0, 1, 0, 0, 0, 0, 0, 0, 1);
         EXPECT_EQ(deferred.m_lpSurface, nullptr);
         DDFillRect(&BackBuffer, 0, 0, 32, 24, kWhite);
         EXPECT_EQ(deferred.Draw(&BackBuffer, 0, 1), 0);
         EXPECT_EQ(cDrawingSession::Row(0, 0, 4), cDrawingSession::Colours({kWhite, kWhite, kWhite, kWhite}));
-        EXPECT_EQ(lists.surfaces.size(), 1u);
+        EXPECT_EQ(Off_Msg.size(), 1u);
     }
 }
 
@@ -296,7 +301,7 @@ TEST(MessageWindowDraw, ExtraLifeIconRisesADotEveryFourFrames) {
         g_nSurfaceTableCount = 50;
         cRecordingPlayScene scene;
         cMessageWindow w = cMessageWindow(MESSAGE_EXTRA_LIFE, nullptr, 0, 0, 0, 7, 0, 0, 0, 30, 0, 1, 2, 30,
-                                          1, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr);
+                                          1, 0, 0, 0, 0, 0, 0, 0, 0, 0);
         // Frames left 29..27 draw at y 30, 26 and 25 at y 29.
         for (int frame = 1; frame <= 5; ++frame) {
             DDFillRect(&BackBuffer, 0, 0, 32, 48, kWhite);
