@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/database.h"
+#include "tests/objects/database_tables_reset.h"
 
 void PrintTo(const ANIMSTEP& s, std::ostream* os) {
     *os << "(" << s.nFrame << ", " << s.nDuration << ", " << s.bNoInterrupt << ")";
@@ -31,17 +32,7 @@ cAnimeRecord Anime(std::vector<std::array<int32_t, 3>> frames) {
 // Works on the global set and puts its defaults back afterwards.
 class DatabaseTablesTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        g_Database.SetDefaults();
-        g_Database.m_vCharaEffectReverse.clear();
-        g_Database.m_vScrEffectReverse.clear();
-        g_AnimeFrameTables.clear();
-        g_EffectFrameTables.clear();
-        g_CharaEffectSlots0.clear();
-        g_CharaEffectSlots1.clear();
-        g_ScrEffectSlots0.clear();
-        g_ScrEffectSlots1.clear();
-    }
+    void TearDown() override { ResetDatabaseTables(); }
 };
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/random.h"
 #include "tests/graphics/drawing_session.h"
 #include "tests/objects/recording_play_scene.h"
+#include "tests/objects/database_tables_reset.h"
 
 namespace {
 
@@ -23,15 +24,7 @@ namespace {
 class EffectRuntimeTest : public ::testing::Test {
 protected:
     void TearDown() override {
-        g_Database.SetDefaults();
-        g_Database.m_vCharaEffectReverse.clear();
-        g_Database.m_vScrEffectReverse.clear();
-        g_AnimeFrameTables.clear();
-        g_EffectFrameTables.clear();
-        g_CharaEffectSlots0.clear();
-        g_CharaEffectSlots1.clear();
-        g_ScrEffectSlots0.clear();
-        g_ScrEffectSlots1.clear();
+        ResetDatabaseTables();
         g_EffectSurfaces.clear();
     }
 

@@ -10,6 +10,7 @@
 #include "objects/database_tables.h"
 #include "play/screen_effects.h"
 #include "tests/graphics/drawing_session.h"
+#include "tests/objects/database_tables_reset.h"
 
 namespace {
 
@@ -38,15 +39,7 @@ public:
         DDReleaseSurface(&m_Work);
         DDReleaseSurface(&m_Turn);
         DDReleaseSurface(&m_Zoom);
-        g_Database.SetDefaults();
-        g_Database.m_vCharaEffectReverse.clear();
-        g_Database.m_vScrEffectReverse.clear();
-        g_AnimeFrameTables.clear();
-        g_EffectFrameTables.clear();
-        g_CharaEffectSlots0.clear();
-        g_CharaEffectSlots1.clear();
-        g_ScrEffectSlots0.clear();
-        g_ScrEffectSlots1.clear();
+        ResetDatabaseTables();
     }
     cScreenEffectSession(const cScreenEffectSession&) = delete;
     cScreenEffectSession& operator=(const cScreenEffectSession&) = delete;
