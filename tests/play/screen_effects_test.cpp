@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "content/database.h"
+#include "content/effect_params.h"
 #include "graphics/fill.h"
 #include "graphics/library_core.h"
 #include "objects/database_tables.h"
@@ -154,4 +155,34 @@ TEST(ScreenEffects, UnknownKindsAndEmptyDurationsStopAtOnce) {
         EXPECT_EQ(s.m_Effect.m_nNumber, 0) << c.nKind;
     }
     EXPECT_DOUBLE_EQ(SQRT2 * SQRT2, 2.0);
+}
+
+TEST(ScreenEffects, EveryKindRunsItsCourseOnBothBackEnds) {
+    for (const cGraphicsMode& mode : kBothBackEnds) {
+        SCOPED_TRACE(mode.pszName);
+        for (int nKind = 1; nKind < kScreenEffectKinds; ++nKind) {
+            // The kind's default parameters over a tenth of a second.
+            std::vector<int32_t> params{1};
+            for (int p = 1; p < 5; ++p) params.push_back(ScrEffectParam(nKind, p).nDefault);
+            cScreenEffectSession s(mode, nKind, params);
+            ASSERT_TRUE(s.Ready());
+            int nRedraws = 0;
+            s.ctx.redrawBackgrounds = [&] { ++nRedraws; };
+            int frames = 0;
+            while (s.m_Effect.m_nNumber != 0 && frames < 20) {
+                DDSetVirBackBuffer(1);
+                DDFillRect(&BackBuffer, 0, 0, kW, kH, kWhite);
+                RunScreenEffect(s.ctx, 0);
+                ++frames;
+            }
+            // A tenth is 6 frames; move, shake and blink count tenths and end once the
+            // truncated count passes the duration, after 12.
+            const bool bCountsTenths = nKind == 1 || nKind == 2 || nKind == 3 || nKind == 8;
+            EXPECT_GE(frames, bCountsTenths ? 12 : 6) << nKind;
+            EXPECT_LE(frames, bCountsTenths ? 13 : 7) << nKind;
+            if (nKind == 8) {
+                EXPECT_GT(nRedraws, 0);
+            }
+        }
+    }
 }
