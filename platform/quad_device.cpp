@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -11,6 +12,7 @@
 #include "platform/display.h"
 #include "platform/quad_spans.h"
 #include "platform/texel_runs.h"
+#include "platform/system_info.h"
 
 namespace {
 
@@ -1079,8 +1081,40 @@ ULONG IDirect3D9::Release() {
     return n;
 }
 
+UINT IDirect3D9::GetAdapterCount() {
+    return static_cast<UINT>(SystemDisplayAdapters().size());
+}
+
+HRESULT IDirect3D9::GetAdapterIdentifier(UINT adapter, DWORD, D3DADAPTER_IDENTIFIER9* identifier) {
+    if (!identifier) return D3DERR_INVALIDCALL;
+    const auto displays = SystemDisplayAdapters();
+    if (adapter >= displays.size()) return D3DERR_INVALIDCALL;
+    const cDisplayAdapter& d = displays[adapter];
+    *identifier = D3DADAPTER_IDENTIFIER9{};
+    std::snprintf(identifier->Driver, sizeof identifier->Driver, "%s", d.strDriver.c_str());
+    std::snprintf(identifier->Description, sizeof identifier->Description, "%s", d.strName.c_str());
+    std::snprintf(identifier->DeviceName, sizeof identifier->DeviceName, "DISPLAY%u", adapter + 1);
+    for (int v : d.nVersion) identifier->DriverVersion = identifier->DriverVersion << 16 | (v & 0xFFFF);
+    return D3D_OK;
+}
+
+HRESULT IDirect3D9::CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT, DWORD usage,
+                                      D3DRESOURCETYPE resource, D3DFORMAT format) {
+    if ((adapter != 0 && adapter >= GetAdapterCount()) || type != D3DDEVTYPE_HAL) return D3DERR_INVALIDCALL;
+    if (resource != D3DRTYPE_SURFACE && resource != D3DRTYPE_TEXTURE) return D3DERR_INVALIDCALL;
+    constexpr DWORD kBufferUsages =
+        D3DUSAGE_DONOTCLIP | D3DUSAGE_NPATCHES | D3DUSAGE_POINTS | D3DUSAGE_RTPATCHES | D3DUSAGE_WRITEONLY;
+    if (usage & kBufferUsages) return D3DERR_INVALIDCALL;
+    const cPixelLayout layout = LayoutOfFormat(format);
+    if (!layout.nBits || layout.nBits == 24) return D3DERR_NOTAVAILABLE;
+    if (usage & (D3DUSAGE_AUTOGENMIPMAP | D3DUSAGE_DEPTHSTENCIL | D3DUSAGE_DMAP)) return D3DERR_NOTAVAILABLE;
+    if ((usage & D3DUSAGE_DYNAMIC) && resource != D3DRTYPE_TEXTURE) return D3DERR_NOTAVAILABLE;
+    return D3D_OK;
+}
+
 HRESULT IDirect3D9::GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps) {
-    if (adapter != 0 || type != D3DDEVTYPE_HAL || !caps) return D3DERR_INVALIDCALL;
+    if ((adapter != 0 && adapter >= GetAdapterCount()) || type != D3DDEVTYPE_HAL || !caps)
+        return D3DERR_INVALIDCALL;
     *caps = D3DCAPS9{};
     caps->DeviceType = type;
     caps->Caps2 = D3DCAPS2_DYNAMICTEXTURES;
@@ -1096,7 +1130,7 @@ HRESULT IDirect3D9::GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps)
 }
 
 HRESULT IDirect3D9::GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode) {
-    if (adapter != 0 || !mode) return D3DERR_INVALIDCALL;
+    if ((adapter != 0 && adapter >= GetAdapterCount()) || !mode) return D3DERR_INVALIDCALL;
     int w, h;
     DisplayClientSize(w, h);
     mode->Width = w;

@@ -24,6 +24,11 @@
 // - Textures of the default pool (render targets included) cannot be locked; they are
 //   read back with GetRenderTargetData and written with UpdateSurface, as on Direct3D 9.
 //   The back buffer is lockable.
+// - Format checks: a format the device draws (not 24-bit) takes no usage, DYNAMIC
+//   (textures), RENDERTARGET and SOFTWAREPROCESSING; AUTOGENMIPMAP, DEPTHSTENCIL, DMAP,
+//   DYNAMIC on a plain surface and unknown formats are D3DERR_NOTAVAILABLE; the usages of
+//   vertex buffers (DONOTCLIP, NPATCHES, POINTS, RTPATCHES, WRITEONLY) and other resource
+//   types are D3DERR_INVALIDCALL.
 // - The device is never lost: TestCooperativeLevel and Present answer D3D_OK.
 // - Present hands the back buffer to the window thread as the finished frame; with a
 //   presentation interval other than IMMEDIATE it first waits for the vertical blank,
@@ -58,8 +63,20 @@ constexpr UINT D3DADAPTER_DEFAULT = 0;
 constexpr UINT D3D_SDK_VERSION = 32;
 
 constexpr DWORD D3DUSAGE_RENDERTARGET = 0x00000001;
+constexpr DWORD D3DUSAGE_DEPTHSTENCIL = 0x00000002;
 constexpr DWORD D3DUSAGE_WRITEONLY = 0x00000008;
+constexpr DWORD D3DUSAGE_SOFTWAREPROCESSING = 0x00000010;
+constexpr DWORD D3DUSAGE_DONOTCLIP = 0x00000020;
+constexpr DWORD D3DUSAGE_POINTS = 0x00000040;
+constexpr DWORD D3DUSAGE_RTPATCHES = 0x00000080;
+constexpr DWORD D3DUSAGE_NPATCHES = 0x00000100;
 constexpr DWORD D3DUSAGE_DYNAMIC = 0x00000200;
+constexpr DWORD D3DUSAGE_AUTOGENMIPMAP = 0x00000400;
+constexpr DWORD D3DUSAGE_DMAP = 0x00004000;
+
+using D3DRESOURCETYPE = DWORD;
+constexpr D3DRESOURCETYPE D3DRTYPE_SURFACE = 1;
+constexpr D3DRESOURCETYPE D3DRTYPE_TEXTURE = 3;
 
 constexpr DWORD D3DCREATE_SOFTWARE_VERTEXPROCESSING = 0x00000020;
 constexpr DWORD D3DCREATE_HARDWARE_VERTEXPROCESSING = 0x00000040;
@@ -176,6 +193,15 @@ struct D3DPRESENT_PARAMETERS {
     DWORD Flags = 0;
     UINT FullScreen_RefreshRateInHz = 0;
     UINT PresentationInterval = 0;
+};
+
+// What the adapter says of its driver: here SDL's video driver and SDL's version,
+// packed high to low in 16-bit parts.
+struct D3DADAPTER_IDENTIFIER9 {
+    char Driver[512] = {};
+    char Description[512] = {};
+    char DeviceName[32] = {};
+    uint64_t DriverVersion = 0;
 };
 
 struct D3DDISPLAYMODE {
@@ -377,7 +403,12 @@ public:
     ULONG Release();
     HRESULT GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps);
     HRESULT GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode);
-    UINT GetAdapterCount() { return 1; }
+    // One adapter per display (platform/system_info.h); each has the same device.
+    UINT GetAdapterCount();
+    HRESULT GetAdapterIdentifier(UINT adapter, DWORD flags, D3DADAPTER_IDENTIFIER9* identifier);
+    // Whether a surface or texture of the format takes the usage (see the rules above).
+    HRESULT CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat, DWORD usage,
+                              D3DRESOURCETYPE resource, D3DFORMAT format);
     HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focus, DWORD flags,
                          D3DPRESENT_PARAMETERS* params, IDirect3DDevice9** device);
 
