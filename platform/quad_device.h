@@ -29,12 +29,21 @@
 //   DYNAMIC on a plain surface and unknown formats are D3DERR_NOTAVAILABLE; the usages of
 //   vertex buffers (DONOTCLIP, NPATCHES, POINTS, RTPATCHES, WRITEONLY) and other resource
 //   types are D3DERR_INVALIDCALL.
-// - The device is never lost: TestCooperativeLevel and Present answer D3D_OK.
+// - The device is lost only when a test says so (LoseForTests: the user switched away
+//   from full screen). While lost, TestCooperativeLevel answers D3DERR_DEVICELOST, then
+//   D3DERR_DEVICENOTRESET once a test allows the reset (AllowResetForTests); Present
+//   answers D3DERR_DEVICELOST in both and shows nothing; draws and Clear do nothing and
+//   answer D3D_OK; GetRenderTargetData answers D3DERR_DEVICELOST. Reset answers
+//   D3DERR_DEVICELOST while the device is lost, and D3DERR_INVALIDCALL while a texture
+//   or surface of the default pool is still held outside the device (the device's own
+//   bindings do not count) or the back buffer is; a reset that succeeds drops the
+//   bindings, puts every state back to its initial value and makes a new back buffer.
 // - Present hands the back buffer to the window thread as the finished frame; with a
 //   presentation interval other than IMMEDIATE it first waits for the vertical blank,
 //   at the full-screen refresh rate asked for, or the desktop's in a window.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -262,6 +271,7 @@ private:
     bool m_bLockable = false;
     bool m_bLocked = false;
     int64_t m_nVideoBytes = 0;
+    std::shared_ptr<std::atomic<int>> m_pPoolCount;  // set on a default-pool object the device counts
 };
 
 class IDirect3DTexture9 {
@@ -282,7 +292,8 @@ private:
     ~IDirect3DTexture9();
 
     ULONG m_nRef = 1;
-    IDirect3DSurface9* m_pLevel = nullptr;  // owned
+    IDirect3DSurface9* m_pLevel = nullptr;           // owned
+    std::shared_ptr<std::atomic<int>> m_pPoolCount;  // set on a default-pool texture
 };
 
 // Vertex and index buffers: plain bytes.
@@ -363,8 +374,17 @@ public:
                                  UINT startIndex, UINT primitiveCount);
     HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride);
 
+    // Tests: the device is lost, then it can be reset (see the rules above).
+    void LoseForTests();
+    void AllowResetForTests();
+
 private:
     friend class IDirect3D9;
+    // The states a new or reset device starts with.
+    void SetInitialStates();
+    bool Lost() const { return m_nLost.load() != 0; }
+    // Default-pool objects held outside the device, or the back buffer held so.
+    bool HeldOutside() const;
     IDirect3DDevice9() = default;
     ~IDirect3DDevice9();
     HRESULT CreateBackBuffer();
@@ -395,6 +415,10 @@ private:
     DWORD m_RenderStates[256] = {};
     DWORD m_SamplerStates[2][16] = {};
     DWORD m_StageStates[2][33] = {};
+    // 0 working, 1 lost, 2 lost and ready for a reset. The restore runs on the window
+    // thread while the game thread draws, hence atomic.
+    std::atomic<int> m_nLost{0};
+    std::shared_ptr<std::atomic<int>> m_pPoolCount = std::make_shared<std::atomic<int>>(0);
 };
 
 class IDirect3D9 {
