@@ -50,7 +50,10 @@ void RecreateTexture(DDSURFACEDATA* sd) {
 bool DDReloadSurface(DDSURFACEDATA* sd, int bpp) {
     if (lpDTCon) return true;
     if (!sd) return false;
-    return CopyBitmap(sd, sd->szFileName, bpp, nullptr, sd->nMirrorWidth, sd->nMirrorHeight);
+    // The copy names the surface after its file again: not from the same buffer.
+    char file[sizeof sd->szFileName];
+    std::memcpy(file, sd->szFileName, sizeof file);
+    return CopyBitmap(sd, file, bpp, nullptr, sd->nMirrorWidth, sd->nMirrorHeight);
 }
 
 bool DDRestore() {
