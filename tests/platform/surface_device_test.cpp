@@ -39,6 +39,19 @@ protected:
         if (s) m_Surfaces.push_back(s);
         return s;
     }
+    // A full-screen primary with one back buffer.
+    void FlippingPrimary(IDirectDrawSurface7** primary, IDirectDrawSurface7** back) {
+        DDSURFACEDESC2 desc;
+        desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+        desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+        desc.dwBackBufferCount = 1;
+        ASSERT_EQ(m_pDD->CreateSurface(&desc, primary, nullptr), DD_OK);
+        m_Surfaces.push_back(*primary);
+        DDSCAPS2 caps;
+        caps.dwCaps = DDSCAPS_BACKBUFFER;
+        ASSERT_EQ((*primary)->GetAttachedSurface(&caps, back), DD_OK);
+        m_Surfaces.push_back(*back);
+    }
     static void Put(IDirectDrawSurface7* s, int x, int y, uint32_t v) {
         const_cast<cPixelBuffer&>(s->Pixels()).Set(x, y, v);
     }
@@ -99,18 +112,8 @@ TEST_F(cSurfaceDeviceTest, RectanglesOutsideTheSurfaceAreRefused) {
 
 TEST_F(cSurfaceDeviceTest, FlipShowsTheBackBufferAndIndexedFramesUseThePalette) {
     Start(8);
-    DDSURFACEDESC2 desc;
-    desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
-    desc.dwBackBufferCount = 1;
-    IDirectDrawSurface7* primary = nullptr;
-    ASSERT_EQ(m_pDD->CreateSurface(&desc, &primary, nullptr), DD_OK);
-    m_Surfaces.push_back(primary);
-    DDSCAPS2 caps;
-    caps.dwCaps = DDSCAPS_BACKBUFFER;
-    IDirectDrawSurface7* back = nullptr;
-    ASSERT_EQ(primary->GetAttachedSurface(&caps, &back), DD_OK);
-    m_Surfaces.push_back(back);
+    IDirectDrawSurface7 *primary = nullptr, *back = nullptr;
+    ASSERT_NO_FATAL_FAILURE(FlippingPrimary(&primary, &back));
     PALETTEENTRY entries[256] = {};
     entries[7] = PALETTEENTRY{1, 2, 3, 0};
     IDirectDrawPalette* palette = nullptr;
@@ -137,18 +140,8 @@ TEST_F(cSurfaceDeviceTest, FlipShowsTheBackBufferAndIndexedFramesUseThePalette) 
 
 TEST_F(cSurfaceDeviceTest, LostVideoSurfacesRefuseEveryUseUntilRestored) {
     Start(16);
-    DDSURFACEDESC2 desc;
-    desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
-    desc.dwBackBufferCount = 1;
-    IDirectDrawSurface7* primary = nullptr;
-    ASSERT_EQ(m_pDD->CreateSurface(&desc, &primary, nullptr), DD_OK);
-    m_Surfaces.push_back(primary);
-    DDSCAPS2 caps;
-    caps.dwCaps = DDSCAPS_BACKBUFFER;
-    IDirectDrawSurface7* back = nullptr;
-    ASSERT_EQ(primary->GetAttachedSurface(&caps, &back), DD_OK);
-    m_Surfaces.push_back(back);
+    IDirectDrawSurface7 *primary = nullptr, *back = nullptr;
+    ASSERT_NO_FATAL_FAILURE(FlippingPrimary(&primary, &back));
     IDirectDrawSurface7* video = Offscreen(4, 2);
     IDirectDrawSurface7* system = Offscreen(4, 2, DDSCAPS_SYSTEMMEMORY);
     for (int x = 0; x < 4; ++x) {
