@@ -89,6 +89,25 @@ bool DDRestore() {
     return true;
 }
 
+bool DDRestoreLostSurface(DDSURFACEDATA* sd) {
+    IDirectDrawSurface7* surface = lpDTCon ? nullptr : DDSurfaceOf(sd);
+    if (!surface) return true;
+    if (surface->IsLost() == DDERR_SURFACELOST) surface->Restore();
+    if (sd->bSystemMemory) return true;
+    sd->bLost = 1;
+    return !HasFile(sd) || DDReloadSurface(sd, g_nBpp);
+}
+
+void DDRestoreNumberSheets() {
+    if (lpDTCon) return;
+    for (int i = 0; i < 3; ++i) {
+        IDirectDrawSurface7* surface = DDSurfaceOf(&g_NumberSheets[i]);
+        if (!surface || surface->IsLost() != DDERR_SURFACELOST) continue;
+        surface->Restore();
+        if (!g_NumberSheets[i].bSystemMemory) RenderNumberSheet(&g_NumberSheets[i], &g_Font[i]);
+    }
+}
+
 int DDRestoreSurface() {
     if (!lpDTCon) {
         EcLogPuts(

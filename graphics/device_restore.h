@@ -14,6 +14,15 @@
 bool DDRestore();
 // DirectDraw: the surface's bitmap copied in again; true at once in Direct3D mode.
 bool DDReloadSurface(DDSURFACEDATA* sd, int bpp);
+// DirectDraw, for the surfaces the scenes hold beside the table, once DDRestore has
+// run: a lost surface is restored; one in video memory gets bLost and its bitmap again.
+// A surface without a bitmap only gets bLost (it has no file to reload, and failing
+// here would end the game). False when a bitmap could not be reloaded.
+bool DDRestoreLostSurface(DDSURFACEDATA* sd);
+// DirectDraw: the number strips of g_NumberSheets that were lost, restored and, in
+// video memory, drawn again from their fonts.
+void DDRestoreNumberSheets();
+
 // Direct3D, on the window thread: 1 restored (or nothing was lost), 0 when the device
 // cannot be reset yet (the request comes again). 1 in DirectDraw mode.
 int DDRestoreSurface();

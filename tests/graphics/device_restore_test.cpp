@@ -166,3 +166,39 @@ TEST(DeviceRestore, Direct3DTexturesComeBackAfterTheReset) {
         ExpectRestored(scene, before);
     }
 }
+
+TEST(DeviceRestore, SceneSurfacesAndNumberStripsComeBack) {
+    cRestoreScene scene({0, 32, 0, "DD32-full"});
+    ASSERT_TRUE(scene.bOk);
+    const cPictures before(scene);
+    FONTDATA entry{};
+    std::strcpy(entry.szFace, kGothic);
+    entry.nCharHeight = 12;
+    entry.nPitch = 8;
+    entry.nLineHeight = 14;
+    entry.nColorIndex = kWhite;
+    DDLOADDATA load{};
+    ASSERT_EQ(g_Font[0].Create(kGothic, 0, 12, 8, 14, kWhite, nullptr, 0, 0, nullptr, 0), 1);
+    ASSERT_EQ(CreateNumberFonts(g_NumberSheets, &load, 1, g_Font, &entry), 1);
+    const auto digits = Snapshot(&g_NumberSheets[0]);
+
+    g_lpDD->LoseSurfacesForTests();
+    g_lpSurfaceTable = nullptr;  // these stand for a scene's own surfaces
+    ASSERT_TRUE(DDRestore());    // the frame step restores the library first
+    for (int i : {cRestoreScene::kPicture, cRestoreScene::kEmpty, cRestoreScene::kSystem})
+        EXPECT_TRUE(DDRestoreLostSurface(scene.Surface(i)));
+    DDRestoreNumberSheets();
+    EXPECT_EQ(Snapshot(scene.Surface(cRestoreScene::kPicture)), before.Picture);
+    EXPECT_EQ(Snapshot(scene.Surface(cRestoreScene::kSystem)), before.System);
+    EXPECT_EQ(scene.Surface(cRestoreScene::kPicture)->bLost, 1);
+    EXPECT_EQ(scene.Surface(cRestoreScene::kEmpty)->bLost, 1);
+    EXPECT_EQ(scene.Surface(cRestoreScene::kSystem)->bLost, 0);
+    EXPECT_EQ(Snapshot(&g_NumberSheets[0]), digits);
+
+    // A picture whose file went away cannot come back.
+    std::remove(scene.Surface(cRestoreScene::kPicture)->szFileName);
+    g_lpDD->LoseSurfacesForTests();
+    EXPECT_FALSE(DDRestoreLostSurface(scene.Surface(cRestoreScene::kPicture)));
+    DDReleaseSurface(&g_NumberSheets[0]);
+    g_Font[0].Release();
+}
