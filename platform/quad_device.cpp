@@ -11,8 +11,8 @@
 
 #include "platform/display.h"
 #include "platform/quad_spans.h"
-#include "platform/texel_runs.h"
 #include "platform/system_info.h"
+#include "platform/texel_runs.h"
 
 namespace {
 

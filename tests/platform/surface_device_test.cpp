@@ -150,6 +150,11 @@ TEST_F(cSurfaceDeviceTest, LostVideoSurfacesRefuseEveryUseUntilRestored) {
         Put(system, x, 1, 0x0F0F);
     }
     const cPixelBuffer systemBefore = system->Pixels();
+    // Read keyed again and again, the wholly transparent picture has its (empty) runs.
+    IDirectDrawSurface7* copy = Offscreen(4, 2, DDSCAPS_SYSTEMMEMORY);
+    DDCOLORKEY key{0x1234, 0x1234};
+    ASSERT_EQ(video->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(copy->BltFast(0, 0, video, nullptr, DDBLTFAST_SRCCOLORKEY), DD_OK);
 
     m_pDD->LoseSurfacesForTests();
     for (IDirectDrawSurface7* lost : {primary, back, video}) EXPECT_EQ(lost->IsLost(), DDERR_SURFACELOST);
@@ -175,6 +180,13 @@ TEST_F(cSurfaceDeviceTest, LostVideoSurfacesRefuseEveryUseUntilRestored) {
     EXPECT_EQ(back->IsLost(), DD_OK);
     EXPECT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
     EXPECT_EQ(video->Restore(), DD_OK);
+    // A keyed read now takes what the memory holds, not the runs of the lost picture.
+    ASSERT_EQ(copy->BltFast(0, 0, video, nullptr, DDBLTFAST_SRCCOLORKEY), DD_OK);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            if (video->Pixels().Get(x, y) != 0x1234) {
+                EXPECT_EQ(copy->Pixels().Get(x, y), video->Pixels().Get(x, y));
+            }
     EXPECT_EQ(video->BltFast(0, 0, system, nullptr, 0), DD_OK);
     EXPECT_EQ(video->Pixels().Get(3, 1), 0x0F0Fu);
 }
