@@ -9,6 +9,7 @@
 #include "graphics/palette.h"
 #include "graphics/scene.h"
 #include "graphics/transparent_colour.h"
+#include "platform/window.h"
 #include "shell/report_log.h"
 
 namespace {
@@ -164,6 +165,8 @@ int DDRestoreSurface() {
         if (sd->lpDT) RecreateTexture(sd);
     if (DDSurfaceUsable(lpDTCon->lpTargetSD)) DDSetRenderTarget(0, lpDTCon->lpTargetSD);
     for (Font* font : fonts) font->Restore();
+    // A full-screen window was minimised when the device went.
+    if (!g_nWindowMode) ShowWindow(g_hDDWnd, SW_SHOWNORMAL);
     EcLogPuts("Restore Out");
     return 1;
 }
