@@ -11,12 +11,14 @@
 #include "frontend/surface_table.h"
 #include "frontend/window_pos.h"
 #include "graphics/blit.h"
+#include "graphics/device_restore.h"
 #include "graphics/fill.h"
 #include "graphics/font.h"
 #include "graphics/library_core.h"
 #include "graphics/message_box_screen.h"
 #include "graphics/palette.h"
 #include "graphics/palette_effects.h"
+#include "graphics/system_report.h"
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "shell/dialog.h"
@@ -96,6 +98,25 @@ void RealizePalette() {
     if (g_lpDDPalette && PrimarySD.lpDDS) PrimarySD.lpDDS->lpDDSurface->SetPalette(g_lpDDPalette);
 }
 
+// The frame step under DirectDraw: when the primary was lost, the library's surfaces
+// and fonts come back, then the number strips. 0 when a picture could not be reloaded.
+int RestoreDirectDraw() {
+    if (lpDTCon || !PrimarySD.lpDDS || !PrimarySD.lpDDS->lpDDSurface) return 1;
+    if (PrimarySD.lpDDS->lpDDSurface->IsLost() != DDERR_SURFACELOST) return 1;
+    if (!DDRestore()) return 0;
+    DDRestoreNumberSheets();
+    return 1;
+}
+
+// UM_RESTORE: the Direct3D device, once it can be reset (the request comes again).
+void RestoreDevice() {
+    DDRestoreSurface();
+}
+
+void SystemReport() {
+    SysInfoReport();
+}
+
 }  // namespace
 
 void InstallShellServices() {
@@ -106,6 +127,7 @@ void InstallShellServices() {
     g.pfnClearBackBuffer = ClearBackBuffer;
     g.pfnCyclePalette = CyclePalette;
     g.pfnBpp = Bpp;
+    g.pfnRestoreDirectDraw = RestoreDirectDraw;
     SetFrameGraphics(g);
     cMainWindowHooks& h = MainWindowHooks();
     h.pfnSetDialogMode = SetDialogMode;
@@ -113,9 +135,11 @@ void InstallShellServices() {
     h.pfnRealizePalette = RealizePalette;
     h.pfnSaveWindowPos = SaveWindowPosition;
     h.pfnPlaySe = PlaySoundRequest;
+    h.pfnRestore = RestoreDevice;
     cGameStartHooks& s = GameStartHooks();
     s.pfnInitGame = InitGame;
     s.pfnUnInitGame = UnInitGame;
+    s.pfnSystemReport = SystemReport;
 }
 
 bool InitGame(const char* lpCmdLine, int nCmdShow) {
@@ -160,6 +184,8 @@ bool InitGame(const char* lpCmdLine, int nCmdShow) {
         if (g_WindowPos.m_bMaximized) nShow = SW_SHOWMAXIMIZED;
     }
     ShowWindow(g_hWnd, lpDTCon || g_SystemIni.nWindowMode != 0 ? nShow : SW_SHOWMAXIMIZED);
+    // 21
+    DDReportDisplay(1);
     EcLogPuts("DDInit\x90\xAC\x8C\xF7");  // DDInit成功
     // 29, 30: the sound table at the default effect level until the user options are read.
     if (!InitSoundTable(g_hWnd, g_SystemData.m_vecSystemSound, g_Database.m_vSound, kDefaultSeVolumeLevel))

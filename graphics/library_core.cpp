@@ -496,7 +496,7 @@ int DDPresent(unsigned a, int b, const void* c) {
     }
     DDEndScene();
     HRESULT hr = lpDevice->Present(nullptr, nullptr, nullptr, nullptr);
-    // The quad device is never lost; a lost device would be handed to the restore.
+    // 0 for a lost device: the frame step hands it to the restore on the window thread.
     return hr == D3DERR_DEVICELOST ? 0 : 1;
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -10,6 +11,7 @@
 
 #include "platform/display.h"
 #include "platform/quad_spans.h"
+#include "platform/system_info.h"
 #include "platform/texel_runs.h"
 
 namespace {
@@ -361,6 +363,7 @@ const cQuadDeviceCaps& QuadDeviceCaps() {
 
 IDirect3DSurface9::~IDirect3DSurface9() {
     if (m_nVideoBytes) VideoMemoryRelease(m_nVideoBytes);
+    if (m_pPoolCount) --*m_pPoolCount;
 }
 
 ULONG IDirect3DSurface9::AddRef() {
@@ -402,6 +405,7 @@ HRESULT IDirect3DSurface9::UnlockRect() {
 
 IDirect3DTexture9::~IDirect3DTexture9() {
     delete m_pLevel;
+    if (m_pPoolCount) --*m_pPoolCount;
 }
 
 ULONG IDirect3DTexture9::AddRef() {
@@ -526,6 +530,31 @@ HRESULT IDirect3DDevice9::CreateBackBuffer() {
     return D3D_OK;
 }
 
+// Direct3D 9's initial states.
+void IDirect3DDevice9::SetInitialStates() {
+    std::fill(std::begin(m_RenderStates), std::end(m_RenderStates), 0);
+    for (auto& sampler : m_SamplerStates) std::fill(std::begin(sampler), std::end(sampler), 0);
+    for (auto& stage : m_StageStates) std::fill(std::begin(stage), std::end(stage), 0);
+    m_RenderStates[D3DRS_ZENABLE] = 1;
+    m_RenderStates[D3DRS_SRCBLEND] = D3DBLEND_ONE;
+    m_RenderStates[D3DRS_DESTBLEND] = D3DBLEND_ZERO;
+    m_RenderStates[D3DRS_CULLMODE] = 3;
+    m_RenderStates[D3DRS_TEXTUREFACTOR] = 0xFFFFFFFFu;
+    m_RenderStates[D3DRS_COLORVERTEX] = 1;
+    for (auto& sampler : m_SamplerStates) {
+        sampler[D3DSAMP_ADDRESSU] = sampler[D3DSAMP_ADDRESSV] = D3DTADDRESS_WRAP;
+        sampler[D3DSAMP_MAGFILTER] = sampler[D3DSAMP_MINFILTER] = D3DTEXF_POINT;
+    }
+    for (int s = 0; s < 2; ++s) {
+        m_StageStates[s][D3DTSS_COLOROP] = s == 0 ? D3DTOP_MODULATE : D3DTOP_DISABLE;
+        m_StageStates[s][D3DTSS_COLORARG1] = D3DTA_TEXTURE;
+        m_StageStates[s][D3DTSS_COLORARG2] = D3DTA_CURRENT;
+        m_StageStates[s][D3DTSS_ALPHAOP] = s == 0 ? D3DTOP_SELECTARG1 : D3DTOP_DISABLE;
+        m_StageStates[s][D3DTSS_ALPHAARG1] = D3DTA_TEXTURE;
+        m_StageStates[s][D3DTSS_ALPHAARG2] = D3DTA_CURRENT;
+    }
+}
+
 HRESULT IDirect3DDevice9::GetDeviceCaps(D3DCAPS9* caps) {
     if (!caps) return D3DERR_INVALIDCALL;
     *caps = m_Caps;
@@ -533,17 +562,57 @@ HRESULT IDirect3DDevice9::GetDeviceCaps(D3DCAPS9* caps) {
 }
 
 HRESULT IDirect3DDevice9::TestCooperativeLevel() {
-    return D3D_OK;
+    const int lost = m_nLost.load();
+    return lost == 1 ? D3DERR_DEVICELOST : lost == 2 ? D3DERR_DEVICENOTRESET : D3D_OK;
+}
+
+void IDirect3DDevice9::LoseForTests() {
+    m_nLost = 1;
+}
+
+void IDirect3DDevice9::AllowResetForTests() {
+    if (m_nLost.load() != 0) m_nLost = 2;
+}
+
+bool IDirect3DDevice9::HeldOutside() const {
+    // References the device holds itself: its bindings and its own back buffer.
+    auto held = [&](const void* object) {
+        int n = 0;
+        for (IDirect3DTexture9* t : m_pTextures) n += t == object;
+        if (m_pRenderTarget)
+            n += (m_pRenderTarget->m_pContainer ? static_cast<const void*>(m_pRenderTarget->m_pContainer)
+                                                : m_pRenderTarget) == object;
+        return n;
+    };
+    if (m_pBackBuffer && m_pBackBuffer->m_nRef > static_cast<ULONG>(1 + held(m_pBackBuffer))) return true;
+    int inside = 0;
+    for (IDirect3DTexture9* t : m_pTextures)
+        if (t && t->m_pPoolCount && t->m_nRef == static_cast<ULONG>(held(t))) ++inside;
+    if (m_pRenderTarget && m_pRenderTarget->m_pContainer) {
+        IDirect3DTexture9* t = m_pRenderTarget->m_pContainer;
+        const bool counted = t == m_pTextures[0] || t == m_pTextures[1];
+        if (!counted && t->m_pPoolCount && t->m_nRef == static_cast<ULONG>(held(t))) ++inside;
+    }
+    return m_pPoolCount->load() > inside;
 }
 
 HRESULT IDirect3DDevice9::Reset(D3DPRESENT_PARAMETERS* params) {
     if (!params) return D3DERR_INVALIDCALL;
+    if (m_nLost.load() == 1) return D3DERR_DEVICELOST;
+    if (HeldOutside()) return D3DERR_INVALIDCALL;
+    for (auto& t : m_pTextures) Hold(t, static_cast<IDirect3DTexture9*>(nullptr));
+    Hold(m_pStream, static_cast<IDirect3DVertexBuffer9*>(nullptr));
+    Hold(m_pIndices, static_cast<IDirect3DIndexBuffer9*>(nullptr));
+    Hold(m_pRenderTarget, m_pBackBuffer);
+    SetInitialStates();
     m_Params = *params;
     m_bInScene = false;
+    m_nLost = 0;
     return CreateBackBuffer();
 }
 
 HRESULT IDirect3DDevice9::Present(const RECT*, const RECT*, HWND, const void*) {
+    if (Lost()) return D3DERR_DEVICELOST;
     // With an interval (not IMMEDIATE) Present waits for the vertical blank, which is
     // what paces the frames of the Direct3D back end.
     // Full screen keeps the rate it asked for (the desktop's mode never changes).
@@ -599,6 +668,10 @@ HRESULT IDirect3DDevice9::CreateTexture(UINT width, UINT height, UINT, DWORD usa
     level->m_bLockable = pool != D3DPOOL_DEFAULT || (usage & D3DUSAGE_DYNAMIC);
     level->m_nVideoBytes = video ? bytes : 0;
     created->m_pLevel = level;
+    if (pool == D3DPOOL_DEFAULT) {
+        created->m_pPoolCount = m_pPoolCount;
+        ++*m_pPoolCount;
+    }
     *texture = created;
     return D3D_OK;
 }
@@ -638,6 +711,10 @@ HRESULT IDirect3DDevice9::CreateOffscreenPlainSurface(UINT width, UINT height, D
     created->m_Pixels.Allocate(width, height, layout);
     created->m_bLockable = pool == D3DPOOL_SYSTEMMEM;
     created->m_nVideoBytes = pool == D3DPOOL_DEFAULT ? bytes : 0;
+    if (pool == D3DPOOL_DEFAULT) {
+        created->m_pPoolCount = m_pPoolCount;
+        ++*m_pPoolCount;
+    }
     *surface = created;
     return D3D_OK;
 }
@@ -662,6 +739,7 @@ HRESULT IDirect3DDevice9::UpdateSurface(IDirect3DSurface9* src, const RECT* srcR
 }
 
 HRESULT IDirect3DDevice9::GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* dst) {
+    if (Lost()) return D3DERR_DEVICELOST;
     if (!renderTarget || !dst || !(renderTarget->m_Desc.Usage & D3DUSAGE_RENDERTARGET) ||
         dst->m_Desc.Pool != D3DPOOL_SYSTEMMEM || renderTarget->m_Desc.Format != dst->m_Desc.Format ||
         renderTarget->m_Desc.Width != dst->m_Desc.Width || renderTarget->m_Desc.Height != dst->m_Desc.Height)
@@ -698,7 +776,7 @@ HRESULT IDirect3DDevice9::EndScene() {
 }
 
 HRESULT IDirect3DDevice9::Clear(DWORD count, const D3DRECT* rects, DWORD flags, DWORD color, float, DWORD) {
-    if (!(flags & D3DCLEAR_TARGET) || !m_pRenderTarget) return D3D_OK;
+    if (!(flags & D3DCLEAR_TARGET) || !m_pRenderTarget || Lost()) return D3D_OK;
     cPixelBuffer& target = m_pRenderTarget->m_Pixels;
     const uint32_t value = ArgbToLayout(target.Layout(), color);
     if (count == 0 || !rects) {
@@ -823,6 +901,7 @@ HRESULT IDirect3DDevice9::DrawSequence(D3DPRIMITIVETYPE type, UINT primitiveCoun
                                        const std::vector<cQuadVertex>& v) {
     if (m_dwFVF != (D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1) || !m_pRenderTarget)
         return D3DERR_INVALIDCALL;
+    if (Lost()) return D3D_OK;
     if (type == D3DPT_TRIANGLESTRIP && primitiveCount == 2 && DrawRectangle(v[0], v[1], v[2], v[3]))
         return D3D_OK;
     for (UINT i = 0; i < primitiveCount; ++i) {
@@ -1079,8 +1158,40 @@ ULONG IDirect3D9::Release() {
     return n;
 }
 
+UINT IDirect3D9::GetAdapterCount() {
+    return static_cast<UINT>(SystemDisplayAdapters().size());
+}
+
+HRESULT IDirect3D9::GetAdapterIdentifier(UINT adapter, DWORD, D3DADAPTER_IDENTIFIER9* identifier) {
+    if (!identifier) return D3DERR_INVALIDCALL;
+    const auto displays = SystemDisplayAdapters();
+    if (adapter >= displays.size()) return D3DERR_INVALIDCALL;
+    const cDisplayAdapter& d = displays[adapter];
+    *identifier = D3DADAPTER_IDENTIFIER9{};
+    std::snprintf(identifier->Driver, sizeof identifier->Driver, "%s", d.strDriver.c_str());
+    std::snprintf(identifier->Description, sizeof identifier->Description, "%s", d.strName.c_str());
+    std::snprintf(identifier->DeviceName, sizeof identifier->DeviceName, "DISPLAY%u", adapter + 1);
+    for (int v : d.nVersion) identifier->DriverVersion = identifier->DriverVersion << 16 | (v & 0xFFFF);
+    return D3D_OK;
+}
+
+HRESULT IDirect3D9::CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT, DWORD usage,
+                                      D3DRESOURCETYPE resource, D3DFORMAT format) {
+    if ((adapter != 0 && adapter >= GetAdapterCount()) || type != D3DDEVTYPE_HAL) return D3DERR_INVALIDCALL;
+    if (resource != D3DRTYPE_SURFACE && resource != D3DRTYPE_TEXTURE) return D3DERR_INVALIDCALL;
+    constexpr DWORD kBufferUsages =
+        D3DUSAGE_DONOTCLIP | D3DUSAGE_NPATCHES | D3DUSAGE_POINTS | D3DUSAGE_RTPATCHES | D3DUSAGE_WRITEONLY;
+    if (usage & kBufferUsages) return D3DERR_INVALIDCALL;
+    const cPixelLayout layout = LayoutOfFormat(format);
+    if (!layout.nBits || layout.nBits == 24) return D3DERR_NOTAVAILABLE;
+    if (usage & (D3DUSAGE_AUTOGENMIPMAP | D3DUSAGE_DEPTHSTENCIL | D3DUSAGE_DMAP)) return D3DERR_NOTAVAILABLE;
+    if ((usage & D3DUSAGE_DYNAMIC) && resource != D3DRTYPE_TEXTURE) return D3DERR_NOTAVAILABLE;
+    return D3D_OK;
+}
+
 HRESULT IDirect3D9::GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps) {
-    if (adapter != 0 || type != D3DDEVTYPE_HAL || !caps) return D3DERR_INVALIDCALL;
+    if ((adapter != 0 && adapter >= GetAdapterCount()) || type != D3DDEVTYPE_HAL || !caps)
+        return D3DERR_INVALIDCALL;
     *caps = D3DCAPS9{};
     caps->DeviceType = type;
     caps->Caps2 = D3DCAPS2_DYNAMICTEXTURES;
@@ -1096,7 +1207,7 @@ HRESULT IDirect3D9::GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps)
 }
 
 HRESULT IDirect3D9::GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode) {
-    if (adapter != 0 || !mode) return D3DERR_INVALIDCALL;
+    if ((adapter != 0 && adapter >= GetAdapterCount()) || !mode) return D3DERR_INVALIDCALL;
     int w, h;
     DisplayClientSize(w, h);
     mode->Width = w;
@@ -1116,25 +1227,7 @@ HRESULT IDirect3D9::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND, DWORD, D3D
         return D3DERR_INVALIDCALL;
     }
     created->m_Params = *params;
-    // Direct3D 9's initial states.
-    created->m_RenderStates[D3DRS_ZENABLE] = 1;
-    created->m_RenderStates[D3DRS_SRCBLEND] = D3DBLEND_ONE;
-    created->m_RenderStates[D3DRS_DESTBLEND] = D3DBLEND_ZERO;
-    created->m_RenderStates[D3DRS_CULLMODE] = 3;
-    created->m_RenderStates[D3DRS_TEXTUREFACTOR] = 0xFFFFFFFFu;
-    created->m_RenderStates[D3DRS_COLORVERTEX] = 1;
-    for (auto& sampler : created->m_SamplerStates) {
-        sampler[D3DSAMP_ADDRESSU] = sampler[D3DSAMP_ADDRESSV] = D3DTADDRESS_WRAP;
-        sampler[D3DSAMP_MAGFILTER] = sampler[D3DSAMP_MINFILTER] = D3DTEXF_POINT;
-    }
-    for (int s = 0; s < 2; ++s) {
-        created->m_StageStates[s][D3DTSS_COLOROP] = s == 0 ? D3DTOP_MODULATE : D3DTOP_DISABLE;
-        created->m_StageStates[s][D3DTSS_COLORARG1] = D3DTA_TEXTURE;
-        created->m_StageStates[s][D3DTSS_COLORARG2] = D3DTA_CURRENT;
-        created->m_StageStates[s][D3DTSS_ALPHAOP] = s == 0 ? D3DTOP_SELECTARG1 : D3DTOP_DISABLE;
-        created->m_StageStates[s][D3DTSS_ALPHAARG1] = D3DTA_TEXTURE;
-        created->m_StageStates[s][D3DTSS_ALPHAARG2] = D3DTA_CURRENT;
-    }
+    created->SetInitialStates();
     HRESULT hr = created->CreateBackBuffer();
     if (hr != D3D_OK) {
         created->Release();

@@ -24,12 +24,26 @@
 // - Textures of the default pool (render targets included) cannot be locked; they are
 //   read back with GetRenderTargetData and written with UpdateSurface, as on Direct3D 9.
 //   The back buffer is lockable.
-// - The device is never lost: TestCooperativeLevel and Present answer D3D_OK.
+// - Format checks: a format the device draws (not 24-bit) takes no usage, DYNAMIC
+//   (textures), RENDERTARGET and SOFTWAREPROCESSING; AUTOGENMIPMAP, DEPTHSTENCIL, DMAP,
+//   DYNAMIC on a plain surface and unknown formats are D3DERR_NOTAVAILABLE; the usages of
+//   vertex buffers (DONOTCLIP, NPATCHES, POINTS, RTPATCHES, WRITEONLY) and other resource
+//   types are D3DERR_INVALIDCALL.
+// - The device is lost only when a test says so (LoseForTests: the user switched away
+//   from full screen). While lost, TestCooperativeLevel answers D3DERR_DEVICELOST, then
+//   D3DERR_DEVICENOTRESET once a test allows the reset (AllowResetForTests); Present
+//   answers D3DERR_DEVICELOST in both and shows nothing; draws and Clear do nothing and
+//   answer D3D_OK; GetRenderTargetData answers D3DERR_DEVICELOST. Reset answers
+//   D3DERR_DEVICELOST while the device is lost, and D3DERR_INVALIDCALL while a texture
+//   or surface of the default pool is still held outside the device (the device's own
+//   bindings do not count) or the back buffer is; a reset that succeeds drops the
+//   bindings, puts every state back to its initial value and makes a new back buffer.
 // - Present hands the back buffer to the window thread as the finished frame; with a
 //   presentation interval other than IMMEDIATE it first waits for the vertical blank,
 //   at the full-screen refresh rate asked for, or the desktop's in a window.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -58,8 +72,20 @@ constexpr UINT D3DADAPTER_DEFAULT = 0;
 constexpr UINT D3D_SDK_VERSION = 32;
 
 constexpr DWORD D3DUSAGE_RENDERTARGET = 0x00000001;
+constexpr DWORD D3DUSAGE_DEPTHSTENCIL = 0x00000002;
 constexpr DWORD D3DUSAGE_WRITEONLY = 0x00000008;
+constexpr DWORD D3DUSAGE_SOFTWAREPROCESSING = 0x00000010;
+constexpr DWORD D3DUSAGE_DONOTCLIP = 0x00000020;
+constexpr DWORD D3DUSAGE_POINTS = 0x00000040;
+constexpr DWORD D3DUSAGE_RTPATCHES = 0x00000080;
+constexpr DWORD D3DUSAGE_NPATCHES = 0x00000100;
 constexpr DWORD D3DUSAGE_DYNAMIC = 0x00000200;
+constexpr DWORD D3DUSAGE_AUTOGENMIPMAP = 0x00000400;
+constexpr DWORD D3DUSAGE_DMAP = 0x00004000;
+
+using D3DRESOURCETYPE = DWORD;
+constexpr D3DRESOURCETYPE D3DRTYPE_SURFACE = 1;
+constexpr D3DRESOURCETYPE D3DRTYPE_TEXTURE = 3;
 
 constexpr DWORD D3DCREATE_SOFTWARE_VERTEXPROCESSING = 0x00000020;
 constexpr DWORD D3DCREATE_HARDWARE_VERTEXPROCESSING = 0x00000040;
@@ -178,6 +204,15 @@ struct D3DPRESENT_PARAMETERS {
     UINT PresentationInterval = 0;
 };
 
+// What the adapter says of its driver: here SDL's video driver and SDL's version,
+// packed high to low in 16-bit parts.
+struct D3DADAPTER_IDENTIFIER9 {
+    char Driver[512] = {};
+    char Description[512] = {};
+    char DeviceName[32] = {};
+    uint64_t DriverVersion = 0;
+};
+
 struct D3DDISPLAYMODE {
     UINT Width = 0;
     UINT Height = 0;
@@ -236,6 +271,7 @@ private:
     bool m_bLockable = false;
     bool m_bLocked = false;
     int64_t m_nVideoBytes = 0;
+    std::shared_ptr<std::atomic<int>> m_pPoolCount;  // set on a default-pool object the device counts
 };
 
 class IDirect3DTexture9 {
@@ -256,7 +292,8 @@ private:
     ~IDirect3DTexture9();
 
     ULONG m_nRef = 1;
-    IDirect3DSurface9* m_pLevel = nullptr;  // owned
+    IDirect3DSurface9* m_pLevel = nullptr;           // owned
+    std::shared_ptr<std::atomic<int>> m_pPoolCount;  // set on a default-pool texture
 };
 
 // Vertex and index buffers: plain bytes.
@@ -337,8 +374,17 @@ public:
                                  UINT startIndex, UINT primitiveCount);
     HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride);
 
+    // Tests: the device is lost, then it can be reset (see the rules above).
+    void LoseForTests();
+    void AllowResetForTests();
+
 private:
     friend class IDirect3D9;
+    // The states a new or reset device starts with.
+    void SetInitialStates();
+    bool Lost() const { return m_nLost.load() != 0; }
+    // Default-pool objects held outside the device, or the back buffer held so.
+    bool HeldOutside() const;
     IDirect3DDevice9() = default;
     ~IDirect3DDevice9();
     HRESULT CreateBackBuffer();
@@ -369,6 +415,10 @@ private:
     DWORD m_RenderStates[256] = {};
     DWORD m_SamplerStates[2][16] = {};
     DWORD m_StageStates[2][33] = {};
+    // 0 working, 1 lost, 2 lost and ready for a reset. The restore runs on the window
+    // thread while the game thread draws, hence atomic.
+    std::atomic<int> m_nLost{0};
+    std::shared_ptr<std::atomic<int>> m_pPoolCount = std::make_shared<std::atomic<int>>(0);
 };
 
 class IDirect3D9 {
@@ -377,7 +427,12 @@ public:
     ULONG Release();
     HRESULT GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps);
     HRESULT GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode);
-    UINT GetAdapterCount() { return 1; }
+    // One adapter per display (platform/system_info.h); each has the same device.
+    UINT GetAdapterCount();
+    HRESULT GetAdapterIdentifier(UINT adapter, DWORD flags, D3DADAPTER_IDENTIFIER9* identifier);
+    // Whether a surface or texture of the format takes the usage (see the rules above).
+    HRESULT CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat, DWORD usage,
+                              D3DRESOURCETYPE resource, D3DFORMAT format);
     HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focus, DWORD flags,
                          D3DPRESENT_PARAMETERS* params, IDirect3DDevice9** device);
 

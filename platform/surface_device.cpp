@@ -137,6 +137,7 @@ HRESULT IDirectDrawClipper::GetHWnd(HWND* hWnd) {
 IDirectDrawSurface7::IDirectDrawSurface7(IDirectDraw7* dd, DWORD caps)
     : m_pDD(dd), m_dwCaps(caps), m_pPixels(std::make_shared<cPixelBuffer>()) {
     m_pDD->AddRef();
+    m_pDD->m_Surfaces.push_back(this);
 }
 
 IDirectDrawSurface7::~IDirectDrawSurface7() {
@@ -146,6 +147,7 @@ IDirectDrawSurface7::~IDirectDrawSurface7() {
     if (m_pClipper) m_pClipper->Release();
     if (m_nVideoBytes) VideoMemoryRelease(m_nVideoBytes);
     if (m_pDD->m_pPrimary == this) m_pDD->m_pPrimary = nullptr;
+    std::erase(m_pDD->m_Surfaces, this);
     m_pDD->Release();
 }
 
@@ -232,6 +234,7 @@ HRESULT IDirectDrawSurface7::Copy(const RECT& dst, IDirectDrawSurface7* src, con
 
 HRESULT IDirectDrawSurface7::Blt(RECT* dstRect, IDirectDrawSurface7* src, RECT* srcRect, DWORD flags,
                                  DDBLTFX* fx) {
+    if (m_bLost || (src && src->m_bLost)) return DDERR_SURFACELOST;
     RECT d = dstRect ? *dstRect : WholeRect(*m_pPixels);
     if (IsWindowPrimary()) {
         // The client rectangle, wherever it lies, is the window's whole picture.
@@ -258,6 +261,7 @@ HRESULT IDirectDrawSurface7::Blt(RECT* dstRect, IDirectDrawSurface7* src, RECT* 
 
 HRESULT IDirectDrawSurface7::BltFast(DWORD x, DWORD y, IDirectDrawSurface7* src, RECT* srcRect, DWORD flags) {
     if (!src) return DDERR_INVALIDPARAMS;
+    if (m_bLost || src->m_bLost) return DDERR_SURFACELOST;
     RECT s = srcRect ? *srcRect : WholeRect(*src->m_pPixels);
     if (!RectInside(s, *src->m_pPixels)) return DDERR_INVALIDRECT;
     RECT d{static_cast<LONG>(x), static_cast<LONG>(y), static_cast<LONG>(x) + (s.right - s.left),
@@ -270,6 +274,7 @@ HRESULT IDirectDrawSurface7::BltFast(DWORD x, DWORD y, IDirectDrawSurface7* src,
 
 HRESULT IDirectDrawSurface7::Flip(IDirectDrawSurface7*, DWORD) {
     if (m_BackBuffers.empty()) return DDERR_NOTFOUND;
+    if (m_bLost || m_BackBuffers.front()->m_bLost) return DDERR_SURFACELOST;
     // The chain turns: the first back buffer is shown, the shown picture goes last.
     std::shared_ptr<cPixelBuffer> shown = m_pPixels;
     m_pPixels = m_BackBuffers.front()->m_pPixels;
@@ -284,6 +289,7 @@ HRESULT IDirectDrawSurface7::Flip(IDirectDrawSurface7*, DWORD) {
 
 HRESULT IDirectDrawSurface7::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD, HANDLE) {
     if (!desc) return DDERR_INVALIDPARAMS;
+    if (m_bLost) return DDERR_SURFACELOST;
     if (rect && !RectInside(*rect, *m_pPixels)) return DDERR_INVALIDRECT;
     // The caller may write anywhere until it unlocks.
     DropOpaqueRuns();
@@ -304,6 +310,7 @@ HRESULT IDirectDrawSurface7::Unlock(RECT*) {
 
 HRESULT IDirectDrawSurface7::GetDC(HDC* hdc) {
     if (!hdc) return DDERR_INVALIDPARAMS;
+    if (m_bLost) return DDERR_SURFACELOST;
     if (m_hDC) return DDERR_SURFACEBUSY;
     const PALETTEENTRY* palette = nullptr;
     if (m_pPalette)
@@ -380,10 +387,26 @@ HRESULT IDirectDrawSurface7::SetClipper(IDirectDrawClipper* clipper) {
 }
 
 HRESULT IDirectDrawSurface7::IsLost() {
+    return m_bLost ? DDERR_SURFACELOST : DD_OK;
+}
+
+HRESULT IDirectDrawSurface7::Restore() {
+    m_bLost = false;
+    for (auto* back : m_BackBuffers) back->m_bLost = false;
     return DD_OK;
 }
-HRESULT IDirectDrawSurface7::Restore() {
-    return DD_OK;
+
+void IDirectDrawSurface7::Lose() {
+    m_bLost = true;
+    DropOpaqueRuns();
+    // Scrambled the same way every time, so a test that forgets a redraw fails every time.
+    uint32_t seed = 0x2545F491u;
+    uint8_t* bits = m_pPixels->Bits();
+    const size_t size = static_cast<size_t>(m_pPixels->Pitch()) * m_pPixels->Height();
+    for (size_t i = 0; i < size; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        bits[i] = static_cast<uint8_t>(seed >> 24);
+    }
 }
 
 // ---- the device ----
@@ -520,6 +543,11 @@ HRESULT IDirectDraw7::GetAvailableVidMem(DDSCAPS2*, DWORD* total, DWORD* free) {
     if (total) *total = clamp(VideoMemoryTotal());
     if (free) *free = clamp(VideoMemoryFree());
     return DD_OK;
+}
+
+void IDirectDraw7::LoseSurfacesForTests() {
+    for (IDirectDrawSurface7* surface : m_Surfaces)
+        if (surface->m_dwCaps & DDSCAPS_VIDEOMEMORY) surface->Lose();
 }
 
 HRESULT IDirectDraw7::FlipToGDISurface() {

@@ -12,7 +12,13 @@
 //   a primary with a clipper, which is clipped. A window primary with a clipper shows
 //   one picture: the destination rectangle of a blit onto it is the whole client area,
 //   wherever it lies on the desktop.
-// - Surfaces are never lost: IsLost and Restore answer DD_OK.
+// - Surfaces are lost only when a test says so (LoseSurfacesForTests: the user switched
+//   away from full screen): then every video-memory surface (the primary and its chain
+//   included) is lost and its pixels are scrambled (its opaque runs go with them);
+//   system-memory surfaces keep theirs.
+//   A lost surface answers DDERR_SURFACELOST to IsLost, and to Blt, BltFast, Flip, Lock
+//   and GetDC with it as target or source, until Restore, which brings back the memory
+//   (the primary's chain with the primary) but not the picture.
 // - Flip and WaitForVerticalBlank do not wait: the frame step's limiter paces the
 //   DirectDraw back end, and the window thread shows frames at the display's pace.
 // - Whatever reaches the primary (Flip, a blit, an unlock, a released device context,
@@ -191,6 +197,8 @@ private:
     // keyed read since it last changed (null before); dropped by every change.
     const cOpaqueRuns* OpaqueRuns();
     void DropOpaqueRuns();
+    // The memory went away: any picture it held is garbage now.
+    void Lose();
 
     IDirectDraw7* m_pDD;
     ULONG m_nRef = 1;
@@ -205,6 +213,7 @@ private:
     HDC m_hDC = nullptr;
     std::unique_ptr<cOpaqueRuns> m_pOpaqueRuns;
     int m_nKeyedReads = 0;
+    bool m_bLost = false;
 };
 
 class IDirectDraw7 {
@@ -227,6 +236,9 @@ public:
     // The pixel layout of the display (the primary's and every new surface's).
     cPixelLayout DisplayLayout() const;
 
+    // Tests: every video-memory surface is lost (see the rules above).
+    void LoseSurfacesForTests();
+
 private:
     friend HRESULT DirectDrawCreateEx(const void*, void**, const void*, void*);
     friend class IDirectDrawSurface7;
@@ -238,6 +250,7 @@ private:
     DWORD m_dwCoopFlags = 0;
     int m_nModeWidth = 0, m_nModeHeight = 0, m_nModeBpp = 0;  // set by SetDisplayMode
     IDirectDrawSurface7* m_pPrimary = nullptr;                // not owned
+    std::vector<IDirectDrawSurface7*> m_Surfaces;             // every live surface, not owned
 };
 
 // Creates the device; the GUID, interface id and outer arguments are not read.

@@ -44,7 +44,15 @@ TEST(PlayerRun, ClosesAfterItsFramesAndSavesTheLastOne) {
     const int raw = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_EQ(WEXITSTATUS(raw), 0);
-    EXPECT_EQ(Slurp(dir.Path() / "Report_Game.txt").rfind("App : ver 753\r\n", 0), 0u);
+    const std::string report = Slurp(dir.Path() / "Report_Game.txt");
+    EXPECT_EQ(report.rfind("App : ver 753\r\nOS : ", 0), 0u);
+    // The system report, then the display report of the started library.
+    for (const char* line :
+         {"\r\nCPU : ", "\r\nMem Total : ", "\r\nHD Free : ", "\r\nMode : Window\r\nBpp : 32\r\n",
+          "\r\n---\x83\x66\x83\x6F\x83\x43\x83\x58"
+          "0\r\n",
+          "\r\nDDI : 9\r\n"})
+        EXPECT_NE(report.find(line), std::string::npos) << line;
     const std::string image = Slurp(bmp);
     ASSERT_GE(image.size(), 54u);
     EXPECT_EQ(image.substr(0, 2), "BM");

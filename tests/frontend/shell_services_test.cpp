@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "graphics/fill.h"
+#include "shell/main_window.h"
 #include "shell/scene_manager.h"
 #include "tests/graphics/graphics_session.h"
 
@@ -23,7 +24,10 @@ uint32_t ShownPixel(int x, int y) {
 class ShellServicesTest : public ::testing::Test {
 protected:
     void SetUp() override { InstallShellServices(); }
-    void TearDown() override { SetFrameGraphics(cFrameGraphics{}); }
+    void TearDown() override {
+        SetFrameGraphics(cFrameGraphics{});
+        MainWindowHooks() = cMainWindowHooks{};
+    }
 };
 
 }  // namespace
@@ -57,4 +61,31 @@ TEST_F(ShellServicesTest, EveryBackEndPresentsTheBackBufferAndTheStandInClearsIt
         g.pfnPresent(60, c.bNoVBlankWait);
         EXPECT_EQ(ShownPixel(6, 5), 0u);
     }
+}
+
+TEST_F(ShellServicesTest, LostPicturesComeBackThroughTheFrameStepAndTheRestoreRequest) {
+    {
+        cGraphicsSession session({0, 32, 0, "DD32-full"}, nullptr, nullptr, 0, 640, 480);
+        ASSERT_TRUE(session.Started());
+        g_lpDD->LoseSurfacesForTests();
+        EXPECT_EQ(FrameGraphics().pfnRestoreDirectDraw(), 1);
+        EXPECT_EQ(PrimarySD.lpDDS->lpDDSurface->IsLost(), DD_OK);
+        g_Palette[3] = PALETTEENTRY{0, 0, 255, 0};
+        DDFillRect(&BackBuffer, 6, 5, 1, 1, 3);
+        EXPECT_EQ(FrameGraphics().pfnPresent(60, 0), 1);
+        EXPECT_EQ(ShownPixel(6, 5), 0x0000FFu);
+    }
+    cGraphicsSession session({1, 32, 1, "D3D32-window"}, nullptr, nullptr, 0, 640, 480);
+    ASSERT_TRUE(session.Started());
+    lpDevice->LoseForTests();
+    // The present reports the loss; the frame step then sends UM_RESTORE until it works.
+    EXPECT_EQ(FrameGraphics().pfnPresent(60, 0), 0);
+    MainWindowHooks().pfnRestore();
+    EXPECT_EQ(lpDevice->TestCooperativeLevel(), D3DERR_DEVICELOST);
+    lpDevice->AllowResetForTests();
+    MainWindowHooks().pfnRestore();
+    EXPECT_EQ(lpDevice->TestCooperativeLevel(), D3D_OK);
+    DDFillRectD3D(&BackBuffer, 6, 5, 1, 1, 0xFF0000FFu);
+    EXPECT_EQ(FrameGraphics().pfnPresent(60, 0), 1);
+    EXPECT_EQ(ShownPixel(6, 5), 0x0000FFu);
 }

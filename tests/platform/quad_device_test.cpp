@@ -354,7 +354,7 @@ TEST_F(cQuadDeviceTest, SpriteDrawsGroupedByTextureAndRestoresStates) {
     b->Release();
 }
 
-TEST_F(cQuadDeviceTest, PresentHandsTheFrameOverAndIsNeverLost) {
+TEST_F(cQuadDeviceTest, PresentHandsTheFrameOver) {
     Start(D3DFMT_R5G6B5, 4, 2);
     m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
     EXPECT_EQ(m_pDevice->TestCooperativeLevel(), D3D_OK);
@@ -365,6 +365,57 @@ TEST_F(cQuadDeviceTest, PresentHandsTheFrameOverAndIsNeverLost) {
     EXPECT_EQ(w, 4);
     EXPECT_EQ(h, 2);
     EXPECT_EQ(frame[7], 0xFF0000u);
+}
+
+TEST_F(cQuadDeviceTest, LostDeviceDrawsNothingAndResetsOnlyWithoutDefaultPoolObjects) {
+    Start(D3DFMT_X8R8G8B8, 4, 2);
+    m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+    IDirect3DSurface9* level = nullptr;
+    IDirect3DTexture9* target = RenderTarget(D3DFMT_A8R8G8B8, &level);
+    ASSERT_NE(target, nullptr);
+    IDirect3DTexture9* bound = nullptr;
+    ASSERT_EQ(m_pDevice->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                       &bound, nullptr),
+              D3D_OK);
+    m_pDevice->SetTexture(0, bound);
+
+    m_pDevice->LoseForTests();
+    EXPECT_EQ(m_pDevice->TestCooperativeLevel(), D3DERR_DEVICELOST);
+    EXPECT_EQ(m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0), D3D_OK);
+    DrawQuad(0, 0, 4, 2, 0, 0, 1, 1);
+    EXPECT_EQ(Back(1, 1), 0xFF0000u);
+    const uint32_t frames = DisplayFrameCount();
+    EXPECT_EQ(m_pDevice->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
+    EXPECT_EQ(DisplayFrameCount(), frames);
+    D3DPRESENT_PARAMETERS pp;
+    pp.BackBufferWidth = 4;
+    pp.BackBufferHeight = 2;
+    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+    pp.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
+    pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    EXPECT_EQ(m_pDevice->Reset(&pp), D3DERR_DEVICELOST);
+
+    m_pDevice->AllowResetForTests();
+    EXPECT_EQ(m_pDevice->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+    EXPECT_EQ(m_pDevice->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
+    // A render target still held, then the back buffer still held, keep the reset off.
+    EXPECT_EQ(m_pDevice->Reset(&pp), D3DERR_INVALIDCALL);
+    level->Release();
+    target->Release();
+    EXPECT_EQ(m_pDevice->Reset(&pp), D3DERR_INVALIDCALL);
+    m_pBack->Release();
+    m_pBack = nullptr;
+    // The texture only the device still binds does not count.
+    bound->Release();
+    ASSERT_EQ(m_pDevice->Reset(&pp), D3D_OK);
+    EXPECT_EQ(m_pDevice->TestCooperativeLevel(), D3D_OK);
+    DWORD src = 0;
+    m_pDevice->GetRenderState(D3DRS_SRCBLEND, &src);
+    EXPECT_EQ(src, D3DBLEND_ONE);  // states start again from their initial values
+    ASSERT_EQ(m_pDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &m_pBack), D3D_OK);
+    EXPECT_EQ(m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0), D3D_OK);
+    EXPECT_EQ(Back(1, 1), 0x0000FFu);
+    EXPECT_EQ(m_pDevice->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // tests/platform/surface_device_test.cpp
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 #include "platform/display.h"
@@ -37,6 +38,19 @@ protected:
         EXPECT_EQ(m_pDD->CreateSurface(&desc, &s, nullptr), DD_OK);
         if (s) m_Surfaces.push_back(s);
         return s;
+    }
+    // A full-screen primary with one back buffer.
+    void FlippingPrimary(IDirectDrawSurface7** primary, IDirectDrawSurface7** back) {
+        DDSURFACEDESC2 desc;
+        desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+        desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+        desc.dwBackBufferCount = 1;
+        ASSERT_EQ(m_pDD->CreateSurface(&desc, primary, nullptr), DD_OK);
+        m_Surfaces.push_back(*primary);
+        DDSCAPS2 caps;
+        caps.dwCaps = DDSCAPS_BACKBUFFER;
+        ASSERT_EQ((*primary)->GetAttachedSurface(&caps, back), DD_OK);
+        m_Surfaces.push_back(*back);
     }
     static void Put(IDirectDrawSurface7* s, int x, int y, uint32_t v) {
         const_cast<cPixelBuffer&>(s->Pixels()).Set(x, y, v);
@@ -98,18 +112,8 @@ TEST_F(cSurfaceDeviceTest, RectanglesOutsideTheSurfaceAreRefused) {
 
 TEST_F(cSurfaceDeviceTest, FlipShowsTheBackBufferAndIndexedFramesUseThePalette) {
     Start(8);
-    DDSURFACEDESC2 desc;
-    desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
-    desc.dwBackBufferCount = 1;
-    IDirectDrawSurface7* primary = nullptr;
-    ASSERT_EQ(m_pDD->CreateSurface(&desc, &primary, nullptr), DD_OK);
-    m_Surfaces.push_back(primary);
-    DDSCAPS2 caps;
-    caps.dwCaps = DDSCAPS_BACKBUFFER;
-    IDirectDrawSurface7* back = nullptr;
-    ASSERT_EQ(primary->GetAttachedSurface(&caps, &back), DD_OK);
-    m_Surfaces.push_back(back);
+    IDirectDrawSurface7 *primary = nullptr, *back = nullptr;
+    ASSERT_NO_FATAL_FAILURE(FlippingPrimary(&primary, &back));
     PALETTEENTRY entries[256] = {};
     entries[7] = PALETTEENTRY{1, 2, 3, 0};
     IDirectDrawPalette* palette = nullptr;
@@ -132,6 +136,59 @@ TEST_F(cSurfaceDeviceTest, FlipShowsTheBackBufferAndIndexedFramesUseThePalette) 
     EXPECT_EQ(frame[1 * w + 2], 0x090909u);
     palette->Release();
     EXPECT_EQ(primary->IsLost(), DD_OK);
+}
+
+TEST_F(cSurfaceDeviceTest, LostVideoSurfacesRefuseEveryUseUntilRestored) {
+    Start(16);
+    IDirectDrawSurface7 *primary = nullptr, *back = nullptr;
+    ASSERT_NO_FATAL_FAILURE(FlippingPrimary(&primary, &back));
+    IDirectDrawSurface7* video = Offscreen(4, 2);
+    IDirectDrawSurface7* system = Offscreen(4, 2, DDSCAPS_SYSTEMMEMORY);
+    for (int x = 0; x < 4; ++x) {
+        Put(video, x, 0, 0x1234);
+        Put(video, x, 1, 0x1234);
+        Put(system, x, 1, 0x0F0F);
+    }
+    const cPixelBuffer systemBefore = system->Pixels();
+    // Read keyed again and again, the wholly transparent picture has its (empty) runs.
+    IDirectDrawSurface7* copy = Offscreen(4, 2, DDSCAPS_SYSTEMMEMORY);
+    DDCOLORKEY key{0x1234, 0x1234};
+    ASSERT_EQ(video->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(copy->BltFast(0, 0, video, nullptr, DDBLTFAST_SRCCOLORKEY), DD_OK);
+
+    m_pDD->LoseSurfacesForTests();
+    for (IDirectDrawSurface7* lost : {primary, back, video}) EXPECT_EQ(lost->IsLost(), DDERR_SURFACELOST);
+    EXPECT_EQ(system->IsLost(), DD_OK);
+    EXPECT_EQ(std::memcmp(system->Pixels().Bits(), systemBefore.Bits(), systemBefore.Pitch() * 2), 0);
+    int kept = 0;
+    for (int x = 0; x < 4; ++x) kept += video->Pixels().Get(x, 0) == 0x1234;
+    EXPECT_LT(kept, 4);  // the picture went with the memory
+
+    EXPECT_EQ(system->BltFast(0, 0, video, nullptr, 0), DDERR_SURFACELOST);
+    EXPECT_EQ(video->BltFast(0, 0, system, nullptr, 0), DDERR_SURFACELOST);
+    DDBLTFX fx;
+    EXPECT_EQ(video->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx), DDERR_SURFACELOST);
+    DDSURFACEDESC2 locked;
+    EXPECT_EQ(video->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr), DDERR_SURFACELOST);
+    HDC hdc = nullptr;
+    EXPECT_EQ(video->GetDC(&hdc), DDERR_SURFACELOST);
+    EXPECT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DDERR_SURFACELOST);
+    EXPECT_EQ(system->BltFast(0, 0, system, nullptr, 0), DD_OK);
+
+    // The primary brings its chain back with it.
+    EXPECT_EQ(primary->Restore(), DD_OK);
+    EXPECT_EQ(back->IsLost(), DD_OK);
+    EXPECT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+    EXPECT_EQ(video->Restore(), DD_OK);
+    // A keyed read now takes what the memory holds, not the runs of the lost picture.
+    ASSERT_EQ(copy->BltFast(0, 0, video, nullptr, DDBLTFAST_SRCCOLORKEY), DD_OK);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            if (video->Pixels().Get(x, y) != 0x1234) {
+                EXPECT_EQ(copy->Pixels().Get(x, y), video->Pixels().Get(x, y));
+            }
+    EXPECT_EQ(video->BltFast(0, 0, system, nullptr, 0), DD_OK);
+    EXPECT_EQ(video->Pixels().Get(3, 1), 0x0F0Fu);
 }
 
 TEST_F(cSurfaceDeviceTest, VideoMemoryBudgetRefusesVideoSurfacesOnly) {
