@@ -72,25 +72,6 @@ void BlendRun(uint32_t* dst, const uint32_t* src, int n, uint32_t force) {
     }
 }
 
-// Opaque texels onto an X8R8G8B8 target: the texels with their top byte 0. Four go at
-// a time, the last four ending at the run's end (storing a pixel twice is harmless).
-[[gnu::always_inline]] inline void CopyWithoutAlpha(uint32_t* dst, const uint32_t* src, int n) {
-    int i = 0;
-#ifdef __SSE2__
-    if (n >= 4) {
-        const __m128i low = _mm_set1_epi32(0xFFFFFF);
-        auto move = [&](int at) {
-            const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + at));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + at), _mm_and_si128(t, low));
-        };
-        for (; i + 4 <= n; i += 4) move(i);
-        if (i < n) move(n - 4);
-        return;
-    }
-#endif
-    for (; i < n; ++i) dst[i] = src[i] & 0xFFFFFF;
-}
-
 struct cRowsDraw {
     uint8_t* dst;
     ptrdiff_t dstPitch;
@@ -101,8 +82,8 @@ struct cRowsDraw {
 
 // Texels of alpha 1 to 254 over pixels from their terms (see cAlphaRuns): each
 // channel's t * a + 127 and the pixel's weight 255 - a, in 16-bit lanes, so a pixel
-// costs one multiply and the division by 255. An X8R8G8B8 pixel reads as opaque and
-// keeps a top byte of 0.
+// costs one multiply and the division by 255. An X8R8G8B8 pixel gets a top byte of 0
+// (no other channel depends on the one it had).
 // The last one to three pixels of a run go as a group of four whose lanes past the run
 // store the pixels back as they were; the group's terms may reach past the run's (the
 // lists end with three spare terms), its pixels up to room.
@@ -113,8 +94,7 @@ template <bool bNoAlpha>
     const __m128i inverse = _mm_set1_epi16(static_cast<short>(0x8081));
     const __m128i topByte = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     auto group = [&](int i) {
-        const __m128i d0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-        const __m128i d = bNoAlpha ? _mm_or_si128(d0, topByte) : d0;
+        const __m128i d0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i)), d = d0;
         auto half = [&](__m128i pixels, int at) {
             const __m128i v = _mm_add_epi16(
                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(terms + at)),
@@ -138,8 +118,7 @@ template <bool bNoAlpha>
         return;
     }
     for (; i < n; ++i) {
-        __m128i d = _mm_cvtsi32_si128(static_cast<int>(dst[i]));
-        if constexpr (bNoAlpha) d = _mm_or_si128(d, topByte);
+        const __m128i d = _mm_cvtsi32_si128(static_cast<int>(dst[i]));
         const __m128i v =
             _mm_add_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(terms + i)),
                           _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero),
@@ -150,9 +129,18 @@ template <bool bNoAlpha>
     }
 }
 
+// The lists of a cAlphaRuns.
+template <class tRun>
+struct cRunLists {
+    const tRun* runs;
+    const uint32_t *rowStart, *colours;
+    const uint64_t *terms, *weights;
+};
+
 template <bool bNoAlpha, class tRun>
-ALPHA_RUNS_CLONES void DrawRunRows(const cRowsDraw& d, const tRun* runs, const uint32_t* rowStart,
-                                   const uint64_t* terms, const uint64_t* weights) {
+ALPHA_RUNS_CLONES void DrawRunRows(const cRowsDraw& d, const cRunLists<tRun>& lists) {
+    const tRun* const runs = lists.runs;
+    const uint32_t* const rowStart = lists.rowStart;
     const int first = d.first, last = d.first + d.n;
     uint8_t* dstRow = d.dst;
     for (int y = 0; y < d.nRows; ++y, dstRow += d.dstPitch) {
@@ -165,11 +153,13 @@ ALPHA_RUNS_CLONES void DrawRunRows(const cRowsDraw& d, const tRun* runs, const u
         }
         for (; run != end && run->nStart < last; ++run) {
             const int s = std::max(run->nStart, first), e = std::min(run->nEnd, last);
-            if (run->nTerms != cAlphaRuns::kOpaque) {
-                const size_t at = run->nTerms + static_cast<size_t>(s - run->nStart);
-                BlendTerms<bNoAlpha>(dst + s, terms + at, weights + at, e - s, last - s);
+            const size_t at = run->nAt + static_cast<size_t>(s - run->nStart);
+            if (run->bBlend) {
+                BlendTerms<bNoAlpha>(dst + s, lists.terms + at, lists.weights + at, e - s, last - s);
             } else if (bNoAlpha) {
-                CopyWithoutAlpha(dst + s, texelRow + s, e - s);
+                CopyRunBytes(reinterpret_cast<uint8_t*>(dst + s),
+                             reinterpret_cast<const uint8_t*>(lists.colours + at),
+                             static_cast<size_t>(e - s) * 4);
             } else {
                 CopyRunBytes(reinterpret_cast<uint8_t*>(dst + s),
                              reinterpret_cast<const uint8_t*>(texelRow + s), static_cast<size_t>(e - s) * 4);
@@ -205,12 +195,17 @@ cAlphaRuns::cAlphaRuns(const cPixelBuffer& texels) {
             }
             if (a == 255) {
                 while (end < w && alpha(end) == 255) ++end;
-                m_Runs.push_back({x, end, kOpaque});
+                m_Runs.push_back({x, end, static_cast<uint32_t>(m_Colours.size()), false});
+                for (int i = x; i < end; ++i) {
+                    uint32_t v;
+                    std::memcpy(&v, row + static_cast<size_t>(i) * 4, 4);
+                    m_Colours.push_back(v & 0xFFFFFF);
+                }
                 x = end;
                 continue;
             }
             while (end < w && alpha(end) != 0 && alpha(end) != 255) ++end;
-            m_Runs.push_back({x, end, static_cast<uint32_t>(m_Terms.size())});
+            m_Runs.push_back({x, end, static_cast<uint32_t>(m_Terms.size()), true});
             for (int i = x; i < end; ++i) {
                 const uint64_t t = row[static_cast<size_t>(i) * 4 + 3];
                 uint64_t terms = 0;
@@ -230,8 +225,10 @@ cAlphaRuns::cAlphaRuns(const cPixelBuffer& texels) {
 void cAlphaRuns::DrawRows(uint8_t* dst, ptrdiff_t dstPitch, const cPixelBuffer& texels, const int* rows,
                           int nRows, int first, int n, bool bNoAlpha) const {
     const cRowsDraw d{dst, dstPitch, &texels, rows, nRows, first, n};
+    const cRunLists<cRun> lists{m_Runs.data(), m_RowStart.data(), m_Colours.data(), m_Terms.data(),
+                                m_Weights.data()};
     if (bNoAlpha)
-        DrawRunRows<true>(d, m_Runs.data(), m_RowStart.data(), m_Terms.data(), m_Weights.data());
+        DrawRunRows<true>(d, lists);
     else
-        DrawRunRows<false>(d, m_Runs.data(), m_RowStart.data(), m_Terms.data(), m_Weights.data());
+        DrawRunRows<false>(d, lists);
 }

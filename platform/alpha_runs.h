@@ -42,19 +42,20 @@ public:
     void DrawRows(uint8_t* dst, ptrdiff_t dstPitch, const cPixelBuffer& texels, const int* rows, int nRows,
                   int first, int n, bool bNoAlpha) const;
 
-    static constexpr uint32_t kOpaque = UINT32_MAX;
-    // Columns [nStart, nEnd) of a row: opaque texels (nTerms kOpaque) or texels of
-    // alpha 1 to 254 whose terms start at m_Terms[nTerms]. Clear texels lie outside
-    // every run.
+    // Columns [nStart, nEnd) of a row: opaque texels whose colours (top byte 0) start
+    // at m_Colours[nAt], or texels of alpha 1 to 254 whose terms start at m_Terms[nAt].
+    // Clear texels lie outside every run.
     struct cRun {
         int32_t nStart, nEnd;
-        uint32_t nTerms;
+        uint32_t nAt;
+        bool bBlend;
     };
 
 private:
     // The runs of row y are runs [m_RowStart[y], m_RowStart[y + 1]).
     std::vector<uint32_t> m_RowStart;
     std::vector<cRun> m_Runs;
+    std::vector<uint32_t> m_Colours;
     // Of each texel of alpha a from 1 to 254, in 16-bit lanes (blue, green, red,
     // alpha): each channel c's c * a + 127, and 255 - a in every lane.
     std::vector<uint64_t> m_Terms, m_Weights;

@@ -31,7 +31,7 @@ private:
 
 // Short runs (a sprite's row) are moved in a few word moves that may overlap, without
 // a library call; longer ones by the library.
-inline void CopyRunBytes(uint8_t* d, const uint8_t* p, size_t n) {
+[[gnu::always_inline]] inline void CopyRunBytes(uint8_t* d, const uint8_t* p, size_t n) {
     auto move = [](uint8_t* to, const uint8_t* from, auto word) {
         std::memcpy(&word, from, sizeof word);
         std::memcpy(to, &word, sizeof word);
