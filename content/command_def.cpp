@@ -1,6 +1,8 @@
 // content/command_def.cpp
 #include "content/command_def.h"
 
+#include <boost/make_shared.hpp>
+
 #include <algorithm>
 
 #include "content/command_vocabulary.h"
@@ -66,8 +68,24 @@ cCommandDef::cCommandDef() {
     SetDefaults();
 }
 
-cCommandDef::cCommandDef(const cCommandDef& src) : cCommandDef() {
-    *this = src;
+// Each member straight from the source (no empty command built first); the parameter
+// records copied as the assignment copies them.
+cCommandDef::cCommandDef(const cCommandDef& src)
+    : cSerialRecord(),
+      m_bSystemCommand(src.m_bSystemCommand),
+      m_byType(src.m_byType),
+      m_vParam(src.m_vParam),
+      m_strText(src.m_strText),
+      m_nDuration(src.m_nDuration),
+      m_nDurationStep(src.m_nDurationStep),
+      m_bNoWait(src.m_bNoWait),
+      m_nSound(src.m_nSound),
+      m_bSoundOnScreen(src.m_bSoundOnScreen),
+      m_nAnime(src.m_nAnime),
+      m_vFlow(src.m_vFlow) {
+    cSerialRecord::operator=(src);
+    CopyMove(src.m_spMove);
+    CopyShot(src.m_spShot);
 }
 
 cCommandDef::cCommandDef(cCommandDef&& src) noexcept = default;
@@ -116,11 +134,11 @@ void cCommandDef::SetDefaults() {
 }
 
 void cCommandDef::CreateMove() {
-    m_spMove.reset(new cEdMove());
+    m_spMove = boost::make_shared<cEdMove>();  // the record and its count in one allocation
 }
 
 void cCommandDef::CreateShot() {
-    m_spShot.reset(new cEdShot());
+    m_spShot = boost::make_shared<cEdShot>();
 }
 
 void cCommandDef::CopyMove(const boost::shared_ptr<cEdMove>& src) {

@@ -21,7 +21,7 @@ class cCommandDef : public cSerialRecord {
 public:
     // Registered at g_nDataVersion, cleared, no parameter records, sound on screen only.
     cCommandDef();
-    // An empty command, then assignment: the parameter records are copied.
+    // A copy as the assignment makes it: the parameter records are copied.
     cCommandDef(const cCommandDef& src);
     cCommandDef(cCommandDef&& src) noexcept;
     cCommandDef& operator=(const cCommandDef& src);

@@ -7,8 +7,6 @@
 #include "frontend/progress_state.h"
 #include "frontend/project_paths.h"
 #include "frontend/system_data.h"
-#include "graphics/fill.h"
-#include "graphics/font.h"
 #include "shell/checked_access.h"
 #include "shell/report_log.h"
 
@@ -19,12 +17,6 @@ void StorySlotPath(char* out, int slot) {
 void cSaveSlotInfo::SetTime(const cProgressState& p) {
     m_bPresent = 1;
     m_Time = p.m_SaveTime;
-}
-
-void cSaveSlotInfo::FormatSaveDate(DDSURFACEDATA* dst, int x, int y) const {
-    if (!m_bPresent) return;
-    g_Font[1].DrawTextF(dst, x, y, "%04d/%02d/%02d %02d:%02d\n", m_Time.wYear, m_Time.wMonth, m_Time.wDay,
-                        m_Time.wHour, m_Time.wMinute);
 }
 
 void cProgressState::WriteStorySlot(int slot) {
@@ -64,18 +56,6 @@ void ScanSaveSlots(std::vector<cSaveSlotInfo>& slots) {
         StorySlotPath(path, static_cast<int>(i));
         slots[i].m_bPresent = 0;
         if (state.Load(path)) slots[i].SetTime(state);
-    }
-}
-
-void DrawSaveSlots(DDSURFACEDATA* dst, int x, int y, const std::vector<cSaveSlotInfo>& slots, int first,
-                   int rows) {
-    g_Font[1].DrawBox(dst, x, y, 320, rows * 16);
-    for (int r = 0; r < rows; ++r) {
-        const int ry = y + 16 * r;
-        if (r != rows - 1) DDFillRect(dst, x, ry + 15, 320, 1, 240);
-        if (first + r >= static_cast<int>(slots.size())) break;
-        g_Font[1].DrawTextF(dst, x + 16, ry, "%d", first + r + 1);
-        CheckedAt(slots, first + r).FormatSaveDate(dst, x + 64, ry);
     }
 }
 

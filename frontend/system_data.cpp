@@ -7,7 +7,6 @@
 #include "content/database.h"
 #include "content/record_file.h"
 #include "content/record_list.h"
-#include "graphics/font.h"
 #include "shell/checked_access.h"
 #include "shell/text_util.h"
 
@@ -399,30 +398,6 @@ int cSystemData::IsAtOrBelowThreshold(int nItem, int nValue, int nMax) const {
     if (item.m_bPercent == 0) return nValue <= item.m_nThreshold ? 1 : 0;
     // A maximum of 0 gives an infinite or undefined share, which no threshold reaches.
     return item.m_nThreshold >= nValue * 100.0 / nMax ? 1 : 0;
-}
-
-int cSystemData::BoxColumns(int nFirst, int nCount, int bCursor) const {
-    int w = 0;
-    for (int i = 0; i < nCount; ++i) w = std::max(w, MbsCharCount(CheckedAt(m_vecText, nFirst + i).c_str()));
-    return bCursor ? w + 1 : w;
-}
-
-int cSystemData::SystemTextBoxLeft(int nCentreX, int nFirst, int nCount, int bCursor) const {
-    return nCentreX - BoxColumns(nFirst, nCount, bCursor) * 16 / 2;
-}
-
-void cSystemData::DrawSystemTextBox(DDSURFACEDATA* lpTarget, int nX, int nY, int nFirst, int nCount,
-                                    int bCursor) const {
-    if (nCount == 0) return;
-    std::string text;
-    for (int i = 0; i < nCount; ++i) {
-        if (bCursor) text += ' ';
-        text += CheckedAt(m_vecText, nFirst + i);
-        text += '\n';
-    }
-    // Every caller draws on the back buffer and passes it here; the text is never a format.
-    g_Font[1].DrawTextRect(lpTarget, nX, nY, BoxColumns(nFirst, nCount, bCursor) * 16, nCount * 16,
-                           text.c_str());
 }
 
 void cSystemData::SetIniKey(cIniKeyItem& item, const char* name, int32_t nValue) {

@@ -8,6 +8,8 @@
 #include "content/palette.h"
 #include "content/serial_record.h"
 #include "content/stage_data.h"
+#include "frontend/system_data.h"
+#include "frontend/world_map.h"
 #include "shell/main_window_handle.h"
 #include "shell/thread_object.h"
 
@@ -29,3 +31,10 @@ cBlockConditionSource* g_lpBlockConditionSource = nullptr;
 cStageData g_Stage;
 cStageData g_StageStart;
 cThread thStageLoad;
+int32_t g_bDirectPlay = 0;
+static int32_t s_nPlayMode = 0;
+int32_t& CurrentPlayMode() {
+    return s_nPlayMode;
+}
+cSystemData g_SystemData;
+cWorldMap g_WorldMap;

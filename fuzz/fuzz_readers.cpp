@@ -17,7 +17,9 @@
 #include "content/record_file.h"
 #include "content/serial_record.h"
 #include "content/stage_file.h"
+#include "frontend/progress_state.h"
 #include "frontend/ranking.h"
+#include "frontend/system_data.h"
 #include "frontend/world_map.h"
 #include "platform/bitmap_file.h"
 #include "shell/input_key_config.h"
@@ -41,6 +43,8 @@ enum eFuzzKind {
     kBitmap,
     kWorldMap,
     kRanking,
+    kSystem,
+    kStorySlot,
 };
 
 // The file each input is written to: one per process, under TMPDIR.
@@ -83,6 +87,17 @@ void ReadStage() {
     RecordFileClose(f);
     g_Stage.HasHero();
     g_Stage.SetDefaults();
+}
+
+// Reads the input into a fresh record of type T, as "System.dat" is read at start-up
+// and a story slot into a copy that is kept only when read whole.
+template <class T>
+void ReadRecord() {
+    FILE* f = RecordFileOpenReadNative(InputPath());
+    if (!f) return;
+    T record;
+    record.Read(f);
+    RecordFileClose(f);
 }
 
 void ReadPalette() {
@@ -163,6 +178,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             break;
         }
+        case kSystem:
+            ReadRecord<cSystemData>();
+            break;
+        case kStorySlot:
+            ReadRecord<cProgressState>();
+            break;
         case kKeyConfig: {
             KEYCONFIG config;
             DefaultKeyConfig(&config);

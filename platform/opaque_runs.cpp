@@ -6,46 +6,6 @@
 
 namespace {
 
-// Short runs (a sprite's row) are moved in a few word moves that may overlap, without
-// a library call; longer ones by the library.
-inline void CopyRun(uint8_t* d, const uint8_t* p, size_t n) {
-    auto move = [](uint8_t* to, const uint8_t* from, auto word) {
-        std::memcpy(&word, from, sizeof word);
-        std::memcpy(to, &word, sizeof word);
-    };
-    if (n > 128) {
-        std::memcpy(d, p, n);
-    } else if (n >= 32) {
-        struct cWord32 {
-            uint64_t a, b, c, e;
-        };
-        // Up to four moves, the second half ending at the run's end.
-        move(d, p, cWord32{});
-        if (n > 64) {
-            move(d + 32, p + 32, cWord32{});
-            move(d + n - 64, p + n - 64, cWord32{});
-        }
-        move(d + n - 32, p + n - 32, cWord32{});
-    } else if (n >= 16) {
-        struct cWord16 {
-            uint64_t a, b;
-        };
-        move(d, p, cWord16{});
-        move(d + n - 16, p + n - 16, cWord16{});
-    } else if (n >= 8) {
-        move(d, p, uint64_t{});
-        move(d + n - 8, p + n - 8, uint64_t{});
-    } else if (n >= 4) {
-        move(d, p, uint32_t{});
-        move(d + n - 4, p + n - 4, uint32_t{});
-    } else if (n >= 2) {
-        move(d, p, uint16_t{});
-        move(d + n - 2, p + n - 2, uint16_t{});
-    } else if (n == 1) {
-        *d = *p;
-    }
-}
-
 template <class T>
 void FindRuns(const cPixelBuffer& picture, uint32_t key, std::vector<uint32_t>& rowStart,
               std::vector<int32_t>& bounds) {
@@ -129,8 +89,8 @@ OPAQUE_RUNS_CLONES void CopyRunRows(const int32_t* bounds, const uint32_t* rowSt
         const int32_t* end = bounds + 2 * static_cast<size_t>(rowStart[row + 1]);
         if constexpr (bWhole) {
             for (; run != end; run += 2) {
-                CopyRun(d + static_cast<size_t>(run[0]) * N, p + static_cast<size_t>(run[0]) * N,
-                        static_cast<size_t>(run[1] - run[0]) * N);
+                CopyRunBytes(d + static_cast<size_t>(run[0]) * N, p + static_cast<size_t>(run[0]) * N,
+                             static_cast<size_t>(run[1] - run[0]) * N);
             }
         } else {
             // A sheet's row holds the runs of many sprites: the first one that reaches
@@ -150,8 +110,8 @@ OPAQUE_RUNS_CLONES void CopyRunRows(const int32_t* bounds, const uint32_t* rowSt
             for (; run != end && run[0] < right; run += 2) {
                 const int32_t x0 = std::max(run[0], left), x1 = std::min(run[1], right);
                 if (x0 >= x1) continue;
-                CopyRun(d + static_cast<size_t>(x0 - left) * N, p + static_cast<size_t>(x0 - left) * N,
-                        static_cast<size_t>(x1 - x0) * N);
+                CopyRunBytes(d + static_cast<size_t>(x0 - left) * N, p + static_cast<size_t>(x0 - left) * N,
+                             static_cast<size_t>(x1 - x0) * N);
             }
         }
     }

@@ -125,74 +125,6 @@ void WriteArgb(uint8_t* row, int x, uint32_t argb) {
     }
 }
 
-// The rows of an upright rectangle whose stage passes texels through: opaque texels
-// replace the pixel, clear ones leave it, the others blend by their alpha (SRCALPHA,
-// INVSRCALPHA: the only blend under which texels pass through). The blend works on
-// two channels at a time in 16-bit lanes, each lane's
-// (value + 127) / 255 found as (v + 1 + (v >> 8)) >> 8, exact for v up to 65535.
-// (The blend of an opaque texel is the texel, of a clear one the pixel, exactly.)
-// The blend of one texel over one pixel (see below).
-inline uint32_t BlendTexel(uint32_t t, uint32_t d) {
-    const uint32_t sa = t >> 24, da = 255 - sa;
-    uint32_t rb = (t & 0xFF00FF) * sa + (d & 0xFF00FF) * da + 0x7F007F;
-    uint32_t ag = ((t >> 8) & 0xFF00FF) * sa + ((d >> 8) & 0xFF00FF) * da + 0x7F007F;
-    rb = ((rb + 0x10001 + ((rb >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
-    ag = ((ag + 0x10001 + ((ag >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
-    return rb | ag << 8;
-}
-
-// A run of 32-bit texels over 32-bit pixels; an X8R8G8B8 target reads as opaque and
-// keeps its top byte 0. With SSE2 (every x86-64 processor) four pixels go at a time:
-// each byte c of texel and pixel in a 16-bit lane, (t * a + d * (255 - a) + 127)
-// never leaving 16 bits, divided by 255 as above.
-template <bool bNoAlpha>
-void BlendRun(uint32_t* dst, const uint32_t* src, int n, uint32_t force) {
-    int i = 0;
-#ifdef __SSE2__
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i all = _mm_set1_epi16(255), half = _mm_set1_epi16(127), one = _mm_set1_epi16(1);
-    const __m128i forced = _mm_set1_epi32(static_cast<int>(force));
-    const __m128i topByte = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    auto blend = [&](__m128i t, __m128i d) {
-        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(t, 0xFF), 0xFF);
-        __m128i v = _mm_add_epi16(
-            _mm_add_epi16(_mm_mullo_epi16(t, a), _mm_mullo_epi16(d, _mm_sub_epi16(all, a))), half);
-        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
-    };
-    for (; i + 4 <= n; i += 4) {
-        const __m128i t = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), forced);
-        // Four opaque texels are stored as they are, four clear ones leave the pixels.
-        const int alphas = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(t, topByte), topByte)) & 0x8888;
-        if (alphas == 0x8888) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
-                             bNoAlpha ? _mm_andnot_si128(topByte, t) : t);
-            continue;
-        }
-        if (alphas == 0 && _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(t, topByte), zero)) == 0xFFFF)
-            continue;
-        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-        if constexpr (bNoAlpha) d = _mm_or_si128(d, topByte);
-        const __m128i lo = blend(_mm_unpacklo_epi8(t, zero), _mm_unpacklo_epi8(d, zero));
-        const __m128i hi = blend(_mm_unpackhi_epi8(t, zero), _mm_unpackhi_epi8(d, zero));
-        __m128i out = _mm_packus_epi16(lo, hi);
-        if constexpr (bNoAlpha) {
-            // A pixel under a clear texel keeps even its unused top byte.
-            const __m128i clear = _mm_cmpeq_epi32(_mm_and_si128(t, topByte), zero);
-            const __m128i kept = _mm_and_si128(_mm_and_si128(clear, topByte),
-                                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i)));
-            out = _mm_or_si128(_mm_andnot_si128(topByte, out), kept);
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
-    }
-#endif
-    for (; i < n; ++i) {
-        const uint32_t t = src[i] | force;
-        if (t >> 24 == 0) continue;
-        const uint32_t out = BlendTexel(t, bNoAlpha ? dst[i] | 0xFF000000u : dst[i]);
-        dst[i] = bNoAlpha ? out & 0xFFFFFF : out;
-    }
-}
-
 // An upright rectangle of the target with the texel column and row of each of its
 // columns and rows.
 struct cTexelRect {
@@ -202,6 +134,9 @@ struct cTexelRect {
     const int* rows;
     int x0, x1, y0, y1;
     bool opaque, blends;
+    // The texture's runs of opaque and blended texels, or nullptr.
+    const cAlphaRuns* alphaRuns;
+    bool contiguous;  // the columns' texels lie side by side
 };
 
 template <eFastLayout T, eFastLayout D>
@@ -213,15 +148,20 @@ void CopyTexelRowsOf(const cTexelRect& r) {
     const bool opaque = r.opaque, blends = r.blends;
     const uint32_t force = opaque ? 0xFF000000u : 0;
     // 32-bit texels side by side (no stretching, no wrap) blend as whole runs.
-    bool runs =
-        T == eFastLayout::A8R8G8B8 && (D == eFastLayout::A8R8G8B8 || D == eFastLayout::X8R8G8B8) && blends;
-    for (int i = 1; i < x1 - x0 && runs; ++i) runs = columns[i] == columns[i - 1] + 1;
+    const bool runs = T == eFastLayout::A8R8G8B8 &&
+                      (D == eFastLayout::A8R8G8B8 || D == eFastLayout::X8R8G8B8) && blends && r.contiguous;
     // So do 1-bit alpha texels side by side onto 16-bit pixels.
     constexpr bool bRuns16 =
         T == eFastLayout::A1R5G5B5 &&
         (D == eFastLayout::A1R5G5B5 || D == eFastLayout::X1R5G5B5 || D == eFastLayout::R5G6B5);
-    bool runs16 = bRuns16;
-    for (int i = 1; i < x1 - x0 && runs16; ++i) runs16 = columns[i] == columns[i - 1] + 1;
+    const bool runs16 = bRuns16 && r.contiguous;
+    if (runs && r.alphaRuns && !opaque) {
+        // Texels that pass through, opaque and clear ones around the others, go as the
+        // texture's runs: opaque ones copied, clear ones never read.
+        r.alphaRuns->DrawRows(target.Row(y0) + static_cast<size_t>(x0) * 4, target.Pitch(), texels, rows,
+                              y1 - y0, columns[0], x1 - x0, D == eFastLayout::X8R8G8B8);
+        return;
+    }
     for (int y = y0; y < y1; ++y) {
         uint8_t* dstRow = target.Row(y);
         const uint8_t* texelRow = texels.Row(rows[y - y0]);
@@ -239,9 +179,9 @@ void CopyTexelRowsOf(const cTexelRect& r) {
             continue;
         }
         if (runs) {
-            BlendRun<D == eFastLayout::X8R8G8B8>(reinterpret_cast<uint32_t*>(dstRow) + x0,
-                                                 reinterpret_cast<const uint32_t*>(texelRow) + columns[0],
-                                                 x1 - x0, force);
+            BlendTexelRun(reinterpret_cast<uint32_t*>(dstRow) + x0,
+                          reinterpret_cast<const uint32_t*>(texelRow) + columns[0], x1 - x0, force,
+                          D == eFastLayout::X8R8G8B8);
             continue;
         }
         for (int x = x0; x < x1; ++x) {
@@ -253,7 +193,7 @@ void CopyTexelRowsOf(const cTexelRect& r) {
                 continue;
             }
             if (sa == 0) continue;
-            WriteArgb<D>(dstRow, x, BlendTexel(t, ReadArgb<D>(dstRow, x)));
+            WriteArgb<D>(dstRow, x, BlendTexelOver(t, ReadArgb<D>(dstRow, x)));
         }
     }
 }
@@ -313,6 +253,7 @@ struct cTexelSpan {
     int nCount = -1, nSize = 0;
     DWORD dwAddress = 0;
     std::vector<int> Indices;
+    bool bContiguous = false;  // each index is the one before plus 1
 
     const std::vector<int>& Of(float p0, float p1, float t0, float t1, int first, int last, int size,
                                DWORD address) {
@@ -325,6 +266,9 @@ struct cTexelSpan {
         for (int i = first; i < last; ++i)
             Indices[i - first] =
                 TexelIndexOf(t0 + (i - double(p0)) * (double(t1) - t0) / span, size, address);
+        bContiguous = true;
+        for (size_t i = 1; i < Indices.size() && bContiguous; ++i)
+            bContiguous = Indices[i] == Indices[i - 1] + 1;
         nCount = shiftable ? last - first : -1;
         dT0 = t0, dT1 = t1, dSpan = span, dOffset = offset, nSize = size, dwAddress = address;
         return Indices;
@@ -391,10 +335,17 @@ HRESULT IDirect3DSurface9::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DW
             return D3DERR_INVALIDCALL;
         bits = m_Pixels.Row(rect->top) + rect->left * m_Pixels.Layout().BytesPerPixel();
     }
+    DropAlphaRuns();
     m_bLocked = true;
     locked->pBits = bits;
     locked->Pitch = m_Pixels.Pitch();
     return D3D_OK;
+}
+
+const cAlphaRuns* IDirect3DSurface9::AlphaRuns() {
+    if (!m_pAlphaRuns && !m_bLocked && m_Pixels.Layout() == LayoutA8R8G8B8() && ++m_nDrawsSinceChange >= 2)
+        m_pAlphaRuns = std::make_unique<cAlphaRuns>(m_Pixels);
+    return m_pAlphaRuns.get();
 }
 
 HRESULT IDirect3DSurface9::UnlockRect() {
@@ -732,6 +683,7 @@ HRESULT IDirect3DDevice9::UpdateSurface(IDirect3DSurface9* src, const RECT* srcR
         p.y + h > dst->m_Pixels.Height())
         return D3DERR_INVALIDCALL;
     const int bpp = src->m_Pixels.Layout().BytesPerPixel();
+    dst->DropAlphaRuns();
     for (LONG y = 0; y < h; ++y)
         std::memcpy(dst->m_Pixels.Row(p.y + y) + p.x * bpp, src->m_Pixels.Row(r.top + y) + r.left * bpp,
                     static_cast<size_t>(w) * bpp);
@@ -745,6 +697,7 @@ HRESULT IDirect3DDevice9::GetRenderTargetData(IDirect3DSurface9* renderTarget, I
         renderTarget->m_Desc.Width != dst->m_Desc.Width || renderTarget->m_Desc.Height != dst->m_Desc.Height)
         return D3DERR_INVALIDCALL;
     const int bytes = renderTarget->m_Pixels.Width() * renderTarget->m_Pixels.Layout().BytesPerPixel();
+    dst->DropAlphaRuns();
     for (int y = 0; y < renderTarget->m_Pixels.Height(); ++y)
         std::memcpy(dst->m_Pixels.Row(y), renderTarget->m_Pixels.Row(y), bytes);
     return D3D_OK;
@@ -777,6 +730,7 @@ HRESULT IDirect3DDevice9::EndScene() {
 
 HRESULT IDirect3DDevice9::Clear(DWORD count, const D3DRECT* rects, DWORD flags, DWORD color, float, DWORD) {
     if (!(flags & D3DCLEAR_TARGET) || !m_pRenderTarget || Lost()) return D3D_OK;
+    m_pRenderTarget->DropAlphaRuns();
     cPixelBuffer& target = m_pRenderTarget->m_Pixels;
     const uint32_t value = ArgbToLayout(target.Layout(), color);
     if (count == 0 || !rects) {
@@ -861,7 +815,8 @@ bool FetchVertex(const std::vector<uint8_t>& bytes, uint64_t at, cQuadVertex& v)
 HRESULT IDirect3DDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
     UINT n = VerticesFor(type, primitiveCount);
     if (!n || !m_pStream || m_nStreamStride < sizeof(cQuadVertex)) return D3DERR_INVALIDCALL;
-    std::vector<cQuadVertex> vertices(n);
+    std::vector<cQuadVertex>& vertices = m_Vertices;  // kept from draw to draw: no allocation
+    vertices.resize(n);
     for (UINT i = 0; i < n; ++i) {
         uint64_t at = m_nStreamOffset + uint64_t{startVertex + i} * m_nStreamStride;
         if (!FetchVertex(m_pStream->m_Bytes, at, vertices[i])) return D3DERR_INVALIDCALL;
@@ -873,7 +828,8 @@ HRESULT IDirect3DDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int baseVe
                                                UINT startIndex, UINT primitiveCount) {
     UINT n = VerticesFor(type, primitiveCount);
     if (!n || !m_pStream || !m_pIndices || m_nStreamStride < sizeof(cQuadVertex)) return D3DERR_INVALIDCALL;
-    std::vector<cQuadVertex> vertices(n);
+    std::vector<cQuadVertex>& vertices = m_Vertices;  // kept from draw to draw: no allocation
+    vertices.resize(n);
     const auto& indices = m_pIndices->m_Bytes;
     for (UINT i = 0; i < n; ++i) {
         uint64_t ia = (uint64_t{startIndex} + i) * 2;
@@ -890,7 +846,8 @@ HRESULT IDirect3DDevice9::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveC
                                           UINT stride) {
     UINT n = VerticesFor(type, primitiveCount);
     if (!n || !data || stride < sizeof(cQuadVertex)) return D3DERR_INVALIDCALL;
-    std::vector<cQuadVertex> vertices(n);
+    std::vector<cQuadVertex>& vertices = m_Vertices;  // kept from draw to draw: no allocation
+    vertices.resize(n);
     for (UINT i = 0; i < n; ++i)
         std::memcpy(&vertices[i], static_cast<const uint8_t*>(data) + size_t{i} * stride,
                     sizeof(cQuadVertex));
@@ -902,6 +859,7 @@ HRESULT IDirect3DDevice9::DrawSequence(D3DPRIMITIVETYPE type, UINT primitiveCoun
     if (m_dwFVF != (D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1) || !m_pRenderTarget)
         return D3DERR_INVALIDCALL;
     if (Lost()) return D3D_OK;
+    m_pRenderTarget->DropAlphaRuns();
     if (type == D3DPT_TRIANGLESTRIP && primitiveCount == 2 && DrawRectangle(v[0], v[1], v[2], v[3]))
         return D3D_OK;
     for (UINT i = 0; i < primitiveCount; ++i) {
@@ -1049,9 +1007,13 @@ bool IDirect3DDevice9::DrawRectangle(const cQuadVertex& a, const cQuadVertex& b,
     const cPixelLayout& layout = target.Layout();
     const int copies = CopiesTexels(a.diffuse);
     const bool blends = m_RenderStates[D3DRS_ALPHABLENDENABLE] != 0;
+    const cAlphaRuns* alphaRuns =
+        texels && copies == kCopyTexels && blends && texture->m_pLevel != m_pRenderTarget
+            ? texture->m_pLevel->AlphaRuns()
+            : nullptr;
     if (texels && copies != kShadeAll &&
-        CopyTexelRows(
-            {target, *texels, columns.data(), rows.data(), x0, x1, y0, y1, copies == kCopyOpaque, blends}))
+        CopyTexelRows({target, *texels, columns.data(), rows.data(), x0, x1, y0, y1, copies == kCopyOpaque,
+                       blends, alphaRuns, s_Columns.bContiguous}))
         return true;
     const cQuadSpanDraw spans{&target,
                               texels,

@@ -48,6 +48,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/alpha_runs.h"
 #include "platform/pixel_layout.h"
 #include "platform/win_graphics_types.h"
 
@@ -254,8 +255,11 @@ public:
     HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags);
     HRESULT UnlockRect();
 
-    // The picture (tests and the device's own copies).
-    cPixelBuffer& Pixels() { return m_Pixels; }
+    // The picture (tests and the device's own copies); the caller may write it.
+    cPixelBuffer& Pixels() {
+        DropAlphaRuns();
+        return m_Pixels;
+    }
     const D3DSURFACE_DESC& Desc() const { return m_Desc; }
 
 private:
@@ -263,6 +267,14 @@ private:
     friend class IDirect3DTexture9;
     IDirect3DSurface9() = default;
     ~IDirect3DSurface9();
+    // The runs of opaque and blended texels of an A8R8G8B8 picture, made at its second
+    // draw since it last changed (nullptr before, or while locked); every write of the
+    // picture drops them.
+    const cAlphaRuns* AlphaRuns();
+    void DropAlphaRuns() {
+        m_pAlphaRuns.reset();
+        m_nDrawsSinceChange = 0;
+    }
 
     ULONG m_nRef = 1;
     IDirect3DTexture9* m_pContainer = nullptr;  // a texture level counts on its texture
@@ -272,6 +284,8 @@ private:
     bool m_bLocked = false;
     int64_t m_nVideoBytes = 0;
     std::shared_ptr<std::atomic<int>> m_pPoolCount;  // set on a default-pool object the device counts
+    std::unique_ptr<cAlphaRuns> m_pAlphaRuns;
+    int m_nDrawsSinceChange = 0;
 };
 
 class IDirect3DTexture9 {
@@ -419,6 +433,7 @@ private:
     // thread while the game thread draws, hence atomic.
     std::atomic<int> m_nLost{0};
     std::shared_ptr<std::atomic<int>> m_pPoolCount = std::make_shared<std::atomic<int>>(0);
+    std::vector<cQuadVertex> m_Vertices;  // the vertices of the draw being made
 };
 
 class IDirect3D9 {

@@ -511,3 +511,130 @@ TEST_F(cQuadDeviceTest, UprightQuadsDrawWhatTheirTrianglesDraw) {
         TearDown();
     }
 }
+
+// A texture's runs of opaque and half-clear texels are made at its second draw and
+// dropped whenever it changes: every draw, with or without them, shows what the
+// quad's triangles show, at the edge alphas, cut on each side, mirrored, onto either
+// 32-bit target; under a clear texel even an X8R8G8B8 pixel's unused byte stays.
+TEST_F(cQuadDeviceTest, BlendedTexelRunsDrawWhatTheirTrianglesDraw) {
+    constexpr int kW = 32, kH = 8, kBackW = 32, kBackH = 8;
+    const uint32_t alphas[] = {0, 1, 127, 128, 254, 255};
+    // Row y holds runs of every length from 1 to 9 in turn, each of one alpha.
+    auto texelsOf = [&](uint32_t salt) {
+        std::vector<uint32_t> texels(kW * kH);
+        uint32_t seed = salt;
+        for (int y = 0; y < kH; ++y) {
+            int x = 0, length = 1 + y, kind = y;
+            while (x < kW) {
+                for (int i = 0; i < length && x < kW; ++i, ++x) {
+                    seed = seed * 1103515245u + 12345u;
+                    texels[y * kW + x] = alphas[kind % 6] << 24 | (seed >> 8 & 0xFFFFFF);
+                }
+                length = length % 9 + 1;
+                kind += 1 + y % 2;
+            }
+        }
+        return texels;
+    };
+    struct Quad {
+        float x, y, w, h, u0, v0, u1, v1;
+    };
+    const Quad quads[] = {
+        {1, 1, 22, 6, 3.0f / kW, 0, 25.0f / kW, 6.0f / kH},  // one to one
+        {-5, 0, 26, 8, 0, 0, 26.0f / kW, 1},                 // cut on the left, inside runs
+        {17, -2, 20, 8, 11.0f / kW, 0, 31.0f / kW, 1},       // cut on the right and top
+        {2, 2, 20, 5, 20.0f / kW, 1.0f / kH, 0, 6.0f / kH},  // mirrored
+        {4, 0, 24, 8, 5.0f / kW, 0, 29.0f / kW, 4.0f / kH},  // rows repeated
+    };
+    struct Target {
+        D3DFORMAT format;
+        bool bTexture;  // a render-target texture, else the back buffer
+    };
+    for (const Target& target : {Target{D3DFMT_X8R8G8B8, false}, Target{D3DFMT_A8R8G8B8, true}}) {
+        Start(D3DFMT_X8R8G8B8, kBackW, kBackH);
+        IDirect3DTexture9* drawn = nullptr;
+        IDirect3DSurface9* surface = m_pBack;
+        if (target.bTexture) {
+            ASSERT_EQ(m_pDevice->CreateTexture(kBackW, kBackH, 1, D3DUSAGE_RENDERTARGET, target.format,
+                                               D3DPOOL_DEFAULT, &drawn, nullptr),
+                      D3D_OK);
+            drawn->GetSurfaceLevel(0, &surface);
+            m_pDevice->SetRenderTarget(0, surface);
+        }
+        IDirect3DTexture9* t = Texture(D3DFMT_A8R8G8B8, kW, kH, texelsOf(1));
+        m_pDevice->SetTexture(0, t);
+        m_pDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+        m_pDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+        // The pixels before each draw: any value, the unused byte too.
+        auto fill = [&] {
+            uint32_t seed = 99;
+            for (int y = 0; y < kBackH; ++y)
+                for (int x = 0; x < kBackW; ++x) {
+                    seed = seed * 1103515245u + 12345u;
+                    surface->Pixels().Set(x, y, seed ^ seed >> 13);
+                }
+        };
+        auto draw = [&](const Quad& q, D3DPRIMITIVETYPE type) {
+            fill();
+            const cQuadVertex v[4] = {{q.x - 0.5f, q.y - 0.5f, 0, 1, 0xFFFFFFFF, q.u0, q.v0},
+                                      {q.x - 0.5f, q.y + q.h - 0.5f, 0, 1, 0xFFFFFFFF, q.u0, q.v1},
+                                      {q.x + q.w - 0.5f, q.y - 0.5f, 0, 1, 0xFFFFFFFF, q.u1, q.v0},
+                                      {q.x + q.w - 0.5f, q.y + q.h - 0.5f, 0, 1, 0xFFFFFFFF, q.u1, q.v1}};
+            const cQuadVertex list[6] = {v[0], v[1], v[2], v[1], v[2], v[3]};
+            EXPECT_EQ(m_pDevice->DrawPrimitiveUP(type, 2, type == D3DPT_TRIANGLESTRIP ? v : list,
+                                                 sizeof(cQuadVertex)),
+                      D3D_OK);
+            std::vector<uint32_t> shown;
+            for (int y = 0; y < kBackH; ++y)
+                for (int x = 0; x < kBackW; ++x) shown.push_back(surface->Pixels().Get(x, y));
+            return shown;
+        };
+        // The triangles write every pixel they cover whole; the quad leaves the unused
+        // byte of a pixel under a clear texel as it was.
+        const uint32_t mask = target.format == D3DFMT_X8R8G8B8 ? 0xFFFFFFu : 0xFFFFFFFFu;
+        for (uint32_t salt : {1u, 2u}) {
+            for (const Quad& q : quads) {
+                SCOPED_TRACE(testing::Message() << "target " << target.format << " texels " << salt
+                                                << " quad at " << q.x << "," << q.y);
+                const std::vector<uint32_t> triangles = draw(q, D3DPT_TRIANGLELIST);
+                const std::vector<uint32_t> first = draw(q, D3DPT_TRIANGLESTRIP);
+                const std::vector<uint32_t> second = draw(q, D3DPT_TRIANGLESTRIP);
+                ASSERT_EQ(first, second);
+                for (size_t i = 0; i < triangles.size(); ++i)
+                    ASSERT_EQ(first[i] & mask, triangles[i] & mask)
+                        << "pixel " << i % kBackW << "," << i / kBackW;
+            }
+            // New texels through a lock: the next draws show them, not the old runs.
+            D3DLOCKED_RECT locked;
+            ASSERT_EQ(t->LockRect(0, &locked, nullptr, 0), D3D_OK);
+            const std::vector<uint32_t> next = texelsOf(7);
+            for (int y = 0; y < kH; ++y)
+                std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch, &next[y * kW], kW * 4);
+            t->UnlockRect(0);
+        }
+        // A clear texel leaves the whole pixel, an opaque or half-clear one clears the
+        // unused byte of an X8R8G8B8 pixel.
+        if (!target.bTexture) {
+            fill();
+            std::vector<uint32_t> filled;
+            for (int y = 0; y < kBackH; ++y)
+                for (int x = 0; x < kBackW; ++x) filled.push_back(surface->Pixels().Get(x, y));
+            const std::vector<uint32_t> shown = draw(quads[0], D3DPT_TRIANGLESTRIP);
+            const std::vector<uint32_t> texels = texelsOf(7);
+            for (int y = 0; y < 6; ++y)
+                for (int x = 0; x < 22; ++x) {
+                    const size_t at = (1 + y) * kBackW + 1 + x;
+                    if (texels[y * kW + 3 + x] >> 24 == 0)
+                        EXPECT_EQ(shown[at], filled[at]);
+                    else
+                        EXPECT_EQ(shown[at] >> 24, 0u);
+                }
+        }
+        t->Release();
+        if (drawn) {
+            surface->Release();
+            drawn->Release();
+        }
+        TearDown();
+    }
+}

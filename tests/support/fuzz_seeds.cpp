@@ -9,7 +9,9 @@
 
 #include "tests/content/database_fixtures.h"
 #include "tests/content/stage_fixtures.h"
+#include "tests/frontend/progress_fixtures.h"
 #include "tests/frontend/ranking_fixtures.h"
+#include "tests/frontend/system_data_fixtures.h"
 #include "tests/frontend/world_map_fixtures.h"
 #include "tests/platform/bmp_fixture.h"
 #include "tests/support/byte_writer.h"
@@ -105,6 +107,19 @@ void AddRankings(Seeds& seeds) {
     seeds["ranking"].push_back(RankingFileBytes(180, {EmptyRankingTable(0, 2), EmptyRankingTable(1, 1)}));
 }
 
+// "System.dat" of the current version with its keys, and of an old one its upgrades
+// start from; a story slot of the current version and of one before the later fields.
+void AddSettingsAndSlots(Seeds& seeds) {
+    sysfix::SystemFile system;
+    system.keys = {{0, "Direct3D", 1}, {1, "Font", 0}};
+    seeds["system"].push_back(ByteWriter().U32(system.version).Append(system.Image()));
+    system.version = 186;
+    system.keys.clear();
+    seeds["system"].push_back(ByteWriter().U32(system.version).Append(system.Image()));
+    for (int32_t version : {DATA_VERSION, 500})
+        seeds["storyslot"].push_back(ByteWriter().U32(version).Append(progfix::ProgressImage(version)));
+}
+
 void AddBitmaps(Seeds& seeds) {
     seeds["bitmap"].push_back(BuildBmp(Bmp24(3, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0, 0xFFFFFF, 0x808080})));
     for (int nBits : {1, 4, 8, 16, 32}) {
@@ -130,6 +145,7 @@ int main(int argc, char** argv) {
     AddBitmaps(seeds);
     AddWorldMaps(seeds);
     AddRankings(seeds);
+    AddSettingsAndSlots(seeds);
     for (const auto& [kind, list] : seeds) {
         const std::filesystem::path folder = std::filesystem::path(argv[1]) / kind;
         std::filesystem::create_directories(folder);
