@@ -46,8 +46,9 @@ struct cMidiOut {
 };
 
 cMidiOut& Out() {
-    static cMidiOut s_Out;
-    return s_Out;
+    // Never destroyed: players held by globals may still close streams at exit.
+    static cMidiOut* s_Out = new cMidiOut;
+    return *s_Out;
 }
 
 // Caller holds the lock.

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/file_system.h"
+#include "platform/music_output.h"
 
 namespace {
 
@@ -68,9 +69,12 @@ void SetCreateVoxForTests(VOXCREATEPROC proc) {
     g_lpCreateVox = proc;
 }
 
-cOggVoxPlayer::cOggVoxPlayer() : m_pVorbis(std::make_unique<OggVorbis_File>()) {}
+cOggVoxPlayer::cOggVoxPlayer() : m_pVorbis(std::make_unique<OggVorbis_File>()) {
+    MusicAddVoxPlayer(this);
+}
 
 cOggVoxPlayer::~cOggVoxPlayer() {
+    MusicRemoveVoxPlayer(this);
     std::lock_guard<std::mutex> lock(m_Mutex);
     ClearLocked();
 }
