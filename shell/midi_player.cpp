@@ -51,6 +51,16 @@ int32_t cMidiPlayer::State() const {
     return m_nState;
 }
 
+bool cMidiPlayer::IsRefillPending() const {
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    if (!m_hStream || m_nState != 1 || m_bClosing) return false;
+    int queued = 0;
+    for (int i = 0; i < m_nBuffers; ++i)
+        if (m_lpHeaders[i].dwFlags & MHDR_INQUEUE) ++queued;
+    if (queued == 0) return true;
+    return queued < m_nBuffers && static_cast<DWORD>(m_nPos) < ImageEnd();
+}
+
 int32_t cMidiPlayer::Position() const {
     std::lock_guard<std::recursive_mutex> lock(m_Lock);
     return m_nPos;

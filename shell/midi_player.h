@@ -31,6 +31,9 @@ public:
     // The system's text for a stream error.
     static std::string ErrorText(MMRESULT code);
 
+    // Playing, and a refill (or the end's stop or restart) is due from the callback
+    // thread: a renderer faster than real time waits for this to clear.
+    bool IsRefillPending() const;
     int32_t State() const;
     int32_t Position() const;
     HMIDISTRM Stream() const { return m_hStream; }

@@ -65,12 +65,8 @@ protected:
     // buffers queued, or the rest of the song queued, or the stream rewound.
     void Render(cMidiPlayer& player, int nFrames, int nBlock = 1000) {
         std::vector<float> out(2 * nBlock);
-        const int32_t end = static_cast<int32_t>(player.Image()->size());
         while (nFrames > 0) {
-            ASSERT_TRUE(WaitFor([&] {
-                int queued = MidiOutQueuedBuffers();
-                return queued == 2 || (queued == 1 && player.Position() >= end) || player.State() != 1;
-            }));
+            ASSERT_TRUE(WaitFor([&] { return !player.IsRefillPending(); }));
             int n = std::min(nFrames, nBlock);
             MidiOutRender(out.data(), n);
             nFrames -= n;
