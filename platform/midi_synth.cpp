@@ -77,9 +77,15 @@ bool IsFile(const std::string& path) {
     return !path.empty() && std::filesystem::is_regular_file(path, ec);
 }
 
+const std::vector<std::string>* g_lpSearchForTests = nullptr;
+
 std::vector<std::string> SoundFontCandidates() {
     std::vector<std::string> list;
     if (const char* env = std::getenv("PLAYER_SOUNDFONT")) list.emplace_back(env);
+    if (g_lpSearchForTests) {
+        list.insert(list.end(), g_lpSearchForTests->begin(), g_lpSearchForTests->end());
+        return list;
+    }
     for (const char* p : {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/FluidR3_GM.sf2",
                           "/usr/share/sounds/sf3/default-GM.sf3", "/usr/share/sounds/sf3/FluidR3_GM.sf3",
                           "/usr/share/soundfonts/default.sf2", "/usr/share/soundfonts/FluidR3_GM.sf2",
@@ -100,6 +106,10 @@ void QuietFluidLog() {
 }
 
 }  // namespace
+
+void SetSoundFontSearchForTests(const std::vector<std::string>* list) {
+    g_lpSearchForTests = list;
+}
 
 std::string FindSoundFont() {
     for (const std::string& path : SoundFontCandidates())

@@ -6,12 +6,15 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/midi_stream.h"
 
 // The sound font to use: $PLAYER_SOUNDFONT, else the General MIDI fonts of the
 // Debian packages (sf2, then sf3, then /usr/share/soundfonts). Empty when none exists.
 std::string FindSoundFont();
+// Tests: the places searched after $PLAYER_SOUNDFONT (null: the Debian ones).
+void SetSoundFontSearchForTests(const std::vector<std::string>* list);
 // A synthesizer at the rate with the first sound font of the search that loads; null
 // when none does. soundFont receives the path used.
 std::unique_ptr<cMidiSink> CreateSynthSink(int nRate, std::string* soundFont);

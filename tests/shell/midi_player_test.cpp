@@ -12,9 +12,11 @@
 #include <fstream>
 
 #include "platform/clock.h"
+#include "platform/midi_synth.h"
 #include "shell/report_log.h"
 #include "tests/support/midi_recorder.h"
 #include "tests/support/midi_writer.h"
+#include "tests/support/sf2_writer.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -294,4 +296,37 @@ TEST_F(MidiPlayerTest, ChannelsPlayOnlyTheLowerCaseExtension) {
     EXPECT_EQ(channels.m_vPlayers[0]->State(), 2);
     channels.Stop(0);
     EXPECT_EQ(channels.m_vPlayers[0]->State(), 0);
+}
+
+// The synthesizer made at the first open: the sound font used is logged once; without
+// one the open fails with a line saying so and the player is silent.
+TEST_F(MidiPlayerTest, TheFirstOpenMakesTheSynthesizerOrSaysThereIsNoSoundFont) {
+    MidiOutSetSink(nullptr, 0);
+    const std::vector<std::string> none;
+    SetSoundFontSearchForTests(&none);
+    unsetenv("PLAYER_SOUNDFONT");
+    MidiTrackWriter t;
+    t.Event(0, {0x90, 0x3C, 0x64}).End(96);
+    auto player = Load(MidiFile(0, 96, {t}));
+    EXPECT_EQ(player->Stream(), nullptr);
+    EXPECT_EQ(Log(), "Midi song.mid Open " + cMidiPlayer::ErrorText(MIDIERR_NODEVICE) + "\r\n");
+    player->Play(1);
+    EXPECT_EQ(player->State(), 1);
+    player.reset();
+
+    ReportLogInit("Report_Game.txt");
+    ASSERT_TRUE(TinySoundFont().WriteTo(m_Dir.File("tiny.sf2")));
+    ASSERT_EQ(setenv("PLAYER_SOUNDFONT", m_Dir.File("tiny.sf2").c_str(), 1), 0);
+    player = Load(MidiFile(0, 96, {t}));
+    auto second = std::make_unique<cMidiPlayer>("song.mid");
+    EXPECT_NE(player->Stream(), nullptr);
+    EXPECT_EQ(Log(), "Midi SoundFont " + m_Dir.File("tiny.sf2") + "\r\n");
+    unsetenv("PLAYER_SOUNDFONT");
+    SetSoundFontSearchForTests(nullptr);
+    player->Play(0);
+    std::vector<float> out(2 * 4410);
+    MidiOutRender(out.data(), 4410);
+    float peak = 0;
+    for (float v : out) peak = std::max(peak, std::abs(v));
+    EXPECT_GT(peak, 0.01f);
 }
