@@ -330,3 +330,26 @@ TEST_F(MidiPlayerTest, TheFirstOpenMakesTheSynthesizerOrSaysThereIsNoSoundFont) 
     for (float v : out) peak = std::max(peak, std::abs(v));
     EXPECT_GT(peak, 0.01f);
 }
+
+TEST_F(MidiPlayerTest, ATempoOfZeroCountsAsOneMicrosecondAndAnEmptyLoopRestartsOnceABlock) {
+    MidiTrackWriter t;
+    t.Tempo(0, 0).Event(96000, {0x90, 0x3C, 0x64}).Tempo(0, 500000).Event(1, {0x80, 0x3C, 0x00}).End(0);
+    auto player = Load(MidiFile(0, 96, {t}));
+    player->Play(0);
+    Render(*player, 1000);
+    auto events = m_Recorder->Events();
+    ASSERT_GE(events.size(), 4u);
+    EXPECT_EQ(events[1].nSample, 48u);  // 1 us a quarter: 96000 ticks are 1 ms
+    EXPECT_EQ(events[3].nSample, events[1].nSample + 250);
+    player.reset();
+
+    m_Recorder = InstallMidiRecorder(48000);
+    MidiTrackWriter empty;
+    empty.End(0);
+    player = Load(MidiFile(0, 96, {empty}));
+    player->Play(1);
+    Render(*player, 5 * 1000);
+    size_t ends = m_Recorder->Count();
+    EXPECT_GE(ends, 1u);
+    EXPECT_LE(ends, 5u);
+}
