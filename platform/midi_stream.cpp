@@ -156,6 +156,19 @@ void ReturnAllBuffers(HMIDISTRM__* s) {
     s->nTick = 0;
 }
 
+// Pause and stop: the clock held and every note silenced; a stop also returns the
+// buffers and rewinds.
+MMRESULT HaltStream(HMIDISTRM hStream, bool bRewind) {
+    cMidiOut& out = Out();
+    std::lock_guard<std::mutex> lock(out.mutex);
+    HMIDISTRM__* s = Find(hStream);
+    if (!s) return MMSYSERR_INVALHANDLE;
+    s->bPlaying = false;
+    if (bRewind) ReturnAllBuffers(s);
+    if (out.sink) out.sink->AllNotesOff();
+    return MMSYSERR_NOERROR;
+}
+
 }  // namespace
 
 MMRESULT midiStreamOpen(HMIDISTRM* phStream, UINT* puDeviceID, DWORD cMidi, DWORD_PTR dwCallback,
@@ -252,24 +265,11 @@ MMRESULT midiStreamRestart(HMIDISTRM hStream) {
 }
 
 MMRESULT midiStreamPause(HMIDISTRM hStream) {
-    cMidiOut& out = Out();
-    std::lock_guard<std::mutex> lock(out.mutex);
-    HMIDISTRM__* s = Find(hStream);
-    if (!s) return MMSYSERR_INVALHANDLE;
-    s->bPlaying = false;
-    if (out.sink) out.sink->AllNotesOff();
-    return MMSYSERR_NOERROR;
+    return HaltStream(hStream, false);
 }
 
 MMRESULT midiStreamStop(HMIDISTRM hStream) {
-    cMidiOut& out = Out();
-    std::lock_guard<std::mutex> lock(out.mutex);
-    HMIDISTRM__* s = Find(hStream);
-    if (!s) return MMSYSERR_INVALHANDLE;
-    s->bPlaying = false;
-    ReturnAllBuffers(s);
-    if (out.sink) out.sink->AllNotesOff();
-    return MMSYSERR_NOERROR;
+    return HaltStream(hStream, true);
 }
 
 MMRESULT midiOutReset(HMIDIOUT hmo) {
