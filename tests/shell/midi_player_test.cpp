@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/clock.h"
 #include "platform/midi_synth.h"
@@ -255,6 +256,7 @@ TEST_F(MidiPlayerTest, DivisionZeroIsRefusedAndTheStreamKeepsItsOwn) {
 }
 
 TEST_F(MidiPlayerTest, CloseEndsTheCallbackThread) {
+    std::thread([] {}).join();  // a sanitizer starts its own thread with the first one
     int before = ThreadCount();
     MidiTrackWriter t;
     t.Event(0, {0x90, 0x3C, 0x64}).End(96);
@@ -268,6 +270,7 @@ TEST_F(MidiPlayerTest, CloseEndsTheCallbackThread) {
 }
 
 TEST_F(MidiPlayerTest, ARefusedFileHasNoStreamAndNoThread) {
+    std::thread([] {}).join();
     int before = ThreadCount();
     auto player = Load(ByteWriter().Bytes("RIFF"));
     EXPECT_EQ(player->Image(), nullptr);
