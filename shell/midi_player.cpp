@@ -287,9 +287,12 @@ void cMidiPlayer::OnPositionCallback(MIDIHDR* h) {
     if (m_bClosing || !h || (h->dwFlags & MHDR_INQUEUE)) return;
     DWORD event = ReadDword(h->lpData + h->dwOffset + 8);
     if ((event & 0x00FFFFFF) == kEndOfTrackWord) {
-        if (m_nState != 1) return;  // stopped or paused since: no restart behind the caller's back
+        // Stopped since: already rewound. Paused since: rewound, and no restart behind
+        // the caller's back.
+        if (m_nState == 0) return;
+        bool bRestart = m_nState == 1 && m_bLoop;
         Stop(0);
-        if (m_bLoop) Play(1);
+        if (bRestart) Play(1);
     } else if (static_cast<DWORD>(m_nPos) < ImageEnd()) {
         QueueBuffer();
     }
