@@ -35,6 +35,7 @@ protected:
     cBgmTrackTable m_SavedNames = BgmTrackTable;
     std::vector<int32_t> m_SavedScene = g_SystemData.m_vecSceneBgm;
     std::vector<uint8_t> m_SavedLoop = g_SystemData.m_vecSceneBgmLoop;
+    std::vector<cBgmRecord> m_SavedBgm = g_Database.m_vBgm;
 
     void SetUp() override {
         ASSERT_EQ(ReportLogInit("Report_Game.txt"), 1);
@@ -58,7 +59,7 @@ protected:
         MidiOutSetSink(nullptr, 0);
         SetSoundFontSearchForTests(nullptr);
         unsetenv("PLAYER_SOUNDFONT");
-        g_Database.m_vBgm.clear();
+        g_Database.m_vBgm = m_SavedBgm;
         g_SystemData.m_vecSceneBgm = m_SavedScene;
         g_SystemData.m_vecSceneBgmLoop = m_SavedLoop;
         BgmTrackTable = m_SavedNames;
