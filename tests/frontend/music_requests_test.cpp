@@ -6,13 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
 #include "content/database.h"
+#include "frontend/game_init.h"
 #include "frontend/progress_state.h"
 #include "frontend/system_data.h"
+#include "platform/clock.h"
+#include "platform/message_queue.h"
 #include "platform/midi_synth.h"
 #include "platform/music_output.h"
+#include "platform/window.h"
+#include "shell/main_window.h"
 #include "shell/music.h"
 #include "shell/report_log.h"
 #include "tests/support/midi_writer.h"
@@ -104,4 +111,51 @@ TEST_F(MusicRequestsTest, TheStageSlotKeepsItsEntryAndLoopsByTheProgressValue) {
     EXPECT_EQ(MixPeak(), 0);
     PlayBgmRequest(7, 1);  // no such slot
     EXPECT_EQ(g_Music.m_nTrack, 4);
+}
+
+// The request as the game thread sends it to the main window, whose hooks the start-up
+// installs: the window thread plays the music and the device's mix holds it.
+TEST_F(MusicRequestsTest, AMusicRequestToTheMainWindowStartsMidiAndOgg) {
+    SetWindowThread();
+    ResetWindowTable();
+    WNDCLASSEXA wc;
+    wc.lpfnWndProc = MainWndProc;
+    wc.lpszClassName = "Vanteco4";
+    ASSERT_TRUE(RegisterClassExA(&wc));
+    g_hWnd = CreateWindowExA(0, "Vanteco4", "", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr);
+    ASSERT_NE(g_hWnd, nullptr);
+    InstallShellServices();
+    auto sendFromGameThread = [](WPARAM slot, LPARAM entry) {
+        std::atomic<int> done{0};
+        std::thread game([&] {
+            SendMessageA(g_hWnd, UM_PLAYBGM, slot, entry);
+            done = 1;
+        });
+        while (!done) {
+            MSG m;
+            if (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageA(&m);
+            else
+                Sleep(1);
+        }
+        game.join();
+    };
+    sendFromGameThread(0, 0);
+    EXPECT_EQ(g_Music.m_vPlayerKind[0], 2);
+    EXPECT_GT(MixPeak(), 300);
+    sendFromGameThread(4, 2);
+    EXPECT_EQ(g_Music.m_vPlayerKind[0], 1);
+    MixPeak();
+    EXPECT_GT(MixPeak(), 10000);
+    SendMessageA(g_hWnd, WM_CLOSE, 0, 0);  // stops the music on its way out
+    MixPeak();
+    EXPECT_LT(MixPeak(), 50);
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    MainWindowHooks() = cMainWindowHooks{};
+    g_hWnd = nullptr;
+    g_MainWindow.m_hWnd = nullptr;
+    ResetWindowTable();
+    CancelShutdownForTests();
 }
