@@ -5,12 +5,21 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/audio_device.h"
 #include "platform/midi_stream.h"
 #include "platform/vox_player.h"
 
 namespace {
 
+class cMusicVoice final : public cAudioVoiceSource {
+public:
+    void RenderAdd(int32_t* pMix, int nFrames, int nRate) override { MusicRenderAdd(pMix, nFrames, nRate); }
+};
+
 struct cMusicOutput {
+    std::mutex joinMutex;  // taken apart from the render's lock: joining takes the mixer's
+    bool bJoined = false;
+    cMusicVoice voice;
     std::mutex mutex;
     std::vector<cOggVoxPlayer*> players;
     std::vector<float> midi;
@@ -23,6 +32,26 @@ cMusicOutput& Output() {
 }
 
 }  // namespace
+
+bool MusicOutputJoin() {
+    cMusicOutput& out = Output();
+    std::lock_guard<std::mutex> lock(out.joinMutex);
+    if (out.bJoined) return true;
+    if (!AudioDeviceOpen()) return false;
+    MidiOutSetRate(AudioDeviceRate());
+    AudioDeviceMixer().AddSource(&out.voice);
+    out.bJoined = true;
+    return true;
+}
+
+void MusicOutputLeave() {
+    cMusicOutput& out = Output();
+    std::lock_guard<std::mutex> lock(out.joinMutex);
+    if (!out.bJoined) return;
+    AudioDeviceMixer().RemoveSource(&out.voice);
+    AudioDeviceClose();
+    out.bJoined = false;
+}
 
 void MusicRenderAdd(int32_t* pMix, int nFrames, int nRate) {
     if (nFrames <= 0) return;

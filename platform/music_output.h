@@ -1,7 +1,7 @@
 // platform/music_output.h
-// The music as one voice of the audio mix: every MIDI stream (through the
+// The music as one voice source of the audio mixer: every MIDI stream (through the
 // synthesizer) and every Ogg player that is playing, rendered together at the
-// output rate. Ogg players enter the list when they are made and leave it before
+// output rate under the mixer's lock. Ogg players enter the list when they are made and leave it before
 // they are freed; the list's lock is held for the whole render, so a player that
 // left is never rendered again.
 #pragma once
@@ -9,6 +9,13 @@
 #include <cstdint>
 
 class cOggVoxPlayer;
+
+// Opens the audio device for the music and joins its mix as one voice source (the
+// synthesizer is then made at the device's rate); false when no device opens. A
+// second join does nothing.
+bool MusicOutputJoin();
+// Leaves the mix and closes the music's use of the device.
+void MusicOutputLeave();
 
 // Adds nFrames stereo frames at nRate (16-bit scale) to pMix.
 void MusicRenderAdd(int32_t* pMix, int nFrames, int nRate);

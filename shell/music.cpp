@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/music_output.h"
 #include "shell/checked_access.h"
 #include "shell/message_boxes.h"
 #include "shell/path_util.h"
@@ -110,6 +111,7 @@ void cVox::Release() {
 int cMusic::Init(int nChannels, char (*oggNames)[kOggNameSize], char (*midiNames)[kMidiNameSize],
                  int nTracks) {
     m_bInit = 1;
+    MusicOutputJoin();  // without a device the music is silent, nothing else changes
     m_Midi.m_vPlayers.clear();
     m_lpOggNames = oggNames;
     m_lpMidiNames = midiNames;
@@ -209,5 +211,6 @@ void cMusic::Release() {
     m_Vox.Release();
     for (auto& p : m_Midi.m_vPlayers) p.reset();
     m_Midi.m_vPlayers.clear();
+    MusicOutputLeave();
     m_bInit = 0;
 }

@@ -1,6 +1,7 @@
 // tests/frontend/music_requests_test.cpp
 // The music requests over the real manager: MIDI through a synthesizer on a
-// byte-written sound font, Ogg from a file the test encodes, the mix rendered.
+// byte-written sound font, Ogg from a file the test encodes, the audio device's mix
+// rendered by the test.
 #include "frontend/music_requests.h"
 
 #include <gtest/gtest.h>
@@ -14,10 +15,10 @@
 #include "frontend/game_init.h"
 #include "frontend/progress_state.h"
 #include "frontend/system_data.h"
+#include "platform/audio_device.h"
 #include "platform/clock.h"
 #include "platform/message_queue.h"
 #include "platform/midi_synth.h"
-#include "platform/music_output.h"
 #include "platform/window.h"
 #include "shell/main_window.h"
 #include "shell/music.h"
@@ -54,15 +55,17 @@ protected:
         ASSERT_TRUE(TinySoundFont().WriteTo(m_Dir.File("tiny.sf2")));
         setenv("PLAYER_SOUNDFONT", m_Dir.File("tiny.sf2").c_str(), 1);
         SetSoundFontSearchForTests(&m_NoSearch);
-        MidiOutSetSink(nullptr, 44100);
+        MidiOutSetSink(nullptr, 0);
         g_Database.m_vBgm = {Bgm(""), Bgm("bgm\\Title.mid"), Bgm("bgm\\Stage.ogg")};
         g_SystemData.m_vecSceneBgm = {1, 2, 0, 1};
         g_SystemData.m_vecSceneBgmLoop = {1, 1, 1, 0};
         g_Progress.m_nBgmValue = 1;
+        AudioDevicePause(true);  // the test renders the mix itself
         ASSERT_EQ(g_Music.Init(1, BgmTrackTable.szOgg, BgmTrackTable.szMidi, kBgmTrackCount), 1);
     }
     void TearDown() override {
         g_Music.Release();
+        AudioDevicePause(false);
         MidiOutSetSink(nullptr, 0);
         SetSoundFontSearchForTests(nullptr);
         unsetenv("PLAYER_SOUNDFONT");
@@ -73,12 +76,13 @@ protected:
         g_Progress.m_nBgm = g_Progress.m_nBgmValue = 0;
     }
 
-    // The peak of a tenth of a second of the music mix.
-    int32_t MixPeak() {
-        std::vector<int32_t> mix(2 * 4410, 0);
-        MusicRenderAdd(mix.data(), 4410, 44100);
-        int32_t peak = 0;
-        for (int32_t v : mix) peak = std::max(peak, std::abs(v));
+    // The peak of a tenth of a second of the audio device's mix.
+    int MixPeak() {
+        const int frames = AudioDeviceRate() / 10;
+        std::vector<int16_t> mix(2 * frames, 0);
+        AudioDeviceMixer().Mix(mix.data(), frames);
+        int peak = 0;
+        for (int16_t v : mix) peak = std::max(peak, std::abs(int(v)));
         return peak;
     }
 };

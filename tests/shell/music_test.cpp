@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/audio_device.h"
 #include "platform/message_box.h"
 #include "platform/music_output.h"
 #include "shell/report_log.h"
@@ -38,6 +39,7 @@ protected:
         SetHeadlessBoxSink(RecordBox);
         g_nBoxes = 0;
         m_Recorder = InstallMidiRecorder(44100);
+        AudioDevicePause(true);  // the test renders the mix itself
         std::filesystem::create_directory(m_Dir.Path() / "bgm");
         MidiTrackWriter t;
         t.Event(0, {0x90, 0x3C, 0x64}).End(96);
@@ -50,6 +52,7 @@ protected:
     }
     void TearDown() override {
         m_Music.Release();
+        AudioDevicePause(false);
         SetCreateVoxForTests(&CreateVox);
         SetHeadlessBoxSink(nullptr);
         MidiOutSetSink(nullptr, 0);
@@ -202,17 +205,19 @@ TEST_F(MusicTest, AMissingOggSideIsReportedAndMidiStillPlays) {
     EXPECT_EQ(m_Music.m_vPlayerKind[0], 2);
 }
 
-TEST_F(MusicTest, TheRenderedMixHoldsTheOggTrack) {
+TEST_F(MusicTest, TheMixerPlaysTheMusicAndReleaseLeavesTheDevice) {
     ASSERT_EQ(Init(), 1);
+    EXPECT_TRUE(AudioDeviceIsOpen());
     ASSERT_EQ(m_Music.SetTrack(0, "bgm\\Song.ogg"), 1);
     ASSERT_EQ(m_Music.Play(0, 0, 1, 0, 1), 1);
-    std::vector<int32_t> mix(2 * 1024, 0);
-    MusicRenderAdd(mix.data(), 1024, 44100);
-    int32_t peak = 0;
-    for (int32_t v : mix) peak = std::max(peak, std::abs(v));
+    std::vector<int16_t> out(2 * 1024, 0);
+    AudioDeviceMixer().Mix(out.data(), 1024);
+    int peak = 0;
+    for (int16_t v : out) peak = std::max(peak, std::abs(int(v)));
     EXPECT_GT(peak, 10000);
     m_Music.Stop();
-    std::fill(mix.begin(), mix.end(), 0);
-    MusicRenderAdd(mix.data(), 1024, 44100);
-    EXPECT_EQ(mix, std::vector<int32_t>(2 * 1024, 0));
+    AudioDeviceMixer().Mix(out.data(), 1024);
+    EXPECT_EQ(out, std::vector<int16_t>(2 * 1024, 0));
+    m_Music.Release();
+    EXPECT_FALSE(AudioDeviceIsOpen());
 }
