@@ -7,16 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <atomic>
 #include <filesystem>
-#include <thread>
 
 #include "content/database.h"
 #include "frontend/game_init.h"
 #include "frontend/progress_state.h"
 #include "frontend/system_data.h"
 #include "platform/audio_device.h"
-#include "platform/clock.h"
 #include "platform/message_queue.h"
 #include "platform/midi_synth.h"
 #include "platform/window.h"
@@ -27,6 +24,7 @@
 #include "tests/support/ogg_writer.h"
 #include "tests/support/sf2_writer.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/window_pump.h"
 
 namespace {
 
@@ -130,19 +128,7 @@ TEST_F(MusicRequestsTest, AMusicRequestToTheMainWindowStartsMidiAndOgg) {
     ASSERT_NE(g_hWnd, nullptr);
     InstallShellServices();
     auto sendFromGameThread = [](WPARAM slot, LPARAM entry) {
-        std::atomic<int> done{0};
-        std::thread game([&] {
-            SendMessageA(g_hWnd, UM_PLAYBGM, slot, entry);
-            done = 1;
-        });
-        while (!done) {
-            MSG m;
-            if (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
-                DispatchMessageA(&m);
-            else
-                Sleep(1);
-        }
-        game.join();
+        RunWhilePumping([=] { SendMessageA(g_hWnd, UM_PLAYBGM, slot, entry); });
     };
     sendFromGameThread(0, 0);
     EXPECT_EQ(g_Music.m_vPlayerKind[0], 2);
