@@ -5,6 +5,7 @@
 
 #include "content/database.h"
 #include "content/serial_record.h"
+#include "frontend/music_requests.h"
 #include "frontend/project_paths.h"
 #include "frontend/sound_table.h"
 #include "frontend/system_data.h"
@@ -24,6 +25,7 @@
 #include "shell/dialog.h"
 #include "shell/input_state.h"
 #include "shell/main_window.h"
+#include "shell/music.h"
 #include "shell/report_log.h"
 #include "shell/scene_manager.h"
 #include "shell/sound.h"
@@ -136,6 +138,8 @@ void InstallShellServices() {
     h.pfnSaveWindowPos = SaveWindowPosition;
     h.pfnPlaySe = PlaySoundRequest;
     h.pfnRestore = RestoreDevice;
+    h.pfnPlayBgm = PlayBgmRequest;
+    h.pfnStopMusic = StopMusicRequest;
     cGameStartHooks& s = GameStartHooks();
     s.pfnInitGame = InitGame;
     s.pfnUnInitGame = UnInitGame;
@@ -187,6 +191,8 @@ bool InitGame(const char* lpCmdLine, int nCmdShow) {
     // 21
     DDReportDisplay(1);
     EcLogPuts("DDInit\x90\xAC\x8C\xF7");  // DDInit成功
+    // 28: the music, its result not looked at (without the Ogg side MIDI still plays).
+    g_Music.Init(1, BgmTrackTable.szOgg, BgmTrackTable.szMidi, kBgmTrackCount);
     // 29, 30: the sound table at the default effect level until the user options are read.
     if (!InitSoundTable(g_hWnd, g_SystemData.m_vecSystemSound, g_Database.m_vSound, kDefaultSeVolumeLevel))
         return false;
@@ -201,6 +207,7 @@ void UnInitGame() {
     for (DDSURFACEDATA& sd : g_NumberSheets) DDReleaseSurface(&sd);
     // 3
     DS_Release();
+    g_Music.Release();
     // 6
     if (g_SystemIni.nWindowMode != 0) {
         DDShutdown();

@@ -3,7 +3,7 @@
 // the graphics library and the project data. The start so far: timer and random seed,
 // the data version, the frame rate and fade step, key repeat, the main window's set-up,
 // the graphics library (Direct3D in a window at 32 bits, DirectDraw when that fails),
-// the window position and the window shown.
+// the window position and the window shown, then the music.
 #pragma once
 
 bool InitGame(const char* lpCmdLine, int nCmdShow);

@@ -38,6 +38,7 @@
 #include "shell/input_state.h"
 #include "shell/main_window.h"
 #include "shell/main_window_handle.h"
+#include "shell/music.h"
 #include "shell/scene_manager.h"
 #include "shell/sound.h"
 #include "shell/system_ini.h"
@@ -305,6 +306,14 @@ cWindowPos g_WindowPos;
 // The scenes and the colour animation their drawing steps.
 cSceneManager g_SceneManager;
 ANIMCOLOUR g_AnimColours[10] = {};
+
+// The music: the track names outlive the manager's Release and Init; the manager
+// itself is released by the shut-down before the globals go.
+cBgmTrackTable BgmTrackTable = {
+    {"bgm\\Title.ogg", "bgm\\WorldMap.ogg", "bgm\\Challenge.ogg", "bgm\\Option.ogg", "bgm\\Stage.ogg"},
+    {"bgm\\Title.mid", "bgm\\WorldMap.mid", "bgm\\Challenge.mid", "bgm\\Option.mid", "bgm\\Stage.mid"},
+};
+cMusic g_Music;
 
 // The threads that run frames; at exit (destroyed first) none of them runs any more.
 cThread thGame;

@@ -1,0 +1,66 @@
+// tools/musicrender/main.cpp
+// musicrender: plays a MIDI or Ogg file through the player's music manager into a
+// WAV file, faster than real time, and prints the real-time factor. With --list the
+// MIDI messages played go to standard output as "tick frame word [long bytes]".
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "tools/musicrender/music_render.h"
+
+namespace {
+
+int Usage() {
+    std::fprintf(
+        stderr,
+        "usage: musicrender [--rate HZ] [--seconds S] [--loop] [--list] [--soundfont FILE] IN OUT.wav\n"
+        "  IN is a program path (\"bgm\\Title.mid\") or a native one; without --seconds the\n"
+        "  render ends with the music (at most 600 s).\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    cMusicRenderOptions options;
+    std::string in, out;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--rate" && i + 1 < argc) {
+            options.nRate = std::atoi(argv[++i]);
+        } else if (a == "--seconds" && i + 1 < argc) {
+            options.dSeconds = std::atof(argv[++i]);
+        } else if (a == "--loop") {
+            options.bLoop = true;
+        } else if (a == "--list") {
+            options.lpListing = stdout;
+        } else if (a == "--soundfont" && i + 1 < argc) {
+            options.soundFont = argv[++i];
+        } else if (in.empty()) {
+            in = a;
+        } else if (out.empty()) {
+            out = a;
+        } else {
+            return Usage();
+        }
+    }
+    if (in.empty() || out.empty() || options.nRate < 8000 || options.nRate > 192000) return Usage();
+    std::vector<int16_t> frames;
+    std::string error;
+    auto start = std::chrono::steady_clock::now();
+    if (!RenderMusicFile(in, options, &frames, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!WriteWav(out, frames, options.nRate)) {
+        std::fprintf(stderr, "%s: cannot be written\n", out.c_str());
+        return 1;
+    }
+    double seconds = double(frames.size() / 2) / options.nRate;
+    std::fprintf(stderr, "%zu frames, %.2f s of music in %.3f s: %.1fx real time\n", frames.size() / 2,
+                 seconds, wall, wall > 0 ? seconds / wall : 0.0);
+    return 0;
+}

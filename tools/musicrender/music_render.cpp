@@ -1,0 +1,122 @@
+// tools/musicrender/music_render.cpp
+#include "tools/musicrender/music_render.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <memory>
+
+#include "platform/clock.h"
+#include "platform/midi_stream.h"
+#include "platform/midi_synth.h"
+#include "platform/music_output.h"
+#include "shell/music.h"
+
+namespace {
+
+// Prints each message, then hands it to the synthesizer (if there is one).
+class cListingSink final : public cMidiSink {
+public:
+    cListingSink(std::unique_ptr<cMidiSink> inner, FILE* out) : m_pInner(std::move(inner)), m_lpOut(out) {}
+    void Event(const MIDISINKEVENT& e) override {
+        std::fprintf(m_lpOut, "%" PRIu64 " %" PRIu64 " %08X", e.nTick, e.nSample, e.dwEvent);
+        for (DWORD i = 0; i < e.cbLong; ++i) std::fprintf(m_lpOut, " %02X", e.lpLong[i]);
+        std::fputc('\n', m_lpOut);
+        if (m_pInner) m_pInner->Event(e);
+    }
+    void AllNotesOff() override {
+        if (m_pInner) m_pInner->AllNotesOff();
+    }
+    void Render(float* stereo, int nFrames) override {
+        if (m_pInner)
+            m_pInner->Render(stereo, nFrames);
+        else
+            std::fill(stereo, stereo + 2 * nFrames, 0.0f);
+    }
+
+private:
+    std::unique_ptr<cMidiSink> m_pInner;
+    FILE* m_lpOut;
+};
+
+bool MidiBusy(cMidiPlayer* p) {
+    return p && p->State() == 1;
+}
+
+bool OggBusy() {
+    const cVox& vox = g_Music.m_Vox;
+    return vox.m_nCurrent >= 0 && vox.m_nCurrent < vox.m_nCount &&
+           static_cast<cOggVoxPlayer*>(vox.m_lpPlayers[vox.m_nCurrent])->IsPlaying();
+}
+
+}  // namespace
+
+bool RenderMusicFile(const std::string& path, const cMusicRenderOptions& options,
+                     std::vector<int16_t>* frames, std::string* error) {
+    MidiOutSetRate(options.nRate);
+    if (options.lpListing || !options.soundFont.empty()) {
+        std::unique_ptr<cMidiSink> synth = options.soundFont.empty()
+                                               ? CreateSynthSink(options.nRate, nullptr)
+                                               : CreateSynthSinkFrom(options.nRate, options.soundFont);
+        if (!synth && !options.lpListing) {
+            *error = "the sound font cannot be loaded: " + options.soundFont;
+            return false;
+        }
+        if (options.lpListing) synth = std::make_unique<cListingSink>(std::move(synth), options.lpListing);
+        MidiOutSetSink(std::move(synth), options.nRate);
+    }
+    g_Music.Init(1, BgmTrackTable.szOgg, BgmTrackTable.szMidi, kBgmTrackCount);
+    g_Music.SetTrack(0, path.c_str());
+    if (!g_Music.Play(0, 0, options.bLoop ? 1 : 0, 0, 1)) {
+        *error = "neither the Ogg nor the MIDI player can play " + path;
+        g_Music.Release();
+        return false;
+    }
+    const double seconds = options.dSeconds > 0 ? options.dSeconds : options.dMaxSeconds;
+    const size_t total = static_cast<size_t>(seconds * options.nRate);
+    const int kBlock = 1024;
+    std::vector<int32_t> mix(2 * kBlock);
+    frames->clear();
+    frames->reserve(2 * std::min<size_t>(total, size_t(options.nRate) * 60));
+    for (size_t done = 0; done < total;) {
+        cMidiPlayer* midi = g_Music.m_Midi.m_vPlayers.empty() ? nullptr : g_Music.m_Midi.m_vPlayers[0].get();
+        while (midi && midi->IsRefillPending()) Sleep(0);
+        if (options.dSeconds <= 0 && !MidiBusy(midi) && !OggBusy()) break;
+        int n = static_cast<int>(std::min<size_t>(kBlock, total - done));
+        std::fill(mix.begin(), mix.begin() + 2 * n, 0);
+        MusicRenderAdd(mix.data(), n, options.nRate);
+        for (int i = 0; i < 2 * n; ++i)
+            frames->push_back(static_cast<int16_t>(std::clamp(mix[i], -32768, 32767)));
+        done += n;
+    }
+    g_Music.Release();
+    MidiOutSetSink(nullptr, 0);
+    return true;
+}
+
+bool WriteWav(const std::string& nativePath, const std::vector<int16_t>& frames, int nRate) {
+    FILE* f = std::fopen(nativePath.c_str(), "wb");
+    if (!f) return false;
+    auto u32 = [f](uint32_t v) {
+        uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+        std::fwrite(b, 1, 4, f);
+    };
+    auto u16 = [f](uint16_t v) {
+        uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)};
+        std::fwrite(b, 1, 2, f);
+    };
+    const uint32_t dataBytes = static_cast<uint32_t>(frames.size() * 2);
+    std::fwrite("RIFF", 1, 4, f);
+    u32(36 + dataBytes);
+    std::fwrite("WAVEfmt ", 1, 8, f);
+    u32(16);
+    u16(1);  // PCM
+    u16(2);
+    u32(static_cast<uint32_t>(nRate));
+    u32(static_cast<uint32_t>(nRate) * 4);
+    u16(4);
+    u16(16);
+    std::fwrite("data", 1, 4, f);
+    u32(dataBytes);
+    for (int16_t s : frames) u16(static_cast<uint16_t>(s));
+    return std::fclose(f) == 0;
+}
