@@ -6,6 +6,7 @@
 #include "content/database.h"
 #include "content/serial_record.h"
 #include "frontend/project_paths.h"
+#include "frontend/replay_file.h"
 #include "frontend/sound_table.h"
 #include "frontend/system_data.h"
 #include "frontend/surface_table.h"
@@ -136,6 +137,8 @@ void InstallShellServices() {
     h.pfnSaveWindowPos = SaveWindowPosition;
     h.pfnPlaySe = PlaySoundRequest;
     h.pfnRestore = RestoreDevice;
+    h.pfnSaveReplay = SaveReplayService;
+    h.pfnOpenReplay = OpenReplayService;
     cGameStartHooks& s = GameStartHooks();
     s.pfnInitGame = InitGame;
     s.pfnUnInitGame = UnInitGame;
