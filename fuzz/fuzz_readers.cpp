@@ -18,6 +18,7 @@
 #include "content/serial_record.h"
 #include "content/stage_file.h"
 #include "frontend/ranking.h"
+#include "frontend/replay.h"
 #include "frontend/world_map.h"
 #include "platform/bitmap_file.h"
 #include "shell/input_key_config.h"
@@ -41,6 +42,7 @@ enum eFuzzKind {
     kBitmap,
     kWorldMap,
     kRanking,
+    kReplay,
 };
 
 // The file each input is written to: one per process, under TMPDIR.
@@ -160,6 +162,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (!bOk) ranking.Reset();
             for (cRankingTable& table : ranking.m_vTables) {
                 if (table.FindRank(500) >= 0) table.Insert("abc", 500);
+            }
+            break;
+        }
+        case kReplay: {
+            // The replay part of a replay file (a version word, then the image), played
+            // back as far as a long play would.
+            FILE* f = RecordFileOpenReadNative(InputPath());
+            if (!f) break;
+            cReplay replay;
+            const bool bOk = replay.Read(f);
+            RecordFileClose(f);
+            if (!bOk) break;
+            uint16_t words[2];
+            for (int frame = 0; frame < 100000 && replay.PlayFrame(words) == 0; ++frame) {
             }
             break;
         }

@@ -10,6 +10,7 @@
 #include "tests/content/database_fixtures.h"
 #include "tests/content/stage_fixtures.h"
 #include "tests/frontend/ranking_fixtures.h"
+#include "tests/frontend/replay_fixtures.h"
 #include "tests/frontend/world_map_fixtures.h"
 #include "tests/platform/bmp_fixture.h"
 #include "tests/support/byte_writer.h"
@@ -105,6 +106,13 @@ void AddRankings(Seeds& seeds) {
     seeds["ranking"].push_back(RankingFileBytes(180, {EmptyRankingTable(0, 2), EmptyRankingTable(1, 1)}));
 }
 
+void AddReplays(Seeds& seeds) {
+    seeds["replay"].push_back(ReplayRecordFile(DATA_VERSION, {12345, {0}, {0}, {100}, {100}}));
+    seeds["replay"].push_back(
+        ReplayRecordFile(DATA_VERSION, {-1, {0, 4, 0, 8}, {0, 16, 0}, {10, 5, 20, 65}, {50, 1, 49}}));
+    seeds["replay"].push_back(ReplayRecordFile(DATA_VERSION, {0, {}, {}, {}, {}}));
+}
+
 void AddBitmaps(Seeds& seeds) {
     seeds["bitmap"].push_back(BuildBmp(Bmp24(3, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0, 0xFFFFFF, 0x808080})));
     for (int nBits : {1, 4, 8, 16, 32}) {
@@ -130,6 +138,7 @@ int main(int argc, char** argv) {
     AddBitmaps(seeds);
     AddWorldMaps(seeds);
     AddRankings(seeds);
+    AddReplays(seeds);
     for (const auto& [kind, list] : seeds) {
         const std::filesystem::path folder = std::filesystem::path(argv[1]) / kind;
         std::filesystem::create_directories(folder);
