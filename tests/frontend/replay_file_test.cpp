@@ -28,6 +28,7 @@
 #include "tests/content/record_image_helpers.h"
 #include "tests/content/stage_fixtures.h"
 #include "tests/frontend/replay_fixtures.h"
+#include "tests/support/main_window_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -62,15 +63,7 @@ class ReplayFileTest : public ::testing::Test {
 protected:
     TempDir m_Dir{true};
     void SetUp() override {
-        SetWindowThread();
-        ResetWindowTable();
-        WNDCLASSEXA wc;
-        wc.lpfnWndProc = MainWndProc;
-        wc.lpszClassName = "Vanteco4";
-        ASSERT_TRUE(RegisterClassExA(&wc));
-        g_hWnd = CreateWindowExA(0, "Vanteco4", "", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr);
-        ASSERT_NE(g_hWnd, nullptr);
-        CloseRequests();
+        ASSERT_NE(CreateMainWindowForTest("ReplayTest"), nullptr);
         MainWindowHooks().pfnPlaySe = [](int n) { g_Sounds.push_back(n); };
         MainWindowHooks().pfnSaveReplay = SaveReplayService;
         MainWindowHooks().pfnOpenReplay = OpenReplayService;
@@ -97,11 +90,7 @@ protected:
         KeyboardReleaseAll();
         SetHeadlessBoxSink(nullptr);
         ReplayDialogHooks() = {};
-        MainWindowHooks() = cMainWindowHooks{};
-        g_hWnd = nullptr;
-        g_MainWindow.m_hWnd = nullptr;
-        ResetWindowTable();
-        CancelShutdownForTests();
+        DestroyMainWindowForTest();
         g_SystemData = m_SavedSettings;
         g_Progress = m_SavedProgress;
         g_ReplayProgress = m_SavedProgress;

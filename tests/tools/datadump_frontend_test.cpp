@@ -21,6 +21,21 @@ void ExpectShown(const std::string& out, const std::string& line) {
     EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
 }
 
+// A progress image of version 190: 25 scalars (m_nLives 4; no facing, no retreat
+// cell, no start position), the stage path and ranking name "bob", the save time,
+// one stage score of 250, two switches on, one variable 3.
+void Progress190(ByteWriter& w) {
+    w.U32(25);
+    for (int i = 0; i < 25; ++i) w.I32(i == 8 ? 4 : 0);
+    w.U32(2);
+    Str(w, "stg4\\w.");
+    Str(w, "bob");
+    w.U16(2026).U16(12).U16(6).U16(12).U16(9).U16(30).U16(0).U16(0);
+    w.U32(0).U32(1).U32(1).I32(250).U32(1);
+    Str(w, "stg4\\w.");
+    w.U32(0).U32(2).I32(1).I32(1).U32(1).I32(3);
+}
+
 }  // namespace
 
 TEST(DatadumpFrontend, PrintsSystemDatUpgradedFromItsVersion) {
@@ -80,15 +95,8 @@ TEST(DatadumpFrontend, PrintsAStorySlot) {
     TempDir dir;
     // Version 190: 25 scalars (no facing, no retreat cell, no start position).
     ByteWriter w;
-    w.U32(190).U32(25);
-    for (int i = 0; i < 25; ++i) w.I32(i == 8 ? 4 : 0);  // m_nLives 4
-    w.U32(2);
-    Str(w, "stg4\\w.");
-    Str(w, "bob");
-    w.U16(2026).U16(12).U16(6).U16(12).U16(9).U16(30).U16(0).U16(0);
-    w.U32(0).U32(1).U32(1).I32(250).U32(1);
-    Str(w, "stg4\\w.");
-    w.U32(0).U32(2).I32(1).I32(1).U32(1).I32(3);
+    w.U32(190);
+    Progress190(w);
     ASSERT_TRUE(w.WriteTo(dir.File("Story01.dat")));
     ToolRun run = RunDatadump(dir, "--record cProgressState '" + dir.File("Story01.dat") + "'");
     ASSERT_EQ(run.nStatus, 0) << run.sErr;
@@ -130,8 +138,7 @@ TEST(DatadumpFrontend, PrintsARankingFileAsThePlayerReadsIt) {
 
 TEST(DatadumpFrontend, PrintsAReplayFileWithItsStageStreamsAndProgress) {
     TempDir dir;
-    // Version 190: a stage of that version with a hero, the replay, a progress image
-    // of 25 scalars.
+    // Version 190: a stage of that version with a hero, the replay, a progress image.
     stagefix::Tail tail;
     tail.charas.push_back(stagefix::HeroImage(190));
     ByteWriter w = stagefix::StageFile(190,
@@ -147,13 +154,7 @@ TEST(DatadumpFrontend, PrintsAReplayFileWithItsStageStreamsAndProgress) {
                                                                }),
                                        tail);
     w.Append(ReplayImage({-7, {0, 4}, {0, 16, 0}, {3, 2}, {1, 1, 3}}));
-    w.U32(25);
-    for (int i = 0; i < 25; ++i) w.I32(i == 8 ? 4 : 0);  // m_nLives 4
-    w.U32(2);
-    Str(w, "stg4\\w.");
-    Str(w, "bob");
-    w.U16(2026).U16(12).U16(6).U16(12).U16(9).U16(30).U16(0).U16(0);
-    w.U32(0).U32(0).U32(0).U32(0).U32(0);
+    Progress190(w);
     ASSERT_TRUE(w.WriteTo(dir.File("w_00.rpl4_753")));
     ToolRun run = RunDatadump(dir, "--replay '" + dir.File("w_00.rpl4_753") + "'");
     ASSERT_EQ(run.nStatus, 0) << run.sErr;
@@ -163,7 +164,7 @@ TEST(DatadumpFrontend, PrintsAReplayFileWithItsStageStreamsAndProgress) {
     ExpectShown(run.sOut, "\"m_vecButton\": [0, 16, 0],");
     ExpectShown(run.sOut, "\"m_vecDirRun\": [3, 2],");
     ExpectShown(run.sOut, "\"m_nLives\": 4,");
-    ExpectShown(run.sOut, "\"m_strRankName\": \"bob\"");
+    ExpectShown(run.sOut, "\"m_nBest\": 250");
 
     // Runs that do not match their values are refused.
     ByteWriter bad = stagefix::SimpleStageFile(20);
