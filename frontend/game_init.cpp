@@ -7,6 +7,7 @@
 #include "content/serial_record.h"
 #include "frontend/music_requests.h"
 #include "frontend/project_paths.h"
+#include "frontend/replay_file.h"
 #include "frontend/sound_table.h"
 #include "frontend/system_data.h"
 #include "frontend/surface_table.h"
@@ -140,6 +141,8 @@ void InstallShellServices() {
     h.pfnRestore = RestoreDevice;
     h.pfnPlayBgm = PlayBgmRequest;
     h.pfnStopMusic = StopMusicRequest;
+    h.pfnSaveReplay = SaveReplayService;
+    h.pfnOpenReplay = OpenReplayService;
     cGameStartHooks& s = GameStartHooks();
     s.pfnInitGame = InitGame;
     s.pfnUnInitGame = UnInitGame;

@@ -11,6 +11,7 @@
 #include "frontend/progress_state.h"
 #include "frontend/project_paths.h"
 #include "frontend/ranking.h"
+#include "frontend/replay.h"
 #include "frontend/surface_table.h"
 #include "frontend/system_data.h"
 #include "frontend/window_pos.h"
@@ -298,6 +299,11 @@ cWorldMap g_WorldMap;
 cProgressState g_Progress;
 cProgressState g_ReplayProgress;
 cProgressState g_ReplayProgressPrev;
+// The attempt being recorded or played back, the one before it, and the wait of the
+// replay keys' refusal sound.
+cReplay g_Replay;
+cReplay g_ReplayPrev;
+int g_nReplayKeyWait = 0;
 std::vector<cSaveSlotInfo> g_SaveSlots(kSaveSlotCount);
 // The ranking file of the current stage and mode, built with the default tables.
 cRankingFile g_Ranking;

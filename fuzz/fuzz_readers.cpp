@@ -20,6 +20,7 @@
 #include "frontend/progress_state.h"
 #include "frontend/ranking.h"
 #include "frontend/system_data.h"
+#include "frontend/replay.h"
 #include "frontend/world_map.h"
 #include "platform/bitmap_file.h"
 #include "shell/input_key_config.h"
@@ -45,6 +46,7 @@ enum eFuzzKind {
     kRanking,
     kSystem,
     kStorySlot,
+    kReplay,
 };
 
 // The file each input is written to: one per process, under TMPDIR.
@@ -184,6 +186,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case kStorySlot:
             ReadRecord<cProgressState>();
             break;
+        case kReplay: {
+            // The replay part of a replay file (a version word, then the image), played
+            // back as far as a long play would.
+            FILE* f = RecordFileOpenReadNative(InputPath());
+            if (!f) break;
+            cReplay replay;
+            const bool bOk = replay.Read(f);
+            RecordFileClose(f);
+            if (!bOk) break;
+            uint16_t words[2];
+            for (int frame = 0; frame < 100000 && replay.PlayFrame(words) == 0; ++frame) {
+            }
+            break;
+        }
         case kKeyConfig: {
             KEYCONFIG config;
             DefaultKeyConfig(&config);

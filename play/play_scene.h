@@ -219,9 +219,10 @@ protected:
     // the heroes placed with the camera on them,
     // the placed characters and items spawned into their lists and groups, the message
     // and effect lists emptied, the start flows, and the appearance conditions. The
-    // play scene's object kinds fill them; here they do nothing.
-    virtual void ReloadReplay() {}
-    virtual void ChooseSeed() {}
+    // replay steps are play_replay.cpp; the play scene's object kinds fill the others,
+    // which here do nothing.
+    virtual void ReloadReplay();
+    virtual void ChooseSeed();
     virtual void PlaceHeroes() {}
     virtual void PlaceStageObjects() {}
     virtual void ClearDisplayObjects() {}
@@ -236,13 +237,13 @@ protected:
     virtual int PreviousSceneWasPlay();
     // The session's parts that belong to the replays, rankings and message windows.
     virtual void RemoveMessageWindows() {}
-    virtual void ClearReplays() {}
+    virtual void ClearReplays();
     virtual void LoadRanking() {}
     // The scene manager's and the replays' parts of the menus: the replay save keys
     // (1 when a save was made), the menu cursor sound, the scene to go to (title on
     // quit, world map on giving up, any scene), the played file opened again after a
     // game begun from a file, and the switch to the next scene.
-    virtual int CheckReplaySaveKeys() { return 0; }
+    virtual int CheckReplaySaveKeys();
     virtual void PlayCursorSound(const uint16_t* pDir) {}
     virtual void QuitToTitle();
     virtual void GiveUpToWorldMap();

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fuzzes the file readers: scripts/fuzz.sh KIND SECONDS runs one target (stage, palette,
 # animeset, anime, bmp_charaexc, swordtype, effect, charaeffect, screffect, picture,
-# sound, bgm, keyconfig, bitmap, worldmap, ranking, system, storyslot) for that long;
+# sound, bgm, keyconfig, bitmap, worldmap, ranking, system, storyslot, replay) for that long;
 # KIND "all" runs every target in turn for SECONDS each. The targets are built with clang,
 # libFuzzer, ASan and UBSan into build-fuzz/; the seeds come from the tests' byte writer (build/tests/fuzz_seeds),
 # inputs kept for faults once found from fuzz/corpus/KIND. New inputs go to
@@ -17,7 +17,7 @@ fi
 kind=$1
 seconds=$2
 all_kinds=(stage palette animeset anime bmp_charaexc swordtype effect charaeffect screffect picture sound bgm
-           keyconfig bitmap worldmap ranking system storyslot)
+           keyconfig bitmap worldmap ranking system storyslot replay)
 
 bash scripts/install-deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)

@@ -12,6 +12,7 @@
 #include "platform/message_queue.h"
 #include "platform/window.h"
 #include "shell/win_main.h"
+#include "support/main_window_fixture.h"
 #include "support/window_pump.h"
 
 namespace {
@@ -19,29 +20,12 @@ namespace {
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetWindowThread();
-        ResetWindowTable();
-        WNDCLASSEXA wc;
-        wc.lpfnWndProc = MainWndProc;
-        wc.lpszClassName = "Vanteco4";
-        ASSERT_TRUE(RegisterClassExA(&wc));
-        g_hWnd = CreateWindowExA(0, "Vanteco4", "", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr);
-        ASSERT_NE(g_hWnd, nullptr);
-        // Drop whatever earlier tests left in the window thread's queue.
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        }
+        ASSERT_NE(CreateMainWindowForTest("Vanteco4"), nullptr);
         g_bReplyDone = 0;
         g_nReplyResult = 0;
         g_bNameEntryDone = 0;
     }
-    void TearDown() override {
-        MainWindowHooks() = cMainWindowHooks{};
-        g_hWnd = nullptr;
-        g_MainWindow.m_hWnd = nullptr;
-        ResetWindowTable();
-        CancelShutdownForTests();
-    }
+    void TearDown() override { DestroyMainWindowForTest(); }
 
     // Sends from a worker and pumps here until it has its answer.
     int SendFromWorker(UINT msg, WPARAM wParam) {

@@ -12,6 +12,7 @@
 #include "tests/frontend/progress_fixtures.h"
 #include "tests/frontend/ranking_fixtures.h"
 #include "tests/frontend/system_data_fixtures.h"
+#include "tests/frontend/replay_fixtures.h"
 #include "tests/frontend/world_map_fixtures.h"
 #include "tests/platform/bmp_fixture.h"
 #include "tests/support/byte_writer.h"
@@ -120,6 +121,13 @@ void AddSettingsAndSlots(Seeds& seeds) {
         seeds["storyslot"].push_back(ByteWriter().U32(version).Append(progfix::ProgressImage(version)));
 }
 
+void AddReplays(Seeds& seeds) {
+    seeds["replay"].push_back(ReplayRecordFile(DATA_VERSION, {12345, {0}, {0}, {100}, {100}}));
+    seeds["replay"].push_back(
+        ReplayRecordFile(DATA_VERSION, {-1, {0, 4, 0, 8}, {0, 16, 0}, {10, 5, 20, 65}, {50, 1, 49}}));
+    seeds["replay"].push_back(ReplayRecordFile(DATA_VERSION, {0, {}, {}, {}, {}}));
+}
+
 void AddBitmaps(Seeds& seeds) {
     seeds["bitmap"].push_back(BuildBmp(Bmp24(3, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0, 0xFFFFFF, 0x808080})));
     for (int nBits : {1, 4, 8, 16, 32}) {
@@ -146,6 +154,7 @@ int main(int argc, char** argv) {
     AddWorldMaps(seeds);
     AddRankings(seeds);
     AddSettingsAndSlots(seeds);
+    AddReplays(seeds);
     for (const auto& [kind, list] : seeds) {
         const std::filesystem::path folder = std::filesystem::path(argv[1]) / kind;
         std::filesystem::create_directories(folder);

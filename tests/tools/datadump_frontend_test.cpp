@@ -1,10 +1,12 @@
 // tests/tools/datadump_frontend_test.cpp
-// datadump on the project settings, the world map and a story slot.
+// datadump on the project settings, the world map, a story slot, rankings and replays.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "tests/content/stage_fixtures.h"
 #include "tests/frontend/ranking_fixtures.h"
+#include "tests/frontend/replay_fixtures.h"
 #include "tests/support/byte_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tools/datadump_run.h"
@@ -17,6 +19,21 @@ ByteWriter& Str(ByteWriter& w, const std::string& s) {
 
 void ExpectShown(const std::string& out, const std::string& line) {
     EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+}
+
+// A progress image of version 190: 25 scalars (m_nLives 4; no facing, no retreat
+// cell, no start position), the stage path and ranking name "bob", the save time,
+// one stage score of 250, two switches on, one variable 3.
+void Progress190(ByteWriter& w) {
+    w.U32(25);
+    for (int i = 0; i < 25; ++i) w.I32(i == 8 ? 4 : 0);
+    w.U32(2);
+    Str(w, "stg4\\w.");
+    Str(w, "bob");
+    w.U16(2026).U16(12).U16(6).U16(12).U16(9).U16(30).U16(0).U16(0);
+    w.U32(0).U32(1).U32(1).I32(250).U32(1);
+    Str(w, "stg4\\w.");
+    w.U32(0).U32(2).I32(1).I32(1).U32(1).I32(3);
 }
 
 }  // namespace
@@ -78,15 +95,8 @@ TEST(DatadumpFrontend, PrintsAStorySlot) {
     TempDir dir;
     // Version 190: 25 scalars (no facing, no retreat cell, no start position).
     ByteWriter w;
-    w.U32(190).U32(25);
-    for (int i = 0; i < 25; ++i) w.I32(i == 8 ? 4 : 0);  // m_nLives 4
-    w.U32(2);
-    Str(w, "stg4\\w.");
-    Str(w, "bob");
-    w.U16(2026).U16(12).U16(6).U16(12).U16(9).U16(30).U16(0).U16(0);
-    w.U32(0).U32(1).U32(1).I32(250).U32(1);
-    Str(w, "stg4\\w.");
-    w.U32(0).U32(2).I32(1).I32(1).U32(1).I32(3);
+    w.U32(190);
+    Progress190(w);
     ASSERT_TRUE(w.WriteTo(dir.File("Story01.dat")));
     ToolRun run = RunDatadump(dir, "--record cProgressState '" + dir.File("Story01.dat") + "'");
     ASSERT_EQ(run.nStatus, 0) << run.sErr;
@@ -124,4 +134,44 @@ TEST(DatadumpFrontend, PrintsARankingFileAsThePlayerReadsIt) {
     run = RunDatadump(dir, "--ranking '" + dir.File("bad.rkg") + "'");
     EXPECT_EQ(run.nStatus, 1);
     EXPECT_EQ(run.sOut, "");
+}
+
+TEST(DatadumpFrontend, PrintsAReplayFileWithItsStageStreamsAndProgress) {
+    TempDir dir;
+    // Version 190: a stage of that version with a hero, the replay, a progress image.
+    stagefix::Tail tail;
+    tail.charas.push_back(stagefix::HeroImage(190));
+    ByteWriter w = stagefix::StageFile(190,
+                                       stagefix::SettingsImage(190,
+                                                               [](size_t i) -> int32_t {
+                                                                   const std::string name =
+                                                                       stagefix::Rows()[i].name;
+                                                                   if (name == "m_nWidth") return 24;
+                                                                   if (name == "m_nHeight") return 15;
+                                                                   if (name == "m_nSpeedLevel") return 10;
+                                                                   if (name == "m_nFrameRate") return 60;
+                                                                   return 0;
+                                                               }),
+                                       tail);
+    w.Append(ReplayImage({-7, {0, 4}, {0, 16, 0}, {3, 2}, {1, 1, 3}}));
+    Progress190(w);
+    ASSERT_TRUE(w.WriteTo(dir.File("w_00.rpl4_753")));
+    ToolRun run = RunDatadump(dir, "--replay '" + dir.File("w_00.rpl4_753") + "'");
+    ASSERT_EQ(run.nStatus, 0) << run.sErr;
+    ExpectShown(run.sOut, "\"version\": 190,");
+    ExpectShown(run.sOut, "\"m_nWidth\": 24,");
+    ExpectShown(run.sOut, "\"m_nSeed\": -7,");
+    ExpectShown(run.sOut, "\"m_vecButton\": [0, 16, 0],");
+    ExpectShown(run.sOut, "\"m_vecDirRun\": [3, 2],");
+    ExpectShown(run.sOut, "\"m_nLives\": 4,");
+    ExpectShown(run.sOut, "\"m_nBest\": 250");
+
+    // Runs that do not match their values are refused.
+    ByteWriter bad = stagefix::SimpleStageFile(20);
+    bad.Append(ReplayImage({1, {0, 4}, {0}, {3}, {1}}));
+    ASSERT_TRUE(bad.WriteTo(dir.File("bad.rpl4_753")));
+    run = RunDatadump(dir, "--replay '" + dir.File("bad.rpl4_753") + "'");
+    EXPECT_EQ(run.nStatus, 1);
+    EXPECT_EQ(run.sOut, "");
+    EXPECT_NE(run.sErr.find("unequal"), std::string::npos) << run.sErr;
 }

@@ -5,6 +5,7 @@
 
 #include "frontend/progress_state.h"
 #include "frontend/ranking.h"
+#include "frontend/replay.h"
 #include "frontend/system_data.h"
 #include "frontend/world_map.h"
 #include "platform/text_encoding.h"
@@ -98,6 +99,14 @@ void WriteRankingTables(cJsonWriter& w, const cSerialRecord& r) {
     WriteNestedList(w, "m_vTables", static_cast<const cRankingFile&>(r).m_vTables, WriteRankingEntries);
 }
 
+void WriteReplayLists(cJsonWriter& w, const cSerialRecord& r) {
+    const auto& replay = static_cast<const cReplay&>(r);
+    WriteNumbers(w, "m_vecDir", replay.m_vecDir);
+    WriteNumbers(w, "m_vecButton", replay.m_vecButton);
+    WriteNumbers(w, "m_vecDirRun", replay.m_vecDirRun);
+    WriteNumbers(w, "m_vecButtonRun", replay.m_vecButtonRun);
+}
+
 }  // namespace
 
 std::vector<cRecordKind> FrontendRecordKinds() {
@@ -106,5 +115,6 @@ std::vector<cRecordKind> FrontendRecordKinds() {
         RecordKindOf<cWorldMap>("cWorldMap", WriteWorldMapNested),
         RecordKindOf<cProgressState>("cProgressState", WriteProgressNested),
         RecordKindOf<cRankingFile>("cRankingFile", WriteRankingTables),
+        RecordKindOf<cReplay>("cReplay", WriteReplayLists),
     };
 }

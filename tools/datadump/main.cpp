@@ -12,6 +12,7 @@
 #include "tools/datadump/json_writer.h"
 #include "tools/datadump/palette_json.h"
 #include "tools/datadump/record_json.h"
+#include "tools/datadump/replay_json.h"
 #include "tools/datadump/stage_json.h"
 
 namespace {
@@ -24,6 +25,7 @@ int Usage() {
         "       datadump --palette FILE        a palette, read into the common palette as at start-up\n"
         "       datadump --stage FILE          a stage file (*.stg4_*), read after the project's databases\n"
         "       datadump --ranking FILE        a ranking file (*rkg), as --record cRankingFile FILE\n"
+        "       datadump --replay FILE         a replay file (*.rpl4_*): stage, replay and progress\n"
         "classes:");
     for (const cRecordKind& kind : RecordKinds()) std::fprintf(stderr, " %s", kind.lpszName);
     std::fprintf(stderr, "\n");
@@ -51,6 +53,7 @@ int main(int argc, char** argv) {
     g_bStripCR = 1;
     if (argc == 3 && std::strcmp(argv[1], "--palette") == 0) return DumpCommonPalette(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "--stage") == 0) return DumpStageFile(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--replay") == 0) return DumpReplayFile(argv[2]);
     const bool bRanking = argc == 3 && std::strcmp(argv[1], "--ranking") == 0;
     if (argc != 4 && !bRanking) return Usage();
     const bool bList = std::strcmp(argv[1], "--list") == 0;

@@ -22,6 +22,8 @@ NestedWriter DefWriter(const char* lpszClass) {
     return kind ? kind->pfnNested : nullptr;
 }
 
+}  // namespace
+
 void WriteStageNested(cJsonWriter& w, const cSerialRecord& r) {
     const auto& s = static_cast<const cStageData&>(r);
     w.Key("m_vRankingGenre");
@@ -42,9 +44,6 @@ void WriteStageNested(cJsonWriter& w, const cSerialRecord& r) {
     WriteNestedList(w, "m_vTextRecord", s.m_vTextRecord);
 }
 
-// The game folder is the first folder above the stage that holds the databases; the
-// common palette is read after them, as at start-up. Without one the defaults stay;
-// a damaged one refuses the stage (1, the reason printed).
 int LoadProjectAbove(const char* path) {
     std::error_code ec;
     const std::filesystem::path previous = std::filesystem::current_path(ec);
@@ -70,13 +69,11 @@ int LoadProjectAbove(const char* path) {
     return nRefused;
 }
 
-int Refused(const char* path) {
+int RefusedFile(const char* path) {
     const std::string& reason = RecordReadError();
     std::fprintf(stderr, "%s: %s\n", path, reason.empty() ? "cannot be opened" : reason.c_str());
     return 1;
 }
-
-}  // namespace
 
 int DumpStageFile(const char* path) {
     std::error_code ec;
@@ -93,7 +90,7 @@ int DumpStageFile(const char* path) {
         bOk = RecordReadFail("%lld bytes follow the content", static_cast<long long>(RecordFileBytesLeft(f)));
     }
     RecordFileClose(f);
-    if (!bOk) return Refused(path);
+    if (!bOk) return RefusedFile(path);
     cJsonWriter w(stdout);
     WriteRecordObject(w, g_Stage, WriteStageNested);
     return w.Finish() ? 0 : 1;
