@@ -19,6 +19,7 @@
 #include "graphics/palette.h"
 #include "graphics/palette_effects.h"
 #include "graphics/system_report.h"
+#include "play/play_scene.h"
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "shell/dialog.h"
@@ -136,6 +137,7 @@ void InstallShellServices() {
     h.pfnSaveWindowPos = SaveWindowPosition;
     h.pfnPlaySe = PlaySoundRequest;
     h.pfnRestore = RestoreDevice;
+    RegisterPlayScene();
     cGameStartHooks& s = GameStartHooks();
     s.pfnInitGame = InitGame;
     s.pfnUnInitGame = UnInitGame;

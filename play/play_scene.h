@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "objects/play_services.h"
+#include "objects/hero.h"
 #include "objects/item_object.h"
 #include "objects/shot.h"
 #include "objects/stage_chara.h"
@@ -79,6 +80,48 @@ public:
     int ClampToScreenY(cChara& hero);
     // 1 when a block (or, once carriers exist, a character) occupies the object's cells.
     int IsBlockedAt(cChara& object) override;
+
+    // The hero is element 0 of the player list; its input and its queued commands.
+    cChara* Hero() override;
+    cInputState* HeroInput() override;
+    void QueueHeroCommand(const cCommandDef& command) override;
+    // Unlinks the character from its hit group and from g_CharaList, whose node is
+    // destroyed (which drops every target link to it).
+    void EraseCharacter(cChara& chara) override;
+    // System sound n, user sound n as n + 16 (nothing for 0), and Bgm entry n in music
+    // slot 4 with its value kept in the progress record; each handled by the main
+    // window before the call returns.
+    void RequestSound(int n) override;
+    void RequestUserSound(int n) override;
+    int RequestBgm(int nBgm, int nValue) override;
+
+    // Spawning, hits, item effects, messages, pictures and effects run here once their
+    // parts of the play exist; until then each does nothing and answers the neutral value.
+    void CreateCharacter(double x, double y, int nGroup, int nFacing, int nOwnerFacing, const cEdShot* lpShot,
+                         const cCharaDef* lpDef) override;
+    void CreateItem(double x, double y, int nOwnerFacing, const cEdShot* lpShot,
+                    const cItemDef* lpDef) override;
+    void ChangeBlock(double x, double y, int nOwnerFacing, const cEdShot* lpShot,
+                     const cBlockDef* lpDef) override;
+    int ApplyItemEffect(cItemObject& item, cChara& hero) override;
+    void AddHitEffect(int32_t nEffect, const cHitBox& hit, const cHitBox& by, int nScale) override;
+    void AddPicturePopup(int nPicture, int16_t x, int16_t y, int32_t nOwnerId) override;
+    int32_t FindMessage(int32_t nId) override;
+    int MessageFits(int32_t hWindow, const cCommandDef& cmd) override;
+    int32_t ShowMessage(int32_t hPlace, int bReuse, const cCommandDef& cmd,
+                        const cMessageShow& show) override;
+    void RemoveMessage(int32_t hWindow) override;
+    int32_t FindPicture(int32_t nId) override;
+    int32_t LoadPicture(int32_t hPlace, const std::string& strFile, int bSystemMemory, int32_t* w,
+                        int32_t* h) override;
+    void ShowPicture(int32_t hPicture, const cPictureShow& show) override;
+    void RemovePicture(int32_t hPicture) override;
+    void RunEffectWaitLoop(bool bWake) override;
+    void ClearEffects() override;
+    void AddEffect(int32_t nEffect, double x, double y, int32_t w, int32_t h, int32_t bStop) override;
+    int32_t StartScreenEffect(int16_t n, int nVariant, int nLoop) override;
+    void StartColourEffect(const cCommandDef& cmd) override;
+    void RunGameWait(int32_t nFrames) override;
 
     // The display loop's wait record, and the stage's shots.
     void SetWait(int nKind, int bWaitKey, int32_t nCount, int bPrevOpen) override {
@@ -185,6 +228,7 @@ public:
     int StageFrameRate() const override { return g_nPlayFrameRate; }
     void SetFpsShown(int fps) override { m_nFpsShown = fps; }
     void RequestQuit() override { m_bQuit = 1; }
+    std::vector<cHero> m_vPlayer;  // the heroes; SetStage makes one
     std::list<cShot> m_lShot;
     cWaitInfo m_Wait;
     DDSURFACEDATA m_SightWork{};  // the square work surface of the circular sight mask
@@ -298,3 +342,6 @@ bool StageMapFits(int32_t nWidth, int32_t nHeight);
 
 // The project setting that lets a rising object land on a solid block it meets.
 int32_t& LandWhileRisingSwitch();
+
+// Registers the play scene as the scene manager's maker of scene type 4.
+void RegisterPlayScene();
