@@ -258,15 +258,16 @@ public:
     int32_t m_nFpsShown = 0;
 
 protected:
+    // The heroes built from the hero's placement (at the checkpoint when one is set,
+    // with the carried HP and SP) and the camera on the first, with its sight mask.
     // The steps of the set-up that belong to other parts of the play: the replay read
     // again on a reset and the seed it or the recording chooses (else m_nSeed stays),
-    // the heroes placed with the camera on them,
     // the placed characters and items spawned into their lists and groups, the message
     // and effect lists emptied, the start flows, and the appearance conditions. The
     // play scene's object kinds fill them; here they do nothing.
     virtual void ReloadReplay() {}
     virtual void ChooseSeed() {}
-    virtual void PlaceHeroes() {}
+    virtual void PlaceHeroes();
     virtual void PlaceStageObjects() {}
     virtual void ClearDisplayObjects() {}
     virtual void FireStartFlows() {}
