@@ -165,6 +165,18 @@ public:
     // State 1: the replay banner, the numbered stage banner or the second banner while
     // its count is below 80 (79 frames), then play (state 2) on the next frame.
     void StartBanner();
+    // State 2: one frame of play in its fixed order (replays rely on it): the quit
+    // request, the pause key, player 1's input, play time and the time limit, then N
+    // logic steps of appearance, lifetimes, block-like characters, the hero, the other
+    // characters, shots, off-screen removal and hits; the frame is drawn once at the
+    // end. A stage clear, the hero's death or a time-out ends the frame undrawn.
+    void Play();
+    // The special block under the hero's feet (spring, kind-2 flag, speed factor and
+    // conveyors) and its running block effect; always 0.
+    int ApplyFootBlock(cHero& hero);
+    // An item a block under the hero refers to, applied at most once a second while
+    // the hero stays on the cell: the item effect's result (1 cleared, 2 the hero dies).
+    int ApplyBlockItem(cHero& hero);
     // The first frame: the background layers' paths, the scene's surfaces (all of
     // them when it comes from another scene, else the backgrounds) with the shot
     // sheets and the database bitmaps, a new session with its first life, and the
@@ -300,6 +312,26 @@ protected:
     virtual double FadeStep();
     virtual void StartHeroAnimation() {}
 
+    // The parts of the play frame that the replays, the stage end, the hits and the
+    // carriers fill; until then they record nothing and answer "go on" (0).
+    virtual void RecordReplayFrame(cInputState&) {}
+    // 1 when the replay has no more input.
+    virtual int PlayReplayFrame(cInputState&) { return 0; }
+    virtual void OnStageClear() {}
+    // The per-frame contact words of a character, cleared before the steps.
+    virtual void ResetFrameContacts(cChara&) {}
+    // Whether a block just placed by a summon overlaps the hero (it is not crushed then).
+    virtual int BlockOverlap(const cChara&) { return 0; }
+    // The defeat of a character: 1 the stage was cleared, other non-zero values end the frame.
+    virtual int OnDefeat(cStageChara&) { return 0; }
+    virtual int CheckHeroHp() { return 0; }
+    virtual void FollowCarrier(cChara&) {}
+    virtual int CollideCarriers(cChara&) { return 0; }
+    virtual int ResolveHits() { return 0; }
+    virtual int PickUpItems(cHero&) { return 0; }
+    // 1 when a shot with its off-screen removal switch is outside its margins.
+    virtual int ShotLeftView(cShot&) { return 0; }
+
     // A hero found no floor for eight frames: its falling flags are set. The hero's
     // second flag belongs to the hero object, which overrides this.
     virtual void SetHeroFalling(cChara& hero);
@@ -313,6 +345,18 @@ private:
     static const StateFn s_pfnState[kPlayStates];
 
     void RunSetStage(int bReset, int bFresh);
+    // Play's parts: the input of player 1 (0: the frame ends), the logic steps (0: the
+    // frame ends undrawn), the hero's death with its trace, and the walks of one step.
+    int TakePlayInput();
+    int RunLogicStep(int nStep);
+    void HeroDies(const char* lpTrace);
+    int StepBlockCharas();
+    int StepHero(cHero& hero);
+    int StepOtherCharas();
+    void StepShots(int nStep);
+    void RemoveOffscreenObjects();
+    // A character's flows ended it or it was killed: 1 the frame ends.
+    int DefeatChara(cStageChara& chara, int bSound);
     void SetBackgroundPaths();
     // The pause and continue menus: 1 decide, 2 cancel, else 0; and their drawing.
     int RunMenu(int nWindow, int nFirstText, int nRows);
