@@ -1,10 +1,13 @@
 // tests/play/play_frame_test.cpp
 // The play frame: its timing (time limit, play time, logic steps, one draw per frame)
-// and the frame ending undrawn at a time-out.
+// and the frame ending undrawn at a time-out; the foot blocks and block items.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "content/item_def.h"
+#include "content/palette.h"
+#include "content/palette_refs.h"
 #include "shell/input_state.h"
 #include "tests/play/play_scene_fixture.h"
 
@@ -93,4 +96,108 @@ TEST(PlayFrame, AButtonThatClosedAWindowIsSwallowedUntilReleased) {
     in.m_wButton = 1;
     play.scene.RunFrame();
     EXPECT_EQ(in.m_wButton, 1);
+}
+
+namespace {
+
+// A hero standing on map cell (2, 2), whose block has the foot effect and value given.
+struct cFootBlockStage {
+    cFootBlockStage(uint8_t byEffect, int32_t nValue) {
+        scene.MakeMap(5, 6);
+        cBlockDef& block = scene.Put(2, 2, 1);
+        block.m_byFootEffect = byEffect;
+        block.m_nFootValue = nValue;
+        hero.m_nPassValue = 0;
+        hero.m_nHp = 10;
+        StandOn(2);
+    }
+    void StandOn(int32_t nCol) {
+        hero.m_nFootCell = scene.Cell(nCol, 2);
+        hero.m_lpFootBlock = &g_BlockMap[static_cast<size_t>(hero.m_nFootCell)].m_Block;
+    }
+    cTestPlayScene scene;
+    cHero hero;
+};
+
+// Counts the items applied and answers with a set result.
+class cItemCountingScene : public cTestPlayScene {
+public:
+    int ApplyItemEffect(cItemObject&, cChara&) override {
+        ++m_nApplied;
+        return m_nResult;
+    }
+    int m_nApplied = 0;
+    int m_nResult = 0;
+};
+
+}  // namespace
+
+TEST(PlayFrame, FootBlocksActOnAWalkingHeroOnly) {
+    const int n = g_Stage.m_nStepsPerFrame;
+    {
+        cFootBlockStage s(1, 6);
+        s.hero.m_bFloat = 1;
+        s.scene.ApplyFootBlock(s.hero);
+        EXPECT_EQ(s.hero.m_dSpeedY, 0) << "a flying hero ignores springs";
+        s.hero.m_bFloat = 0;
+        EXPECT_EQ(s.scene.ApplyFootBlock(s.hero), 0);
+        EXPECT_EQ(s.hero.m_dSpeedY, s.hero.JumpSpeedForHeight(6));
+        EXPECT_EQ(s.scene.m_vCalls, (std::vector<std::string>{"RequestSound 10"}));
+    }
+    {
+        cFootBlockStage s(2, 0);
+        s.scene.ApplyFootBlock(s.hero);
+        EXPECT_EQ(s.hero.m_bNoJumpBlock, 1);
+        s.StandOn(3);  // a free cell: no block effect
+        s.scene.Put(3, 2, 1);
+        s.scene.ApplyFootBlock(s.hero);
+        EXPECT_EQ(s.hero.m_bNoJumpBlock, 0) << "the kind-2 flag holds only while the hero stands on it";
+    }
+    {
+        cFootBlockStage s(4, 10);  // conveyor: 1 dot per frame spread over the steps
+        s.hero.m_dSpeedX = 2;
+        s.hero.m_dAccelX = 0.5;
+        s.scene.ApplyFootBlock(s.hero);
+        EXPECT_EQ(s.hero.m_dSpeedX, 2 - 10 * 0.1 / n);
+        EXPECT_EQ(s.hero.m_dAccelX, 0);
+        s.StandOn(3);
+        for (int step = 2; step <= n; ++step) s.scene.ApplyFootBlock(s.hero);
+        EXPECT_EQ(s.hero.m_nFootTimer, 0);
+        EXPECT_EQ(s.hero.m_dSpeedY, 1.0) << "pressed onto the block when the effect ends";
+    }
+}
+
+TEST(PlayFrame, ABlockItemAppliesOncePerSecondOnTheSameCell) {
+    g_CommonPalette = cPalette();
+    PaletteListOf<cItemDef>(g_CommonPalette).resize(1);
+    const int n = g_Stage.m_nStepsPerFrame;
+    cItemCountingScene scene;
+    scene.MakeMap(5, 6);
+    for (int32_t col : {2, 3}) {
+        cBlockDef& block = scene.Put(col, 2, 1);
+        block.m_byItemKind = 1;
+        block.m_nItemIndex = 0;
+    }
+    cHero hero;
+    hero.m_nHp = 10;
+    auto standOn = [&](int32_t nCol) {
+        hero.m_nPrevFootCell = hero.m_nFootCell;
+        hero.m_nFootCell = scene.Cell(nCol, 2);
+        hero.m_lpFootBlock = &g_BlockMap[static_cast<size_t>(hero.m_nFootCell)].m_Block;
+    };
+    standOn(2);
+    hero.m_nPrevFootCell = hero.m_nFootCell;
+    for (int step = 1; step <= n * 60; ++step) scene.ApplyBlockItem(hero);
+    EXPECT_EQ(scene.m_nApplied, 1) << "one second on the same cell";
+    scene.ApplyBlockItem(hero);
+    EXPECT_EQ(scene.m_nApplied, 2);
+    standOn(3);
+    scene.ApplyBlockItem(hero);
+    standOn(3);
+    scene.ApplyBlockItem(hero);
+    EXPECT_EQ(scene.m_nApplied, 3) << "another cell applies it again at once";
+    scene.m_nResult = 2;
+    hero.m_nItemWait = 0;
+    EXPECT_EQ(scene.ApplyBlockItem(hero), 2) << "the item's result ends the step";
+    g_CommonPalette = cPalette();
 }
