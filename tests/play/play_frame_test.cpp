@@ -133,7 +133,6 @@ public:
 }  // namespace
 
 TEST(PlayFrame, FootBlocksActOnAWalkingHeroOnly) {
-    const int n = g_Stage.m_nStepsPerFrame;
     {
         cFootBlockStage s(1, 6);
         s.hero.m_bFloat = 1;
@@ -155,6 +154,7 @@ TEST(PlayFrame, FootBlocksActOnAWalkingHeroOnly) {
     }
     {
         cFootBlockStage s(4, 10);  // conveyor: 1 dot per frame spread over the steps
+        const int n = g_Stage.m_nStepsPerFrame;
         s.hero.m_dSpeedX = 2;
         s.hero.m_dAccelX = 0.5;
         s.scene.ApplyFootBlock(s.hero);
@@ -170,8 +170,8 @@ TEST(PlayFrame, FootBlocksActOnAWalkingHeroOnly) {
 TEST(PlayFrame, ABlockItemAppliesOncePerSecondOnTheSameCell) {
     g_CommonPalette = cPalette();
     PaletteListOf<cItemDef>(g_CommonPalette).resize(1);
-    const int n = g_Stage.m_nStepsPerFrame;
     cItemCountingScene scene;
+    const int n = g_Stage.m_nStepsPerFrame;
     scene.MakeMap(5, 6);
     for (int32_t col : {2, 3}) {
         cBlockDef& block = scene.Put(col, 2, 1);
