@@ -177,6 +177,26 @@ static int MoveAndCollide(cPlayScene& scene, cStageChara& c) {
     return kGoOn;
 }
 
+int cPlayScene::EndedByFlows(cStageChara& c) {
+    const int r = OnDefeat(c);
+    if (!g_SystemData.m_bShowDefeat || r == 1)
+        EraseCharacter(c);
+    else
+        RequestSound(9);
+    return r != 0;
+}
+
+int cPlayScene::SettleMove(cStageChara& c, int nOutcome) {
+    if (nOutcome == kKilled) return DefeatChara(c, 1);
+    if (nOutcome == kLeaves) {
+        EraseCharacter(c);
+    } else {
+        c.DecayImpactX();
+        c.DecayImpactY();
+    }
+    return 0;
+}
+
 int cPlayScene::StepBlockCharas() {
     for (auto it = g_CharaList.begin(); it != g_CharaList.end();) {
         cStageChara& c = *it;
@@ -184,24 +204,12 @@ int cPlayScene::StepBlockCharas() {
         if (!c.m_Def.m_bBlockChara || c.m_bDying || !c.m_bActive || !c.m_bTakesPart) continue;
         c.FireTrigger(0);
         if (c.RunFlows(0)) {
-            const int r = OnDefeat(c);
-            if (!g_SystemData.m_bShowDefeat || r == 1)
-                EraseCharacter(c);
-            else
-                RequestSound(9);
-            if (r != 0) return 0;
+            if (EndedByFlows(c)) return 0;
             continue;
         }
         if (m_bCheckStatus && CheckHeroHp()) return 0;
         const int nOutcome = MoveAndCollide(*this, c);
-        if (nOutcome == kKilled) {
-            if (DefeatChara(c, 1)) return 0;
-        } else if (nOutcome == kLeaves) {
-            EraseCharacter(c);
-        } else {
-            c.DecayImpactX();
-            c.DecayImpactY();
-        }
+        if (SettleMove(c, nOutcome)) return 0;
     }
     return 1;
 }
@@ -264,12 +272,7 @@ int cPlayScene::StepOtherCharas() {
                 EraseCharacter(c);
                 continue;
             }
-            const int r = OnDefeat(c);
-            if (!g_SystemData.m_bShowDefeat || r == 1)
-                EraseCharacter(c);
-            else
-                RequestSound(9);
-            if (r != 0) return 0;
+            if (EndedByFlows(c)) return 0;
             continue;
         }
         if (m_bCheckStatus && CheckHeroHp()) return 0;
@@ -282,14 +285,7 @@ int cPlayScene::StepOtherCharas() {
             const int32_t* f = c.LRUD;
             if ((f[2] && f[3]) || (f[0] && f[1])) nOutcome = kKilled;
         }
-        if (nOutcome == kKilled) {
-            if (DefeatChara(c, 1)) return 0;
-        } else if (nOutcome == kLeaves) {
-            EraseCharacter(c);
-        } else {
-            c.DecayImpactX();
-            c.DecayImpactY();
-        }
+        if (SettleMove(c, nOutcome)) return 0;
     }
     return 1;
 }

@@ -357,6 +357,12 @@ private:
     void RemoveOffscreenObjects();
     // A character's flows ended it or it was killed: 1 the frame ends.
     int DefeatChara(cStageChara& chara, int bSound);
+    // A character whose flows ended it: defeated, then erased or left dying for its
+    // display (sound 9); 1 the frame ends.
+    int EndedByFlows(cStageChara& chara);
+    // After its moves: killed (defeated), out of the stage (erased) or its impacts
+    // decay; 1 the frame ends.
+    int SettleMove(cStageChara& chara, int nOutcome);
     void SetBackgroundPaths();
     // The pause and continue menus: 1 decide, 2 cancel, else 0; and their drawing.
     int RunMenu(int nWindow, int nFirstText, int nRows);
