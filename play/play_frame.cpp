@@ -36,10 +36,14 @@ void cPlayScene::Play() {
     if (!TakePlayInput()) return;
     // 3. The limit counts seconds of 60 frames whatever the steps per frame.
     TickPlayTime();
+    // A time-out ends the frame undrawn when it defeats the hero; a hero already dying
+    // goes on with its death display.
     if (TickTimeLimit(-1)) {
         cChara* lpHero = Hero();
-        if (lpHero && !lpHero->m_bDying) HeroDies(nullptr);
-        return;
+        if (lpHero && !lpHero->m_bDying) {
+            HeroDies(nullptr);
+            return;
+        }
     }
     // 4.
     if (cChara* lpHero = Hero()) ResetFrameContacts(*lpHero);

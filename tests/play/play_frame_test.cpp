@@ -61,6 +61,7 @@ TEST(PlayFrame, AThreeSecondLimitRunsOutInFrame180) {
     for (int frame = 1; frame <= 60; ++frame) play.scene.RunFrame();
     EXPECT_EQ(play.scene.m_nTime, 0);
     EXPECT_EQ(play.Sounds(8), 1);
+    EXPECT_EQ(play.scene.m_nDraws, 179 + 60) << "the dying hero's frames are all drawn";
 }
 
 TEST(PlayFrame, EveryFrameRunsTheStageLogicStepsThenDrawsOnce) {
