@@ -21,6 +21,7 @@
 #include "graphics/palette.h"
 #include "graphics/palette_effects.h"
 #include "graphics/system_report.h"
+#include "play/play_scene.h"
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "shell/dialog.h"
@@ -143,6 +144,7 @@ void InstallShellServices() {
     h.pfnStopMusic = StopMusicRequest;
     h.pfnSaveReplay = SaveReplayService;
     h.pfnOpenReplay = OpenReplayService;
+    RegisterPlayScene();
     cGameStartHooks& s = GameStartHooks();
     s.pfnInitGame = InitGame;
     s.pfnUnInitGame = UnInitGame;

@@ -79,6 +79,7 @@ void cHero::CopyHeroFields(const cHero& src) {
     m_dFootValue = src.m_dFootValue;
     m_nFootTimer = src.m_nFootTimer;
     m_bBlockItemLatch = src.m_bBlockItemLatch;
+    m_nItemWait = src.m_nItemWait;
     m_PickupBox = src.m_PickupBox;
     m_vHitBoxView = src.m_vHitBoxView;
     m_vPendingFlowChange = src.m_vPendingFlowChange;
@@ -104,6 +105,7 @@ void cHero::InitFromPlacement(int32_t nId, cCharaDef* lpDef, double x, double y)
     m_dFootValue = 0;
     m_nFootTimer = 0;
     m_bBlockItemLatch = 0;
+    m_nItemWait = 0;
     m_bJumpArmed = 1;
     m_dSlideBase = 4.0 / g_Stage.m_dStepsPerFrame;
     BuildHitBoxViews();

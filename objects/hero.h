@@ -78,6 +78,7 @@ public:
     double m_dFootValue = 0;
     int32_t m_nFootTimer = 0;
     int32_t m_bBlockItemLatch = 0;
+    int32_t m_nItemWait = 0;  // steps before a block's item applies again
     cHitBox m_PickupBox;
     std::vector<cHitBoxView> m_vHitBoxView;
     std::vector<cCommandDef> m_vPendingFlowChange;

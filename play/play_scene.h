@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "objects/play_services.h"
+#include "objects/hero.h"
 #include "objects/item_object.h"
 #include "objects/shot.h"
 #include "objects/stage_chara.h"
@@ -80,6 +81,48 @@ public:
     // 1 when a block (or, once carriers exist, a character) occupies the object's cells.
     int IsBlockedAt(cChara& object) override;
 
+    // The hero is element 0 of the player list; its input and its queued commands.
+    cChara* Hero() override;
+    cInputState* HeroInput() override;
+    void QueueHeroCommand(const cCommandDef& command) override;
+    // Unlinks the character from its hit group and from g_CharaList, whose node is
+    // destroyed (which drops every target link to it).
+    void EraseCharacter(cChara& chara) override;
+    // System sound n, user sound n as n + 16 (nothing for 0), and Bgm entry n in music
+    // slot 4 with its value kept in the progress record; each handled by the main
+    // window before the call returns.
+    void RequestSound(int n) override;
+    void RequestUserSound(int n) override;
+    int RequestBgm(int nBgm, int nValue) override;
+
+    // Spawning, hits, item effects, messages, pictures and effects run here once their
+    // parts of the play exist; until then each does nothing and answers the neutral value.
+    void CreateCharacter(double x, double y, int nGroup, int nFacing, int nOwnerFacing, const cEdShot* lpShot,
+                         const cCharaDef* lpDef) override;
+    void CreateItem(double x, double y, int nOwnerFacing, const cEdShot* lpShot,
+                    const cItemDef* lpDef) override;
+    void ChangeBlock(double x, double y, int nOwnerFacing, const cEdShot* lpShot,
+                     const cBlockDef* lpDef) override;
+    int ApplyItemEffect(cItemObject& item, cChara& hero) override;
+    void AddHitEffect(int32_t nEffect, const cHitBox& hit, const cHitBox& by, int nScale) override;
+    void AddPicturePopup(int nPicture, int16_t x, int16_t y, int32_t nOwnerId) override;
+    int32_t FindMessage(int32_t nId) override;
+    int MessageFits(int32_t hWindow, const cCommandDef& cmd) override;
+    int32_t ShowMessage(int32_t hPlace, int bReuse, const cCommandDef& cmd,
+                        const cMessageShow& show) override;
+    void RemoveMessage(int32_t hWindow) override;
+    int32_t FindPicture(int32_t nId) override;
+    int32_t LoadPicture(int32_t hPlace, const std::string& strFile, int bSystemMemory, int32_t* w,
+                        int32_t* h) override;
+    void ShowPicture(int32_t hPicture, const cPictureShow& show) override;
+    void RemovePicture(int32_t hPicture) override;
+    void RunEffectWaitLoop(bool bWake) override;
+    void ClearEffects() override;
+    void AddEffect(int32_t nEffect, double x, double y, int32_t w, int32_t h, int32_t bStop) override;
+    int32_t StartScreenEffect(int16_t n, int nVariant, int nLoop) override;
+    void StartColourEffect(const cCommandDef& cmd) override;
+    void RunGameWait(int32_t nFrames) override;
+
     // The display loop's wait record, and the stage's shots.
     void SetWait(int nKind, int bWaitKey, int32_t nCount, int bPrevOpen) override {
         m_Wait.Set(nKind, bWaitKey, nCount, bPrevOpen);
@@ -122,6 +165,18 @@ public:
     // State 1: the replay banner, the numbered stage banner or the second banner while
     // its count is below 80 (79 frames), then play (state 2) on the next frame.
     void StartBanner();
+    // State 2: one frame of play in its fixed order (replays rely on it): the quit
+    // request, the pause key, player 1's input, play time and the time limit, then N
+    // logic steps of appearance, lifetimes, block-like characters, the hero, the other
+    // characters, shots, off-screen removal and hits; the frame is drawn once at the
+    // end. A stage clear, the hero's death or a time-out ends the frame undrawn.
+    void Play();
+    // The special block under the hero's feet (spring, kind-2 flag, speed factor and
+    // conveyors) and its running block effect; always 0.
+    int ApplyFootBlock(cHero& hero);
+    // An item a block under the hero refers to, applied at most once a second while
+    // the hero stays on the cell: the item effect's result (1 cleared, 2 the hero dies).
+    int ApplyBlockItem(cHero& hero);
     // The first frame: the background layers' paths, the scene's surfaces (all of
     // them when it comes from another scene, else the backgrounds) with the shot
     // sheets and the database bitmaps, a new session with its first life, and the
@@ -185,6 +240,7 @@ public:
     int StageFrameRate() const override { return g_nPlayFrameRate; }
     void SetFpsShown(int fps) override { m_nFpsShown = fps; }
     void RequestQuit() override { m_bQuit = 1; }
+    std::vector<cHero> m_vPlayer;  // the heroes; SetStage makes one
     std::list<cShot> m_lShot;
     cWaitInfo m_Wait;
     DDSURFACEDATA m_SightWork{};  // the square work surface of the circular sight mask
@@ -214,16 +270,17 @@ public:
     int32_t m_nFpsShown = 0;
 
 protected:
+    // The heroes built from the hero's placement (at the checkpoint when one is set,
+    // with the carried HP and SP) and the camera on the first, with its sight mask.
     // The steps of the set-up that belong to other parts of the play: the replay read
     // again on a reset and the seed it or the recording chooses (else m_nSeed stays),
-    // the heroes placed with the camera on them,
     // the placed characters and items spawned into their lists and groups, the message
     // and effect lists emptied, the start flows, and the appearance conditions. The
-    // replay steps are play_replay.cpp; the play scene's object kinds fill the others,
-    // which here do nothing.
+    // replay steps are play_replay.cpp, the heroes' placement stage_setup.cpp; the play
+    // scene's object kinds fill the others, which here do nothing.
     virtual void ReloadReplay();
     virtual void ChooseSeed();
-    virtual void PlaceHeroes() {}
+    virtual void PlaceHeroes();
     virtual void PlaceStageObjects() {}
     virtual void ClearDisplayObjects() {}
     virtual void FireStartFlows() {}
@@ -256,6 +313,26 @@ protected:
     virtual double FadeStep();
     virtual void StartHeroAnimation() {}
 
+    // The parts of the play frame that the replays, the stage end, the hits and the
+    // carriers fill; until then they record nothing and answer "go on" (0).
+    virtual void RecordReplayFrame(cInputState&) {}
+    // 1 when the replay has no more input.
+    virtual int PlayReplayFrame(cInputState&) { return 0; }
+    virtual void OnStageClear() {}
+    // The per-frame contact words of a character, cleared before the steps.
+    virtual void ResetFrameContacts(cChara&) {}
+    // Whether a block just placed by a summon overlaps the hero (it is not crushed then).
+    virtual int BlockOverlap(const cChara&) { return 0; }
+    // The defeat of a character: 1 the stage was cleared, other non-zero values end the frame.
+    virtual int OnDefeat(cStageChara&) { return 0; }
+    virtual int CheckHeroHp() { return 0; }
+    virtual void FollowCarrier(cChara&) {}
+    virtual int CollideCarriers(cChara&) { return 0; }
+    virtual int ResolveHits() { return 0; }
+    virtual int PickUpItems(cHero&) { return 0; }
+    // 1 when a shot with its off-screen removal switch is outside its margins.
+    virtual int ShotLeftView(cShot&) { return 0; }
+
     // A hero found no floor for eight frames: its falling flags are set. The hero's
     // second flag belongs to the hero object, which overrides this.
     virtual void SetHeroFalling(cChara& hero);
@@ -269,6 +346,24 @@ private:
     static const StateFn s_pfnState[kPlayStates];
 
     void RunSetStage(int bReset, int bFresh);
+    // Play's parts: the input of player 1 (0: the frame ends), the logic steps (0: the
+    // frame ends undrawn), the hero's death with its trace, and the walks of one step.
+    int TakePlayInput();
+    int RunLogicStep(int nStep);
+    void HeroDies(const char* lpTrace);
+    int StepBlockCharas();
+    int StepHero(cHero& hero);
+    int StepOtherCharas();
+    void StepShots(int nStep);
+    void RemoveOffscreenObjects();
+    // A character's flows ended it or it was killed: 1 the frame ends.
+    int DefeatChara(cStageChara& chara, int bSound);
+    // A character whose flows ended it: defeated, then erased or left dying for its
+    // display (sound 9); 1 the frame ends.
+    int EndedByFlows(cStageChara& chara);
+    // After its moves: killed (defeated), out of the stage (erased) or its impacts
+    // decay; 1 the frame ends.
+    int SettleMove(cStageChara& chara, int nOutcome);
     void SetBackgroundPaths();
     // The pause and continue menus: 1 decide, 2 cancel, else 0; and their drawing.
     int RunMenu(int nWindow, int nFirstText, int nRows);
@@ -299,3 +394,6 @@ bool StageMapFits(int32_t nWidth, int32_t nHeight);
 
 // The project setting that lets a rising object land on a solid block it meets.
 int32_t& LandWhileRisingSwitch();
+
+// Registers the play scene as the scene manager's maker of scene type 4.
+void RegisterPlayScene();

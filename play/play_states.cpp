@@ -63,7 +63,7 @@ void cWaitInfo::Set(int nNewKind, int bNewWaitKey, int nNewCount, int nAux) {
 const cPlayScene::StateFn cPlayScene::s_pfnState[kPlayStates] = {
     &cPlayScene::FadeIn,
     &cPlayScene::StartBanner,
-    nullptr,
+    &cPlayScene::Play,
     &cPlayScene::PauseMenu,
     nullptr,
     &cPlayScene::ContinueMenu,

@@ -178,6 +178,7 @@ void cPlayScene::RunSetStage(int bReset, int bFresh) {
     if (!PrepareStageMap()) return;
     // 9 - 11.
     m_nHeroCount = 1;
+    m_vPlayer.assign(static_cast<size_t>(m_nHeroCount), cHero{});
     PlaceHeroes();
     // 12. 256 stage variables, so that every index the expressions can name exists.
     m_vStageVar.assign(kStageVars, 0);
@@ -230,6 +231,39 @@ void cPlayScene::RunSetStage(int bReset, int bFresh) {
     m_bShowHud = g_Stage.m_bShowHud;
     DDSetVirBackBuffer(0);
     EcLog("Out SetStage");
+}
+
+void cPlayScene::PlaceHeroes() {
+    for (int32_t i = 0; i < static_cast<int32_t>(m_vPlayer.size()); ++i) {
+        cHero& hero = m_vPlayer[static_cast<size_t>(i)];
+        cCharaDef& p = CheckedAt(g_Stage.m_vPlacedChara, g_Stage.FindHero());
+        if (g_Progress.m_bStartPos) p.m_byFacing = static_cast<uint8_t>(g_Progress.m_nStartPosDir);
+        // The start point is the placement's cell even when a checkpoint moves it.
+        const double x = (p.m_nColumn + 10) * 32 + 16;
+        const double y = (p.m_nRow + 10) * 32 + 16;
+        hero.InitFromPlacement(m_nCharaSerial++, &p, x, y);
+        if (g_Progress.m_bStartPos) {
+            p.m_nColumn = static_cast<int16_t>(g_Progress.m_nStartPosX);
+            p.m_nRow = static_cast<int16_t>(g_Progress.m_nStartPosY);
+        }
+        hero.PlaceAtBlock(p.m_nColumn, p.m_nRow);
+        const double dx = p.OffsetX(0, p.m_byFacing);
+        const double dy = p.OffsetY(0, p.m_byFacing);
+        hero.m_dX += dx;
+        hero.m_dRight += dx;
+        hero.m_dY += dy;
+        hero.m_dBottom += dy;
+        if (g_Stage.m_bCarryOverIn) g_Progress.ApplyRemainingHpSp(i, &hero.m_nHp, &hero.m_nSp);
+        hero.m_Anim.SetSequence(hero.m_bFloat ? 2 : 0, 1);
+    }
+    cHero* lpHero = m_vPlayer.empty() ? nullptr : &m_vPlayer[0];
+    if (!lpHero) return;
+    m_ScrollX.m_dPos = lpHero->m_dX - 320 + lpHero->m_nWidth / 2;
+    m_ScrollX.Clamp();
+    m_ScrollY.m_dPos = lpHero->m_dY - 240 + lpHero->m_nHeight / 2;
+    m_ScrollY.Clamp();
+    lpHero->UpdateScreenRect();
+    if (lpHero->m_Def.m_bySightShape != 0) CreateZoomSurfaces();
 }
 
 void cPlayScene::SetStagePalette() {

@@ -5,10 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "content/stage_file.h"
 #include "frontend/progress_state.h"
 #include "platform/message_box.h"
 #include "platform/random.h"
+#include "platform/message_queue.h"
+#include "tests/content/stage_fixtures.h"
 #include "tests/play/play_scene_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -271,4 +275,67 @@ TEST(StageSetUp, TheHeroAndThePlacedCharactersJoinTheirHitGroups) {
     EXPECT_EQ(scene.m_vCharaGroup[5], (std::list<cChara*>{second}));
     EXPECT_TRUE(scene.m_vCharaGroup[0].empty());
     g_CharaList.clear();
+}
+
+// A stage file written byte by byte: 60 x 40 cells, the hero placed at (30, 20) with
+// a placement offset of (8, -4), 24 x 28 hero sizes, objects kept within 2640 dots.
+TEST(StageSetUp, TheHeroIsBuiltFromItsPlacementWithTheCameraOnIt) {
+    TempDir dir(true);
+    SetWindowThread();
+    auto value = [](size_t i) -> int32_t {
+        const std::string name = stagefix::Rows()[i].name;
+        if (name == "m_nWidth") return 60;
+        if (name == "m_nHeight") return 40;
+        if (name == "m_nExtentX" || name == "m_nExtentY") return 2000;
+        if (name == "m_nSpeedLevel") return 1;
+        if (name == "m_nFrameRate") return 60;
+        if (name == "m_nHeroSizeW0" || name == "m_nHeroSizeW1") return 24;
+        if (name == "m_nHeroSizeH0" || name == "m_nHeroSizeH1") return 28;
+        return 0;
+    };
+    deffix::Chara hero;
+    hero.control = 0;
+    hero.column = 30;
+    hero.row = 20;
+    hero.offsetX = 8;
+    hero.offsetY = -4;
+    hero.carriedItem = -1;
+    stagefix::Tail tail;
+    tail.charas.push_back(deffix::CharaImage(753, hero));
+    ASSERT_TRUE(stagefix::StageFile(753, stagefix::SettingsImage(753, value), tail).WriteTo("h.stg4"));
+
+    struct Case {
+        int32_t bCheckpoint;
+        int32_t nCol, nRow, nFacing;
+    };
+    const int32_t nSavedStart = g_Progress.m_bStartPos;
+    for (const Case& c : {Case{0, 30, 20, 0}, Case{1, 25, 15, 1}}) {
+        SCOPED_TRACE(c.bCheckpoint);
+        ASSERT_TRUE(LoadStageFile("h.stg4", 0, &g_StageStart));
+        g_Progress.m_bStartPos = c.bCheckpoint;
+        g_Progress.m_nStartPosX = 25;
+        g_Progress.m_nStartPosY = 15;
+        g_Progress.m_nStartPosDir = 1;
+        cPlayScene scene;
+        scene.SetStage(0, 1);
+        ASSERT_EQ(scene.m_vPlayer.size(), 1u);
+        cHero& h = scene.m_vPlayer[0];
+        EXPECT_EQ(scene.Hero(), &h);
+        EXPECT_EQ(scene.m_nHeroCount, 1);
+        EXPECT_EQ(h.m_nId, 0) << "the first serial";
+        EXPECT_EQ(scene.m_nCharaSerial, 1);
+        EXPECT_EQ(h.m_nDir, c.nFacing) << "a checkpoint turns the hero before it is built";
+        // The cell's left edge, the hero's size offset, then the placement's offset.
+        EXPECT_EQ(h.m_dX, (c.nCol + 10) * 32 + 4 + 0.5 + (c.nFacing == 1 && h.m_Def.m_bMirrorX ? -8 : 8));
+        EXPECT_EQ(h.m_dY, (c.nRow + 10) * 32 + 2 - 4);
+        EXPECT_EQ(scene.m_ScrollX.m_dPos, h.m_dX - 320 + h.m_nWidth / 2);
+        EXPECT_EQ(scene.m_ScrollY.m_dPos, h.m_dY - 240 + h.m_nHeight / 2);
+        EXPECT_EQ(scene.m_vCharaGroup[h.m_nPassValue].front(), &h);
+        g_CharaList.clear();
+    }
+    g_Progress.m_bStartPos = nSavedStart;
+    g_Progress.m_nStartPosX = g_Progress.m_nStartPosY = g_Progress.m_nStartPosDir = 0;
+    g_Stage.SetDefaults();
+    g_StageStart.SetDefaults();
+    g_BlockMap.clear();
 }
