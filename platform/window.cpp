@@ -48,6 +48,15 @@ cWindowRecord* Find(HWND hWnd) {
     return it == s_Windows.end() ? nullptr : &it->second;
 }
 
+// The child windows (controls) of a window.
+std::vector<HWND> ChildrenOf(HWND hWnd) {
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    std::vector<HWND> children;
+    for (const auto& [h, w] : s_Windows)
+        if (w.hOwner == hWnd && (w.dwStyle & WS_CHILD)) children.push_back(h);
+    return children;
+}
+
 // The client size follows the outer size, except for the game window, whose client
 // area is always the picture.
 void UpdateClientSize(cWindowRecord& w) {
@@ -133,6 +142,7 @@ BOOL DestroyWindow(HWND hWnd) {
         if (!w) return FALSE;
         bGame = w->bGameWindow;
     }
+    for (HWND child : ChildrenOf(hWnd)) DestroyWindow(child);
     Call(hWnd, WM_DESTROY, 0, 0);
     RegisterWindowProc(hWnd, nullptr);
     {
@@ -207,6 +217,14 @@ BOOL GetWindowRect(HWND hWnd, RECT* rc) {
     cWindowRecord* w = Find(hWnd);
     if (!w || !rc) return FALSE;
     *rc = w->rcWindow;
+    // A control is placed in its dialog's client area; its rectangle is on the desktop.
+    const cWindowRecord* owner = (w->dwStyle & WS_CHILD) ? Find(w->hOwner) : nullptr;
+    if (owner && !owner->bGameWindow) {
+        int l, t, r, b;
+        WindowFrameOf(owner->dwStyle, l, t, r, b);
+        const LONG dx = owner->rcWindow.left + l, dy = owner->rcWindow.top + t;
+        *rc = RECT{rc->left + dx, rc->top + dy, rc->right + dx, rc->bottom + dy};
+    }
     return TRUE;
 }
 
@@ -290,6 +308,22 @@ BOOL SetWindowTextA(HWND hWnd, const char* text) {
     }
     if (bGame) GameWindowSetTitle(text);
     return TRUE;
+}
+
+int GetWindowTextA(HWND hWnd, char* buffer, int max) {
+    if (!buffer || max <= 0) return 0;
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    cWindowRecord* w = Find(hWnd);
+    const size_t n = w ? std::min<size_t>(w->strTitle.size(), static_cast<size_t>(max - 1)) : 0;
+    if (n) std::copy_n(w->strTitle.data(), n, buffer);
+    buffer[n] = '\0';
+    return static_cast<int>(n);
+}
+
+int GetWindowTextLengthA(HWND hWnd) {
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    cWindowRecord* w = Find(hWnd);
+    return w ? static_cast<int>(w->strTitle.size()) : 0;
 }
 
 BOOL SetPropA(HWND hWnd, const char* name, void* data) {
@@ -469,6 +503,7 @@ intptr_t DialogBoxParamA(HINSTANCE, int templateId, HWND owner, DLGPROC proc, LP
             WaitMessage();
         }
     }
+    for (HWND child : ChildrenOf(hDlg)) DestroyWindow(child);
     RegisterWindowProc(hDlg, nullptr);
     std::lock_guard<std::mutex> lock(s_Mutex);
     s_Windows.erase(hDlg);

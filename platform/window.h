@@ -148,6 +148,9 @@ LONG SetWindowLongA(HWND hWnd, int index, LONG value);
 WNDPROC GetWindowProc(HWND hWnd);
 WNDPROC SetWindowProc(HWND hWnd, WNDPROC proc);
 BOOL SetWindowTextA(HWND hWnd, const char* text);
+// Copies at most max - 1 bytes of the window's text and a terminating zero; the count.
+int GetWindowTextA(HWND hWnd, char* buffer, int max);
+int GetWindowTextLengthA(HWND hWnd);
 BOOL SetPropA(HWND hWnd, const char* name, void* data);
 void* GetPropA(HWND hWnd, const char* name);
 void* RemovePropA(HWND hWnd, const char* name);

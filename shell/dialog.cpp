@@ -74,18 +74,18 @@ int cScrollBar::Scroll(int code, int thumb) {
 }
 
 HWND AnchorWindow(const cControl* control) {
-    return control ? control->m_hWnd : nullptr;
+    return control ? control->m_hCtl : nullptr;
 }
 
 void cScrollBar::Place(int x, int y, int w, int h) {
-    if (m_hWnd) SetWindowPos(m_hWnd, nullptr, x, y, w, h, SWP_NOZORDER);
+    if (m_hCtl) SetWindowPos(m_hCtl, nullptr, x, y, w, h, SWP_NOZORDER);
 }
 
 void cControlList::Show(BOOL bShow) {
     for (cWindow* w : m_lWindows)
         if (w && w->m_hWnd) ShowWindow(w->m_hWnd, bShow ? SW_SHOW : SW_HIDE);
     for (cControl* c : m_lControls)
-        if (c && c->m_hWnd) ShowWindow(c->m_hWnd, bShow ? SW_SHOW : SW_HIDE);
+        if (c && c->m_hCtl) ShowWindow(c->m_hCtl, bShow ? SW_SHOW : SW_HIDE);
 }
 
 void cControlList::Enable(BOOL bEnable) {
@@ -98,7 +98,7 @@ void cControlList::Enable(BOOL bEnable) {
         }
     }
     for (cControl* c : m_lControls)
-        if (c && c->m_hWnd) EnableWindow(c->m_hWnd, bEnable);
+        if (c && c->m_hCtl) EnableWindow(c->m_hCtl, bEnable);
 }
 
 int cHook::Install(HWND hWnd, int bModeless) {
@@ -202,7 +202,7 @@ LRESULT cDialog::WndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             if (k.msg) {
                 const cScrollBar& bar = k.msg == WM_VSCROLL ? m_VScroll : m_HScroll;
                 PostMessageA(m_hWnd, k.msg, static_cast<WPARAM>(k.code),
-                             reinterpret_cast<LPARAM>(bar.m_hWnd));
+                             reinterpret_cast<LPARAM>(bar.m_hCtl));
             }
             if (!m_bModeless)
                 for (cControl* c : m_vControls) c->OnKey(wParam, lParam, 0);
@@ -216,7 +216,7 @@ LRESULT cDialog::WndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             // A custom bar of that direction moves first; the view is drawn again when it did.
             const bool bVertical = msg == WM_VSCROLL;
             const bool bOwnBar = (m_bScrollBars & (bVertical ? 2 : 1)) != 0 &&
-                                 reinterpret_cast<HWND>(lParam) == (bVertical ? m_VScroll : m_HScroll).m_hWnd;
+                                 reinterpret_cast<HWND>(lParam) == (bVertical ? m_VScroll : m_HScroll).m_hCtl;
             if (bOwnBar &&
                 (bVertical ? m_VScroll : m_HScroll)
                     .Scroll(static_cast<int>(wParam & 0xFFFF), static_cast<int>((wParam >> 16) & 0xFFFF)))
@@ -238,7 +238,7 @@ void cDialog::OnCommand(WPARAM wParam, LPARAM) {
     const int id = static_cast<int>(wParam & 0xFFFF);
     const UINT code = static_cast<UINT>((wParam >> 16) & 0xFFFF);
     for (cControl* c : m_vControls) {
-        if (c->m_nId != id) continue;
+        if (c->m_wCtlId != id) continue;
         bool bServed = true;
         switch (c->m_nType) {
             case 2:
@@ -275,7 +275,7 @@ void cDialog::OnCommand(WPARAM wParam, LPARAM) {
     }
     for (cControl* c : m_vControls) {
         if (c->m_nType != 8) continue;
-        if (c->m_hWnd) SendMessageA(c->m_hWnd, WM_SETREDRAW, FALSE, 0);
+        if (c->m_hCtl) SendMessageA(c->m_hCtl, WM_SETREDRAW, FALSE, 0);
         c->Redraw();
     }
 }

@@ -16,13 +16,13 @@ constexpr UINT WM_HSCROLL = 0x0114;
 constexpr UINT WM_VSCROLL = 0x0115;
 constexpr UINT UM_HOOKKEY = WM_USER + 1000;
 
-// A binder between a dialog control and a program variable.
+// A binder between a dialog control and a program variable. Its virtual functions, in
+// order, are the ones dialogs call: enable, copy the variable into the control and
+// back, react to a change, a notification, a scroll, refresh, focus loss, redraw, key.
 class cControl {
 public:
     virtual ~cControl() = default;
-    virtual void Enable(BOOL bEnable) {
-        if (m_hWnd) EnableWindow(m_hWnd, bEnable);
-    }
+    virtual void Enable(BOOL bEnable) { EnableWindow(m_hCtl, bEnable); }
     virtual void DataToControl() {}
     virtual void ControlToData() {}
     virtual void OnChange() {}
@@ -34,9 +34,23 @@ public:
     virtual void Redraw() {}
     virtual void OnKey(WPARAM key, LPARAM lParam, int bCtrl) {}
 
-    int32_t m_nId = 0;
-    int32_t m_nType = 0;  // routes WM_COMMAND notifications: 2, 3 edit, 7, 8 lists
-    HWND m_hWnd = nullptr;
+    // Takes the dialog's control of that id (null when the dialog has none: its
+    // messages then go nowhere) and its place.
+    void Bind(cWindow* dialog, int id);
+    // The control's top-left on the screen and relative to the dialog's client area.
+    void UpdateRect();
+    void Resize(int cx, int cy);
+    void SetText(const char* text);
+
+    HWND m_hCtl = nullptr;
+    cWindow* m_lpDialog = nullptr;
+    HWND m_hDialog = nullptr;
+    int32_t m_nType = 0;  // 0 text, 2 and 3 edit, 4 owner-drawn, 5 check, 6 radio, 7 and 8 lists, 11 bar
+    int16_t m_wCtlId = 0;
+    int32_t m_nScreenX = 0, m_nScreenY = 0;
+    int32_t m_nRelX = 0, m_nRelY = 0;
+    int32_t m_bBusy = 0;
+    std::string m_strTip;
 };
 
 // The window of an anchor control (null when it has none).
@@ -59,7 +73,17 @@ public:
     int32_t m_nPos = 0;
 };
 
-class cOwnerDrawControl : public cControl {};
+// An owner-drawn area (type 4); its drawing holders stay empty in this program.
+class cOwnerDrawControl : public cControl {
+public:
+    cOwnerDrawControl() { m_nType = 4; }
+    ~cOwnerDrawControl() override {
+        m_Gdi1.Release();
+        m_Gdi2.Release();
+    }
+
+    cMemDC m_Gdi1, m_Gdi2;
+};
 
 // The windows and controls a modal dialog hides or disables while it runs.
 class cControlList {
