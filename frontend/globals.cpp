@@ -13,6 +13,7 @@
 #include "frontend/ranking.h"
 #include "frontend/surface_table.h"
 #include "frontend/system_data.h"
+#include "frontend/user_options.h"
 #include "frontend/window_pos.h"
 #include "frontend/world_map.h"
 #include "graphics/batch.h"
@@ -301,6 +302,9 @@ std::vector<cSaveSlotInfo> g_SaveSlots(kSaveSlotCount);
 // The ranking file of the current stage and mode, built with the default tables.
 cRankingFile g_Ranking;
 cWindowPos g_WindowPos;
+// The player's own options and the launcher's choices.
+cOptionData g_Option;
+cBootRecord g_BootRecord;
 
 // The scenes and the colour animation their drawing steps.
 cSceneManager g_SceneManager;
