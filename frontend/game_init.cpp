@@ -194,7 +194,8 @@ bool InitGame(const char* lpCmdLine, int nCmdShow) {
 }
 
 void UnInitGame() {
-    // 2: nothing to end. 4
+    // 2: nothing to end; the dialogs' keyboard hook. 4
+    UnhookKeyboard();
     g_SceneManager.DeleteAllScenes();
     // 5
     for (Font& f : g_Font) f.Release();

@@ -153,6 +153,9 @@ int32_t& PaletteCycleSetting() {
 // The main window's control list (nothing is added to it; the windows hide or disable
 // it while a dialog runs) and the main window.
 cControlList g_MainControls;
+// The dialogs' thread keyboard hook and Ctrl as it last saw it.
+HHOOK g_hHook = nullptr;
+int32_t g_bCtrlDown = 0;
 
 // The process: start-up state, "System.ini", the main window and its reply words.
 std::atomic<int32_t> g_bGameInitialised{0};

@@ -19,6 +19,7 @@ struct cControlState {
 
 std::mutex s_Mutex;
 std::map<HWND, cControlState> s_Controls;
+std::map<std::pair<HWND, int>, SCROLLINFO> s_ScrollBars;
 
 constexpr const char* kClasses[] = {"static", "button", "edit", "scrollbar", "listbox"};
 
@@ -58,6 +59,7 @@ LRESULT ControlProc(HWND hCtl, UINT msg, WPARAM wParam, LPARAM lParam) {
     cControlState& c = it->second;
     switch (msg) {
         case WM_DESTROY:
+            s_ScrollBars.erase({hCtl, SB_CTL});
             s_Controls.erase(it);
             return 0;
         case EM_GETSEL:
@@ -110,4 +112,30 @@ int GetDlgCtrlID(HWND hCtl) {
     std::lock_guard<std::mutex> lock(s_Mutex);
     auto it = s_Controls.find(hCtl);
     return it == s_Controls.end() ? 0 : it->second.nId;
+}
+
+int SetScrollInfo(HWND hWnd, int nBar, const SCROLLINFO* info, BOOL) {
+    if (!hWnd || !info || nBar < SB_HORZ || nBar > SB_CTL) return 0;
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    SCROLLINFO& bar = s_ScrollBars[{hWnd, nBar}];
+    if (info->fMask & SIF_RANGE) {
+        bar.nMin = info->nMin;
+        bar.nMax = info->nMax;
+    }
+    if (info->fMask & SIF_PAGE) bar.nPage = info->nPage;
+    if (info->fMask & SIF_POS) bar.nPos = info->nPos;
+    const int last = bar.nMax - (bar.nPage > 0 ? static_cast<int>(bar.nPage) - 1 : 0);
+    bar.nPos = std::max(bar.nMin, std::min(bar.nPos, last));
+    return bar.nPos;
+}
+
+BOOL GetScrollInfo(HWND hWnd, int nBar, SCROLLINFO* info) {
+    if (!info) return FALSE;
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    auto it = s_ScrollBars.find({hWnd, nBar});
+    if (it == s_ScrollBars.end()) return FALSE;
+    const UINT mask = info->fMask;
+    *info = it->second;
+    info->fMask = mask;
+    return TRUE;
 }

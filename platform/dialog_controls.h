@@ -23,3 +23,25 @@ HWND CreateDialogControl(HWND hDlg, int id, const char* className, DWORD style, 
 // The dialog's control of that id; null when it has none.
 HWND GetDlgItem(HWND hDlg, int id);
 int GetDlgCtrlID(HWND hCtl);
+
+constexpr int SB_HORZ = 0;
+constexpr int SB_VERT = 1;
+constexpr int SB_CTL = 2;
+constexpr UINT SIF_RANGE = 0x0001;
+constexpr UINT SIF_PAGE = 0x0002;
+constexpr UINT SIF_POS = 0x0004;
+
+struct SCROLLINFO {
+    UINT cbSize = sizeof(SCROLLINFO);
+    UINT fMask = 0;
+    int nMin = 0;
+    int nMax = 0;
+    UINT nPage = 0;
+    int nPos = 0;
+    int nTrackPos = 0;
+};
+
+// The scroll bar of a window (SB_HORZ, SB_VERT) or of a scroll-bar control (SB_CTL):
+// the parts the mask names are set; the position stays inside the range. Returns the position.
+int SetScrollInfo(HWND hWnd, int nBar, const SCROLLINFO* info, BOOL bRedraw);
+BOOL GetScrollInfo(HWND hWnd, int nBar, SCROLLINFO* info);

@@ -9,7 +9,9 @@
 #include "platform/game_window.h"
 #include "platform/input_events.h"
 #include "platform/keyboard.h"
+#include "platform/keyboard_hook.h"
 #include "platform/message_queue.h"
+#include "platform/text_encoding.h"
 #include "platform/window.h"
 
 namespace {
@@ -27,7 +29,18 @@ void PostToMain(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (HWND h = s_hMainWindow.load()) PostMessageA(h, msg, wParam, lParam);
 }
 
+// A running dialog's keys go through the thread's keyboard hook first; while the input
+// method composes, the keys are its own.
+void OnDialogKey(const SDL_KeyboardEvent& key, bool bDown) {
+    const int vk = VirtualKeyFromScancode(key.keysym.scancode, (SDL_GetModState() & KMOD_NUM) != 0);
+    if (vk) RunKeyboardHook(vk, KeyEventLParam(key.keysym.scancode, bDown));
+}
+
 void OnKeyDown(const SDL_KeyboardEvent& key) {
+    if (RunningDialogCount() > 0) {
+        OnDialogKey(key, true);
+        if (IsComposing()) return;
+    }
     const bool bEscape = key.keysym.sym == SDLK_ESCAPE;
     const bool bReturn = key.keysym.sym == SDLK_RETURN || key.keysym.sym == SDLK_KP_ENTER;
     if (!bEscape && !bReturn) return;
@@ -108,6 +121,12 @@ void PumpWindowEvents() {
                 break;
             case SDL_KEYDOWN:
                 OnKeyDown(event.key);
+                break;
+            case SDL_KEYUP:
+                if (RunningDialogCount() > 0) OnDialogKey(event.key, false);
+                break;
+            case SDL_TEXTEDITING:
+                SetComposition(Utf8ToCp932(event.edit.text).c_str());
                 break;
             default:
                 break;

@@ -253,3 +253,43 @@ void ReportMissingControl(int id) {
         static_cast<unsigned>(id));
     PostCloseToMainWindow();
 }
+
+namespace {
+constexpr char kScrollProperty[] = "CTRL_SCROLL_CLASS";
+}
+
+void cScrollBar::Bind(cWindow* dialog, const SCROLLBINDING* binding) {
+    cControl::Bind(dialog, binding->wId);
+    m_hTarget = binding->lpTarget ? *binding->lpTarget : nullptr;
+    m_nBar = binding->nBar;
+    m_nMin = binding->nMin;
+    m_nMax = binding->nMax;
+    m_nPage = binding->nPage;
+    m_bRedraw = binding->bRedraw;
+    SCROLLINFO info;
+    info.fMask = SIF_RANGE | SIF_PAGE;
+    info.nMin = m_nMin;
+    info.nMax = m_nMax;
+    info.nPage = static_cast<UINT>(m_nPage);
+    if (m_hTarget) {
+        SetScrollInfo(m_hTarget, m_nBar, &info, m_bRedraw);
+    } else {
+        SetScrollInfo(m_hCtl, SB_CTL, &info, m_bRedraw);
+    }
+    if (!m_hCtl) return;
+    SetPropA(m_hCtl, kScrollProperty, this);
+    m_lpOldWndProc = SetWindowProc(m_hCtl, ScrollBarSubclassProc);
+}
+
+LRESULT ScrollBarSubclassProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    auto* bar = static_cast<cScrollBar*>(GetPropA(hWnd, kScrollProperty));
+    if (!bar || !bar->m_lpOldWndProc) return 0;
+    WNDPROC old = bar->m_lpOldWndProc;
+    if (msg == WM_RBUTTONUP) return 0;
+    if (msg == WM_DESTROY) {
+        SetWindowProc(hWnd, old);
+        RemovePropA(hWnd, kScrollProperty);
+        bar->m_lpOldWndProc = nullptr;
+    }
+    return old(hWnd, msg, wParam, lParam);
+}

@@ -1,6 +1,8 @@
 // shell/dialog.cpp
 #include "shell/dialog.h"
 
+#include "platform/keyboard.h"
+#include "platform/keyboard_hook.h"
 #include "platform/message_queue.h"
 #include "shell/message_boxes.h"
 
@@ -9,6 +11,7 @@ constexpr UINT EN_UPDATE = 0x0400;
 constexpr UINT EN_KILLFOCUS = 0x0200;
 constexpr UINT WM_SETREDRAW = 0x000B;
 constexpr char kDialogProperty[] = "DLG_CLASS";
+constexpr char kHookProperty[] = "cHook";
 
 constexpr int SB_LINEUP = 0, SB_LINEDOWN = 1, SB_PAGEUP = 2, SB_PAGEDOWN = 3, SB_THUMBPOSITION = 4,
               SB_THUMBTRACK = 5;
@@ -97,15 +100,79 @@ void cControlList::Enable(BOOL bEnable) {
             w->AddStyle(WS_DISABLED);
         }
     }
-    for (cControl* c : m_lControls)
-        if (c && c->m_hCtl) EnableWindow(c->m_hCtl, bEnable);
+    for (cControl* c : m_lControls) {
+        if (!c || !c->m_hCtl) continue;
+        if (bEnable) {
+            ClearStyleBits(c, WS_DISABLED);
+        } else {
+            SetStyleBits(c, WS_DISABLED);
+        }
+    }
 }
 
 int cHook::Install(HWND hWnd, int bModeless) {
     m_hWnd = hWnd;
     m_bModeless = bModeless;
-    // Keys reach a dialog through the window thread's pump; nothing else to install.
-    return hWnd && SetPropA(hWnd, "cHook", this) ? 1 : 0;
+    SetPropA(hWnd, kHookProperty, this);
+    if (!g_hHook) g_hHook = SetWindowsHookExA(WH_KEYBOARD, KeyboardProc, nullptr, GetCurrentThreadId());
+    return g_hHook ? 1 : 0;
+}
+
+bool cHook::IsSpecialKey(int vk) {
+    return vk == VK_SPACE || (vk >= VK_LEFT && vk <= VK_DOWN) || vk == VK_DELETE ||
+           (vk >= VK_F1 && vk <= VK_F8);
+}
+
+LRESULT cHook::KeyboardProc(int code, WPARAM wParam, LPARAM lParam) {
+    const auto next = [&] { return CallNextHookEx(g_hHook, code, wParam, lParam); };
+    if (code < 0 || code == HC_NOREMOVE) return next();
+    HWND active = GetActiveWindow();
+    auto* hook = static_cast<cHook*>(GetPropA(active, kHookProperty));
+    if (!active || !hook || hook->m_hWnd != active) return next();
+    HIMC imc = ImmGetContext(active);
+    if (!imc) DebugErrorBoxF("Err ImmGetContext");
+    const bool bComposing = imc && ImmGetCompositionStringA(imc, GCS_COMPSTR, nullptr, 0) > 0;
+    ImmReleaseContext(active, imc);
+    const int vk = static_cast<int>(wParam);
+    const auto post = [&](UINT msg) {
+        if (!hook->m_bModeless || !g_bCtrlDown) PostMessageA(active, msg, wParam, lParam);
+    };
+    if (static_cast<uint32_t>(lParam) & 0x80000000u) {
+        if (vk == VK_CONTROL) g_bCtrlDown = 0;
+        post(WM_KEYUP);
+        return next();
+    }
+    if (vk == VK_RETURN) {
+        if (!bComposing) post(WM_KEYDOWN);
+        return next();  // while composing, Enter belongs to the input method
+    }
+    if (vk == VK_TAB) return next();
+    if (!bComposing && IsSpecialKey(vk)) {
+        PostMessageA(active, UM_HOOKKEY, wParam, lParam);
+        return next();
+    }
+    if (vk == VK_CONTROL) g_bCtrlDown = 1;
+    post(WM_KEYDOWN);
+    return next();
+}
+
+void UnhookKeyboard() {
+    if (g_hHook) UnhookWindowsHookEx(g_hHook);
+    g_hHook = nullptr;
+}
+
+void SetStyleBits(cControl* control, DWORD bits) {
+    HWND h = control ? control->m_hCtl : nullptr;
+    if (h)
+        SetWindowLongA(h, GWL_STYLE,
+                       static_cast<LONG>(static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE)) | bits));
+}
+
+void ClearStyleBits(cControl* control, DWORD bits) {
+    HWND h = control ? control->m_hCtl : nullptr;
+    if (h)
+        SetWindowLongA(h, GWL_STYLE,
+                       static_cast<LONG>(static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE)) & ~bits));
 }
 
 void cDialog::Init(int id, cWindow* owner, int param, void* data) {

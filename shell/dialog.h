@@ -9,6 +9,7 @@
 #include <list>
 #include <vector>
 
+#include "platform/keyboard_hook.h"
 #include "shell/window.h"
 
 constexpr UINT WM_NOTIFY = 0x004E;
@@ -56,6 +57,15 @@ public:
 // The window of an anchor control (null when it has none).
 HWND AnchorWindow(const cControl* control);
 
+struct SCROLLBINDING {
+    int16_t wId = 0;
+    HWND* lpTarget = nullptr;  // the window whose bar it drives; null: the control itself
+    int32_t nBar = 0;          // SB_HORZ, SB_VERT or SB_CTL
+    int32_t nExtra = 0;
+    int32_t nMin = 0, nMax = 0, nPage = 0;
+    int32_t bRedraw = 0;
+};
+
 // A custom scroll bar of a dialog (type 11).
 class cScrollBar : public cControl {
 public:
@@ -65,13 +75,21 @@ public:
     // Moves the position by a scroll code (line, page, thumb) within min..max less the
     // page; 1 when it changed.
     int Scroll(int code, int thumb);
+    // Binds the control, sets the range and page of the bar it drives and subclasses
+    // the control (ScrollBarSubclassProc).
+    void Bind(cWindow* dialog, const SCROLLBINDING* binding);
 
     HWND m_hTarget = nullptr;
     int32_t m_nBar = 0;
     int32_t m_nMin = 0, m_nMax = 0, m_nPage = 0;
     int32_t m_bRedraw = 0;
     int32_t m_nPos = 0;
+    WNDPROC m_lpOldWndProc = nullptr;
 };
+
+// A bound scroll bar's procedure: a right-button release is swallowed; on WM_DESTROY
+// the replaced procedure comes back.
+LRESULT ScrollBarSubclassProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // An owner-drawn area (type 4); its drawing holders stay empty in this program.
 class cOwnerDrawControl : public cControl {
@@ -98,15 +116,30 @@ public:
 // The main window's list, handed to every dialog as its set-up data.
 extern cControlList g_MainControls;
 
-// A dialog's keyboard hook: keys reach the dialog as UM_HOOKKEY.
+// A dialog's keyboard hook: the keys its controls would swallow also reach the dialog,
+// as WM_KEYDOWN / WM_KEYUP, or UM_HOOKKEY for the special keys.
 class cHook {
 public:
-    // 1 on success; the dialog's window gets the property "cHook".
+    virtual ~cHook() = default;
+    // 1 on success; the dialog's window gets the property "cHook". The one thread hook
+    // is installed by the first dialog and stays until UnhookKeyboard.
     int Install(HWND hWnd, int bModeless);
+    static LRESULT KeyboardProc(int code, WPARAM wParam, LPARAM lParam);
+    // Space, the arrows, Delete and F1-F8.
+    static bool IsSpecialKey(int vk);
 
     HWND m_hWnd = nullptr;
     int32_t m_bModeless = 0;
 };
+
+// The thread keyboard hook (null: not installed) and Ctrl as the hook last saw it.
+extern HHOOK g_hHook;
+extern int32_t g_bCtrlDown;
+void UnhookKeyboard();
+
+// GWL_STYLE of the control's window or-ed with, or cleared of, the bits.
+void SetStyleBits(cControl* control, DWORD bits);
+void ClearStyleBits(cControl* control, DWORD bits);
 
 class cDialog : public cWindow {
 public:
