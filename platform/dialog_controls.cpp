@@ -5,8 +5,10 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/message_queue.h"
+#include "platform/text_encoding.h"
 
 namespace {
 
@@ -14,14 +16,18 @@ struct cControlState {
     HWND hDlg = nullptr;
     int nId = 0;
     int nCheck = BST_UNCHECKED;
+    bool bEdit = false;
     DWORD dwSelStart = 0, dwSelEnd = 0;
 };
 
 std::mutex s_Mutex;
 std::map<HWND, cControlState> s_Controls;
 std::map<std::pair<HWND, int>, SCROLLINFO> s_ScrollBars;
+std::map<HWND, HWND> s_Focus;  // dialog -> control
 
 constexpr const char* kClasses[] = {"static", "button", "edit", "scrollbar", "listbox"};
+
+bool IsEdit(HWND hCtl);
 
 DWORD ClampToText(HWND hCtl, intptr_t pos) {
     const intptr_t len = GetWindowTextLengthA(hCtl);
@@ -60,6 +66,7 @@ LRESULT ControlProc(HWND hCtl, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_DESTROY:
             s_ScrollBars.erase({hCtl, SB_CTL});
+            if (s_Focus[c.hDlg] == hCtl) s_Focus.erase(c.hDlg);
             s_Controls.erase(it);
             return 0;
         case EM_GETSEL:
@@ -98,8 +105,17 @@ HWND CreateDialogControl(HWND hDlg, int id, const char* className, DWORD style, 
     cControlState& c = s_Controls[hCtl];
     c.hDlg = hDlg;
     c.nId = id;
+    c.bEdit = std::string(className) == "edit";
     return hCtl;
 }
+
+namespace {
+bool IsEdit(HWND hCtl) {
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    auto it = s_Controls.find(hCtl);
+    return it != s_Controls.end() && it->second.bEdit;
+}
+}  // namespace
 
 HWND GetDlgItem(HWND hDlg, int id) {
     std::lock_guard<std::mutex> lock(s_Mutex);
@@ -138,4 +154,104 @@ BOOL GetScrollInfo(HWND hWnd, int nBar, SCROLLINFO* info) {
     *info = it->second;
     info->fMask = mask;
     return TRUE;
+}
+
+HWND SetFocus(HWND hCtl) {
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    auto it = s_Controls.find(hCtl);
+    if (it == s_Controls.end()) return nullptr;
+    HWND& focus = s_Focus[it->second.hDlg];
+    HWND prev = focus;
+    focus = hCtl;
+    return prev;
+}
+
+HWND GetDialogFocus(HWND hDlg) {
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    auto it = s_Focus.find(hDlg);
+    return it == s_Focus.end() ? nullptr : it->second;
+}
+
+void FocusNextTabStop(HWND hDlg, bool bBackward) {
+    std::vector<HWND> stops;
+    HWND current = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(s_Mutex);
+        for (const auto& [h, c] : s_Controls)
+            if (c.hDlg == hDlg) stops.push_back(h);  // creation order: handles grow
+        auto it = s_Focus.find(hDlg);
+        if (it != s_Focus.end()) current = it->second;
+    }
+    std::erase_if(stops, [](HWND h) {
+        const DWORD style = static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE));
+        return !(style & 0x00010000u) || (style & WS_DISABLED);  // WS_TABSTOP
+    });
+    if (stops.empty()) return;
+    auto it = std::find(stops.begin(), stops.end(), current);
+    size_t i = it == stops.end() ? 0 : static_cast<size_t>(it - stops.begin());
+    if (it != stops.end()) i = bBackward ? (i + stops.size() - 1) % stops.size() : (i + 1) % stops.size();
+    SetFocus(stops[i]);
+}
+
+namespace {
+
+HWND FocusedEdit(HWND hDlg) {
+    HWND h = GetDialogFocus(hDlg);
+    return h && IsEdit(h) ? h : nullptr;
+}
+
+void ReplaceSelection(HWND hDlg, HWND hEdit, size_t from, size_t to, const std::string& with) {
+    char buf[5120];
+    GetWindowTextA(hEdit, buf, sizeof buf);
+    std::string text = buf;
+    from = std::min(from, text.size());
+    to = std::min(std::max(to, from), text.size());
+    text.replace(from, to - from, with);
+    SetWindowTextA(hEdit, text.c_str());
+    const size_t caret = from + with.size();
+    SendMessageA(hEdit, EM_SETSEL, caret, static_cast<LPARAM>(caret));
+    const int id = GetDlgCtrlID(hEdit);
+    SendMessageA(hDlg, WM_COMMAND, static_cast<WPARAM>((id & 0xFFFF) | (EN_UPDATE_CODE << 16)),
+                 reinterpret_cast<LPARAM>(hEdit));
+}
+
+}  // namespace
+
+bool EditTypeText(HWND hDlg, const char* cp932) {
+    HWND hEdit = FocusedEdit(hDlg);
+    if (!hEdit || !cp932) return false;
+    DWORD s = 0, e = 0;
+    SendMessageA(hEdit, EM_GETSEL, reinterpret_cast<WPARAM>(&s), reinterpret_cast<LPARAM>(&e));
+    ReplaceSelection(hDlg, hEdit, std::min(s, e), std::max(s, e), cp932);
+    return true;
+}
+
+bool EditBackspace(HWND hDlg) {
+    HWND hEdit = FocusedEdit(hDlg);
+    if (!hEdit) return false;
+    DWORD s = 0, e = 0;
+    SendMessageA(hEdit, EM_GETSEL, reinterpret_cast<WPARAM>(&s), reinterpret_cast<LPARAM>(&e));
+    size_t from = std::min(s, e), to = std::max(s, e);
+    if (from == to) {
+        if (from == 0) return true;
+        char buf[5120];
+        GetWindowTextA(hEdit, buf, sizeof buf);
+        // The start of the character before the caret (a line break goes whole).
+        size_t i = 0, prev = 0;
+        while (i < from) {
+            prev = i;
+            const auto b = static_cast<unsigned char>(buf[i]);
+            if (buf[i] == '\r' && buf[i + 1] == '\n') {
+                i += 2;
+            } else if (IsSjisLeadByte(b) && buf[i + 1] &&
+                       IsSjisTrailByte(static_cast<unsigned char>(buf[i + 1]))) {
+                i += 2;
+            } else {
+                ++i;
+            }
+        }
+        from = prev;
+    }
+    ReplaceSelection(hDlg, hEdit, from, to, "");
+    return true;
 }

@@ -45,3 +45,17 @@ struct SCROLLINFO {
 // the parts the mask names are set; the position stays inside the range. Returns the position.
 int SetScrollInfo(HWND hWnd, int nBar, const SCROLLINFO* info, BOOL bRedraw);
 BOOL GetScrollInfo(HWND hWnd, int nBar, SCROLLINFO* info);
+
+constexpr UINT EN_KILLFOCUS_CODE = 0x0200;
+constexpr UINT EN_UPDATE_CODE = 0x0400;
+
+// The control with the keyboard focus inside its dialog (an edit gets the typed text).
+HWND SetFocus(HWND hCtl);
+HWND GetDialogFocus(HWND hDlg);
+// Moves the focus to the next (or previous) tab-stop control of the dialog.
+void FocusNextTabStop(HWND hDlg, bool bBackward);
+// Typing into the focused edit: the selection is replaced by the text, or Backspace
+// removes it or the whole character before the caret; the dialog then gets
+// WM_COMMAND (id, EN_UPDATE). False when the focus is not an edit.
+bool EditTypeText(HWND hDlg, const char* cp932);
+bool EditBackspace(HWND hDlg);

@@ -4,15 +4,20 @@
 #include "platform/window.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/dialog_controls.h"
+#include "platform/dialog_templates.h"
 #include "platform/display.h"
 #include "platform/game_window.h"
+#include "platform/message_box.h"
 #include "platform/message_queue.h"
+#include "platform/window_events.h"
 
 namespace {
 
@@ -30,6 +35,8 @@ struct cWindowRecord {
     bool bZoomed = false;
     bool bEnabled = true;
     bool bDialogEnded = false;
+    bool bTemplate = false;
+    int nDefaultId = IDOK;
     intptr_t nDialogResult = 0;
     std::map<std::string, void*> props;
 };
@@ -464,18 +471,41 @@ void SetCursorPosForTests(int x, int y) {
 
 intptr_t DialogBoxParamA(HINSTANCE, int templateId, HWND owner, DLGPROC proc, LPARAM param) {
     HWND hDlg = nullptr;
+    const DIALOGTEMPLATE* t = FindDialogTemplate(templateId);
     {
         std::lock_guard<std::mutex> lock(s_Mutex);
         hDlg = reinterpret_cast<HWND>(s_nNextHandle++);
         cWindowRecord w;
         w.strClass = "#32770";
-        w.strTitle = std::to_string(templateId);
+        w.strTitle = t ? (t->lpszCaption ? t->lpszCaption : "") : std::to_string(templateId);
         w.proc = reinterpret_cast<WNDPROC>(proc);
-        w.dwStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_DLGFRAME | WS_VISIBLE;
+        w.dwStyle = t ? (t->dwStyle | WS_POPUP | WS_VISIBLE)
+                      : WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_DLGFRAME | WS_VISIBLE;
         w.hOwner = owner;
         w.bDialog = true;
+        w.bTemplate = t != nullptr;
+        w.nDefaultId = DefaultButtonOf(t);
+        if (t) {
+            int l, tp, r, b;
+            WindowFrameOf(w.dwStyle, l, tp, r, b);
+            w.rcWindow = RECT{0, 0, DialogUnitsToDotsX(t->cx) + l + r, DialogUnitsToDotsY(t->cy) + tp + b};
+            UpdateClientSize(w);
+        }
         s_Windows.emplace(hDlg, std::move(w));
         s_Dialogs.push_back(hDlg);
+    }
+    // The template's controls, the first tab stop focused.
+    bool bFocused = false;
+    for (int i = 0; t && i < t->nItems; ++i) {
+        const DIALOGITEM& item = t->lpItems[i];
+        HWND hCtl =
+            CreateDialogControl(hDlg, item.wId, item.lpszClass, item.dwStyle | WS_VISIBLE,
+                                DialogUnitsToDotsX(item.x), DialogUnitsToDotsY(item.y),
+                                DialogUnitsToDotsX(item.cx), DialogUnitsToDotsY(item.cy), item.lpszText);
+        if (hCtl && !bFocused && (item.dwStyle & WS_TABSTOP)) {
+            SetFocus(hCtl);
+            bFocused = true;
+        }
     }
     RegisterWindowProc(hDlg, reinterpret_cast<WNDPROC>(proc));
     if (proc) proc(hDlg, WM_INITDIALOG, 0, param);
@@ -490,7 +520,17 @@ intptr_t DialogBoxParamA(HINSTANCE, int templateId, HWND owner, DLGPROC proc, LP
             }
         }
         MSG msg;
-        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        const bool bMessage = PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
+        if (!bMessage && HasSyntheticEvents()) continue;  // the next one at the next pump
+        if (!bMessage && t && IsHeadless()) {
+            // Nobody can answer: the dialog ends as its default button, so no run waits for ever.
+            const int id = DefaultButtonOf(t);
+            std::fprintf(stderr, "dialog %d: no input without a display; ends as its default button %d\n",
+                         templateId, id);
+            PostMessageA(hDlg, WM_COMMAND, static_cast<WPARAM>(id), 0);
+            continue;
+        }
+        if (bMessage) {
             if (msg.message == WM_QUIT) {
                 // The outer loop ends the program.
                 PostQuitMessage(static_cast<int>(msg.wParam));
@@ -518,6 +558,12 @@ BOOL EndDialog(HWND hDlg, intptr_t result) {
     w->bDialogEnded = true;
     w->nDialogResult = result;
     return TRUE;
+}
+
+int DialogDefaultButton(HWND hDlg) {
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    cWindowRecord* w = Find(hDlg);
+    return w ? w->nDefaultId : IDOK;
 }
 
 int RunningDialogCount() {

@@ -184,7 +184,12 @@ void SetCursorPosForTests(int x, int y);
 // Returns the result given to EndDialog, or -1 when WM_QUIT arrived (it is posted
 // again for the outer loop).
 intptr_t DialogBoxParamA(HINSTANCE hInstance, int templateId, HWND owner, DLGPROC proc, LPARAM param);
+// A registered template (dialog_templates.h) gives the frame, the size and the controls,
+// and its default button answers Enter; headless, once no message and no synthetic
+// event is left, the dialog ends as that button (logged on stderr).
 BOOL EndDialog(HWND hDlg, intptr_t result);
+// The id Enter sends to the dialog: its default button, else IDOK.
+int DialogDefaultButton(HWND hDlg);
 // A test or a dialog's drawing can follow the running dialogs (innermost last).
 int RunningDialogCount();
 
