@@ -5,6 +5,7 @@
 
 #include "content/database.h"
 #include "content/serial_record.h"
+#include "frontend/launcher_dialogs.h"
 #include "frontend/project_paths.h"
 #include "frontend/sound_table.h"
 #include "frontend/system_data.h"
@@ -131,6 +132,7 @@ void InstallShellServices() {
     SetFrameGraphics(g);
     cMainWindowHooks& h = MainWindowHooks();
     h.pfnSetDialogMode = SetDialogMode;
+    h.pfnNameEntry = RunNameEntry;
     h.pfnPaint = PaintBackBuffer;
     h.pfnRealizePalette = RealizePalette;
     h.pfnSaveWindowPos = SaveWindowPosition;
@@ -154,6 +156,8 @@ bool InitGame(const char* lpCmdLine, int nCmdShow) {
     g_SystemIni.nBpp = 32;
     if (lpCmdLine && *lpCmdLine)
         std::snprintf(g_SystemIni.szFreeStage, sizeof g_SystemIni.szFreeStage, "%s", lpCmdLine);
+    // 10: the launcher, before the graphics library, over black
+    if (!RunLauncherAtStart()) return false;
     // 12, 13
     g_SceneManager.m_nFps = 60;
     g_SceneManager.m_nFadeStep = 10;

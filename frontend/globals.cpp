@@ -7,6 +7,7 @@
 #include "content/palette.h"
 #include "content/serial_record.h"
 #include "content/stage_data.h"
+#include "frontend/launcher_dialogs.h"
 #include "frontend/menu_cursor.h"
 #include "frontend/progress_state.h"
 #include "frontend/project_paths.h"
@@ -308,6 +309,10 @@ cWindowPos g_WindowPos;
 // The player's own options and the launcher's choices.
 cOptionData g_Option;
 cBootRecord g_BootRecord;
+// The dialogs' live instances and the running play's name for the name entry.
+cLauncherDialog* cLauncherDialog::s_lpLive = nullptr;
+cNameEntryDialog* cNameEntryDialog::s_lpLive = nullptr;
+std::string* (*g_pfnPlayerNameForEntry)() = nullptr;
 
 // The scenes and the colour animation their drawing steps.
 cSceneManager g_SceneManager;

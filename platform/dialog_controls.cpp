@@ -255,3 +255,35 @@ bool EditBackspace(HWND hDlg) {
     ReplaceSelection(hDlg, hEdit, from, to, "");
     return true;
 }
+
+bool ClickFocusedButton(HWND hDlg) {
+    HWND h = GetDialogFocus(hDlg);
+    if (!h) return false;
+    const DWORD kind = static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE)) & 0xF;
+    std::vector<HWND> radios;
+    {
+        std::lock_guard<std::mutex> lock(s_Mutex);
+        for (const auto& [other, c] : s_Controls)
+            if (c.hDlg == hDlg && other != h) radios.push_back(other);
+    }
+    std::erase_if(radios,
+                  [](HWND r) { return (static_cast<DWORD>(GetWindowLongA(r, GWL_STYLE)) & 0xF) != 0x9; });
+    switch (kind) {
+        case 0x3:  // auto check box
+            SendMessageA(h, BM_SETCHECK,
+                         SendMessageA(h, BM_GETCHECK, 0, 0) == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED, 0);
+            break;
+        case 0x9:  // auto radio button
+            for (HWND r : radios) SendMessageA(r, BM_SETCHECK, BST_UNCHECKED, 0);
+            SendMessageA(h, BM_SETCHECK, BST_CHECKED, 0);
+            break;
+        case 0x0:
+        case 0x1:  // push buttons
+            PostMessageA(hDlg, WM_COMMAND, static_cast<WPARAM>(GetDlgCtrlID(h) & 0xFFFF),
+                         reinterpret_cast<LPARAM>(h));
+            break;
+        default:
+            return false;
+    }
+    return true;
+}

@@ -59,3 +59,6 @@ void FocusNextTabStop(HWND hDlg, bool bBackward);
 // WM_COMMAND (id, EN_UPDATE). False when the focus is not an edit.
 bool EditTypeText(HWND hDlg, const char* cp932);
 bool EditBackspace(HWND hDlg);
+// Space on the focused button: a check box toggles, a radio button is checked and the
+// dialog's other radio buttons cleared, a push button sends WM_COMMAND with its id.
+bool ClickFocusedButton(HWND hDlg);

@@ -469,6 +469,12 @@ void SetCursorPosForTests(int x, int y) {
     s_Cursor = POINT{x, y};
 }
 
+BOOL SetCursorPos(int x, int y) {
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    s_Cursor = POINT{std::clamp(x, 0, 639), std::clamp(y, 0, 479)};
+    return TRUE;
+}
+
 intptr_t DialogBoxParamA(HINSTANCE, int templateId, HWND owner, DLGPROC proc, LPARAM param) {
     HWND hDlg = nullptr;
     const DIALOGTEMPLATE* t = FindDialogTemplate(templateId);

@@ -177,6 +177,8 @@ BOOL SystemParametersInfoA(UINT action, UINT param, void* data, UINT winIni);
 // The mouse position on the desktop (the picture); tests may set it.
 BOOL GetCursorPos(POINT* pt);
 void SetCursorPosForTests(int x, int y);
+// Moves the cursor, kept inside the desktop (the picture).
+BOOL SetCursorPos(int x, int y);
 
 // A modal dialog: a window record of the template id owned by the owner, WM_INITDIALOG
 // sent to the procedure with the parameter, then a nested loop that keeps pumping the

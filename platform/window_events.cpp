@@ -53,6 +53,9 @@ void OnDialogKey(int nScancode, bool bDown, bool bRepeat) {
         case VK_BACK:
             EditBackspace(hDlg);
             break;
+        case VK_SPACE:
+            ClickFocusedButton(hDlg);
+            break;
         default:
             break;
     }
