@@ -36,6 +36,7 @@
 #include "play/play_scene.h"
 #include "shell/colour_animation.h"
 #include "shell/dialog.h"
+#include "shell/file_dialogs.h"
 #include "shell/input_key_config.h"
 #include "shell/input_state.h"
 #include "shell/main_window.h"
@@ -157,6 +158,8 @@ cControlList g_MainControls;
 // The dialogs' thread keyboard hook and Ctrl as it last saw it.
 HHOOK g_hHook = nullptr;
 int32_t g_bCtrlDown = 0;
+// Whether the graphics library runs in full screen, for the file dialogs' hook.
+int (*g_pfnFullScreenActive)() = nullptr;
 
 // The process: start-up state, "System.ini", the main window and its reply words.
 std::atomic<int32_t> g_bGameInitialised{0};

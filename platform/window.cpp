@@ -516,6 +516,7 @@ intptr_t DialogBoxParamA(HINSTANCE, int templateId, HWND owner, DLGPROC proc, LP
     RegisterWindowProc(hDlg, reinterpret_cast<WNDPROC>(proc));
     if (proc) proc(hDlg, WM_INITDIALOG, 0, param);
     intptr_t result = -1;
+    int nAutoEnds = 0;
     for (;;) {
         {
             std::lock_guard<std::mutex> lock(s_Mutex);
@@ -529,7 +530,14 @@ intptr_t DialogBoxParamA(HINSTANCE, int templateId, HWND owner, DLGPROC proc, LP
         const bool bMessage = PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
         if (!bMessage && HasSyntheticEvents()) continue;  // the next one at the next pump
         if (!bMessage && t && IsHeadless()) {
-            // Nobody can answer: the dialog ends as its default button, so no run waits for ever.
+            // Nobody can answer: the dialog ends as its default button, so no run waits for
+            // ever; when that button does not end it, it ends as cancelled (0).
+            if (nAutoEnds++ > 0) {
+                std::fprintf(stderr, "dialog %d: the default button did not end it; ends with 0\n",
+                             templateId);
+                EndDialog(hDlg, 0);
+                continue;
+            }
             const int id = DefaultButtonOf(t);
             std::fprintf(stderr, "dialog %d: no input without a display; ends as its default button %d\n",
                          templateId, id);
