@@ -313,8 +313,10 @@ cWindowPos g_WindowPos;
 cOptionData g_Option;
 cBootRecord g_BootRecord;
 // The dialogs' live instances and the running play's name for the name entry.
-cLauncherDialog* cLauncherDialog::s_lpLive = nullptr;
-cNameEntryDialog* cNameEntryDialog::s_lpLive = nullptr;
+template <>
+cLauncherDialog* cLiveDialog<cLauncherDialog>::s_lpLive = nullptr;
+template <>
+cNameEntryDialog* cLiveDialog<cNameEntryDialog>::s_lpLive = nullptr;
 std::string* (*g_pfnPlayerNameForEntry)() = nullptr;
 
 // The scenes and the colour animation their drawing steps.

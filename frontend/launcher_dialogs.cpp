@@ -75,18 +75,6 @@ POINT MainWindowOrigin() {
     return POINT{pos[0], pos[1]};
 }
 
-// The result both dialogs give their messages: WM_DESTROY and WM_CLOSE (which cancels)
-// are served; others by the dialog's own result.
-LRESULT DialogMessage(cDialog& dialog, HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    const LRESULT result = dialog.cDialog::WndProc(hWnd, msg, wParam, lParam);
-    if (msg == WM_DESTROY) return 1;
-    if (msg == WM_CLOSE) {
-        dialog.End(0);
-        return 1;
-    }
-    return result ? 1 : 0;
-}
-
 // The command check both dialogs ask first: every command is allowed.
 bool CommandAllowed(WPARAM) {
     return true;
@@ -105,25 +93,11 @@ cLauncherDialog::cLauncherDialog(int id, cWindow* owner, int param, void* data) 
     m_vCheck[0].bind = CHECKBINDING{1004, &g_BootRecord.m_bNoAsk};
     m_vText.resize(1);
     m_vText[0].bind = TEXTBINDING{1005};
-    s_lpLive = this;
-    m_lpDlgProc = DialogProc;
     SetGeometry(0, 0, 100, 100, 640, 480, 0, 0, 0, 0, 0, 0);
     const POINT main = MainWindowOrigin();
     m_nPlaceX = main.x + 320 - 187;
     m_nPlaceY = main.y + 240 - 136;
     SetCursorPos(static_cast<int>(m_nPlaceX + 181.9), static_cast<int>(m_nPlaceY + 198.9));
-}
-
-cLauncherDialog::~cLauncherDialog() {
-    if (s_lpLive == this) s_lpLive = nullptr;
-}
-
-intptr_t cLauncherDialog::DialogProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    return s_lpLive ? s_lpLive->OnMessage(hWnd, msg, wParam, lParam) : 0;
-}
-
-LRESULT cLauncherDialog::OnMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    return DialogMessage(*this, hWnd, msg, wParam, lParam);
 }
 
 void cLauncherDialog::OnInitDialog(WPARAM wParam, LPARAM lParam) {
@@ -165,8 +139,6 @@ void cLauncherDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
 cNameEntryDialog::cNameEntryDialog(int id, cWindow* owner, int param, void* data) {
     RegisterTemplates();
     Init(id, owner, param, data);
-    s_lpLive = this;
-    m_lpDlgProc = DialogProc;
     SetGeometry(0, 0, 100, 100, 640, 480, 0, 0, 0, 0, 0, 0);
     const POINT main = g_SystemIni.nWindowMode != 0 ? MainWindowOrigin() : POINT{0, 0};
     m_nPlaceX = main.x + 240;
@@ -182,18 +154,6 @@ cNameEntryDialog::cNameEntryDialog(int id, cWindow* owner, int param, void* data
         m_vEdit.resize(1);
         SetEditBinding(&m_vEdit[0].bind, 1003, name, 3, 1);
     }
-}
-
-cNameEntryDialog::~cNameEntryDialog() {
-    if (s_lpLive == this) s_lpLive = nullptr;
-}
-
-intptr_t cNameEntryDialog::DialogProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    return s_lpLive ? s_lpLive->OnMessage(hWnd, msg, wParam, lParam) : 0;
-}
-
-LRESULT cNameEntryDialog::OnMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    return DialogMessage(*this, hWnd, msg, wParam, lParam);
 }
 
 void cNameEntryDialog::OnInitDialog(WPARAM wParam, LPARAM lParam) {

@@ -9,37 +9,62 @@
 #include <vector>
 
 #include "shell/controls.h"
+#include "platform/win_types.h"
 #include "shell/dialog.h"
 
-class cLauncherDialog : public cDialog {
+// A dialog class with one live instance at a time: its static procedure forwards every
+// message to that instance, whose destructor forgets it. WM_CLOSE cancels.
+template <class Self>
+class cLiveDialog : public cDialog {
+public:
+    cLiveDialog() {
+        s_lpLive = static_cast<Self*>(this);
+        m_lpDlgProc = DialogProc;
+    }
+    ~cLiveDialog() override {
+        if (s_lpLive == this) s_lpLive = nullptr;
+    }
+    static intptr_t DialogProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+        return s_lpLive ? s_lpLive->OnMessage(hWnd, msg, wParam, lParam) : 0;
+    }
+    LRESULT OnMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) override {
+        const LRESULT result = cDialog::WndProc(hWnd, msg, wParam, lParam);
+        if (msg == WM_DESTROY) return 1;
+        if (msg == WM_CLOSE) {
+            End(0);
+            return 1;
+        }
+        return result ? 1 : 0;
+    }
+
+    static Self* s_lpLive;
+};
+
+class cLauncherDialog : public cLiveDialog<cLauncherDialog> {
 public:
     cLauncherDialog(int id, cWindow* owner, int param, void* data);
-    ~cLauncherDialog() override;
     void OnCommand(WPARAM wParam, LPARAM lParam) override;
-    LRESULT OnMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
     void OnInitDialog(WPARAM wParam, LPARAM lParam) override;
-    static intptr_t DialogProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
     std::vector<cRadioElement> m_vRadio;
     std::vector<cCheckElement> m_vCheck;
     std::vector<cTextElement> m_vText;
-
-    static cLauncherDialog* s_lpLive;
 };
 
-class cNameEntryDialog : public cDialog {
+class cNameEntryDialog : public cLiveDialog<cNameEntryDialog> {
 public:
     cNameEntryDialog(int id, cWindow* owner, int param, void* data);
-    ~cNameEntryDialog() override;
     void OnCommand(WPARAM wParam, LPARAM lParam) override;
-    LRESULT OnMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
     void OnInitDialog(WPARAM wParam, LPARAM lParam) override;
-    static intptr_t DialogProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
     std::vector<cEditElement> m_vEdit;
-
-    static cNameEntryDialog* s_lpLive;
 };
+
+// The live instances (defined with the other globals).
+template <>
+cLauncherDialog* cLiveDialog<cLauncherDialog>::s_lpLive;
+template <>
+cNameEntryDialog* cLiveDialog<cNameEntryDialog>::s_lpLive;
 
 // The running play's player name, when a play scene exists (null otherwise); the play
 // scene sets the source.

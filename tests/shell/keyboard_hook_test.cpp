@@ -134,16 +134,19 @@ LRESULT CountingProc(HWND, UINT, WPARAM, LPARAM) {
 LRESULT PlainProc(HWND, UINT, WPARAM, LPARAM) {
     return 0;
 }
-}  // namespace
-
-TEST_F(KeyboardHookTest, ScrollBarSwallowsTheRightReleaseAndSetsItsRange) {
+// A window a dialog object can own controls on, without running it.
+HWND CreatePlainDialogWindow() {
     WNDCLASSEXA wc;
     wc.lpfnWndProc = PlainProc;
     wc.lpszClassName = "TestDialog";
-    ASSERT_TRUE(RegisterClassExA(&wc));
+    RegisterClassExA(&wc);
+    return CreateWindowExA(0, "TestDialog", "", WS_POPUP, 0, 0, 200, 100, reinterpret_cast<HWND>(1), nullptr);
+}
+}  // namespace
+
+TEST_F(KeyboardHookTest, ScrollBarSwallowsTheRightReleaseAndSetsItsRange) {
     cDialog dialog;
-    dialog.m_hWnd =
-        CreateWindowExA(0, "TestDialog", "", WS_POPUP, 0, 0, 200, 100, reinterpret_cast<HWND>(1), nullptr);
+    dialog.m_hWnd = CreatePlainDialogWindow();
     HWND hBar = CreateDialogControl(dialog.m_hWnd, 1010, "scrollbar", 0, 0, 0, 16, 80, "");
     SetWindowProc(hBar, CountingProc);
     SCROLLBINDING b;
@@ -170,13 +173,8 @@ TEST_F(KeyboardHookTest, ScrollBarSwallowsTheRightReleaseAndSetsItsRange) {
 }
 
 TEST_F(KeyboardHookTest, ControlListDisablesItsControlsByStyle) {
-    WNDCLASSEXA wc;
-    wc.lpfnWndProc = PlainProc;
-    wc.lpszClassName = "TestDialog";
-    ASSERT_TRUE(RegisterClassExA(&wc));
     cDialog dialog;
-    dialog.m_hWnd =
-        CreateWindowExA(0, "TestDialog", "", WS_POPUP, 0, 0, 200, 100, reinterpret_cast<HWND>(1), nullptr);
+    dialog.m_hWnd = CreatePlainDialogWindow();
     CreateDialogControl(dialog.m_hWnd, 1000, "button", WS_VISIBLE, 0, 0, 50, 20, "OK");
     cTextItem button;
     button.Bind(&dialog, 1000);
