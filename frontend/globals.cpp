@@ -314,9 +314,9 @@ cOptionData g_Option;
 cBootRecord g_BootRecord;
 // The dialogs' live instances and the running play's name for the name entry.
 template <>
-cLauncherDialog* cLiveDialog<cLauncherDialog>::s_lpLive = nullptr;
+cLiveDialog<cLauncherDialog>* cLiveDialog<cLauncherDialog>::s_lpLive = nullptr;
 template <>
-cNameEntryDialog* cLiveDialog<cNameEntryDialog>::s_lpLive = nullptr;
+cLiveDialog<cNameEntryDialog>* cLiveDialog<cNameEntryDialog>::s_lpLive = nullptr;
 std::string* (*g_pfnPlayerNameForEntry)() = nullptr;
 
 // The scenes and the colour animation their drawing steps.

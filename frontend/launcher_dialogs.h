@@ -18,7 +18,7 @@ template <class Self>
 class cLiveDialog : public cDialog {
 public:
     cLiveDialog() {
-        s_lpLive = static_cast<Self*>(this);
+        s_lpLive = this;
         m_lpDlgProc = DialogProc;
     }
     ~cLiveDialog() override {
@@ -37,7 +37,7 @@ public:
         return result ? 1 : 0;
     }
 
-    static Self* s_lpLive;
+    static cLiveDialog* s_lpLive;
 };
 
 class cLauncherDialog : public cLiveDialog<cLauncherDialog> {
@@ -62,9 +62,9 @@ public:
 
 // The live instances (defined with the other globals).
 template <>
-cLauncherDialog* cLiveDialog<cLauncherDialog>::s_lpLive;
+cLiveDialog<cLauncherDialog>* cLiveDialog<cLauncherDialog>::s_lpLive;
 template <>
-cNameEntryDialog* cLiveDialog<cNameEntryDialog>::s_lpLive;
+cLiveDialog<cNameEntryDialog>* cLiveDialog<cNameEntryDialog>::s_lpLive;
 
 // The running play's player name, when a play scene exists (null otherwise); the play
 // scene sets the source.
