@@ -6,6 +6,7 @@
 #include "content/database.h"
 #include "content/serial_record.h"
 #include "frontend/music_requests.h"
+#include "frontend/launcher_dialogs.h"
 #include "frontend/project_paths.h"
 #include "frontend/replay_file.h"
 #include "frontend/sound_table.h"
@@ -135,6 +136,7 @@ void InstallShellServices() {
     SetFrameGraphics(g);
     cMainWindowHooks& h = MainWindowHooks();
     h.pfnSetDialogMode = SetDialogMode;
+    h.pfnNameEntry = RunNameEntry;
     h.pfnPaint = PaintBackBuffer;
     h.pfnRealizePalette = RealizePalette;
     h.pfnSaveWindowPos = SaveWindowPosition;
@@ -163,6 +165,8 @@ bool InitGame(const char* lpCmdLine, int nCmdShow) {
     g_SystemIni.nBpp = 32;
     if (lpCmdLine && *lpCmdLine)
         std::snprintf(g_SystemIni.szFreeStage, sizeof g_SystemIni.szFreeStage, "%s", lpCmdLine);
+    // 10: the launcher, before the graphics library, over black
+    if (!RunLauncherAtStart()) return false;
     // 12, 13
     g_SceneManager.m_nFps = 60;
     g_SceneManager.m_nFadeStep = 10;
@@ -205,7 +209,8 @@ bool InitGame(const char* lpCmdLine, int nCmdShow) {
 }
 
 void UnInitGame() {
-    // 2: nothing to end. 4
+    // 2: nothing to end; the dialogs' keyboard hook. 4
+    UnhookKeyboard();
     g_SceneManager.DeleteAllScenes();
     // 5
     for (Font& f : g_Font) f.Release();

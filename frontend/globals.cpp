@@ -7,6 +7,7 @@
 #include "content/palette.h"
 #include "content/serial_record.h"
 #include "content/stage_data.h"
+#include "frontend/launcher_dialogs.h"
 #include "frontend/menu_cursor.h"
 #include "frontend/progress_state.h"
 #include "frontend/project_paths.h"
@@ -14,6 +15,7 @@
 #include "frontend/replay.h"
 #include "frontend/surface_table.h"
 #include "frontend/system_data.h"
+#include "frontend/user_options.h"
 #include "frontend/window_pos.h"
 #include "frontend/world_map.h"
 #include "graphics/batch.h"
@@ -35,6 +37,7 @@
 #include "play/play_scene.h"
 #include "shell/colour_animation.h"
 #include "shell/dialog.h"
+#include "shell/file_dialogs.h"
 #include "shell/input_key_config.h"
 #include "shell/input_state.h"
 #include "shell/main_window.h"
@@ -154,6 +157,11 @@ int32_t& PaletteCycleSetting() {
 // The main window's control list (nothing is added to it; the windows hide or disable
 // it while a dialog runs) and the main window.
 cControlList g_MainControls;
+// The dialogs' thread keyboard hook and Ctrl as it last saw it.
+HHOOK g_hHook = nullptr;
+int32_t g_bCtrlDown = 0;
+// Whether the graphics library runs in full screen, for the file dialogs' hook.
+int (*g_pfnFullScreenActive)() = nullptr;
 
 // The process: start-up state, "System.ini", the main window and its reply words.
 std::atomic<int32_t> g_bGameInitialised{0};
@@ -308,6 +316,15 @@ std::vector<cSaveSlotInfo> g_SaveSlots(kSaveSlotCount);
 // The ranking file of the current stage and mode, built with the default tables.
 cRankingFile g_Ranking;
 cWindowPos g_WindowPos;
+// The player's own options and the launcher's choices.
+cOptionData g_Option;
+cBootRecord g_BootRecord;
+// The dialogs' live instances and the running play's name for the name entry.
+template <>
+cLiveDialog<cLauncherDialog>* cLiveDialog<cLauncherDialog>::s_lpLive = nullptr;
+template <>
+cLiveDialog<cNameEntryDialog>* cLiveDialog<cNameEntryDialog>::s_lpLive = nullptr;
+std::string* (*g_pfnPlayerNameForEntry)() = nullptr;
 
 // The scenes and the colour animation their drawing steps.
 cSceneManager g_SceneManager;

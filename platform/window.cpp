@@ -4,15 +4,20 @@
 #include "platform/window.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/dialog_controls.h"
+#include "platform/dialog_templates.h"
 #include "platform/display.h"
 #include "platform/game_window.h"
+#include "platform/message_box.h"
 #include "platform/message_queue.h"
+#include "platform/window_events.h"
 
 namespace {
 
@@ -30,6 +35,8 @@ struct cWindowRecord {
     bool bZoomed = false;
     bool bEnabled = true;
     bool bDialogEnded = false;
+    bool bTemplate = false;
+    int nDefaultId = IDOK;
     intptr_t nDialogResult = 0;
     std::map<std::string, void*> props;
 };
@@ -46,6 +53,15 @@ int s_HInstanceToken = 0;
 cWindowRecord* Find(HWND hWnd) {
     auto it = s_Windows.find(hWnd);
     return it == s_Windows.end() ? nullptr : &it->second;
+}
+
+// The child windows (controls) of a window.
+std::vector<HWND> ChildrenOf(HWND hWnd) {
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    std::vector<HWND> children;
+    for (const auto& [h, w] : s_Windows)
+        if (w.hOwner == hWnd && (w.dwStyle & WS_CHILD)) children.push_back(h);
+    return children;
 }
 
 // The client size follows the outer size, except for the game window, whose client
@@ -133,6 +149,7 @@ BOOL DestroyWindow(HWND hWnd) {
         if (!w) return FALSE;
         bGame = w->bGameWindow;
     }
+    for (HWND child : ChildrenOf(hWnd)) DestroyWindow(child);
     Call(hWnd, WM_DESTROY, 0, 0);
     RegisterWindowProc(hWnd, nullptr);
     {
@@ -207,6 +224,14 @@ BOOL GetWindowRect(HWND hWnd, RECT* rc) {
     cWindowRecord* w = Find(hWnd);
     if (!w || !rc) return FALSE;
     *rc = w->rcWindow;
+    // A control is placed in its dialog's client area; its rectangle is on the desktop.
+    const cWindowRecord* owner = (w->dwStyle & WS_CHILD) ? Find(w->hOwner) : nullptr;
+    if (owner && !owner->bGameWindow) {
+        int l, t, r, b;
+        WindowFrameOf(owner->dwStyle, l, t, r, b);
+        const LONG dx = owner->rcWindow.left + l, dy = owner->rcWindow.top + t;
+        *rc = RECT{rc->left + dx, rc->top + dy, rc->right + dx, rc->bottom + dy};
+    }
     return TRUE;
 }
 
@@ -290,6 +315,22 @@ BOOL SetWindowTextA(HWND hWnd, const char* text) {
     }
     if (bGame) GameWindowSetTitle(text);
     return TRUE;
+}
+
+int GetWindowTextA(HWND hWnd, char* buffer, int max) {
+    if (!buffer || max <= 0) return 0;
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    cWindowRecord* w = Find(hWnd);
+    const size_t n = w ? std::min<size_t>(w->strTitle.size(), static_cast<size_t>(max - 1)) : 0;
+    if (n) std::copy_n(w->strTitle.data(), n, buffer);
+    buffer[n] = '\0';
+    return static_cast<int>(n);
+}
+
+int GetWindowTextLengthA(HWND hWnd) {
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    cWindowRecord* w = Find(hWnd);
+    return w ? static_cast<int>(w->strTitle.size()) : 0;
 }
 
 BOOL SetPropA(HWND hWnd, const char* name, void* data) {
@@ -428,24 +469,54 @@ void SetCursorPosForTests(int x, int y) {
     s_Cursor = POINT{x, y};
 }
 
+BOOL SetCursorPos(int x, int y) {
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    s_Cursor = POINT{std::clamp(x, 0, 639), std::clamp(y, 0, 479)};
+    return TRUE;
+}
+
 intptr_t DialogBoxParamA(HINSTANCE, int templateId, HWND owner, DLGPROC proc, LPARAM param) {
     HWND hDlg = nullptr;
+    const DIALOGTEMPLATE* t = FindDialogTemplate(templateId);
     {
         std::lock_guard<std::mutex> lock(s_Mutex);
         hDlg = reinterpret_cast<HWND>(s_nNextHandle++);
         cWindowRecord w;
         w.strClass = "#32770";
-        w.strTitle = std::to_string(templateId);
+        w.strTitle = t ? (t->lpszCaption ? t->lpszCaption : "") : std::to_string(templateId);
         w.proc = reinterpret_cast<WNDPROC>(proc);
-        w.dwStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_DLGFRAME | WS_VISIBLE;
+        w.dwStyle = t ? (t->dwStyle | WS_POPUP | WS_VISIBLE)
+                      : WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_DLGFRAME | WS_VISIBLE;
         w.hOwner = owner;
         w.bDialog = true;
+        w.bTemplate = t != nullptr;
+        w.nDefaultId = DefaultButtonOf(t);
+        if (t) {
+            int l, tp, r, b;
+            WindowFrameOf(w.dwStyle, l, tp, r, b);
+            w.rcWindow = RECT{0, 0, DialogUnitsToDotsX(t->cx) + l + r, DialogUnitsToDotsY(t->cy) + tp + b};
+            UpdateClientSize(w);
+        }
         s_Windows.emplace(hDlg, std::move(w));
         s_Dialogs.push_back(hDlg);
+    }
+    // The template's controls, the first tab stop focused.
+    bool bFocused = false;
+    for (int i = 0; t && i < t->nItems; ++i) {
+        const DIALOGITEM& item = t->lpItems[i];
+        HWND hCtl =
+            CreateDialogControl(hDlg, item.wId, item.lpszClass, item.dwStyle | WS_VISIBLE,
+                                DialogUnitsToDotsX(item.x), DialogUnitsToDotsY(item.y),
+                                DialogUnitsToDotsX(item.cx), DialogUnitsToDotsY(item.cy), item.lpszText);
+        if (hCtl && !bFocused && (item.dwStyle & WS_TABSTOP)) {
+            SetFocus(hCtl);
+            bFocused = true;
+        }
     }
     RegisterWindowProc(hDlg, reinterpret_cast<WNDPROC>(proc));
     if (proc) proc(hDlg, WM_INITDIALOG, 0, param);
     intptr_t result = -1;
+    int nAutoEnds = 0;
     for (;;) {
         {
             std::lock_guard<std::mutex> lock(s_Mutex);
@@ -456,7 +527,24 @@ intptr_t DialogBoxParamA(HINSTANCE, int templateId, HWND owner, DLGPROC proc, LP
             }
         }
         MSG msg;
-        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        const bool bMessage = PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
+        if (!bMessage && HasSyntheticEvents()) continue;  // the next one at the next pump
+        if (!bMessage && t && IsHeadless()) {
+            // Nobody can answer: the dialog ends as its default button, so no run waits for
+            // ever; when that button does not end it, it ends as cancelled (0).
+            if (nAutoEnds++ > 0) {
+                std::fprintf(stderr, "dialog %d: the default button did not end it; ends with 0\n",
+                             templateId);
+                EndDialog(hDlg, 0);
+                continue;
+            }
+            const int id = DefaultButtonOf(t);
+            std::fprintf(stderr, "dialog %d: no input without a display; ends as its default button %d\n",
+                         templateId, id);
+            PostMessageA(hDlg, WM_COMMAND, static_cast<WPARAM>(id), 0);
+            continue;
+        }
+        if (bMessage) {
             if (msg.message == WM_QUIT) {
                 // The outer loop ends the program.
                 PostQuitMessage(static_cast<int>(msg.wParam));
@@ -469,6 +557,7 @@ intptr_t DialogBoxParamA(HINSTANCE, int templateId, HWND owner, DLGPROC proc, LP
             WaitMessage();
         }
     }
+    for (HWND child : ChildrenOf(hDlg)) DestroyWindow(child);
     RegisterWindowProc(hDlg, nullptr);
     std::lock_guard<std::mutex> lock(s_Mutex);
     s_Windows.erase(hDlg);
@@ -483,6 +572,12 @@ BOOL EndDialog(HWND hDlg, intptr_t result) {
     w->bDialogEnded = true;
     w->nDialogResult = result;
     return TRUE;
+}
+
+int DialogDefaultButton(HWND hDlg) {
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    cWindowRecord* w = Find(hDlg);
+    return w ? w->nDefaultId : IDOK;
 }
 
 int RunningDialogCount() {

@@ -148,6 +148,9 @@ LONG SetWindowLongA(HWND hWnd, int index, LONG value);
 WNDPROC GetWindowProc(HWND hWnd);
 WNDPROC SetWindowProc(HWND hWnd, WNDPROC proc);
 BOOL SetWindowTextA(HWND hWnd, const char* text);
+// Copies at most max - 1 bytes of the window's text and a terminating zero; the count.
+int GetWindowTextA(HWND hWnd, char* buffer, int max);
+int GetWindowTextLengthA(HWND hWnd);
 BOOL SetPropA(HWND hWnd, const char* name, void* data);
 void* GetPropA(HWND hWnd, const char* name);
 void* RemovePropA(HWND hWnd, const char* name);
@@ -174,6 +177,8 @@ BOOL SystemParametersInfoA(UINT action, UINT param, void* data, UINT winIni);
 // The mouse position on the desktop (the picture); tests may set it.
 BOOL GetCursorPos(POINT* pt);
 void SetCursorPosForTests(int x, int y);
+// Moves the cursor, kept inside the desktop (the picture).
+BOOL SetCursorPos(int x, int y);
 
 // A modal dialog: a window record of the template id owned by the owner, WM_INITDIALOG
 // sent to the procedure with the parameter, then a nested loop that keeps pumping the
@@ -181,7 +186,12 @@ void SetCursorPosForTests(int x, int y);
 // Returns the result given to EndDialog, or -1 when WM_QUIT arrived (it is posted
 // again for the outer loop).
 intptr_t DialogBoxParamA(HINSTANCE hInstance, int templateId, HWND owner, DLGPROC proc, LPARAM param);
+// A registered template (dialog_templates.h) gives the frame, the size and the controls,
+// and its default button answers Enter; headless, once no message and no synthetic
+// event is left, the dialog ends as that button (logged on stderr).
 BOOL EndDialog(HWND hDlg, intptr_t result);
+// The id Enter sends to the dialog: its default button, else IDOK.
+int DialogDefaultButton(HWND hDlg);
 // A test or a dialog's drawing can follow the running dialogs (innermost last).
 int RunningDialogCount();
 

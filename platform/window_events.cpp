@@ -4,12 +4,17 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <deque>
+#include <mutex>
 #include <csignal>
 
+#include "platform/dialog_controls.h"
 #include "platform/game_window.h"
 #include "platform/input_events.h"
 #include "platform/keyboard.h"
+#include "platform/keyboard_hook.h"
 #include "platform/message_queue.h"
+#include "platform/text_encoding.h"
 #include "platform/window.h"
 
 namespace {
@@ -27,23 +32,95 @@ void PostToMain(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (HWND h = s_hMainWindow.load()) PostMessageA(h, msg, wParam, lParam);
 }
 
+// A running dialog's keys go through the thread's keyboard hook first; while the input
+// method composes, the keys are its own. Then Enter presses the default button, Esc
+// cancels, Tab moves the focus and Backspace edits the focused edit.
+void OnDialogKey(int nScancode, bool bDown, bool bRepeat) {
+    const int vk = VirtualKeyFromScancode(nScancode, (SDL_GetModState() & KMOD_NUM) != 0);
+    if (vk) RunKeyboardHook(vk, KeyEventLParam(nScancode, bDown));
+    if (IsComposing() || !bDown) return;
+    HWND hDlg = GetFocus();
+    switch (vk) {
+        case VK_RETURN:
+            PostMessageA(hDlg, WM_COMMAND, static_cast<WPARAM>(DialogDefaultButton(hDlg)), 0);
+            break;
+        case VK_ESCAPE:
+            if (!bRepeat) PostMessageA(hDlg, WM_COMMAND, IDCANCEL, 0);
+            break;
+        case VK_TAB:
+            FocusNextTabStop(hDlg, (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0);
+            break;
+        case VK_BACK:
+            EditBackspace(hDlg);
+            break;
+        case VK_SPACE:
+            ClickFocusedButton(hDlg);
+            break;
+        default:
+            break;
+    }
+}
+
+// The close box and SIGTERM: a running dialog closes first, then the main window.
+void PostClose() {
+    if (RunningDialogCount() > 0) PostMessageA(GetFocus(), WM_CLOSE, 0, 0);
+    PostToMain(WM_CLOSE, 0, 0);
+}
+
 void OnKeyDown(const SDL_KeyboardEvent& key) {
-    const bool bEscape = key.keysym.sym == SDLK_ESCAPE;
-    const bool bReturn = key.keysym.sym == SDLK_RETURN || key.keysym.sym == SDLK_KP_ENTER;
-    if (!bEscape && !bReturn) return;
-    HWND focus = GetFocus();
-    if (!focus) return;
     if (RunningDialogCount() > 0) {
-        PostMessageA(focus, WM_COMMAND, bEscape ? IDCANCEL : IDOK, 0);
-    } else if (bEscape && !key.repeat) {
-        PostMessageA(focus, WM_KEYDOWN, VK_ESCAPE, 0);
+        OnDialogKey(key.keysym.scancode, true, key.repeat != 0);
+        return;
+    }
+    if (key.keysym.sym != SDLK_ESCAPE || key.repeat) return;
+    if (HWND focus = GetFocus()) PostMessageA(focus, WM_KEYDOWN, VK_ESCAPE, 0);
+}
+
+// Text typed into a running dialog: CP932 (characters without a CP932 form dropped).
+void OnDialogText(const std::string& cp932) {
+    if (RunningDialogCount() > 0 && !cp932.empty()) EditTypeText(GetFocus(), cp932.c_str());
+}
+
+std::mutex s_SyntheticMutex;
+std::deque<SYNTHETICEVENT> s_Synthetic;
+
+bool TakeSynthetic(SYNTHETICEVENT& e) {
+    std::lock_guard<std::mutex> lock(s_SyntheticMutex);
+    if (s_Synthetic.empty()) return false;
+    e = std::move(s_Synthetic.front());
+    s_Synthetic.pop_front();
+    return true;
+}
+
+void ServeSynthetic(const SYNTHETICEVENT& e) {
+    switch (e.kind) {
+        case SYNTHETICEVENT::KEY:
+            KeyboardKeyEvent(e.nScancode, e.bDown, false);
+            if (RunningDialogCount() > 0) {
+                OnDialogKey(e.nScancode, e.bDown, false);
+            } else if (e.bDown && e.nScancode == SDL_SCANCODE_ESCAPE) {
+                if (HWND focus = GetFocus()) PostMessageA(focus, WM_KEYDOWN, VK_ESCAPE, 0);
+            }
+            break;
+        case SYNTHETICEVENT::TEXT:
+            OnDialogText(e.strText);
+            break;
+        case SYNTHETICEVENT::COMPOSITION:
+            SetComposition(e.strText.c_str());
+            break;
+        case SYNTHETICEVENT::MOUSE_MOVE:
+            SetCursorPosForTests(e.x, e.y);
+            break;
+        case SYNTHETICEVENT::MOUSE_BUTTON:
+            KeyboardMouseButtonEvent(e.nButton, e.bDown);
+            break;
     }
 }
 
 void OnWindowEvent(const SDL_WindowEvent& e) {
     switch (e.event) {
         case SDL_WINDOWEVENT_CLOSE:
-            PostToMain(WM_CLOSE, 0, 0);
+            PostClose();
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             PostToMain(WM_ACTIVATEAPP, 1, 0);
@@ -93,7 +170,9 @@ void RequestCloseFromSignal() {
 }
 
 void PumpWindowEvents() {
-    if (s_bCloseSignal.exchange(0)) PostToMain(WM_CLOSE, 0, 0);
+    if (s_bCloseSignal.exchange(0)) PostClose();
+    SYNTHETICEVENT synthetic;
+    if (TakeSynthetic(synthetic)) ServeSynthetic(synthetic);
     if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
@@ -101,13 +180,22 @@ void PumpWindowEvents() {
         HandleInputEvent(event);
         switch (event.type) {
             case SDL_QUIT:
-                PostToMain(WM_CLOSE, 0, 0);
+                PostClose();
                 break;
             case SDL_WINDOWEVENT:
                 OnWindowEvent(event.window);
                 break;
             case SDL_KEYDOWN:
                 OnKeyDown(event.key);
+                break;
+            case SDL_KEYUP:
+                if (RunningDialogCount() > 0) OnDialogKey(event.key.keysym.scancode, false, false);
+                break;
+            case SDL_TEXTINPUT:
+                OnDialogText(Utf8ToCp932(event.text.text));
+                break;
+            case SDL_TEXTEDITING:
+                SetComposition(Utf8ToCp932(event.edit.text).c_str());
                 break;
             default:
                 break;
@@ -136,4 +224,34 @@ bool PushSystemEvent(eSystemEvent kind) {
             break;
     }
     return SDL_PushEvent(&event) == 1;
+}
+
+void PushSyntheticEvent(const SYNTHETICEVENT& e) {
+    std::lock_guard<std::mutex> lock(s_SyntheticMutex);
+    s_Synthetic.push_back(e);
+}
+
+void PushSyntheticKey(int nScancode) {
+    SYNTHETICEVENT e;
+    e.nScancode = nScancode;
+    PushSyntheticEvent(e);
+    e.bDown = false;
+    PushSyntheticEvent(e);
+}
+
+void PushSyntheticText(const char* cp932) {
+    SYNTHETICEVENT e;
+    e.kind = SYNTHETICEVENT::TEXT;
+    e.strText = cp932 ? cp932 : "";
+    PushSyntheticEvent(e);
+}
+
+bool HasSyntheticEvents() {
+    std::lock_guard<std::mutex> lock(s_SyntheticMutex);
+    return !s_Synthetic.empty();
+}
+
+void ClearSyntheticEvents() {
+    std::lock_guard<std::mutex> lock(s_SyntheticMutex);
+    s_Synthetic.clear();
 }

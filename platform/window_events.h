@@ -8,6 +8,8 @@
 // run the pump on the window thread.
 #pragma once
 
+#include <string>
+
 #include "platform/win_types.h"
 
 // Main thread, before anything else: SDL's event and timer parts, the pads, the SIGTERM
@@ -34,3 +36,21 @@ bool PushSystemEvent(eSystemEvent kind);
 
 // What a signal handler does: a WM_CLOSE at the next pump (tests raise it directly).
 void RequestCloseFromSignal();
+
+// Synthetic input, served before real events (one per pump, so the handlers run in
+// between); tests and scripts fill it. Keys go by SDL scancode and reach a running
+// dialog as a real key would; text is CP932 typed into the focused edit; a composition
+// stands for the input method's text in conversion ("" ends it).
+struct SYNTHETICEVENT {
+    enum eKind { KEY, TEXT, COMPOSITION, MOUSE_MOVE, MOUSE_BUTTON } kind = KEY;
+    int nScancode = 0;
+    bool bDown = true;
+    std::string strText;
+    int x = 0, y = 0, nButton = 0;
+};
+void PushSyntheticEvent(const SYNTHETICEVENT& e);
+// A key press and its release.
+void PushSyntheticKey(int nScancode);
+void PushSyntheticText(const char* cp932);
+bool HasSyntheticEvents();
+void ClearSyntheticEvents();

@@ -1,6 +1,8 @@
 // shell/dialog.cpp
 #include "shell/dialog.h"
 
+#include "platform/keyboard.h"
+#include "platform/keyboard_hook.h"
 #include "platform/message_queue.h"
 #include "shell/message_boxes.h"
 
@@ -9,6 +11,7 @@ constexpr UINT EN_UPDATE = 0x0400;
 constexpr UINT EN_KILLFOCUS = 0x0200;
 constexpr UINT WM_SETREDRAW = 0x000B;
 constexpr char kDialogProperty[] = "DLG_CLASS";
+constexpr char kHookProperty[] = "cHook";
 
 constexpr int SB_LINEUP = 0, SB_LINEDOWN = 1, SB_PAGEUP = 2, SB_PAGEDOWN = 3, SB_THUMBPOSITION = 4,
               SB_THUMBTRACK = 5;
@@ -74,18 +77,18 @@ int cScrollBar::Scroll(int code, int thumb) {
 }
 
 HWND AnchorWindow(const cControl* control) {
-    return control ? control->m_hWnd : nullptr;
+    return control ? control->m_hCtl : nullptr;
 }
 
 void cScrollBar::Place(int x, int y, int w, int h) {
-    if (m_hWnd) SetWindowPos(m_hWnd, nullptr, x, y, w, h, SWP_NOZORDER);
+    if (m_hCtl) SetWindowPos(m_hCtl, nullptr, x, y, w, h, SWP_NOZORDER);
 }
 
 void cControlList::Show(BOOL bShow) {
     for (cWindow* w : m_lWindows)
         if (w && w->m_hWnd) ShowWindow(w->m_hWnd, bShow ? SW_SHOW : SW_HIDE);
     for (cControl* c : m_lControls)
-        if (c && c->m_hWnd) ShowWindow(c->m_hWnd, bShow ? SW_SHOW : SW_HIDE);
+        if (c && c->m_hCtl) ShowWindow(c->m_hCtl, bShow ? SW_SHOW : SW_HIDE);
 }
 
 void cControlList::Enable(BOOL bEnable) {
@@ -97,15 +100,79 @@ void cControlList::Enable(BOOL bEnable) {
             w->AddStyle(WS_DISABLED);
         }
     }
-    for (cControl* c : m_lControls)
-        if (c && c->m_hWnd) EnableWindow(c->m_hWnd, bEnable);
+    for (cControl* c : m_lControls) {
+        if (!c || !c->m_hCtl) continue;
+        if (bEnable) {
+            ClearStyleBits(c, WS_DISABLED);
+        } else {
+            SetStyleBits(c, WS_DISABLED);
+        }
+    }
 }
 
 int cHook::Install(HWND hWnd, int bModeless) {
     m_hWnd = hWnd;
     m_bModeless = bModeless;
-    // Keys reach a dialog through the window thread's pump; nothing else to install.
-    return hWnd && SetPropA(hWnd, "cHook", this) ? 1 : 0;
+    SetPropA(hWnd, kHookProperty, this);
+    if (!g_hHook) g_hHook = SetWindowsHookExA(WH_KEYBOARD, KeyboardProc, nullptr, GetCurrentThreadId());
+    return g_hHook ? 1 : 0;
+}
+
+bool cHook::IsSpecialKey(int vk) {
+    return vk == VK_SPACE || (vk >= VK_LEFT && vk <= VK_DOWN) || vk == VK_DELETE ||
+           (vk >= VK_F1 && vk <= VK_F8);
+}
+
+LRESULT cHook::KeyboardProc(int code, WPARAM wParam, LPARAM lParam) {
+    const auto next = [&] { return CallNextHookEx(g_hHook, code, wParam, lParam); };
+    if (code < 0 || code == HC_NOREMOVE) return next();
+    HWND active = GetActiveWindow();
+    auto* hook = static_cast<cHook*>(GetPropA(active, kHookProperty));
+    if (!active || !hook || hook->m_hWnd != active) return next();
+    HIMC imc = ImmGetContext(active);
+    if (!imc) DebugErrorBoxF("Err ImmGetContext");
+    const bool bComposing = imc && ImmGetCompositionStringA(imc, GCS_COMPSTR, nullptr, 0) > 0;
+    ImmReleaseContext(active, imc);
+    const int vk = static_cast<int>(wParam);
+    const auto post = [&](UINT msg) {
+        if (!hook->m_bModeless || !g_bCtrlDown) PostMessageA(active, msg, wParam, lParam);
+    };
+    if (static_cast<uint32_t>(lParam) & 0x80000000u) {
+        if (vk == VK_CONTROL) g_bCtrlDown = 0;
+        post(WM_KEYUP);
+        return next();
+    }
+    if (vk == VK_RETURN) {
+        if (!bComposing) post(WM_KEYDOWN);
+        return next();  // while composing, Enter belongs to the input method
+    }
+    if (vk == VK_TAB) return next();
+    if (!bComposing && IsSpecialKey(vk)) {
+        PostMessageA(active, UM_HOOKKEY, wParam, lParam);
+        return next();
+    }
+    if (vk == VK_CONTROL) g_bCtrlDown = 1;
+    post(WM_KEYDOWN);
+    return next();
+}
+
+void UnhookKeyboard() {
+    if (g_hHook) UnhookWindowsHookEx(g_hHook);
+    g_hHook = nullptr;
+}
+
+void SetStyleBits(cControl* control, DWORD bits) {
+    HWND h = control ? control->m_hCtl : nullptr;
+    if (h)
+        SetWindowLongA(h, GWL_STYLE,
+                       static_cast<LONG>(static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE)) | bits));
+}
+
+void ClearStyleBits(cControl* control, DWORD bits) {
+    HWND h = control ? control->m_hCtl : nullptr;
+    if (h)
+        SetWindowLongA(h, GWL_STYLE,
+                       static_cast<LONG>(static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE)) & ~bits));
 }
 
 void cDialog::Init(int id, cWindow* owner, int param, void* data) {
@@ -202,7 +269,7 @@ LRESULT cDialog::WndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             if (k.msg) {
                 const cScrollBar& bar = k.msg == WM_VSCROLL ? m_VScroll : m_HScroll;
                 PostMessageA(m_hWnd, k.msg, static_cast<WPARAM>(k.code),
-                             reinterpret_cast<LPARAM>(bar.m_hWnd));
+                             reinterpret_cast<LPARAM>(bar.m_hCtl));
             }
             if (!m_bModeless)
                 for (cControl* c : m_vControls) c->OnKey(wParam, lParam, 0);
@@ -216,7 +283,7 @@ LRESULT cDialog::WndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             // A custom bar of that direction moves first; the view is drawn again when it did.
             const bool bVertical = msg == WM_VSCROLL;
             const bool bOwnBar = (m_bScrollBars & (bVertical ? 2 : 1)) != 0 &&
-                                 reinterpret_cast<HWND>(lParam) == (bVertical ? m_VScroll : m_HScroll).m_hWnd;
+                                 reinterpret_cast<HWND>(lParam) == (bVertical ? m_VScroll : m_HScroll).m_hCtl;
             if (bOwnBar &&
                 (bVertical ? m_VScroll : m_HScroll)
                     .Scroll(static_cast<int>(wParam & 0xFFFF), static_cast<int>((wParam >> 16) & 0xFFFF)))
@@ -238,7 +305,7 @@ void cDialog::OnCommand(WPARAM wParam, LPARAM) {
     const int id = static_cast<int>(wParam & 0xFFFF);
     const UINT code = static_cast<UINT>((wParam >> 16) & 0xFFFF);
     for (cControl* c : m_vControls) {
-        if (c->m_nId != id) continue;
+        if (c->m_wCtlId != id) continue;
         bool bServed = true;
         switch (c->m_nType) {
             case 2:
@@ -275,7 +342,7 @@ void cDialog::OnCommand(WPARAM wParam, LPARAM) {
     }
     for (cControl* c : m_vControls) {
         if (c->m_nType != 8) continue;
-        if (c->m_hWnd) SendMessageA(c->m_hWnd, WM_SETREDRAW, FALSE, 0);
+        if (c->m_hCtl) SendMessageA(c->m_hCtl, WM_SETREDRAW, FALSE, 0);
         c->Redraw();
     }
 }

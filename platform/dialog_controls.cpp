@@ -1,0 +1,289 @@
+// platform/dialog_controls.cpp
+#include "platform/dialog_controls.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/message_queue.h"
+#include "platform/text_encoding.h"
+
+namespace {
+
+struct cControlState {
+    HWND hDlg = nullptr;
+    int nId = 0;
+    int nCheck = BST_UNCHECKED;
+    bool bEdit = false;
+    DWORD dwSelStart = 0, dwSelEnd = 0;
+};
+
+std::mutex s_Mutex;
+std::map<HWND, cControlState> s_Controls;
+std::map<std::pair<HWND, int>, SCROLLINFO> s_ScrollBars;
+std::map<HWND, HWND> s_Focus;  // dialog -> control
+
+constexpr const char* kClasses[] = {"static", "button", "edit", "scrollbar", "listbox"};
+
+bool IsEdit(HWND hCtl);
+
+DWORD ClampToText(HWND hCtl, intptr_t pos) {
+    const intptr_t len = GetWindowTextLengthA(hCtl);
+    return static_cast<DWORD>(pos < 0 || pos > len ? len : pos);
+}
+
+LRESULT ControlProc(HWND hCtl, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_SETTEXT) {
+        SetWindowTextA(hCtl, reinterpret_cast<const char*>(lParam));
+        return TRUE;
+    }
+    if (msg == WM_GETTEXT)
+        return GetWindowTextA(hCtl, reinterpret_cast<char*>(lParam), static_cast<int>(wParam));
+    if (msg == WM_GETTEXTLENGTH) return GetWindowTextLengthA(hCtl);
+    // The selection is kept inside the text, which may have changed since it was set.
+    DWORD start = 0, end = 0;
+    if (msg == EM_GETSEL || msg == EM_SETSEL) {
+        {
+            std::lock_guard<std::mutex> lock(s_Mutex);
+            auto it = s_Controls.find(hCtl);
+            if (it == s_Controls.end()) return 0;
+            start = it->second.dwSelStart;
+            end = it->second.dwSelEnd;
+        }
+        if (msg == EM_SETSEL) {
+            start = static_cast<DWORD>(wParam);
+            end = static_cast<DWORD>(lParam);
+        }
+        start = ClampToText(hCtl, static_cast<int32_t>(start));
+        end = ClampToText(hCtl, static_cast<int32_t>(end));
+    }
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    auto it = s_Controls.find(hCtl);
+    if (it == s_Controls.end()) return 0;
+    cControlState& c = it->second;
+    switch (msg) {
+        case WM_DESTROY:
+            s_ScrollBars.erase({hCtl, SB_CTL});
+            if (s_Focus[c.hDlg] == hCtl) s_Focus.erase(c.hDlg);
+            s_Controls.erase(it);
+            return 0;
+        case EM_GETSEL:
+            if (wParam) *reinterpret_cast<DWORD*>(wParam) = start;
+            if (lParam) *reinterpret_cast<DWORD*>(lParam) = end;
+            return static_cast<LRESULT>((std::min<DWORD>(start, 0xFFFF)) |
+                                        (std::min<DWORD>(end, 0xFFFF) << 16));
+        case EM_SETSEL:
+            c.dwSelStart = start;
+            c.dwSelEnd = end;
+            return 0;
+        case BM_GETCHECK:
+            return c.nCheck;
+        case BM_SETCHECK:
+            c.nCheck = static_cast<int>(wParam);
+            return 0;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+HWND CreateDialogControl(HWND hDlg, int id, const char* className, DWORD style, int x, int y, int width,
+                         int height, const char* text) {
+    if (!className || std::none_of(std::begin(kClasses), std::end(kClasses),
+                                   [&](const char* c) { return std::string(c) == className; }))
+        return nullptr;
+    WNDCLASSEXA wc;
+    wc.lpfnWndProc = ControlProc;
+    wc.lpszClassName = className;
+    RegisterClassExA(&wc);  // false when it already is
+    HWND hCtl = CreateWindowExA(0, className, text, style | WS_CHILD, x, y, width, height, hDlg, nullptr);
+    if (!hCtl) return nullptr;
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    cControlState& c = s_Controls[hCtl];
+    c.hDlg = hDlg;
+    c.nId = id;
+    c.bEdit = std::string(className) == "edit";
+    return hCtl;
+}
+
+namespace {
+bool IsEdit(HWND hCtl) {
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    auto it = s_Controls.find(hCtl);
+    return it != s_Controls.end() && it->second.bEdit;
+}
+}  // namespace
+
+HWND GetDlgItem(HWND hDlg, int id) {
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    for (const auto& [h, c] : s_Controls)
+        if (c.hDlg == hDlg && c.nId == id) return h;
+    return nullptr;
+}
+
+int GetDlgCtrlID(HWND hCtl) {
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    auto it = s_Controls.find(hCtl);
+    return it == s_Controls.end() ? 0 : it->second.nId;
+}
+
+int SetScrollInfo(HWND hWnd, int nBar, const SCROLLINFO* info, BOOL) {
+    if (!hWnd || !info || nBar < SB_HORZ || nBar > SB_CTL) return 0;
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    SCROLLINFO& bar = s_ScrollBars[{hWnd, nBar}];
+    if (info->fMask & SIF_RANGE) {
+        bar.nMin = info->nMin;
+        bar.nMax = info->nMax;
+    }
+    if (info->fMask & SIF_PAGE) bar.nPage = info->nPage;
+    if (info->fMask & SIF_POS) bar.nPos = info->nPos;
+    const int last = bar.nMax - (bar.nPage > 0 ? static_cast<int>(bar.nPage) - 1 : 0);
+    bar.nPos = std::max(bar.nMin, std::min(bar.nPos, last));
+    return bar.nPos;
+}
+
+BOOL GetScrollInfo(HWND hWnd, int nBar, SCROLLINFO* info) {
+    if (!info) return FALSE;
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    auto it = s_ScrollBars.find({hWnd, nBar});
+    if (it == s_ScrollBars.end()) return FALSE;
+    const UINT mask = info->fMask;
+    *info = it->second;
+    info->fMask = mask;
+    return TRUE;
+}
+
+HWND SetFocus(HWND hCtl) {
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    auto it = s_Controls.find(hCtl);
+    if (it == s_Controls.end()) return nullptr;
+    HWND& focus = s_Focus[it->second.hDlg];
+    HWND prev = focus;
+    focus = hCtl;
+    return prev;
+}
+
+HWND GetDialogFocus(HWND hDlg) {
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    auto it = s_Focus.find(hDlg);
+    return it == s_Focus.end() ? nullptr : it->second;
+}
+
+void FocusNextTabStop(HWND hDlg, bool bBackward) {
+    std::vector<HWND> stops;
+    HWND current = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(s_Mutex);
+        for (const auto& [h, c] : s_Controls)
+            if (c.hDlg == hDlg) stops.push_back(h);  // creation order: handles grow
+        auto it = s_Focus.find(hDlg);
+        if (it != s_Focus.end()) current = it->second;
+    }
+    std::erase_if(stops, [](HWND h) {
+        const DWORD style = static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE));
+        return !(style & 0x00010000u) || (style & WS_DISABLED);  // WS_TABSTOP
+    });
+    if (stops.empty()) return;
+    auto it = std::find(stops.begin(), stops.end(), current);
+    size_t i = it == stops.end() ? 0 : static_cast<size_t>(it - stops.begin());
+    if (it != stops.end()) i = bBackward ? (i + stops.size() - 1) % stops.size() : (i + 1) % stops.size();
+    SetFocus(stops[i]);
+}
+
+namespace {
+
+HWND FocusedEdit(HWND hDlg) {
+    HWND h = GetDialogFocus(hDlg);
+    return h && IsEdit(h) ? h : nullptr;
+}
+
+void ReplaceSelection(HWND hDlg, HWND hEdit, size_t from, size_t to, const std::string& with) {
+    char buf[5120];
+    GetWindowTextA(hEdit, buf, sizeof buf);
+    std::string text = buf;
+    from = std::min(from, text.size());
+    to = std::min(std::max(to, from), text.size());
+    text.replace(from, to - from, with);
+    SetWindowTextA(hEdit, text.c_str());
+    const size_t caret = from + with.size();
+    SendMessageA(hEdit, EM_SETSEL, caret, static_cast<LPARAM>(caret));
+    const int id = GetDlgCtrlID(hEdit);
+    SendMessageA(hDlg, WM_COMMAND, static_cast<WPARAM>((id & 0xFFFF) | (EN_UPDATE_CODE << 16)),
+                 reinterpret_cast<LPARAM>(hEdit));
+}
+
+}  // namespace
+
+bool EditTypeText(HWND hDlg, const char* cp932) {
+    HWND hEdit = FocusedEdit(hDlg);
+    if (!hEdit || !cp932) return false;
+    DWORD s = 0, e = 0;
+    SendMessageA(hEdit, EM_GETSEL, reinterpret_cast<WPARAM>(&s), reinterpret_cast<LPARAM>(&e));
+    ReplaceSelection(hDlg, hEdit, std::min(s, e), std::max(s, e), cp932);
+    return true;
+}
+
+bool EditBackspace(HWND hDlg) {
+    HWND hEdit = FocusedEdit(hDlg);
+    if (!hEdit) return false;
+    DWORD s = 0, e = 0;
+    SendMessageA(hEdit, EM_GETSEL, reinterpret_cast<WPARAM>(&s), reinterpret_cast<LPARAM>(&e));
+    size_t from = std::min(s, e), to = std::max(s, e);
+    if (from == to) {
+        if (from == 0) return true;
+        char buf[5120];
+        GetWindowTextA(hEdit, buf, sizeof buf);
+        // The start of the character before the caret (a line break goes whole).
+        size_t i = 0, prev = 0;
+        while (i < from) {
+            prev = i;
+            const auto b = static_cast<unsigned char>(buf[i]);
+            if (buf[i] == '\r' && buf[i + 1] == '\n') {
+                i += 2;
+            } else if (IsSjisLeadByte(b) && buf[i + 1] &&
+                       IsSjisTrailByte(static_cast<unsigned char>(buf[i + 1]))) {
+                i += 2;
+            } else {
+                ++i;
+            }
+        }
+        from = prev;
+    }
+    ReplaceSelection(hDlg, hEdit, from, to, "");
+    return true;
+}
+
+bool ClickFocusedButton(HWND hDlg) {
+    HWND h = GetDialogFocus(hDlg);
+    if (!h) return false;
+    const DWORD kind = static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE)) & 0xF;
+    std::vector<HWND> radios;
+    {
+        std::lock_guard<std::mutex> lock(s_Mutex);
+        for (const auto& [other, c] : s_Controls)
+            if (c.hDlg == hDlg && other != h) radios.push_back(other);
+    }
+    std::erase_if(radios,
+                  [](HWND r) { return (static_cast<DWORD>(GetWindowLongA(r, GWL_STYLE)) & 0xF) != 0x9; });
+    switch (kind) {
+        case 0x3:  // auto check box
+            SendMessageA(h, BM_SETCHECK,
+                         SendMessageA(h, BM_GETCHECK, 0, 0) == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED, 0);
+            break;
+        case 0x9:  // auto radio button
+            for (HWND r : radios) SendMessageA(r, BM_SETCHECK, BST_UNCHECKED, 0);
+            SendMessageA(h, BM_SETCHECK, BST_CHECKED, 0);
+            break;
+        case 0x0:
+        case 0x1:  // push buttons
+            PostMessageA(hDlg, WM_COMMAND, static_cast<WPARAM>(GetDlgCtrlID(h) & 0xFFFF),
+                         reinterpret_cast<LPARAM>(h));
+            break;
+        default:
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,64 @@
+// platform/dialog_controls.h
+// The controls of a dialog (static text and bitmap, the button kinds, edit, scroll bar,
+// list box) as child windows of the window table: each knows its dialog and its id and
+// keeps the state the program reads and sets through messages (check state, the edit
+// selection as byte offsets). Their text is the window record's title. Window thread.
+#pragma once
+
+#include "platform/window.h"
+
+constexpr UINT WM_SETTEXT = 0x000C;
+constexpr UINT WM_GETTEXTLENGTH = 0x000E;
+constexpr UINT EM_GETSEL = 0x00B0;
+constexpr UINT EM_SETSEL = 0x00B1;
+constexpr UINT BM_GETCHECK = 0x00F0;
+constexpr UINT BM_SETCHECK = 0x00F1;
+constexpr int BST_UNCHECKED = 0;
+constexpr int BST_CHECKED = 1;
+
+// A control window of the class ("static", "button", "edit", "scrollbar", "listbox")
+// owned by the dialog; null for an unknown class.
+HWND CreateDialogControl(HWND hDlg, int id, const char* className, DWORD style, int x, int y, int width,
+                         int height, const char* text);
+// The dialog's control of that id; null when it has none.
+HWND GetDlgItem(HWND hDlg, int id);
+int GetDlgCtrlID(HWND hCtl);
+
+constexpr int SB_HORZ = 0;
+constexpr int SB_VERT = 1;
+constexpr int SB_CTL = 2;
+constexpr UINT SIF_RANGE = 0x0001;
+constexpr UINT SIF_PAGE = 0x0002;
+constexpr UINT SIF_POS = 0x0004;
+
+struct SCROLLINFO {
+    UINT cbSize = sizeof(SCROLLINFO);
+    UINT fMask = 0;
+    int nMin = 0;
+    int nMax = 0;
+    UINT nPage = 0;
+    int nPos = 0;
+    int nTrackPos = 0;
+};
+
+// The scroll bar of a window (SB_HORZ, SB_VERT) or of a scroll-bar control (SB_CTL):
+// the parts the mask names are set; the position stays inside the range. Returns the position.
+int SetScrollInfo(HWND hWnd, int nBar, const SCROLLINFO* info, BOOL bRedraw);
+BOOL GetScrollInfo(HWND hWnd, int nBar, SCROLLINFO* info);
+
+constexpr UINT EN_KILLFOCUS_CODE = 0x0200;
+constexpr UINT EN_UPDATE_CODE = 0x0400;
+
+// The control with the keyboard focus inside its dialog (an edit gets the typed text).
+HWND SetFocus(HWND hCtl);
+HWND GetDialogFocus(HWND hDlg);
+// Moves the focus to the next (or previous) tab-stop control of the dialog.
+void FocusNextTabStop(HWND hDlg, bool bBackward);
+// Typing into the focused edit: the selection is replaced by the text, or Backspace
+// removes it or the whole character before the caret; the dialog then gets
+// WM_COMMAND (id, EN_UPDATE). False when the focus is not an edit.
+bool EditTypeText(HWND hDlg, const char* cp932);
+bool EditBackspace(HWND hDlg);
+// Space on the focused button: a check box toggles, a radio button is checked and the
+// dialog's other radio buttons cleared, a push button sends WM_COMMAND with its id.
+bool ClickFocusedButton(HWND hDlg);

@@ -1,0 +1,170 @@
+// tests/frontend/launcher_dialogs_test.cpp
+#include "frontend/launcher_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "frontend/user_options.h"
+#include "platform/file_system.h"
+#include "platform/keyboard.h"
+#include "platform/message_queue.h"
+#include "platform/window.h"
+#include "platform/window_events.h"
+#include "shell/scene_manager.h"
+#include "shell/system_ini.h"
+#include "tests/support/byte_writer.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+// Key positions (USB usage numbers).
+constexpr int kReturn = 40, kEscape = 41, kBackspace = 42, kTab = 43, kSpace = 44;
+
+std::vector<uint8_t> ReadBytes(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {});
+}
+
+ByteWriter BootDat(int32_t renderer, int32_t noAsk) {
+    ByteWriter b;
+    b.U32(753).U32(2).I32(renderer).I32(noAsk).U32(0);
+    return b;
+}
+
+class LauncherDialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetWindowThread();
+        ResetWindowTable();
+        SetWindowThreadPump(PumpWindowEvents);
+        ClearSyntheticEvents();
+        KeyboardReleaseAll();
+        CreateDirectoryA("user_data");
+        m_SavedIni = g_SystemIni;
+        g_BootRecord = cBootRecord();
+    }
+    void TearDown() override {
+        ClearSyntheticEvents();
+        SetWindowThreadPump(nullptr);
+        KeyboardReleaseAll();
+        ResetWindowTable();
+        g_SystemIni = m_SavedIni;
+        g_BootRecord = cBootRecord();
+        g_SceneManager.m_nTitleChoice = 0;
+        g_pfnPlayerNameForEntry = nullptr;
+    }
+    void Keys(std::initializer_list<int> scancodes) {
+        for (int k : scancodes) PushSyntheticKey(k);
+    }
+    TempDir m_Dir{true};
+    SYSTEMINI m_SavedIni{};
+};
+
+std::string s_PlayName;
+std::string* PlayName() {
+    return &s_PlayName;
+}
+
+}  // namespace
+
+TEST_F(LauncherDialogsTest, Direct3DSettingBelowTwoNeverReadsBootDat) {
+    {
+        std::ofstream out(m_Dir.Path() / "user_data" / "Boot.dat", std::ios::binary);
+        const ByteWriter b = BootDat(0, 1);
+        out.write(reinterpret_cast<const char*>(b.Data().data()), static_cast<std::streamsize>(b.Size()));
+    }
+    for (int setting : {0, 1}) {
+        g_SystemIni.nDirect3D = setting;
+        EXPECT_TRUE(RunLauncherAtStart());
+        EXPECT_EQ(g_SystemIni.nDirect3D, setting);
+        EXPECT_EQ(g_BootRecord.m_bNoAsk, 0);
+        EXPECT_EQ(g_BootRecord.m_nRenderer, 1);
+    }
+}
+
+TEST_F(LauncherDialogsTest, StartWithDoNotAskSavesTheChoiceAndTheNextStartSkipsTheLauncher) {
+    g_SystemIni.nDirect3D = 2;
+    // Focus starts on the start button: Tab to DirectDraw, choose it, Tab to the check
+    // box, tick it, Enter starts.
+    Keys({kTab, kTab, kTab, kSpace, kTab, kSpace, kReturn});
+    ASSERT_TRUE(RunLauncherAtStart());
+    EXPECT_EQ(g_SystemIni.nDirect3D, 0);
+    EXPECT_EQ(ReadBytes(m_Dir.Path() / "user_data" / "Boot.dat"), BootDat(0, 1).Data());
+
+    // The next start: the launcher would choose Direct3D, but it is not shown.
+    g_BootRecord = cBootRecord();
+    g_SystemIni.nDirect3D = 2;
+    Keys({kTab, kTab, kSpace, kReturn});
+    ASSERT_TRUE(RunLauncherAtStart());
+    EXPECT_EQ(g_SystemIni.nDirect3D, 0);
+    EXPECT_TRUE(HasSyntheticEvents());
+}
+
+TEST_F(LauncherDialogsTest, CancelFailsTheStartAndSavesNothing) {
+    g_SystemIni.nDirect3D = 2;
+    Keys({kEscape});
+    EXPECT_FALSE(RunLauncherAtStart());
+    EXPECT_FALSE(std::filesystem::exists(m_Dir.Path() / "user_data" / "Boot.dat"));
+    // The close box (or SIGTERM) closes the launcher first: cancelled as well.
+    RequestCloseFromSignal();
+    EXPECT_FALSE(RunLauncherAtStart());
+    EXPECT_FALSE(std::filesystem::exists(m_Dir.Path() / "user_data" / "Boot.dat"));
+}
+
+TEST_F(LauncherDialogsTest, HeadlessLauncherWithoutInputStartsAsItsDefaultButton) {
+    g_SystemIni.nDirect3D = 3;
+    ASSERT_TRUE(RunLauncherAtStart());
+    EXPECT_EQ(g_SystemIni.nDirect3D, 1);
+    EXPECT_EQ(ReadBytes(m_Dir.Path() / "user_data" / "Boot.dat"), BootDat(1, 0).Data());
+}
+
+TEST_F(LauncherDialogsTest, NameEntryEditsTheOptionNameOrThePlayersName) {
+    const struct {
+        const char* name;
+        int titleChoice;
+        std::vector<const char*> typed;  // text pieces; "\b" a Backspace
+        const char* before;
+        const char* want;
+    } kCases[] = {
+        {"option item, old text selected and replaced", 5, {"abc"}, "xyz", "abc"},
+        {"a fourth character is refused", 5, {"a", "b", "c", "d"}, "xyz", "abc"},
+        {"double-byte fits three", 5, {"a", "\x82\xA0", "\x82\xA2", "\x82\xA4"}, "", "a\x82\xA0\x82\xA2"},
+        {"backspace removes a whole character",
+         5,
+         {"\x82\xA0\x82\xA2", "\b", "b"},
+         "",
+         "\x82\xA0"
+         "b"},
+        {"from a clear: the play's name", 0, {"pl"}, "old", "pl"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        g_SceneManager.m_nTitleChoice = c.titleChoice;
+        g_Option.m_strName = "aaa";
+        s_PlayName = "none";
+        (c.titleChoice == 5 ? g_Option.m_strName : s_PlayName) = c.before;
+        g_pfnPlayerNameForEntry = PlayName;
+        for (const char* piece : c.typed) {
+            if (std::string(piece) == "\b") {
+                PushSyntheticKey(kBackspace);
+            } else {
+                PushSyntheticText(piece);
+            }
+        }
+        Keys({kReturn});
+        RunNameEntry();
+        EXPECT_FALSE(HasSyntheticEvents());
+        EXPECT_EQ(c.titleChoice == 5 ? g_Option.m_strName : s_PlayName, c.want);
+        EXPECT_EQ(c.titleChoice == 5 ? s_PlayName : g_Option.m_strName, c.titleChoice == 5 ? "none" : "aaa");
+    }
+}
+
+TEST_F(LauncherDialogsTest, NameEntryWithoutANameToEditStillEnds) {
+    g_pfnPlayerNameForEntry = nullptr;
+    PushSyntheticText("abc");
+    RunNameEntry();
+    EXPECT_EQ(RunningDialogCount(), 0);
+}
