@@ -1,12 +1,12 @@
 // shell/system_ini.cpp
 #include "shell/system_ini.h"
 
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "platform/file_system.h"
+#include "shell/text_util.h"
 
 namespace {
 
@@ -71,20 +71,6 @@ int Close(FILE* f, int result) {
 }
 
 }  // namespace
-
-int32_t SaturatingAtoi(const char* text) {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
-    const bool bNegative = *p == '-';
-    if (*p == '-' || *p == '+') ++p;
-    int64_t v = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) {
-        v = v * 10 + (*p - '0');
-        if (v > static_cast<int64_t>(INT_MAX) + 1) v = static_cast<int64_t>(INT_MAX) + 1;
-    }
-    if (bNegative) return v > INT_MAX ? INT_MIN : static_cast<int32_t>(-v);
-    return v > INT_MAX ? INT_MAX : static_cast<int32_t>(v);
-}
 
 void SetSystemIniDefaults(SYSTEMINI* ini, const SYSTEMINIKEY* keys, int nKeys) {
     std::memset(ini, 0, sizeof *ini);

@@ -51,10 +51,6 @@ void SetSystemIniDefaults(SYSTEMINI* ini, const SYSTEMINIKEY* keys, int nKeys);
 // takes 2 to 259 characters.
 int ReadSystemIni(const char* file, SYSTEMINI* ini, const SYSTEMINIKEY* keys, int nKeys);
 
-// The decimal value of a text as atoi reads it (blanks, a sign, digits; 0 when none),
-// held at INT_MIN or INT_MAX when it lies beyond.
-int32_t SaturatingAtoi(const char* text);
-
 // What the start needs to choose the screen mode, besides the settings themselves.
 struct SCREENMODEINPUT {
     int32_t nColourMode;        // the project's: 0 palette, 1 full colour
