@@ -1,10 +1,14 @@
 // app/main.cpp
 // The player's entry point:
-//   player [--frames N] [--save-frame FILE.bmp] [GAME_FOLDER [STAGE_OR_REPLAY_FILE]]
+//   player [--frames N] [--save-frame FILE.bmp] [--fail-direct3d] [GAME_FOLDER [STAGE_OR_REPLAY_FILE]]
 // The game folder (the one holding data\ or default\) is the first argument, else the
 // current folder; the program runs in it. A stage or replay file may follow. For
 // unattended runs, --frames closes the game after N frames and --save-frame writes the
-// last frame shown as a 24-bit BMP when the program ends.
+// last frame shown as a 24-bit BMP when the program ends; --fail-direct3d makes the
+// textured-quad device refuse to start, so the start falls back to DirectDraw. The
+// file's native name (UTF-8) is handed over in its Shift-JIS form; a name without one
+// reaches the game as a file that does not exist. The time from the start to the first
+// frame presented goes to standard error.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,20 +19,50 @@
 
 #include "frontend/game_init.h"
 #include "platform/bitmap_file.h"
+#include "platform/clock.h"
 #include "platform/display.h"
+#include "platform/quad_device.h"
+#include "platform/text_encoding.h"
 #include "platform/window.h"
 #include "platform/window_events.h"
+#include "shell/scene_manager.h"
 #include "shell/win_main.h"
 
 namespace {
 
 void Usage() {
-    std::fprintf(stderr, "usage: player [--frames N] [--save-frame FILE.bmp] [GAME_FOLDER [FILE]]\n");
+    std::fprintf(
+        stderr,
+        "usage: player [--frames N] [--save-frame FILE.bmp] [--fail-direct3d] [GAME_FOLDER [FILE]]\n");
+}
+
+DWORD s_dwStart = 0;
+int (*s_pfnPresent)(int, int) = nullptr;
+
+// The game's present, which notes the first frame's time once.
+int PresentAndNoteFirstFrame(int nFps, int bNoVBlankWait) {
+    static bool s_bNoted = false;
+    const int result = s_pfnPresent ? s_pfnPresent(nFps, bNoVBlankWait) : 1;
+    if (!s_bNoted) {
+        s_bNoted = true;
+        std::fprintf(stderr, "player: first frame after %u ms\n",
+                     static_cast<unsigned>(timeGetTime() - s_dwStart));
+    }
+    return result;
+}
+
+// The program's form of a native file name: Shift-JIS bytes. A name with no such form
+// keeps only what converts and so names no file.
+std::string ProgramFileName(const std::string& native) {
+    const std::string sjis = Utf8ToCp932(native);
+    if (Cp932ToUtf8(sjis) == native) return sjis;
+    return sjis + "?";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    s_dwStart = timeGetTime();
     unsigned long nFrames = 0;
     std::string strSaveFrame;
     std::vector<std::string> args;
@@ -43,6 +77,10 @@ int main(int argc, char** argv) {
             }
         } else if (a == "--save-frame" && i + 1 < argc) {
             strSaveFrame = std::filesystem::absolute(argv[++i]).string();
+        } else if (a == "--fail-direct3d") {
+            cQuadDeviceCaps caps = QuadDeviceCaps();
+            caps.bAvailable = false;
+            SetQuadDeviceCaps(caps);
         } else if (a == "--help" || a == "-h") {
             Usage();
             return 0;
@@ -70,8 +108,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     InstallShellServices();
+    cFrameGraphics graphics = FrameGraphics();
+    s_pfnPresent = graphics.pfnPresent;
+    graphics.pfnPresent = PresentAndNoteFirstFrame;
+    SetFrameGraphics(graphics);
     SetCloseAfterFrames(static_cast<uint32_t>(nFrames));
-    const int code = WinMain(GetModuleInstance(), nullptr, strFile.c_str(), SW_SHOWNORMAL);
+    const std::string strProgramFile = ProgramFileName(strFile);
+    const int code = WinMain(GetModuleInstance(), nullptr, strProgramFile.c_str(), SW_SHOWNORMAL);
     if (!strSaveFrame.empty()) {
         std::vector<uint32_t> pixels;
         int width = 0, height = 0;

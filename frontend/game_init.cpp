@@ -1,16 +1,30 @@
 // frontend/game_init.cpp
 #include "frontend/game_init.h"
 
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "content/database.h"
 #include "content/serial_record.h"
 #include "frontend/music_requests.h"
 #include "frontend/launcher_dialogs.h"
+#include "content/palette.h"
+#include "frontend/hbt_palette.h"
+#include "frontend/progress_state.h"
+#include "frontend/system_data.h"
+#include "frontend/world_map.h"
+#include "graphics/transparent_colour.h"
+#include "objects/database_tables.h"
+#include "objects/param_ranges.h"
+#include "platform/display.h"
+#include "platform/file_system.h"
+#include "shell/input_key_config.h"
+#include "shell/message_boxes.h"
+#include "shell/path_util.h"
 #include "frontend/project_paths.h"
 #include "frontend/replay_file.h"
 #include "frontend/sound_table.h"
-#include "frontend/system_data.h"
 #include "frontend/surface_table.h"
 #include "frontend/window_pos.h"
 #include "graphics/blit.h"
@@ -153,71 +167,321 @@ void InstallShellServices() {
     s.pfnSystemReport = SystemReport;
 }
 
+namespace {
+
+// 「data」フォルダの作成に失敗…\n「default」フォルダに問題がある可能性があります。
+constexpr const char kDataFolderFailed[] =
+    "\x81udata\x81v\x83t\x83H\x83\x8B\x83_\x82\xCC\x8D\xEC\x90\xAC\x82\xC9\x8E\xB8\x94s\x81"
+    "c\n\x81udefault\x81v\x83t\x83H\x83\x8B\x83_"
+    "\x82\xC9\x96\xE2\x91\xE8\x82\xAA\x82\xA0\x82\xE9\x89\xC2\x94\\\x90\xAB\x82\xAA\x82\xA0\x82\xE8\x82\xDC"
+    "\x82\xB7\x81"
+    "B";
+// データベースの読み込みに失敗…
+constexpr const char kDatabaseFailed[] =
+    "\x83"
+    "f\x81[\x83^\x83x\x81[\x83X\x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94s\x81"
+    "c";
+// %s の読み込みに失敗…
+constexpr const char kSystemDatFailed[] =
+    "%s \x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94s\x81"
+    "c";
+// System.ini の読み込みに失敗しました！
+constexpr const char kSystemIniFailed[] =
+    "System.ini "
+    "\x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81I";
+// 画面モードが不正です！\nウインドウモードではSystem.iniの設定と画面の色の設定を合わせて下さい！
+constexpr const char kWindowModeBox[] =
+    "\x89\xE6\x96\xCA\x83\x82\x81[\x83h\x82\xAA\x95s\x90\xB3\x82\xC5\x82\xB7\x81I\n\x83"
+    "E\x83"
+    "C\x83\x93\x83h\x83"
+    "E\x83\x82\x81[\x83h\x82\xC5\x82\xCDSystem."
+    "ini\x82\xCC\x90\xDD\x92\xE8\x82\xC6\x89\xE6\x96\xCA\x82\xCC\x90"
+    "F\x82\xCC\x90\xDD\x92\xE8\x82\xF0\x8D\x87\x82\xED\x82\xB9\x82\xC4\x89\xBA\x82\xB3\x82\xA2\x81I";
+// 画面モードが不正です！\nSystem.iniと画面の設定を見直して下さい！
+constexpr const char kScreenModeBox[] =
+    "\x89\xE6\x96\xCA\x83\x82\x81[\x83h\x82\xAA\x95s\x90\xB3\x82\xC5\x82\xB7\x81I\nSystem."
+    "ini\x82\xC6\x89\xE6\x96\xCA\x82\xCC\x90\xDD\x92\xE8\x82\xF0\x8C\xA9\x92\xBC\x82\xB5\x82\xC4\x89\xBA\x82"
+    "\xB3\x82\xA2\x81I";
+// テクスチャの作成に失敗しました！\nビデオカードの性能が十分ではないかもしれません。\nSystem.iniファイルで「Direct3D=0」に変更してDirect3Dを無効にすれば改善される可能性があります。
+constexpr const char kTextureFailed[] =
+    "\x83"
+    "e\x83N\x83X\x83`"
+    "\x83\x83\x82\xCC\x8D\xEC\x90\xAC\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81I\n\x83r\x83"
+    "f\x83I\x83J\x81["
+    "\x83h\x82\xCC\x90\xAB\x94\\\x82\xAA\x8F\\\x95\xAA\x82\xC5\x82\xCD\x82\xC8\x82\xA2\x82\xA9\x82\xE0\x82"
+    "\xB5\x82\xEA\x82\xDC\x82\xB9\x82\xF1\x81"
+    "B\nSystem.ini\x83t\x83@\x83"
+    "C\x83\x8B\x82\xC5\x81uDirect3D=0\x81v\x82\xC9\x95\xCF\x8DX\x82\xB5\x82\xC4"
+    "Direct3D\x82\xF0\x96\xB3\x8C\xF8\x82\xC9\x82\xB7\x82\xEA\x82\xCE\x89\xFC\x91P\x82\xB3\x82\xEA\x82\xE9"
+    "\x89\xC2\x94\\\x90\xAB\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7\x81"
+    "B";
+// DDLoadPaletteFromFile失敗
+constexpr const char kPaletteFailed[] = "DDLoadPaletteFromFile\x8E\xB8\x94s";
+// DDSetTransmit失敗
+constexpr const char kTransmitFailed[] = "DDSetTransmit\x8E\xB8\x94s";
+// %s のロードに失敗！
+constexpr const char kLoadFailed[] = "%s \x82\xCC\x83\x8D\x81[\x83h\x82\xC9\x8E\xB8\x94s\x81I";
+// 「%s」の読み込みに失敗しました！
+constexpr const char kPlayFileFailed[] =
+    "\x81u%"
+    "s\x81v\x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81"
+    "I";
+// DDInit成功
+constexpr const char kDDInitDone[] = "DDInit\x90\xAC\x8C\xF7";
+// DDInit失敗
+constexpr const char kDDInitFailed[] = "DDInit\x8E\xB8\x94s";
+
+// The key table of the project settings as "System.ini" reads it.
+std::vector<SYSTEMINIKEY> IniKeys() {
+    std::vector<SYSTEMINIKEY> keys;
+    for (const cIniKeyItem& item : g_SystemData.m_vecIniKey)
+        keys.push_back({item.m_strKey.c_str(), item.m_nValue, item.m_strValue.c_str()});
+    return keys;
+}
+
+void IniDefaults(const std::vector<SYSTEMINIKEY>& keys) {
+    SetSystemIniDefaults(&g_SystemIni, keys.data(), static_cast<int>(keys.size()));
+}
+
+// The user options are not read at start yet: the 8-bit look is palette 0.
+int UserOptionPaletteIndex() {
+    return 0;
+}
+
+// The play file opener comes with the play scene; until then a file to play at once
+// is only checked for and the game starts at the title.
+bool OpenPlayFileWhenAvailable(const char* path) {
+    ReportLogEc("%s", path);
+    return false;
+}
+
+// Chooses the screen mode from "System.ini", the project and the desktop; false after
+// the box of a mode that cannot run.
+bool ChooseScreenMode(SCREENMODE& mode) {
+    SCREENMODEINPUT in{};
+    in.nColourMode = g_SystemData.m_nColourMode;
+    in.nFullScreenBppD3D = g_SystemData.m_nFullScreenBppD3D;
+    in.nFullScreenBppDD = g_SystemData.m_nFullScreenBppDD;
+    in.nDesktopBpp = DisplayDesktopBpp();
+    in.bNewerWindows = 0;  // the platform reports Windows 5.1
+    mode = DecideScreenMode(&g_SystemIni, in);
+    if (mode.nBox == SCREENMODE_WINDOW_BOX) ErrorBoxF("%s", kWindowModeBox);
+    if (mode.nBox == SCREENMODE_OTHER_BOX) ErrorBoxF("%s", kScreenModeBox);
+    return mode.nBox == SCREENMODE_OK;
+}
+
+bool StartGraphics(int bWindow, int bVSync, int nCmdShow) {
+    const int nBpp = g_SystemIni.nBpp;
+    if (DDInit(g_SystemIni.nDirect3D, g_hWnd, 640, 480, nBpp, bVSync, bWindow, 1, 60, bVSync, g_Surface,
+               g_BitmapLoad, kSurfaceTableCount, 0))
+        return true;
+    if (g_SystemIni.nDirect3D == 1) {
+        DDEnd();
+        g_SystemIni.nDirect3D = 0;
+        ShowWindow(g_hWnd, g_SystemIni.nWindowMode != 0 ? nCmdShow : SW_SHOWMAXIMIZED);
+        if (DDInit(0, g_hWnd, 640, 480, nBpp, bVSync, bWindow, 1, 60, bVSync, g_Surface, g_BitmapLoad,
+                   kSurfaceTableCount, 0))
+            return true;
+    }
+    EcLogPuts(kDDInitFailed);
+    return false;
+}
+
+// The palette of the first bitmap and the transparent colour (Direct3D, or 8-bit
+// DirectDraw, where the DirectDraw palette exists).
+bool SetPaletteAndTransparentColour(int bWindow) {
+    const bool b8Bit = lpDDCon && g_nBpp == 8;
+    if (lpDTCon || b8Bit) {
+        if (!DDLoadPaletteFromFile(g_Palette, g_BitmapLoad[0].szFileName, bWindow)) {
+            EcLogPuts(kPaletteFailed);
+            return false;
+        }
+        std::memcpy(g_ScreenPalette, g_Palette, sizeof g_ScreenPalette);
+    }
+    if (g_SystemData.m_nColourMode != 0 && g_nBpp != 16) {
+        DDSetTransmit(g_SystemData.m_byTransR, g_SystemData.m_byTransG, g_SystemData.m_byTransB);
+        return true;
+    }
+    if (!SetTrans(g_BitmapLoad[0].szFileName)) {
+        EcLogPuts(kTransmitFailed);
+        return false;
+    }
+    if (g_SystemData.m_nColourMode == 0) return true;
+    // Full colour at 16 bits: the colour keyed out of the 16-bit file pictures.
+    if (lpDTCon) {
+        lpDTCon->rgbTransmit_8.rgbtRed = g_SystemData.m_byTransR;
+        lpDTCon->rgbTransmit_8.rgbtGreen = g_SystemData.m_byTransG;
+        lpDTCon->rgbTransmit_8.rgbtBlue = g_SystemData.m_byTransB;
+    } else if (lpDDCon) {
+        lpDDCon->byKeyRed = g_SystemData.m_byTransR;
+        lpDDCon->byKeyGreen = g_SystemData.m_byTransG;
+        lpDDCon->byKeyBlue = g_SystemData.m_byTransB;
+    }
+    return true;
+}
+
+bool CreateGameFonts() {
+    const int nFace = g_SystemData.m_nFontFace;
+    const char* face = nFace >= 0 && nFace < kFontFaceCount ? FontFaceNames[nFace] : FontFaceNames[0];
+    for (FONTDATA& f : g_FontTable) {
+        std::snprintf(f.szFace, sizeof f.szFace, "%s", face);
+        if (f.nFontCache == 2)
+            f.nFontCache = lpDTCon ? g_SystemIni.nD3D_FontCache : g_SystemIni.nDD_FontCache;
+    }
+    if (!CreateFontTable(g_Font, g_FontTable, 3)) return false;
+    g_Font[1].m_bIcon = g_SystemData.m_bIconLetters;
+    g_Font[1].m_bCenter = g_SystemData.m_bCentreGlyphs;
+    return CreateNumberFonts(g_NumberSheets, g_NumberSheetLoads, 3, g_Font, g_FontTable) != 0;
+}
+
+// The file named on the command line or by "FreeStage": a numbered stage file beside
+// it is played in its place; a missing file is logged and the title starts.
+bool StartFileToPlay() {
+    char* path = g_SystemIni.szFreeStage;
+    if (!*path) return true;
+    FindNumberedFile(path, path, "stg4");
+    if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) {
+        ReportLogEc(kPlayFileFailed, path);
+        path[0] = '\0';
+        return true;
+    }
+    if (!OpenPlayFileWhenAvailable(path)) {
+        path[0] = '\0';
+        return true;
+    }
+    g_bDirectPlay = 1;
+    g_Progress.m_bSeriesStart = 0;
+    g_SceneManager.m_nPlayMode = 2;
+    g_SceneManager.m_bRanking = 1;
+    g_SceneManager.m_nTitleChoice = 3;
+    g_SceneManager.m_nScene = 4;
+    g_SceneManager.m_nPrevScene = 0;
+    return true;
+}
+
+}  // namespace
+
 bool InitGame(const char* lpCmdLine, int nCmdShow) {
-    // 1: the clock already counts in milliseconds; the run-time generator's seed.
+    // 1: this thread's generator takes the seed.
+    timeBeginPeriod(1);
     SRand(timeGetTime());
-    // 2
+    // 2, 3
     g_nDataVersion = DATA_VERSION;
     g_bStripCR = 1;
-    // The screen mode this start uses.
-    g_SystemIni.nDirect3D = 1;
-    g_SystemIni.nWindowMode = 1;
-    g_SystemIni.nBpp = 32;
-    if (lpCmdLine && *lpCmdLine)
-        std::snprintf(g_SystemIni.szFreeStage, sizeof g_SystemIni.szFreeStage, "%s", lpCmdLine);
-    // 10: the launcher, before the graphics library, over black
+    BuildCommandParamRanges();
+    // 4, 5
+    if (!CreateDefaultData(g_MainWindow.m_hWnd)) {
+        ReportLogBox("%s", kDataFolderFailed);
+        return false;
+    }
+    CreateWorkFolders();
+    // 6, 7
+    if (!g_Database.LoadAll()) {
+        ReportLogBox("%s", kDatabaseFailed);
+        return false;
+    }
+    BuildDatabaseTables();
+    // 8
+    if (!g_SystemData.Load(ProjectPathTable[PATH_SYSTEM_DAT])) {
+        ReportLogBox(kSystemDatFailed, ProjectPathTable[PATH_SYSTEM_DAT]);
+        return false;
+    }
+    // 9
+    const std::vector<SYSTEMINIKEY> keys = IniKeys();
+    IniDefaults(keys);
+    if (!ReadSystemIni("System.ini", &g_SystemIni, keys.data(), static_cast<int>(keys.size()))) {
+        ReportLogBox("%s", kSystemIniFailed);
+        IniDefaults(keys);
+    }
+    // 10: afterwards every value but 1 means DirectDraw.
     if (!RunLauncherAtStart()) return false;
+    g_SystemIni.nDirect3D = g_SystemIni.nDirect3D == 1 ? 1 : 0;
+    // 11: a command line too long for a path is refused, never cut into another name.
+    if (lpCmdLine && *lpCmdLine) {
+        if (std::strlen(lpCmdLine) >= sizeof g_SystemIni.szFreeStage) {
+            ReportLogEc(kPlayFileFailed, lpCmdLine);
+            g_SystemIni.szFreeStage[0] = '\0';
+        } else {
+            std::snprintf(g_SystemIni.szFreeStage, sizeof g_SystemIni.szFreeStage, "%s", lpCmdLine);
+        }
+    }
     // 12, 13
     g_SceneManager.m_nFps = 60;
     g_SceneManager.m_nFadeStep = 10;
     for (cInputState& s : g_InputStates) s.SetRepeat(18, 6);
+    // 14
+    SCREENMODE mode{};
+    if (!ChooseScreenMode(mode)) return false;
     // 15
     g_MainWindow.Setup(0, nullptr, &g_MainControls);
     g_hWnd = g_MainWindow.m_hWnd;
-    SetWindowTextA(g_hWnd, "");
-    // 17
+    if (g_SystemIni.nDirect3D == 1 && g_SystemIni.nWindowMode == 2) g_MainWindow.AddStyle(WS_THICKFRAME);
+    SetWindowTextA(g_hWnd, g_SystemData.m_strTitle.c_str());
+    // 16
     const int bVSync = g_SystemIni.nVSync != 0;
-    const int nWindow = g_SystemIni.nWindowMode != 0;
-    if (!DDInit(1, g_hWnd, 640, 480, g_SystemIni.nBpp, bVSync, nWindow, 1, 60, bVSync, g_Surface,
-                g_BitmapLoad, kSurfaceTableCount, 0)) {
-        DDEnd();
-        g_SystemIni.nDirect3D = 0;
-        if (!DDInit(0, g_hWnd, 640, 480, g_SystemIni.nBpp, bVSync, nWindow, 1, 60, bVSync, g_Surface,
-                    g_BitmapLoad, kSurfaceTableCount, 0)) {
-            EcLogPuts("DDInit\x8E\xB8\x94\x73");  // DDInit失敗
-            return false;
-        }
-    }
+    if (g_SystemIni.nBpp == 8) g_SystemIni.nDD_VideoStretch = 0;
+    // 17
+    if (!StartGraphics(mode.bWindow, bVSync, nCmdShow)) return false;
     // 18
-    if (lpDTCon) LinkSurfaceVariants();
+    if (lpDTCon) {
+        lpDTCon->strTextureErr = kTextureFailed;
+        LinkSurfaceVariants();
+    }
     // 19, 20
     int nShow = nCmdShow;
     if (g_SystemIni.nWindowMode != 0 && g_WindowPos.Load(ProjectPathTable[PATH_WINDOW])) {
         g_MainWindow.Move(g_WindowPos.m_nX, g_WindowPos.m_nY);
+        if (lpDTCon && g_SystemIni.nWindowMode == 2)
+            g_MainWindow.Resize(g_WindowPos.m_nWidth, g_WindowPos.m_nHeight);
         if (g_WindowPos.m_bMaximized) nShow = SW_SHOWMAXIMIZED;
     }
     ShowWindow(g_hWnd, lpDTCon || g_SystemIni.nWindowMode != 0 ? nShow : SW_SHOWMAXIMIZED);
     // 21
     DDReportDisplay(1);
-    EcLogPuts("DDInit\x90\xAC\x8C\xF7");  // DDInit成功
-    // 28: the music, its result not looked at (without the Ogg side MIDI still plays).
+    EcLogPuts(kDDInitDone);
+    // 22
+    if (!SetPaletteAndTransparentColour(mode.bWindow)) return false;
+    // 23
+    if (lpDDCon) {
+        g_bBltPresent = mode.bWindow || !bVSync || DisplayRefreshRate() < g_SceneManager.m_nFps ? 1 : 0;
+    }
+    // 24, 25
+    const int kSystemBitmap[] = {1};
+    if (!DDLoadSurface(g_Surface, kSystemBitmap, 1)) return false;
+    if (!CreateGameFonts()) return false;
+    // 26
+    for (cInputState& s : g_InputStates) s.InitButtonMasks();
+    if (!ReadKeyConfig(ProjectPathTable[PATH_KEY_CONFIG], &g_KeyConfig)) DefaultKeyConfig(&g_KeyConfig);
+    // 27
+    if (g_nBpp == 8 && lpDDCon && !LoadHbtPalette(UserOptionPaletteIndex())) return false;
+    // 28
+    // the music, its result not looked at (without the Ogg side MIDI still plays).
     g_Music.Init(1, BgmTrackTable.szOgg, BgmTrackTable.szMidi, kBgmTrackCount);
     // 29, 30: the sound table at the default effect level until the user options are read.
     if (!InitSoundTable(g_hWnd, g_SystemData.m_vecSystemSound, g_Database.m_vSound, kDefaultSeVolumeLevel))
         return false;
-    return true;
+    // 31
+    if (!g_WorldMap.Load(ProjectPathTable[PATH_WORLD_MAP])) {
+        ReportLogBox(kLoadFailed, ProjectPathTable[PATH_WORLD_MAP]);
+        return false;
+    }
+    if (!LoadCommonPalette(ProjectPathTable[PATH_COMMON_PALETTE])) return false;
+    // 32
+    return StartFileToPlay();
 }
 
 void UnInitGame() {
-    // 2: nothing to end; the dialogs' keyboard hook. 4
+    // 1: the glyph counts come with the font cache's statistics. 2: the dialogs' keyboard hook.
+    timeEndPeriod(1);
     UnhookKeyboard();
+    // 3
+    DS_Release();
+    g_Music.Release();
+    // 4
     g_SceneManager.DeleteAllScenes();
     // 5
     for (Font& f : g_Font) f.Release();
     for (DDSURFACEDATA& sd : g_NumberSheets) DDReleaseSurface(&sd);
-    // 3
-    DS_Release();
-    g_Music.Release();
     // 6
     if (g_SystemIni.nWindowMode != 0) {
         DDShutdown();

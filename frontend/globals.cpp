@@ -188,11 +188,11 @@ cSystemData g_SystemData;
 // The databases, in the order cDatabase::LoadAll reads their files, and the tables the
 // start-up derives from them.
 const char* const g_DatabaseFilePaths[kDatabaseFileCount] = {
-    ProjectPathTable[PATH_DB_ANIMESET],    ProjectPathTable[PATH_DB_ANIME],
+    ProjectPathTable[PATH_DB_ANIMESET],     ProjectPathTable[PATH_DB_ANIME],
     ProjectPathTable[PATH_DB_BMP_CHARAEXC], ProjectPathTable[PATH_DB_SWORDTYPE],
-    ProjectPathTable[PATH_DB_EFFECT],      ProjectPathTable[PATH_DB_CHARAEFFECT],
-    ProjectPathTable[PATH_DB_SCREFFECT],   ProjectPathTable[PATH_DB_PICTURE],
-    ProjectPathTable[PATH_DB_SOUND],       ProjectPathTable[PATH_DB_BGM],
+    ProjectPathTable[PATH_DB_EFFECT],       ProjectPathTable[PATH_DB_CHARAEFFECT],
+    ProjectPathTable[PATH_DB_SCREFFECT],    ProjectPathTable[PATH_DB_PICTURE],
+    ProjectPathTable[PATH_DB_SOUND],        ProjectPathTable[PATH_DB_BGM],
 };
 cDatabase g_Database;
 AnimSequenceTable g_AnimeFrameTables;
@@ -280,6 +280,8 @@ Font g_Font[3];
 DDSURFACEDATA g_NumberSheets[3]{};
 DDLOADDATA g_BitmapLoad[kSurfaceTableCount]{};
 static const bool s_bBitmapLoadFilled = (InitBitmapLoadTable(g_BitmapLoad), true);
+DDLOADDATA g_NumberSheetLoads[3]{};
+static const bool s_bNumberSheetLoadsFilled = (InitEmptyLoadRecords(g_NumberSheetLoads, 3), true);
 FONTDATA g_FontTable[3] = {
     // ＭＳ ゴシック
     {"\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E", 0, 9, 10, 10, 241, 45, 1, 240, 50, 2},

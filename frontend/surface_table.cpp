@@ -8,19 +8,14 @@ namespace {
 
 void Row(DDLOADDATA& d, const char* file, int key, int sys, int mem, int share, int opt, int mirror,
          int w = 0, int h = 0) {
-    d = DDLOADDATA{};
-    std::snprintf(d.szFileName, sizeof d.szFileName, "%s", file);
-    d.bColorKey = key;
-    d.bSystemMemory = sys;
-    d.nMemoryType = mem;
-    d.bShareBase = share;
-    d.bOptional = opt;
-    d.nMirrorWidth = mirror;
-    d.nWidth = w;
-    d.nHeight = h;
+    d.Set(file, key, sys, mem, share, nullptr, opt, mirror, 0, w, h);
 }
 
 }  // namespace
+
+void InitEmptyLoadRecords(DDLOADDATA* records, int count) {
+    for (int i = 0; i < count; ++i) records[i].Set("", 1, 0, 0, 0, nullptr, 0, 0, 0, 0, 0);
+}
 
 void InitBitmapLoadTable(DDLOADDATA* t) {
     Row(t[0], "bmp\\plt\\Palette.bmp", 0, 1, 0, 0, 0, 0);

@@ -13,5 +13,8 @@ extern DDLOADDATA g_BitmapLoad[kSurfaceTableCount];
 
 // Fills the load records (the globals' start-up does this once).
 void InitBitmapLoadTable(DDLOADDATA* table);
+// The load records of the number-font strips: no file, colour key on, all else 0.
+extern DDLOADDATA g_NumberSheetLoads[3];
+void InitEmptyLoadRecords(DDLOADDATA* records, int count);
 // Direct3D: the variants draw through the texture of their base entry.
 void LinkSurfaceVariants();

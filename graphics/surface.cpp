@@ -2,6 +2,7 @@
 #include "graphics/surface.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "graphics/blit.h"
@@ -558,4 +559,20 @@ bool DDCheckBitmapSize(BOOL* pbTooBig, const char* file, int maxWidth, int maxHe
     }
     if (pbTooBig) *pbTooBig = width > maxWidth || height > maxHeight;
     return true;
+}
+
+void DDLOADDATA::Set(const char* name, int bColorKey_, int bSystemMemory_, int nMemoryType_, int bShareBase_,
+                     const char* lpPalName_, int bOptional_, int nMirrorWidth_, int nMirrorHeight_,
+                     int nWidth_, int nHeight_) {
+    std::snprintf(szFileName, sizeof szFileName, "%s", name ? name : "");
+    bColorKey = bColorKey_;
+    bSystemMemory = bSystemMemory_;
+    nMemoryType = nMemoryType_;
+    bShareBase = bShareBase_;
+    lpPalName = lpPalName_;
+    bOptional = bOptional_;
+    nMirrorWidth = nMirrorWidth_;
+    nMirrorHeight = nMirrorHeight_;
+    nWidth = nWidth_;
+    nHeight = nHeight_;
 }

@@ -69,6 +69,11 @@ struct DDLOADDATA {
     int nMirrorHeight;
     int nWidth;
     int nHeight;
+
+    // Fills the record; the name is cut to the field.
+    void Set(const char* name, int bColorKey_, int bSystemMemory_, int nMemoryType_, int bShareBase_,
+             const char* lpPalName_, int bOptional_, int nMirrorWidth_, int nMirrorHeight_, int nWidth_,
+             int nHeight_);
 };
 
 // Every Direct3D surface that owns a texture, for the device restore.

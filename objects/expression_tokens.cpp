@@ -11,6 +11,7 @@
 #include "objects/operands.h"
 #include "objects/value_place.h"
 #include "shell/checked_access.h"
+#include "shell/text_util.h"
 
 const char* const ExprFunctionNames[] = {"rand", ""};
 const char* const ExprOperatorNames[] = {"=", "+", "-", "*", "/", "%", ""};
@@ -40,18 +41,7 @@ int32_t FindExprWord(const char* const* table, const char* word) {
 }
 
 int32_t ExprLeadingNumber(const char* word) {
-    const char* p = word;
-    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
-    const bool bNegative = *p == '-';
-    if (*p == '-' || *p == '+') ++p;
-    int64_t v = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) {
-        v = v * 10 + (*p - '0');
-        if (v > 2147483648LL) v = 2147483648LL;
-    }
-    if (bNegative) v = -v;
-    if (v > INT32_MAX) v = INT32_MAX;
-    return static_cast<int32_t>(v);
+    return SaturatingAtoi(word);
 }
 
 namespace {

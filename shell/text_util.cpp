@@ -1,6 +1,7 @@
 // shell/text_util.cpp
 #include "shell/text_util.h"
 
+#include <climits>
 #include <cstdint>
 
 #include "platform/text_encoding.h"
@@ -56,4 +57,18 @@ void FormatPaddedInt(std::string& out, int v, int nWidth, int bZeroPad, int bPlu
     if (bNegative) out += '-';
     if (bPlus && v >= 0) out += '+';
     out += digits;
+}
+
+int32_t SaturatingAtoi(const char* text) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+    const bool bNegative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    int64_t v = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        v = v * 10 + (*p - '0');
+        if (v > static_cast<int64_t>(INT_MAX) + 1) v = static_cast<int64_t>(INT_MAX) + 1;
+    }
+    if (bNegative) return v > INT_MAX ? INT_MIN : static_cast<int32_t>(-v);
+    return v > INT_MAX ? INT_MAX : static_cast<int32_t>(v);
 }

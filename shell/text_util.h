@@ -3,6 +3,7 @@
 // trail byte is one character; a lone lead byte at the end of a text is one byte.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // 1 when p[0] is a lead byte and p[1] a trail byte.
@@ -14,3 +15,6 @@ int DigitCount(int v);
 // v in at least nWidth digits; leading zeros become blanks unless bZeroPad; the sign
 // stands left of the padding; bPlus puts "+" before a value >= 0.
 void FormatPaddedInt(std::string& out, int v, int nWidth, int bZeroPad, int bPlus);
+// The decimal value of a text as atoi reads it (blanks, a sign, digits; 0 when none),
+// held at INT_MIN or INT_MAX when it lies beyond.
+int32_t SaturatingAtoi(const char* text);

@@ -1,5 +1,5 @@
 // tests/app/player_run_test.cpp
-// The built player run as a process, headless, in an empty game folder.
+// The built player run as a process, headless, in a small fixture project.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "tests/support/project_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -38,6 +39,7 @@ int32_t ReadInt(const std::string& s, size_t at) {
 
 TEST(PlayerRun, ClosesAfterItsFramesAndSavesTheLastOne) {
     TempDir dir;
+    WriteFixtureProject(dir.Path(), "Direct3D=1\nWindowMode=1\nShowFps=0\nExit\n");
     const std::string bmp = dir.File("last.bmp");
     const std::string command = "'" + PlayerPath() + "' --frames 3 --save-frame '" + bmp + "' '" +
                                 dir.Path().string() + "' >/dev/null 2>&1";
@@ -66,6 +68,7 @@ TEST(PlayerRun, ClosesAfterItsFramesAndSavesTheLastOne) {
 
 TEST(PlayerRun, EndsWithCodeZeroOnSigterm) {
     TempDir dir;
+    WriteFixtureProject(dir.Path(), "Direct3D=1\nWindowMode=1\nShowFps=0\nExit\n");
     const std::string player = PlayerPath();
     const std::string folder = dir.Path().string();
     const pid_t pid = fork();
