@@ -7,6 +7,7 @@
 #include "graphics/fill.h"
 #include "graphics/font.h"
 #include "graphics/library_core.h"
+#include "graphics/system_report.h"
 #include "objects/chara.h"
 #include "objects/graphic_ref.h"
 #include "objects/play_services.h"
@@ -48,9 +49,9 @@ std::string FormatValue(int32_t v, int nWidth, bool bZero, bool bPlus) {
 }  // namespace
 
 bool VideoMemoryLow() {
-    // The device report's free and total video memory decide this once it is built
-    // (DDGetVidMem); until then the memory counts as plentiful.
-    const int nFree = 1, nTotal = 1;
+    // Less than a fifth of the video memory free: the window goes to system memory.
+    int nFree = 0, nTotal = 0;
+    DDGetVidMem(&nFree, &nTotal);
     return nFree * 5 < nTotal;
 }
 
