@@ -9,6 +9,7 @@
 #include "content/serial_record.h"
 #include "frontend/music_requests.h"
 #include "frontend/launcher_dialogs.h"
+#include "frontend/user_options.h"
 #include "content/palette.h"
 #include "frontend/hbt_palette.h"
 #include "frontend/progress_state.h"
@@ -243,11 +244,6 @@ void IniDefaults(const std::vector<SYSTEMINIKEY>& keys) {
     SetSystemIniDefaults(&g_SystemIni, keys.data(), static_cast<int>(keys.size()));
 }
 
-// The user options are not read at start yet: the 8-bit look is palette 0.
-int UserOptionPaletteIndex() {
-    return 0;
-}
-
 // The play file opener comes with the play scene; until then a file to play at once
 // is only checked for and the game starts at the title.
 bool OpenPlayFileWhenAvailable(const char* path) {
@@ -452,13 +448,14 @@ bool InitGame(const char* lpCmdLine, int nCmdShow) {
     // 26
     for (cInputState& s : g_InputStates) s.InitButtonMasks();
     if (!ReadKeyConfig(ProjectPathTable[PATH_KEY_CONFIG], &g_KeyConfig)) DefaultKeyConfig(&g_KeyConfig);
-    // 27
-    if (g_nBpp == 8 && lpDDCon && !LoadHbtPalette(UserOptionPaletteIndex())) return false;
-    // 28
-    // the music, its result not looked at (without the Ogg side MIDI still plays).
-    g_Music.Init(1, BgmTrackTable.szOgg, BgmTrackTable.szMidi, kBgmTrackCount);
-    // 29, 30: the sound table at the default effect level until the user options are read.
-    if (!InitSoundTable(g_hWnd, g_SystemData.m_vecSystemSound, g_Database.m_vSound, kDefaultSeVolumeLevel))
+    // 27: a missing "Option.dat" leaves the defaults.
+    g_Option.Load(ProjectPathTable[PATH_OPTION]);
+    if (g_nBpp == 8 && lpDDCon && !LoadHbtPalette(g_Option.m_nPalette)) return false;
+    // 28: the music when the option has it on, its result not looked at (without the
+    // Ogg side MIDI still plays).
+    if (g_Option.m_bBgm) g_Music.Init(1, BgmTrackTable.szOgg, BgmTrackTable.szMidi, kBgmTrackCount);
+    // 29, 30
+    if (!InitSoundTable(g_hWnd, g_SystemData.m_vecSystemSound, g_Database.m_vSound, g_Option.m_nSeVolume))
         return false;
     // 31
     if (!g_WorldMap.Load(ProjectPathTable[PATH_WORLD_MAP])) {
