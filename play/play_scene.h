@@ -171,7 +171,7 @@ public:
     // characters, shots, off-screen removal and hits; the frame is drawn once at the
     // end. A stage clear, the hero's death or a time-out ends the frame undrawn.
     void Play();
-    // The special block under the hero's feet (spring, kind-2 flag, speed factor and
+    // The block under the hero's feet that acts on it (spring, kind-2 flag, speed factor and
     // conveyors) and its running block effect; always 0.
     int ApplyFootBlock(cHero& hero);
     // An item a block under the hero refers to, applied at most once a second while

@@ -117,7 +117,7 @@ public:
 extern cControlList g_MainControls;
 
 // A dialog's keyboard hook: the keys its controls would swallow also reach the dialog,
-// as WM_KEYDOWN / WM_KEYUP, or UM_HOOKKEY for the special keys.
+// as WM_KEYDOWN / WM_KEYUP, or UM_HOOKKEY for the keys the hook takes for itself.
 class cHook {
 public:
     virtual ~cHook() = default;

@@ -29,12 +29,12 @@ void DistinctPalette() {
 
 // A 64 x 32 bitmap file of one colour.
 std::string WriteBitmap(const TempDir& dir, const std::string& name) {
-    cBmpSpec spec;
-    spec.nWidth = 64;
-    spec.nHeight = 32;
-    spec.Pixels.assign(64 * 32, 0x00FF0000);
+    cBmpSpec desc;
+    desc.nWidth = 64;
+    desc.nHeight = 32;
+    desc.Pixels.assign(64 * 32, 0x00FF0000);
     const std::string path = dir.File(name);
-    EXPECT_TRUE(BuildBmp(spec).WriteTo(path));
+    EXPECT_TRUE(BuildBmp(desc).WriteTo(path));
     return path;
 }
 
