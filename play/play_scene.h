@@ -307,37 +307,45 @@ protected:
     virtual void SetNextScene(int nScene);
     virtual void ReopenPlayedFile() {}
     virtual void FinishSceneChange();
-    // The parts of the frame that other parts of the play build: drawing a frame (frozen, caption, HUD
-    // switches), the fade step of the scene manager, and the hero's animation set at the start of play.
-    virtual void Draw(int bFull, int bFrozen, int bAdvance, int bCaption) {}
+    // The fade step of the scene manager.
     virtual double FadeStep();
-    virtual void StartHeroAnimation() {}
 
-    // The parts of the play frame that the replays, the stage end, the hits and the
-    // carriers fill; until then they record nothing and answer "go on" (0).
+    // Filled by the replays and the frame's own parts (play/play_replay.cpp,
+    // play/play_frame.cpp): the hero's animation at the start of play, the replay
+    // record and playback (1 when the replay has no more input), the per-frame contact
+    // words of a character cleared before the steps, and whether a shot with its
+    // off-screen removal switch is outside its margins.
+    virtual void StartHeroAnimation() {}
     virtual void RecordReplayFrame(cInputState&) {}
-    // 1 when the replay has no more input.
     virtual int PlayReplayFrame(cInputState&) { return 0; }
-    virtual void OnStageClear() {}
-    // The per-frame contact words of a character, cleared before the steps.
     virtual void ResetFrameContacts(cChara&) {}
-    // Whether a block just placed by a summon overlaps the hero (it is not crushed then).
-    virtual int BlockOverlap(const cChara&) { return 0; }
-    // The defeat of a character: 1 the stage was cleared, other non-zero values end the frame.
+    virtual int ShotLeftView(cShot&) { return 0; }
+
+    // Filled by drawing a frame (play/play_draw.cpp): the frame, frozen or not, with
+    // its caption and HUD switches.
+    virtual void Draw(int bFull, int bFrozen, int bAdvance, int bCaption) {}
+
+    // Filled by the stage end and spawning (play/stage_end.cpp, play/spawning.cpp):
+    // the stage clear; the defeat of a character (1 the stage was cleared, other
+    // non-zero values end the frame); whether a block just placed by a summon overlaps
+    // the hero (it is not crushed then).
+    virtual void OnStageClear() {}
     virtual int OnDefeat(cStageChara&) { return 0; }
+    virtual int BlockOverlap(const cChara&) { return 0; }
+
+    // Filled by the hits, carriers and pick-ups (play/object_hits.cpp,
+    // play/carriers.cpp, play/pickups.cpp). IsBlockedByCarrier: whether a character
+    // other than the object occupies its rectangle.
     virtual int CheckHeroHp() { return 0; }
     virtual void FollowCarrier(cChara&) {}
     virtual int CollideCarriers(cChara&) { return 0; }
     virtual int ResolveHits() { return 0; }
     virtual int PickUpItems(cHero&) { return 0; }
-    // 1 when a shot with its off-screen removal switch is outside its margins.
-    virtual int ShotLeftView(cShot&) { return 0; }
+    virtual int IsBlockedByCarrier(cChara&) { return 0; }
 
     // A hero found no floor for eight frames: its falling flags are set. The hero's
     // second flag belongs to the hero object, which overrides this.
     virtual void SetHeroFalling(cChara& hero);
-    // Whether a character other than the object occupies its rectangle (carriers).
-    virtual int IsBlockedByCarrier(cChara&) { return 0; }
     // The hero's screen rectangle refreshed before the view clamps.
     virtual void UpdateHeroScreenRect(cChara& hero);
 
@@ -379,6 +387,16 @@ private:
     int CollideEdges(cChara& object, EdgeTest first, EdgeTest second);
     // The left (bRight 0) or right wall test with its push.
     int CollideSide(cChara& object, int bRight);
+
+    // ==== The replays in the frame, the stage-clear state and the logic state ====
+
+    // ==== Hits, carriers and pick-ups ====
+
+    // ==== Drawing a frame, the HUD, effects, message windows and pictures ====
+
+    // ==== Spawning, the stage end, the display loops and the rankings ====
+
+    // ==== The game start's reopening of the played file ====
 };
 
 // The characters and items of the running stage.

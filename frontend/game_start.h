@@ -1,0 +1,12 @@
+// frontend/game_start.h
+// How a game begins: a new story game on the world map, or a stage file played at
+// once (from the title, the command line, "FreeStage" or the stage-file dialog).
+#pragma once
+
+// Resets the progress record onto the world map's start cell with the story lives.
+void StartNewGame();
+
+// Loads the stage file (the newest numbered file of that name when bNumbered) into
+// the start-of-stage copy as stage 1 part 1 with the free-play lives; 0 when it cannot
+// be loaded (the loader has shown why).
+int OpenPlayFile(const char* path, int bNumbered);
