@@ -98,7 +98,7 @@ cCanvas TitlePicture() {
     for (int i = 0; i < 20; ++i) c.Fill(i * 32, 320, 32, 8, Ramp(3, 9 + i % 2));
     cToolRandom rnd(7);
     for (int i = 0; i < 60; ++i) c.Set(rnd.Below(640), rnd.Below(200), kWhite);
-    c.Disc(520, 90, 36, Ramp(2, 13));
+    c.Disc(580, 200, 30, Ramp(2, 13));
     c.TextCentred(322, 52, "PIXEL QUEST", kBlack, 6);
     c.TextCentred(320, 50, "PIXEL QUEST", kYellow, 6);
     c.TextCentred(320, 110, "A SMALL GAME MADE BY ITS OWN TOOL", kWhite, 2);

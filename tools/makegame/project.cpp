@@ -331,7 +331,10 @@ void BuildSystemData(cSystemData& s) {
     s.m_vecSceneBgm = {kBgmTitle, kBgmMap, kBgmSelect, kBgmOption};
     s.m_vecSceneBgmLoop = {1, 1, 1, 1};
     for (cIniKeyItem& key : s.m_vecIniKey)
-        if (key.m_strKey == "WindowMode") key.m_nValue = 1;
+        if (key.m_strKey == "WindowMode")
+            key.m_nValue = 1;
+        else if (key.m_strKey == "ShowFps")
+            key.m_nValue = 0;
 }
 
 cWorldMapEntry Entry(int kind, int icon, const char* title, const char* stage, int clearSwitch) {
