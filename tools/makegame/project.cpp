@@ -98,7 +98,10 @@ cCharaDef Hero() {
     cFlowDef jumpFlow = KeyFlow(11, false, {jump});
     jumpFlow.m_vCondition.push_back(StandingCondition());
     h.m_vFlow.push_back(jumpFlow);
-    h.m_vFlow.push_back(KeyFlow(12, false, {ShotCommand(1, 0, 0, 1, 60, 1, 3)}));
+    // The ball falls on its trajectory.
+    cCommandDef ball = ShotCommand(1, 0, 0, 1, 60, 1, 1);
+    ball.m_spShot->m_byTrajectory = 9;
+    h.m_vFlow.push_back(KeyFlow(12, false, {ball}));
     return h;
 }
 
@@ -184,7 +187,7 @@ cCharaDef Carrier() {
 cCharaDef Villager() {
     cCharaDef c = Character("VILLAGER", 7);
     c.m_byInvincible = 2;
-    c.m_chHitGroup = 2;
+    c.m_chHitGroup = 0;  // on the hero's side
     c.m_nPower = 0;
     cCommandDef message = Command(kCmdMessage);
     message.m_strText = "HELLO! WALK RIGHT TO THE STAR.";
@@ -210,14 +213,17 @@ cCharaDef Villager() {
     return c;
 }
 
-// The turret fires a fan of shots every two seconds.
+// The turret fires a fan of shots at the hero every two seconds.
 cCharaDef Turret() {
     cCharaDef c = Character("TURRET", 8);
     c.m_nMaxHp = 3;
     c.m_nScore = 300;
     cCommandDef wait = Command(kCmdWait);
     wait.m_nDuration = 20;
-    c.m_vFlow.push_back(Flow(0, {ShotCommand(3, 2, 20, 3, 30, 1, 1), wait}));
+    // Three shots in a fan, aimed at the hero.
+    cCommandDef fan = ShotCommand(3, 2, 20, 3, 30, 1, 1);
+    fan.m_spShot->m_byTrajectory = 1;
+    c.m_vFlow.push_back(Flow(0, {fan, wait}));
     return c;
 }
 
