@@ -330,9 +330,9 @@ cCanvas ChipPicture() {
     for (int g = 0; g < 10; ++g) {
         const int x = (g % 5) * 32, y = (g / 5) * 32;
         switch (g) {
-            case 0:
-                c.Fill(x, y, 32, 32, Ramp(8, 6));
+            case 0:  // water: the map picture shows through, with a ripple
                 c.Line(x + 4, y + 10, x + 14, y + 10, Ramp(7, 12));
+                c.Line(x + 16, y + 22, x + 26, y + 22, Ramp(7, 12));
                 break;
             case 1:
                 c.Fill(x, y, 32, 32, Ramp(4, 5));

@@ -426,16 +426,17 @@ void BuildDatabase(cDatabase& d) {
     d.SetDefaults();
     d.m_vCharaEffect.resize(2);
     d.m_vCharaEffect[1].m_strName = "BLINK";
-    d.m_vCharaEffect[1].m_nKind = 1;
+    d.m_vCharaEffect[1].m_nKind = 6;  // blinking every two frames for a second
     d.m_vCharaEffect[1].m_anParam[0] = 10;
+    d.m_vCharaEffect[1].m_anParam[1] = 2;
     d.m_vScrEffect.resize(3);
     d.m_vScrEffect[1].m_strName = "SHAKE";
-    d.m_vScrEffect[1].m_nKind = 2;
+    d.m_vScrEffect[1].m_nKind = 2;  // a sideways shake of 8 dots, 6 times in a second
     d.m_vScrEffect[1].m_anParam[0] = 10;
     d.m_vScrEffect[1].m_anParam[1] = 8;
     d.m_vScrEffect[1].m_anParam[2] = 6;
     d.m_vScrEffect[2].m_strName = "FLASH";
-    d.m_vScrEffect[2].m_nKind = 8;
+    d.m_vScrEffect[2].m_nKind = 8;  // a flash every 4 frames for half a second
     d.m_vScrEffect[2].m_anParam[0] = 5;
     d.m_vScrEffect[2].m_anParam[1] = 4;
     d.m_vPicture.resize(2);
