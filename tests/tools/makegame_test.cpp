@@ -19,6 +19,7 @@
 #include "frontend/world_map.h"
 #include "platform/bitmap_file.h"
 #include "platform/file_system.h"
+#include "platform/midi_synth.h"
 #include "platform/vox_player.h"
 #include "shell/midi_file.h"
 #include "shell/wave_file.h"
@@ -353,6 +354,28 @@ TEST_F(MakegameOutput, EveryTuneLoadsAndPlaysNotes) {
     }
     EXPECT_EQ(oggs, 1);
     EXPECT_GE(midis, 5);
+}
+
+// A tune rendered through the installed General MIDI sound font is heard; without one
+// the MIDI music is silent by design, so there is nothing to hear.
+TEST_F(MakegameOutput, TheTitleTuneSoundsThroughTheInstalledSoundFont) {
+    const std::string soundFont = FindSoundFont();
+    if (soundFont.empty()) GTEST_SKIP() << "no General MIDI sound font installed";
+    TempDir logs;
+    const std::string tool = (BuildDir() / "tools" / "musicrender" / "musicrender").string();
+    ASSERT_EQ(
+        RunTool(tool,
+                "--seconds 2 --soundfont '" + soundFont + "' 'bgm\\Title.mid' '" + logs.File("t.wav") + "'",
+                s_Game, logs),
+        0)
+        << Slurp(logs.File("tool.err"));
+    const std::string wav = Slurp(logs.File("t.wav"));
+    ASSERT_GT(wav.size(), 44u);
+    int peak = 0;
+    for (size_t i = 44; i + 1 < wav.size(); i += 2)
+        peak = std::max(peak, std::abs(static_cast<int16_t>(static_cast<uint8_t>(wav[i]) |
+                                                            static_cast<uint8_t>(wav[i + 1]) << 8)));
+    EXPECT_GT(peak, 1000);
 }
 
 TEST_F(MakegameOutput, SystemIniHoldsTheThreeLines) {
