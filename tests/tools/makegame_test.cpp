@@ -204,8 +204,10 @@ TEST_F(MakegameOutput, ProjectRecordsHoldTheCourseMapAndRankings) {
         ASSERT_TRUE(s.Load((stage + "_753").c_str())) << stage;
         EXPECT_TRUE(s.HasHero()) << stage;
         EXPECT_GE(s.m_nWidth, 20) << stage;
-        EXPECT_EQ(s.m_nExtentX, s.m_nWidth * 32 - 640) << stage;
-        EXPECT_EQ(s.m_nExtentY, s.m_nHeight * 32 - 480) << stage;
+        // The area holds the whole map with play's border of 10 cells: every placement
+        // lies inside it.
+        EXPECT_EQ(s.m_nExtentX + 640, (s.m_nWidth + 20) * 32) << stage;
+        EXPECT_EQ(s.m_nExtentY + 480, (s.m_nHeight + 20) * 32) << stage;
         EXPECT_NE(s.m_nBgm, 0) << stage;
     }
     g_Stage.SetDefaults();

@@ -10,6 +10,9 @@
 
 namespace {
 
+// The cells play puts around the map on every side.
+constexpr int kMapBorder = 10;
+
 // Cell letters: blocks, characters and items of the common palette.
 struct cLetter {
     char ch;
@@ -41,9 +44,11 @@ bool WriteStage(const cStagePlan& plan) {
     const int height = static_cast<int>(plan.rows.size());
     s.m_nWidth = width;
     s.m_nHeight = height;
-    // The stage area: without it the hero leaves the area at its first step.
-    s.m_nExtentX = width * 32 - 640;
-    s.m_nExtentY = height * 32 - 480;
+    // The stage area objects are kept in, in dots: the map with the border of 10
+    // cells that play adds on every side, less one view (a stored 0 puts the hero
+    // outside the area at its first step).
+    s.m_nExtentX = (width + 2 * kMapBorder) * 32 - 640;
+    s.m_nExtentY = (height + 2 * kMapBorder) * 32 - 480;
     s.m_nLimitRight = width - 1;
     s.m_nLimitBottom = height - 1;
     s.m_nBgm = plan.bgm;
