@@ -178,8 +178,9 @@ cCharaDef Carrier() {
     c.m_byFlying = 1;
     c.m_byInvincible = 2;
     c.m_nPower = 0;
+    // Eleven blocks right in three seconds, then back.
     c.m_vFlow.push_back(
-        Flow(0, {MoveCommand(kCmdStraight, 3, 10, 30), MoveCommand(kCmdStraight, 2, 10, 30)}));
+        Flow(0, {MoveCommand(kCmdStraight, 3, 20, 30), MoveCommand(kCmdStraight, 2, 20, 30)}));
     return c;
 }
 
