@@ -475,7 +475,9 @@ bool WritePictures(const std::string& outDir) {
     outs.push_back({"Item.bmp", ItemPicture(32)});
     outs.push_back({"Item_Mini.bmp", ItemPicture(16)});
     outs.push_back({"Mark.bmp", MarkPicture()});
-    outs.push_back({"Window.bmp", PanelPicture(640, 480)});
+    // The window picture is copied behind every framed box from its top-left, so it
+    // is one plain colour: a frame of its own would show on two sides only.
+    outs.push_back({"Window.bmp", cCanvas(640, 480, Ramp(8, 2))});
     outs.push_back({"StatusWindow.bmp", PanelPicture(640, 64)});
     outs.push_back({"Title.bmp", TitlePicture()});
     outs.push_back({"GameMode.bmp", GameModePicture()});
