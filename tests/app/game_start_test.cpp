@@ -103,7 +103,11 @@ TEST(GameStart, AFileToPlayThatIsMissingOrTooLongIsLoggedAndTheTitleStarts) {
         SCOPED_TRACE(c.name);
         const cRun run = RunPlayer(dir, "", c.file);
         EXPECT_EQ(run.nExit, 0);
-        const size_t at = run.strReport.find("\x81u" + c.file.substr(0, 20));
+        // The name reaches the game in the program's form, with "\" separators.
+        std::string programName = c.file.substr(0, 20);
+        for (char& ch : programName)
+            if (ch == '/') ch = '\\';
+        const size_t at = run.strReport.find("\x81u" + programName);
         ASSERT_NE(at, std::string::npos) << run.strReport;
         EXPECT_NE(run.strReport.find(kFailed, at), std::string::npos);
         EXPECT_NE(run.strErr.find("first frame after"), std::string::npos);
