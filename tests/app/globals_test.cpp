@@ -103,7 +103,7 @@ struct cStartSeen {
     bool bDirect3D = false;
     std::vector<int> vPictures;  // entries holding a picture
     std::vector<int> vBased;     // entries drawing through a base entry
-    PALETTEENTRY Palette5{}, ScreenPalette5{};
+    PALETTEENTRY Palette100{}, ScreenPalette100{};
 };
 cStartSeen g_Seen;
 
@@ -115,25 +115,35 @@ bool InitAndLook(const char* lpCmdLine, int nCmdShow) {
         if (DDSurfaceUsable(&g_Surface[i])) g_Seen.vPictures.push_back(i);
         if (g_Surface[i].lpBaseSD) g_Seen.vBased.push_back(i);
     }
-    g_Seen.Palette5 = g_Palette[5];
-    g_Seen.ScreenPalette5 = g_ScreenPalette[5];
+    g_Seen.Palette100 = g_Palette[100];
+    g_Seen.ScreenPalette100 = g_ScreenPalette[100];
     return true;
 }
 
 }  // namespace
 
-// The fixture project's palette picture holds grey i in entry i: the palette and the
-// transparent colour are taken at every depth, so palette-number colours are not black
-// under DirectDraw at 32 bits.
+// The palette picture holds grey i in entry i: the palette and the transparent colour
+// are taken at every depth, so palette-number colours are not black under DirectDraw
+// at 32 bits.
 TEST(Globals, AWholeStartOnEachBackEndLeavesOnlyTheSystemSheetAndTheVariantLinks) {
     for (const int nDirect3D : {1, 0}) {
         SCOPED_TRACE(nDirect3D);
         g_Seen = cStartSeen{};
-        std::memset(g_Palette, 0, sizeof g_Palette);
-        std::memset(g_ScreenPalette, 0, sizeof g_ScreenPalette);
+        std::fill(std::begin(g_Palette), std::end(g_Palette), PALETTEENTRY{});
+        std::fill(std::begin(g_ScreenPalette), std::end(g_ScreenPalette), PALETTEENTRY{});
         TempDir dir(true);
         WriteFixtureProject(dir.Path(),
                             "Direct3D=" + std::to_string(nDirect3D) + "\nWindowMode=1\nShowFps=0\nExit\n");
+        // A palette picture with the 16 x 16 block of its colours below row 8, as the
+        // palette is read from the pixels at 16 and 32 bits.
+        cBmpSpec pic;
+        pic.nWidth = 16;
+        pic.nHeight = 24;
+        pic.nBitCount = 8;
+        for (uint32_t i = 0; i < 256; ++i) pic.Palette.push_back(i == 0 ? 0x00FF00FFu : i * 0x010101u);
+        pic.Pixels.assign(16 * 8, 0);
+        for (uint32_t i = 0; i < 256; ++i) pic.Pixels.push_back(i);
+        WriteBmp(FixturePath(dir.Path(), "bmp\\plt\\Palette.bmp").string(), pic);
         ASSERT_TRUE(PlatformStart());
         InstallShellServices();
         GameStartHooks().pfnInitGame = InitAndLook;
@@ -150,9 +160,9 @@ TEST(Globals, AWholeStartOnEachBackEndLeavesOnlyTheSystemSheetAndTheVariantLinks
         } else {
             EXPECT_TRUE(g_Seen.vBased.empty());
         }
-        EXPECT_EQ(g_Seen.Palette5.peRed, 5);
-        EXPECT_EQ(g_Seen.Palette5.peBlue, 5);
-        EXPECT_EQ(g_Seen.ScreenPalette5.peGreen, 5);
+        EXPECT_EQ(g_Seen.Palette100.peRed, 100);
+        EXPECT_EQ(g_Seen.Palette100.peBlue, 100);
+        EXPECT_EQ(g_Seen.ScreenPalette100.peGreen, 100);
         // The end released what the start made; the fonts left their list.
         for (const DDSURFACEDATA& sd : g_Surface) EXPECT_FALSE(DDSurfaceUsable(&sd));
         EXPECT_TRUE(g_FontList.empty());
