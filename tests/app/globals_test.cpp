@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -133,7 +135,8 @@ TEST(Globals, AWholeStartOnEachBackEndLeavesOnlyTheSystemSheetAndTheVariantLinks
         std::fill(std::begin(g_ScreenPalette), std::end(g_ScreenPalette), PALETTEENTRY{});
         TempDir dir(true);
         WriteFixtureProject(dir.Path(),
-                            "Direct3D=" + std::to_string(nDirect3D) + "\nWindowMode=1\nShowFps=0\nExit\n");
+                            "Direct3D=" + std::to_string(nDirect3D) +
+                                "\nWindowMode=1\nShowFps=0\nD3D_FontCache=1\nDD_FontCache=1\nExit\n");
         // A palette picture with the 16 x 16 block of its colours below row 8, as the
         // palette is read from the pixels at 16 and 32 bits.
         cBmpSpec pic;
@@ -168,6 +171,12 @@ TEST(Globals, AWholeStartOnEachBackEndLeavesOnlyTheSystemSheetAndTheVariantLinks
         EXPECT_TRUE(g_FontList.empty());
         EXPECT_EQ(lpDTCon, nullptr);
         EXPECT_EQ(lpDDCon, nullptr);
+        // With the glyph caches on, the end begins with their counts.
+        std::ifstream in("Report_Game.txt", std::ios::binary);
+        const std::string report((std::istreambuf_iterator<char>(in)), {});
+        const size_t at = report.find("\r\nFont10 : ");
+        ASSERT_NE(at, std::string::npos) << report;
+        EXPECT_EQ(report.find("\r\nFont16 : ", at), report.find('\n', at + 2) - 1) << report;
         for (DDSURFACEDATA& sd : g_Surface) sd.lpBaseSD = nullptr;
         GameStartHooks() = cGameStartHooks{};
         MainWindowHooks() = cMainWindowHooks{};
