@@ -6,9 +6,10 @@
 // unattended runs, --frames closes the game after N frames and --save-frame writes the
 // last frame shown as a 24-bit BMP when the program ends; --fail-direct3d makes the
 // textured-quad device refuse to start, so the start falls back to DirectDraw. The
-// file's native name (UTF-8) is handed over in its Shift-JIS form; a name without one
-// reaches the game as a file that does not exist. The time from the start to the first
-// frame presented goes to standard error.
+// file's native name (UTF-8, "/") is handed over in the program's form (Shift-JIS, "\");
+// a relative name is looked for in the current folder, then in the game folder; a name
+// without a Shift-JIS form reaches the game as a file that does not exist. The time
+// from the start to the first frame presented goes to standard error.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,12 +52,25 @@ int PresentAndNoteFirstFrame(int nFps, int bNoVBlankWait) {
     return result;
 }
 
-// The program's form of a native file name: Shift-JIS bytes. A name with no such form
-// keeps only what converts and so names no file.
+// The program's form of a native file name: Shift-JIS bytes with "\" separators. A
+// name with no such form keeps only what converts and so names no file.
 std::string ProgramFileName(const std::string& native) {
-    const std::string sjis = Utf8ToCp932(native);
-    if (Cp932ToUtf8(sjis) == native) return sjis;
-    return sjis + "?";
+    std::string sjis = Utf8ToCp932(native);
+    const bool bWhole = Cp932ToUtf8(sjis) == native;
+    for (char& c : sjis)
+        if (c == '/') c = '\\';
+    return bWhole ? sjis : sjis + "?";
+}
+
+// The file to play as the game will look for it: an absolute name as it is; a relative
+// name from the current folder when it is there, else as given, relative to the game
+// folder (which becomes the current folder).
+std::string FileToPlay(const std::string& name) {
+    namespace fs = std::filesystem;
+    const fs::path path = name;
+    std::error_code ec;
+    if (path.is_absolute() || !fs::exists(path, ec)) return name;
+    return fs::absolute(path, ec).string();
 }
 
 }  // namespace
@@ -93,7 +107,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string strFile;
-    if (args.size() == 2) strFile = std::filesystem::absolute(args[1]).string();
+    if (args.size() == 2) strFile = FileToPlay(args[1]);
     if (!args.empty()) {
         std::error_code ec;
         std::filesystem::current_path(args[0], ec);

@@ -24,6 +24,7 @@
 #include "shell/message_boxes.h"
 #include "shell/path_util.h"
 #include "frontend/project_paths.h"
+#include "frontend/game_start.h"
 #include "frontend/replay_file.h"
 #include "frontend/sound_table.h"
 #include "frontend/surface_table.h"
@@ -244,13 +245,6 @@ void IniDefaults(const std::vector<SYSTEMINIKEY>& keys) {
     SetSystemIniDefaults(&g_SystemIni, keys.data(), static_cast<int>(keys.size()));
 }
 
-// The play file opener comes with the play scene; until then a file to play at once
-// is only checked for and the game starts at the title.
-bool OpenPlayFileWhenAvailable(const char* path) {
-    ReportLogEc("%s", path);
-    return false;
-}
-
 // Chooses the screen mode from "System.ini", the project and the desktop; false after
 // the box of a mode that cannot run.
 bool ChooseScreenMode(SCREENMODE& mode) {
@@ -283,11 +277,12 @@ bool StartGraphics(int bWindow, int bVSync, int nCmdShow) {
     return false;
 }
 
-// The palette of the first bitmap and the transparent colour (Direct3D, or 8-bit
-// DirectDraw, where the DirectDraw palette exists).
+// The palette of the first bitmap and the transparent colour, whenever the DirectDraw
+// palette exists: under Direct3D, and under DirectDraw at every depth (the library
+// makes the palette at every depth, and the palette-number colours of 16 and 32 bits,
+// the stage background, framed boxes and the frame-rate box, are read from it).
 bool SetPaletteAndTransparentColour(int bWindow) {
-    const bool b8Bit = lpDDCon && g_nBpp == 8;
-    if (lpDTCon || b8Bit) {
+    if (lpDTCon || g_lpDDPalette) {
         if (!DDLoadPaletteFromFile(g_Palette, g_BitmapLoad[0].szFileName, bWindow)) {
             EcLogPuts(kPaletteFailed);
             return false;
@@ -328,31 +323,6 @@ bool CreateGameFonts() {
     g_Font[1].m_bIcon = g_SystemData.m_bIconLetters;
     g_Font[1].m_bCenter = g_SystemData.m_bCentreGlyphs;
     return CreateNumberFonts(g_NumberSheets, g_NumberSheetLoads, 3, g_Font, g_FontTable) != 0;
-}
-
-// The file named on the command line or by "FreeStage": a numbered stage file beside
-// it is played in its place; a missing file is logged and the title starts.
-bool StartFileToPlay() {
-    char* path = g_SystemIni.szFreeStage;
-    if (!*path) return true;
-    FindNumberedFile(path, path, "stg4");
-    if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) {
-        ReportLogEc(kPlayFileFailed, path);
-        path[0] = '\0';
-        return true;
-    }
-    if (!OpenPlayFileWhenAvailable(path)) {
-        path[0] = '\0';
-        return true;
-    }
-    g_bDirectPlay = 1;
-    g_Progress.m_bSeriesStart = 0;
-    g_SceneManager.m_nPlayMode = 2;
-    g_SceneManager.m_bRanking = 1;
-    g_SceneManager.m_nTitleChoice = 3;
-    g_SceneManager.m_nScene = 4;
-    g_SceneManager.m_nPrevScene = 0;
-    return true;
 }
 
 }  // namespace
@@ -468,9 +438,15 @@ bool InitGame(const char* lpCmdLine, int nCmdShow) {
 }
 
 void UnInitGame() {
-    // 1: the glyph counts come with the font cache's statistics. 2: the dialogs' keyboard hook.
+    // 1: the full-width glyphs the first two fonts cached, while a back end runs.
+    if (lpDTCon || lpDDCon) {
+        if (const cFastFont* lpFull = g_Font[0].m_lpFastFont_FullAdd.get())
+            ReportLog("Font10 : %d", lpFull->m_nCount);
+        if (const cFastFont* lpFull = g_Font[1].m_lpFastFont_FullAdd.get())
+            ReportLog("Font16 : %d", lpFull->m_nCount);
+    }
+    // 2
     timeEndPeriod(1);
-    UnhookKeyboard();
     // 3
     DS_Release();
     g_Music.Release();
@@ -485,4 +461,6 @@ void UnInitGame() {
     } else {
         DDEnd();
     }
+    // 7: the dialogs' keyboard hook.
+    UnhookKeyboard();
 }

@@ -2,8 +2,101 @@
 // How a game begins.
 #include "frontend/game_start.h"
 
-void StartNewGame() {}
+#include <cstdio>
+#include <cstring>
+#include <string>
 
-int OpenPlayFile(const char*, int) {
-    return 0;
+#include "content/stage_data.h"
+#include "content/stage_file.h"
+#include "frontend/progress_state.h"
+#include "frontend/system_data.h"
+#include "frontend/world_map.h"
+#include "platform/file_system.h"
+#include "shell/checked_access.h"
+#include "shell/path_util.h"
+#include "shell/report_log.h"
+#include "shell/scene_manager.h"
+#include "shell/system_ini.h"
+
+namespace {
+
+// 「%s」の読み込みに失敗しました！
+constexpr const char kPlayFileFailed[] =
+    "\x81u%"
+    "s\x81v\x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81"
+    "I";
+
+constexpr int32_t kUnlimitedLives = 999999;
+constexpr int kPathBytes = 260;
+
+// The lives of a play mode: unlimited when the project says so (or bUnlimited), else
+// the mode's starting lives with one of them in play.
+void SetStartLives(int nMode, bool bUnlimited) {
+    cProgressState& p = g_Progress;
+    if (bUnlimited || CheckedAt(g_SystemData.m_vecInfiniteLives, nMode) != 0) {
+        p.m_nStartLives = p.m_nLives = kUnlimitedLives;
+        return;
+    }
+    p.m_nStartLives = CheckedAt(g_SystemData.m_vecStartLives, nMode);
+    p.m_nLives = p.m_nStartLives - 1;
+}
+
+}  // namespace
+
+void StartNewGame() {
+    g_Progress.Reset();
+    g_Progress.m_nMapX = g_WorldMap.m_nStartX;
+    g_Progress.m_nMapY = g_WorldMap.m_nStartY;
+    g_Progress.m_nRound = 0;
+    SetStartLives(0, false);
+}
+
+int OpenPlayFile(const char* path, int bNumbered) {
+    // A path that does not fit the buffer is refused whole: cut, it could name another file.
+    if (!path || std::strlen(path) >= kPathBytes) {
+        ReportLogEc(kPlayFileFailed, path ? path : "");
+        return 0;
+    }
+    char szPath[kPathBytes];
+    std::snprintf(szPath, sizeof szPath, "%s", path);
+    g_Progress.Reset();
+    if (bNumbered) {
+        // The loader says nothing when no numbered file of the name exists.
+        std::string found;
+        if (!FindNumberedFileStr(found, szPath, "stg4")) {
+            ReportLogEc(kPlayFileFailed, szPath);
+            return 0;
+        }
+    }
+    if (!LoadStageFile(szPath, bNumbered, &g_StageStart)) return 0;
+    g_Progress.m_nStageNo = 1;
+    g_Progress.m_nStagePart = 1;
+    SetStartLives(2, g_bDirectPlay != 0);
+    PathToRelative(szPath);
+    g_Progress.SetStagePath(szPath);
+    return 1;
+}
+
+bool StartFileToPlay() {
+    char* path = g_SystemIni.szFreeStage;
+    if (!*path) return true;
+    // The newest numbered stage file of the name takes the file's place.
+    const bool bStageBeside = FindNumberedFile(path, path, "stg4") != 0;
+    if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) {
+        ReportLogEc(kPlayFileFailed, path);
+        path[0] = '\0';
+        return true;
+    }
+    // Without a numbered stage beside it (a replay, say) the file is still opened as a
+    // numbered stage, which fails and ends the start with the loader's line.
+    if (!bStageBeside) ReportLog("%s : no numbered stage file of this name, opened as one", path);
+    g_bDirectPlay = 1;
+    if (!OpenPlayFile(path, 1)) return false;
+    g_Progress.m_bSeriesStart = 0;
+    g_SceneManager.m_nPlayMode = 2;
+    g_SceneManager.m_bRanking = 1;
+    g_SceneManager.m_nTitleChoice = 3;
+    g_SceneManager.m_nScene = 4;
+    g_SceneManager.m_nPrevScene = 0;
+    return true;
 }

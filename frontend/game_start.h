@@ -8,5 +8,12 @@ void StartNewGame();
 
 // Loads the stage file (the newest numbered file of that name when bNumbered) into
 // the start-of-stage copy as stage 1 part 1 with the free-play lives; 0 when it cannot
-// be loaded (the loader has shown why).
+// be loaded (the loader has shown why; a path of 260 bytes or more and a missing
+// numbered file are logged here).
 int OpenPlayFile(const char* path, int bNumbered);
+
+// The last step of the start: the file named on the command line or by "FreeStage"
+// (the newest numbered stage file of its name when one lies beside it) is played at
+// once. A missing file is logged and the title starts; false when the file exists but
+// cannot be played as a stage, which ends the start.
+bool StartFileToPlay();

@@ -49,10 +49,6 @@
 #include "shell/thread_object.h"
 #include "shell/win_main.h"
 
-HWND g_hWnd = nullptr;
-int32_t g_bFromEditor = 0;  // set once at start-up for a test play from the editor
-int32_t g_bDirectPlay = 0;  // set at start-up when a stage or replay file is played at once
-
 // The scene manager's play mode.
 int32_t& CurrentPlayMode() {
     return g_SceneManager.m_nPlayMode;
@@ -109,17 +105,16 @@ int32_t& InvincibleColourSwitch() {
 int StatusAtOrBelowThreshold(int nItem, int nValue, int nMax) {
     return g_SystemData.IsAtOrBelowThreshold(nItem, nValue, nMax);
 }
-// Stands in for the shell's g_InvincibleShowState until the palette animation is
-// defined; then this answers its entries.
-static INVINCIBLESHOW s_InvincibleShow[kInvincibleShowModes];
+// The invincible show state of a mode (g_InvincibleShowState elsewhere) is the colour
+// animation's entry of that colour number, which AnimatePalette refills each frame.
 INVINCIBLESHOW& InvincibleShowState(int nMode) {
     static INVINCIBLESHOW s_None;
     if (nMode < 0 || nMode >= kInvincibleShowModes) return s_None = INVINCIBLESHOW{};
-    return s_InvincibleShow[nMode];
+    return g_AnimColours[nMode];
 }
 cProgressWords ProgressWords() {
-    return {&g_Progress.m_nStageNo,  &g_Progress.m_nMapX,       &g_Progress.m_nMapY,
-            &g_Progress.m_nMapDir,   &g_Progress.m_bStartPos,   &g_Progress.m_nStartPosX,
+    return {&g_Progress.m_nStageNo,   &g_Progress.m_nMapX,        &g_Progress.m_nMapY,
+            &g_Progress.m_nMapDir,    &g_Progress.m_bStartPos,    &g_Progress.m_nStartPosX,
             &g_Progress.m_nStartPosY, &g_Progress.m_nStartPosDir, g_WorldMap.m_nWidth,
             g_WorldMap.m_nHeight};
 }
@@ -154,88 +149,39 @@ int32_t& PaletteCycleSetting() {
     return g_SystemData.m_bPaletteCycle;
 }
 
-// The main window's control list (nothing is added to it; the windows hide or disable
-// it while a dialog runs) and the main window.
-cControlList g_MainControls;
-// The dialogs' thread keyboard hook and Ctrl as it last saw it.
-HHOOK g_hHook = nullptr;
-int32_t g_bCtrlDown = 0;
-// Whether the graphics library runs in full screen, for the file dialogs' hook.
-int (*g_pfnFullScreenActive)() = nullptr;
+// ---- The library-level state: plain words and records, the record format, the
+// graphics, sound and dialog libraries' state. Nothing here depends on an object built
+// later; the font list outlives the fonts below, which leave it when released.
 
-// The process: start-up state, "System.ini", the main window and its reply words.
+HWND g_hWnd = nullptr;
+int32_t g_bFromEditor = 0;  // set once at start-up for a test play from the editor
+int32_t g_bDirectPlay = 0;  // set at start-up when a stage or replay file is played at once
+// The process: start-up state, "System.ini" and the key configuration (plain records),
+// and the main window's reply words.
 std::atomic<int32_t> g_bGameInitialised{0};
 std::atomic<int32_t> g_bAppActive{0};
 SYSTEMINI g_SystemIni{};
-cMainWindow g_MainWindow;
+KEYCONFIG g_KeyConfig;
 std::atomic<int32_t> g_bReplyDone{0};
 std::atomic<int32_t> g_nReplyResult{0};
 std::atomic<int32_t> g_bNameEntryDone{0};
+// The dialogs' thread keyboard hook and Ctrl as it last saw it; whether the graphics
+// library runs in full screen, for the file dialogs' hook.
+HHOOK g_hHook = nullptr;
+int32_t g_bCtrlDown = 0;
+int (*g_pfnFullScreenActive)() = nullptr;
+// The dialogs' live instances and the running play's name for the name entry.
+template <>
+cLiveDialog<cLauncherDialog>* cLiveDialog<cLauncherDialog>::s_lpLive = nullptr;
+template <>
+cLiveDialog<cNameEntryDialog>* cLiveDialog<cNameEntryDialog>::s_lpLive = nullptr;
+std::string* (*g_pfnPlayerNameForEntry)() = nullptr;
 
 // The record format's settings come first: records built below register with them.
 int32_t g_nDataVersion = DATA_VERSION;
 thread_local int32_t g_nFileVersion = DATA_VERSION;
 int32_t g_bStripCR = 0;
 int32_t g_nRetiredField = 0;
-
-cMenuCursor g_MenuCursor;
-std::vector<cInputState> g_InputStates(1);  // player 1
-KEYCONFIG g_KeyConfig;
-
-// The project settings, built with the defaults of a new project.
-cSystemData g_SystemData;
-
-// The databases, in the order cDatabase::LoadAll reads their files, and the tables the
-// start-up derives from them.
-const char* const g_DatabaseFilePaths[kDatabaseFileCount] = {
-    ProjectPathTable[PATH_DB_ANIMESET],     ProjectPathTable[PATH_DB_ANIME],
-    ProjectPathTable[PATH_DB_BMP_CHARAEXC], ProjectPathTable[PATH_DB_SWORDTYPE],
-    ProjectPathTable[PATH_DB_EFFECT],       ProjectPathTable[PATH_DB_CHARAEFFECT],
-    ProjectPathTable[PATH_DB_SCREFFECT],    ProjectPathTable[PATH_DB_PICTURE],
-    ProjectPathTable[PATH_DB_SOUND],        ProjectPathTable[PATH_DB_BGM],
-};
-cDatabase g_Database;
-AnimSequenceTable g_AnimeFrameTables;
-AnimSequenceTable g_EffectFrameTables;
-std::vector<cCharaEffectSlot> g_CharaEffectSlots0;
-std::vector<cScrEffectSlot> g_ScrEffectSlots0;
-std::vector<cCharaEffectSlot> g_CharaEffectSlots1;
-std::vector<cScrEffectSlot> g_ScrEffectSlots1;
-
-// The common palette, filled at start-up after the databases; no play runs yet, so no
-// block condition source is installed.
-cPalette g_CommonPalette;
-cBlockConditionSource* g_lpBlockConditionSource = nullptr;
-// The running play scene, installed by the scene while a stage is played, and the
-// surfaces its characters draw from.
-cPlayServices* g_lpPlayScene = nullptr;
-int32_t g_nPlayFrameRate = 60;
-// The block map of the stage in play, and where the play scene's pause and continue
-// windows and ranking board stand (the first two x are centred every frame).
-std::vector<cBlockCell> g_BlockMap;
-std::list<cStageChara> g_CharaList;
-std::list<cItemObject> g_ItemList;
-cPlayWindowPos g_PlayWindowPos[3] = {{320, 272, {}}, {320, 272, {}}, {184, 64, {}}};
-// The command parameter ranges, built at start-up; the expression language's error
-// flag and shared substring.
-std::vector<std::vector<cCommandParamRange>> CommandParamRangeTable;
-int32_t g_bExprError = 0;
-std::string g_strSubstring;
-int32_t g_nConditionBlink = 0;
-std::vector<DDSURFACEDATA> g_CharaExcSurfaces;
-std::vector<DDSURFACEDATA> g_SwordSurfaces;
-// The play scene's own surfaces and their load records.
-std::vector<DDLOADDATA> g_CharaExcLoads;
-std::vector<DDLOADDATA> g_SwordLoads;
-std::vector<DDSURFACEDATA> g_EffectSurfaces;
-std::vector<DDLOADDATA> g_EffectLoads;
-std::list<DDSURFACEDATA> g_PictureSurfaces;
-std::list<DDLOADDATA> g_PictureLoads;
-std::list<DDSURFACEDATA> Off_Msg;
-std::list<DDLOADDATA> Off_MsgLoads;
-DDSURFACEDATA* g_lpMarkSheet = nullptr;
-DDSURFACEDATA* g_lpEffectWork = nullptr;
-DDSURFACEDATA* g_lpEffectWork2 = nullptr;
 
 // The graphics library: the back-end records and their owner (which clears both
 // pointers at exit), the library's settings, the screen surfaces, the surface list and
@@ -270,77 +216,136 @@ double g_dFadeOutAngleD3D = 90.0, g_dFadeOutAngleDD = 90.0;
 double g_dFadeInAngleD3D = 0.0, g_dFadeInAngleDD = 0.0;
 // The 8-bit blend table, filled from the project's table file at start.
 BYTE g_BlendTable[65536];
-
-// The surface table with its load records, and the fonts: the list comes first so that
-// it outlives the fonts, which leave it when they are released at exit. Start-up puts
-// the project's face into the table and replaces cache mode 2 by the "System.ini" setting.
 std::list<Font*> g_FontList;
+// The sound device's state.
+IDirectSound* g_lpDS = nullptr;
+IDirectSoundBuffer* g_lpDSPrimary = nullptr;
+std::vector<SOUNDENTRY>* g_lpDSSoundTable = nullptr;
+
+// ---- The scene manager, the colour animation its frame steps, and the window position.
+
+cSceneManager g_SceneManager;
+ANIMCOLOUR g_AnimColours[10] = {};
+cWindowPos g_WindowPos;
+
+// ---- The game's objects, in their fixed order.
+
+// 1, 2: the main window's control list (nothing is added to it; the windows hide or
+// disable it while a dialog runs) and the main window.
+cControlList g_MainControls;
+cMainWindow g_MainWindow;
+// 3-6: the program's threads, idle until started; each is ended before the exit.
+cThread thGame;
+cThread thPause;
+cThread thRanking;
+cThread thStageLoad;
+// 7, 8: the cursor of every menu and player 1's input.
+cMenuCursor g_MenuCursor;
+std::vector<cInputState> g_InputStates(1);
+// 9-20: the play scene's and the front-end scenes' own surfaces with their load
+// records, the pictures and the message windows.
+std::vector<DDSURFACEDATA> g_CharaExcSurfaces;
+std::vector<DDLOADDATA> g_CharaExcLoads;
+std::vector<DDSURFACEDATA> g_SwordSurfaces;
+std::vector<DDLOADDATA> g_SwordLoads;
+std::vector<DDSURFACEDATA> g_EffectSurfaces;
+std::vector<DDLOADDATA> g_EffectLoads;
+std::vector<DDSURFACEDATA> g_SceneSurfaces;
+std::vector<DDLOADDATA> g_SceneLoads;
+std::list<DDSURFACEDATA> g_PictureSurfaces;
+std::list<DDLOADDATA> g_PictureLoads;
+std::list<DDSURFACEDATA> Off_Msg;
+std::list<DDLOADDATA> Off_MsgLoads;  // g_MsgLoads elsewhere
+// 21-26: the surface table, the fonts, the number strips and their tables. The surface
+// arrays release nothing at exit (UnInitGame and the library's end did); the fonts are
+// released again, harmlessly. The font table is a constant table.
 DDSURFACEDATA g_Surface[kSurfaceTableCount]{};
 Font g_Font[3];
 DDSURFACEDATA g_NumberSheets[3]{};
 DDLOADDATA g_BitmapLoad[kSurfaceTableCount]{};
 static const bool s_bBitmapLoadFilled = (InitBitmapLoadTable(g_BitmapLoad), true);
-DDLOADDATA g_NumberSheetLoads[3]{};
-static const bool s_bNumberSheetLoadsFilled = (InitEmptyLoadRecords(g_NumberSheetLoads, 3), true);
+// Start-up puts the project's face into the table and replaces cache mode 2 by the
+// "System.ini" setting.
 FONTDATA g_FontTable[3] = {
     // ＭＳ ゴシック
     {"\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E", 0, 9, 10, 10, 241, 45, 1, 240, 50, 2},
     {"\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E", 0, 16, 16, 16, 241, 45, 1, 240, 50, 2},
     {"\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E", 0, 30, 32, 32, 241, 45, 1, 240, 50, 0},
 };
-
-// The sound-effect table, filled at start-up, and the sound device's state.
+DDLOADDATA g_NumberSheetLoads[3]{};
+static const bool s_bNumberSheetLoadsFilled = (InitEmptyLoadRecords(g_NumberSheetLoads, 3), true);
+// 27-29: the sound-effect table, filled at start-up, and the music, whose track names
+// come first; the manager is released by the shut-down before the globals go.
 std::vector<SOUNDENTRY> g_Sounds;
 std::vector<SOUNDDEF> g_SoundDefs;
-IDirectSound* g_lpDS = nullptr;
-IDirectSoundBuffer* g_lpDSPrimary = nullptr;
-std::vector<SOUNDENTRY>* g_lpDSSoundTable = nullptr;
-
-// The stage being played, its start-of-stage copy, and the thread that reads stage files.
-cStageData g_Stage;
-cStageData g_StageStart;
-cThread thStageLoad;
-
-// The world map, built as a new project has it.
-cWorldMap g_WorldMap;
-
-// The running game's progress, the copies kept with the current and the previous
-// replay, and the story slot summaries.
-cProgressState g_Progress;
-cProgressState g_ReplayProgress;
-cProgressState g_ReplayProgressPrev;
-// The attempt being recorded or played back, the one before it, and the wait of the
-// replay keys' refusal sound.
-cReplay g_Replay;
-cReplay g_ReplayPrev;
-int g_nReplayKeyWait = 0;
-std::vector<cSaveSlotInfo> g_SaveSlots(kSaveSlotCount);
-// The ranking file of the current stage and mode, built with the default tables.
-cRankingFile g_Ranking;
-cWindowPos g_WindowPos;
-// The player's own options and the launcher's choices.
-cOptionData g_Option;
-cBootRecord g_BootRecord;
-// The dialogs' live instances and the running play's name for the name entry.
-template <>
-cLiveDialog<cLauncherDialog>* cLiveDialog<cLauncherDialog>::s_lpLive = nullptr;
-template <>
-cLiveDialog<cNameEntryDialog>* cLiveDialog<cNameEntryDialog>::s_lpLive = nullptr;
-std::string* (*g_pfnPlayerNameForEntry)() = nullptr;
-
-// The scenes and the colour animation their drawing steps.
-cSceneManager g_SceneManager;
-ANIMCOLOUR g_AnimColours[10] = {};
-
-// The music: the track names outlive the manager's Release and Init; the manager
-// itself is released by the shut-down before the globals go.
 cBgmTrackTable BgmTrackTable = {
     {"bgm\\Title.ogg", "bgm\\WorldMap.ogg", "bgm\\Challenge.ogg", "bgm\\Option.ogg", "bgm\\Stage.ogg"},
     {"bgm\\Title.mid", "bgm\\WorldMap.mid", "bgm\\Challenge.mid", "bgm\\Option.mid", "bgm\\Stage.mid"},
 };
 cMusic g_Music;
+// 30: the common palette, filled at start-up after the databases; no play runs yet, so
+// no block condition source is installed.
+cBlockConditionSource* g_lpBlockConditionSource = nullptr;
+cPalette g_CommonPalette;
+// 31: the project settings, built with the defaults of a new project.
+cSystemData g_SystemData;
+// 32-38: the databases, in the order cDatabase::LoadAll reads their files, and the
+// tables the start-up derives from them (g_CharaEffectSlots and
+// g_CharaEffectSlotsReverse elsewhere are variants 0 and 1).
+const char* const g_DatabaseFilePaths[kDatabaseFileCount] = {
+    ProjectPathTable[PATH_DB_ANIMESET],     ProjectPathTable[PATH_DB_ANIME],
+    ProjectPathTable[PATH_DB_BMP_CHARAEXC], ProjectPathTable[PATH_DB_SWORDTYPE],
+    ProjectPathTable[PATH_DB_EFFECT],       ProjectPathTable[PATH_DB_CHARAEFFECT],
+    ProjectPathTable[PATH_DB_SCREFFECT],    ProjectPathTable[PATH_DB_PICTURE],
+    ProjectPathTable[PATH_DB_SOUND],        ProjectPathTable[PATH_DB_BGM],
+};
+cDatabase g_Database;
+AnimSequenceTable g_AnimeFrameTables;
+AnimSequenceTable g_EffectFrameTables;
+std::vector<cCharaEffectSlot> g_CharaEffectSlots0;
+std::vector<cScrEffectSlot> g_ScrEffectSlots0;
+std::vector<cCharaEffectSlot> g_CharaEffectSlots1;
+std::vector<cScrEffectSlot> g_ScrEffectSlots1;
+// 39, 40: the attempt being recorded or played back and the one before it, with the
+// wait of the replay keys' refusal sound.
+int g_nReplayKeyWait = 0;
+cReplay g_Replay;
+cReplay g_ReplayPrev;
+// 41-44: the heroes live in the play scene (its m_vPlayer); the running play scene,
+// installed by the scene while a stage is played, the block map, the characters and
+// the items of the stage in play, and where the play scene's pause and continue
+// windows and ranking board stand (the first two x are centred every frame).
+cPlayServices* g_lpPlayScene = nullptr;
+int32_t g_nPlayFrameRate = 60;
+cPlayWindowPos g_PlayWindowPos[3] = {{320, 272, {}}, {320, 272, {}}, {184, 64, {}}};
+std::vector<cBlockCell> g_BlockMap;
+std::list<cStageChara> g_CharaList;
+std::list<cItemObject> g_ItemList;
+// 45, 46: the stage being played and its start-of-stage copy.
+cStageData g_Stage;
+cStageData g_StageStart;
+// 47: the world map, built as a new project has it.
+cWorldMap g_WorldMap;
+// 48-50: the running game's progress and the copies kept with the two replays.
+cProgressState g_Progress;
+cProgressState g_ReplayProgress;
+cProgressState g_ReplayProgressPrev;
+// 51: the player's own options, with the launcher's choices beside them.
+cBootRecord g_BootRecord;
+cOptionData g_Option;
+// 52, 53: the story slot summaries and the ranking file of the current stage and mode.
+std::vector<cSaveSlotInfo> g_SaveSlots(kSaveSlotCount);
+cRankingFile g_Ranking;
 
-// The threads that run frames; at exit (destroyed first) none of them runs any more.
-cThread thGame;
-cThread thPause;
-cThread thRanking;
+// ---- The objects' own state, built after the game's objects.
+
+// The command parameter ranges, built at start-up, the expression language's error
+// flag and the blink of the condition areas; the sheets the characters draw from.
+std::vector<std::vector<cCommandParamRange>> CommandParamRangeTable;
+int32_t g_bExprError = 0;
+int32_t g_nConditionBlink = 0;
+DDSURFACEDATA* g_lpMarkSheet = nullptr;
+DDSURFACEDATA* g_lpEffectWork = nullptr;
+DDSURFACEDATA* g_lpEffectWork2 = nullptr;
+// The expression language's text buffer, last of all.
+std::string g_strSubstring;

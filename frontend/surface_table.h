@@ -4,12 +4,17 @@
 // backgrounds, and empty work surfaces).
 #pragma once
 
+#include <vector>
+
 #include "graphics/surface.h"
 
 constexpr int kSurfaceTableCount = 71;
 
 extern DDSURFACEDATA g_Surface[kSurfaceTableCount];
 extern DDLOADDATA g_BitmapLoad[kSurfaceTableCount];
+// The surfaces a front-end scene makes for itself, with their load records.
+extern std::vector<DDSURFACEDATA> g_SceneSurfaces;
+extern std::vector<DDLOADDATA> g_SceneLoads;
 
 // Fills the load records (the globals' start-up does this once).
 void InitBitmapLoadTable(DDLOADDATA* table);

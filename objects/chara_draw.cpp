@@ -38,7 +38,7 @@ int32_t cChara::GetDrawPattern(cDrawParams* p) const {
     if (lpDTCon && InvincibleColourSwitch() && m_Def.m_byInvincibleShow != 0) {
         const INVINCIBLESHOW& show = InvincibleShowState(m_Def.m_byInvincibleShow);
         p->bState = 1;
-        p->dwDiffuse = show.dwDiffuse;
+        p->dwDiffuse = show.dwColour;
         p->dwColorOp = show.dwColorOp;
     }
     return nPattern;

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "shell/colour_animation.h"
+
 // A floating hero rides both automatic scroll speeds, characters and shots never ride
 // the scroll, and aiming adds the scroll speeds to velocities.
 int32_t& HeroScrollSyncSwitch();
@@ -34,13 +36,10 @@ int32_t& InvincibleColourSwitch();
 // (2 HP, 3 SP), as a percentage of nMax when that item asks for it.
 int StatusAtOrBelowThreshold(int nItem, int nValue, int nMax);
 
-// The draw state of an invincible show mode: the pulsing colours the running scene's
-// palette animation refills every frame in Direct3D mode (modes 1 to 9; entry 0 and
-// any other mode stay 0).
-struct INVINCIBLESHOW {
-    uint32_t dwDiffuse = 0;
-    uint32_t dwColorOp = 0;
-};
+// The draw state of an invincible show mode: the colour animation's entry of that
+// colour number, which every scene's palette animation refills in Direct3D mode
+// (modes 1 to 9; entry 0 stays 0): {diffuse colour, colour operation}.
+using INVINCIBLESHOW = ANIMCOLOUR;
 constexpr int kInvincibleShowModes = 10;
 INVINCIBLESHOW& InvincibleShowState(int nMode);
 

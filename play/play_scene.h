@@ -305,7 +305,7 @@ protected:
     virtual void QuitToTitle();
     virtual void GiveUpToWorldMap();
     virtual void SetNextScene(int nScene);
-    virtual void ReopenPlayedFile() {}
+    virtual void ReopenPlayedFile();
     virtual void FinishSceneChange();
     // The fade step of the scene manager.
     virtual double FadeStep();

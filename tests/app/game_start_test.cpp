@@ -10,6 +10,8 @@
 #include <iterator>
 #include <string>
 
+#include "platform/text_encoding.h"
+#include "tests/content/stage_fixtures.h"
 #include "tests/support/project_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -28,12 +30,15 @@ struct cRun {
     std::string strErr;     // standard error
 };
 
-cRun RunPlayer(const TempDir& dir, const std::string& options, const std::string& file = "") {
+// The player run on the game folder dir, from the folder where (the test's own when empty).
+cRun RunPlayer(const TempDir& dir, const std::string& options, const std::string& file = "",
+               const std::string& where = "") {
     const std::string player =
         (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "app" / "player")
             .string();
     const std::string err = dir.File("stderr.txt");
-    std::string command = "'" + player + "' --frames 2 " + options + " '" + dir.Path().string() + "'";
+    std::string command = where.empty() ? "" : "cd '" + where + "' && ";
+    command += "'" + player + "' --frames 2 " + options + " '" + dir.Path().string() + "'";
     if (!file.empty()) command += " '" + file + "'";
     command += " >/dev/null 2>'" + err + "'";
     const int raw = std::system(command.c_str());
@@ -103,9 +108,116 @@ TEST(GameStart, AFileToPlayThatIsMissingOrTooLongIsLoggedAndTheTitleStarts) {
         SCOPED_TRACE(c.name);
         const cRun run = RunPlayer(dir, "", c.file);
         EXPECT_EQ(run.nExit, 0);
-        const size_t at = run.strReport.find("\x81u" + c.file.substr(0, 20));
+        // The name reaches the game in the program's form, with "\" separators.
+        std::string programName = c.file.substr(0, 20);
+        for (char& ch : programName)
+            if (ch == '/') ch = '\\';
+        const size_t at = run.strReport.find("\x81u" + programName);
         ASSERT_NE(at, std::string::npos) << run.strReport;
         EXPECT_NE(run.strReport.find(kFailed, at), std::string::npos);
         EXPECT_NE(run.strErr.find("first frame after"), std::string::npos);
     }
+}
+
+namespace {
+
+// A playable stage and a damaged one (its closing word wrong) under data\stg4\.
+void WriteStages(const TempDir& dir) {
+    std::filesystem::create_directories(dir.Path() / "data" / "stg4");
+    ASSERT_TRUE(stagefix::SimpleStageFile(40).WriteTo(dir.File("data/stg4/good.stg4_001")));
+    stagefix::Tail tail;
+    tail.charas.push_back(stagefix::HeroImage());
+    tail.trailer = 5;
+    ASSERT_TRUE(stagefix::StageFile(753, stagefix::SettingsImage(753), tail)
+                    .WriteTo(dir.File("data/stg4/bad.stg4_001")));
+}
+
+// The play scene began: it asked for its block sheet, which the fixture project lacks.
+bool Played(const cRun& run) {
+    return run.strReport.find("bmp\\Block.bmp") != std::string::npos;
+}
+
+// ステージファイル ... が破損しています！ names the damaged stage.
+bool Damaged(const cRun& run) {
+    return run.strReport.find("\x82\xAA\x94\x6A\x91\xB9\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7") !=
+           std::string::npos;
+}
+
+}  // namespace
+
+// Where the file to play comes from: the command line (a native path, relative to the
+// current folder or else to the game folder) wins over "FreeStage".
+TEST(GameStart, TheFileToPlayIsFoundAndPlayedAtOnce) {
+    TempDir dir;
+    WriteStages(dir);
+    TempDir elsewhere;
+    std::filesystem::create_directories(elsewhere.Path() / "mine");
+    ASSERT_TRUE(stagefix::SimpleStageFile(40).WriteTo(elsewhere.File("mine/own.stg4_001")));
+    // A folder and file of Japanese names (ステージ / 面).
+    const std::string kFolder = "\xE3\x82\xB9\xE3\x83\x86\xE3\x83\xBC\xE3\x82\xB8";
+    std::filesystem::create_directories(dir.Path() / kFolder);
+    ASSERT_TRUE(stagefix::SimpleStageFile(40).WriteTo(dir.File(kFolder + "/\xE9\x9D\xA2.stg4_001")));
+    const std::string kFreeBad = "FreeStage=data\\stg4\\bad.stg4_001\n";
+    const std::string kFreeGood = "FreeStage=data\\stg4\\good.stg4_001\n";
+    const struct {
+        const char* name;
+        std::string ini;  // lines before "Exit"
+        std::string file;
+        std::string where;
+        bool bPlayed, bDamaged;
+    } kCases[] = {
+        {"native path", "", dir.File(kFolder + "/\xE9\x9D\xA2.stg4_001"), "", true, false},
+        {"relative to the current folder", "", "mine/own.stg4_001", elsewhere.Path().string(), true, false},
+        {"relative to the game folder", "", "data/stg4/good.stg4_001", elsewhere.Path().string(), true,
+         false},
+        {"FreeStage", kFreeGood, "", "", true, false},
+        {"FreeStage damaged", kFreeBad, "", "", false, true},
+        {"the command line wins", kFreeBad, "data/stg4/good.stg4_001", elsewhere.Path().string(), true,
+         false},
+        {"no file", "", "", "", false, false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        WriteFixtureProject(dir.Path(), "Direct3D=1\nWindowMode=1\nShowFps=0\n" + c.ini + "Exit\n");
+        std::filesystem::remove(dir.Path() / "Report_Game.txt");
+        const cRun run = RunPlayer(dir, "", c.file, c.where);
+        EXPECT_EQ(run.nExit, 0);
+        EXPECT_EQ(Played(run), c.bPlayed) << run.strReport;
+        EXPECT_EQ(Damaged(run), c.bDamaged) << run.strReport;
+    }
+}
+
+// A missing native name is logged in the program's form: Shift-JIS with "\".
+TEST(GameStart, AMissingNativeNameIsLoggedInTheProgramsForm) {
+    TempDir dir;
+    WriteFixtureProject(dir.Path(), kIni);
+    const std::string native = dir.File("\xE7\x84\xA1/\xE9\x9D\xA2.stg4");  // 無/面.stg4
+    std::string program = Utf8ToCp932(native);
+    for (char& ch : program)
+        if (ch == '/') ch = '\\';
+    const cRun run = RunPlayer(dir, "", native);
+    EXPECT_EQ(run.nExit, 0);
+    EXPECT_NE(run.strReport.find("\x81u" + program + "\x81v"), std::string::npos) << run.strReport;
+    EXPECT_FALSE(Played(run));
+}
+
+// The steps open the file at start as a numbered stage of its name: a replay with one
+// beside it plays that stage; a replay alone ends the start with its line.
+TEST(GameStart, AReplayAtStartPlaysTheStageBesideItOrEndsTheStart) {
+    TempDir dir;
+    WriteFixtureProject(dir.Path(), kIni);
+    WriteStages(dir);
+    ASSERT_TRUE(ByteWriter().U32(753).WriteTo(dir.File("data/stg4/good.rep4")));
+    ASSERT_TRUE(ByteWriter().U32(753).WriteTo(dir.File("data/stg4/alone.rep4")));
+    const cRun beside = RunPlayer(dir, "", dir.File("data/stg4/good.rep4"));
+    EXPECT_EQ(beside.nExit, 0);
+    EXPECT_TRUE(Played(beside)) << beside.strReport;
+    std::filesystem::remove(dir.Path() / "Report_Game.txt");
+    const cRun alone = RunPlayer(dir, "", dir.File("data/stg4/alone.rep4"));
+    EXPECT_EQ(alone.nExit, 0);
+    EXPECT_NE(alone.strReport.find("alone.rep4\x81v\x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD"),
+              std::string::npos)
+        << alone.strReport;
+    EXPECT_FALSE(Played(alone));
+    EXPECT_EQ(alone.strErr.find("first frame"), std::string::npos);
 }
