@@ -1,0 +1,220 @@
+// tests/play/play_draw_test.cpp
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "content/command_def.h"
+#include "content/database.h"
+#include "content/stage_file.h"
+#include "frontend/progress_state.h"
+#include "frontend/system_data.h"
+#include "graphics/library_core.h"
+#include "objects/database_tables.h"
+#include "play/play_graphics.h"
+#include "play/play_scene.h"
+#include "tests/content/stage_fixtures.h"
+#include "tests/graphics/drawing_session.h"
+#include "tests/objects/database_tables_reset.h"
+#include "tests/objects/session_table.h"
+#include "tests/play/play_scene_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+constexpr int kW = 640;
+constexpr int kH = 480;
+constexpr uint32_t kGrey = 0x808080;  // palette entry 16, the colour of an empty stage
+
+// The play scene with its frame open to the test; sounds and music are recorded.
+class cDrawScene : public cPlayScene {
+public:
+    using cPlayScene::Draw;
+    using cPlayScene::RemoveMessageWindows;
+    void RequestSound(int n) override { m_vSounds.push_back(n); }
+    int RequestBgm(int, int) override { return 1; }
+    std::vector<int> m_vSounds;
+};
+
+// A 640 x 480 session with a surface table: an all-red back background (slot 55), a
+// front background keyed but for a green 8 x 8 square at each tile's top left (slot
+// 56), a green status strip (slot 46) and the status sheet (slot 49: a black 16 x 16
+// extra-life icon at (0, 48), a black gauge icon at (32, 32)). The stage has the two
+// layers, the picture files are blue squares.
+class cDrawRig {
+public:
+    explicit cDrawRig(const cGraphicsMode& mode) : session(mode, kW, kH) {}
+    ~cDrawRig() {
+        scene.ClearPictures();
+        scene.RemoveMessageWindows();
+        g_Stage.m_vBackground.clear();
+        g_SystemData.m_vecStatusItem.clear();
+        g_SystemData.m_bPauseHideStage = 0;
+    }
+    cDrawRig(const cDrawRig&) = delete;
+    cDrawRig& operator=(const cDrawRig&) = delete;
+
+    bool Load() {
+        if (!session.Started()) return false;
+        g_Palette[16] = g_ScreenPalette[16] = PALETTEENTRY{0x80, 0x80, 0x80, 0};
+        std::vector<uint32_t> status(64 * 176, kKey);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                status[(48 + y) * 64 + x] = kBlack;
+                status[(32 + y) * 64 + 32 + x] = kBlack;
+            }
+        if (!session.LoadSheet(table.Slot(55), 32, 32, std::vector<uint32_t>(32 * 32, kRed)) ||
+            !session.LoadSheet(table.Slot(56), 32, 32, Sheet(32, 32, 0, 0, 8, 8, kGreen, kKey)) ||
+            !session.LoadSheet(table.Slot(46), kW, 20, std::vector<uint32_t>(kW * 20, kGreen)) ||
+            !session.LoadSheet(table.Slot(49), 64, 176, status))
+            return false;
+        for (int slot : {67, 68})
+            if (!DDCreateSurface(table.Slot(slot), kW, kH, FALSE)) return false;
+        g_Stage.m_vBackground.assign(2, cBackgroundLayer{});
+        for (int i = 0; i < 2; ++i) {
+            g_Stage.m_vBackground[i].m_bVisible = 1;
+            g_Stage.m_vBackground[i].m_nPass = i;
+        }
+        cBmpSpec blue;
+        blue.nWidth = blue.nHeight = 16;
+        blue.nBitCount = 8;
+        blue.Palette.assign(std::begin(kColours), std::end(kColours));
+        blue.Pixels.assign(16 * 16, kBlue);
+        m_strPicture = session.File("picture.bmp");
+        scene.m_nState = 2;
+        return WriteBmp(m_strPicture, blue);
+    }
+
+    // A 16 x 16 picture on that layer with its top left at map (x, y).
+    int32_t AddPicture(int nLayer, double x, double y) {
+        int32_t w = 0, h = 0;
+        const int32_t hPicture = scene.LoadPicture(0, m_strPicture, 0, &w, &h);
+        cPictureShow show;
+        show.x = x;
+        show.y = y;
+        show.w = w;
+        show.h = h;
+        show.nScale = 100;
+        show.nParam6 = nLayer;
+        scene.ShowPicture(hPicture, show);
+        return hPicture;
+    }
+    // The extra-life icon with its top left at (x, y) of the screen, standing still in
+    // frozen frames.
+    void AddIconWindow(int x, int y) {
+        scene.m_lMessage.emplace_back(MESSAGE_EXTRA_LIFE, nullptr, 0, 0, 0, 0, 0, 0, x + 8 - 320, y + 8 - 240, 0,
+                                      0, 2, 30, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0);
+    }
+    // The status line with the HP gauge's icon as its one item.
+    void ShowStatusLine() {
+        g_SystemData.m_vecStatusItem.assign(5, cStatusItem{});
+        g_SystemData.m_vecStatusItem[2].m_bShow = 1;
+        g_SystemData.m_vecStatusItem[2].m_bIcon = 1;
+        scene.m_bShowHud = 1;
+    }
+    static uint32_t At(int x, int y) { return cDrawingSession::Row(x, y, 1).at(0); }
+
+    cDrawingSession session;
+    SessionTable table;
+    cPlayableStage stage;
+    cDrawScene scene;
+
+private:
+    std::string m_strPicture;
+};
+
+const cGraphicsMode kBothBackEnds[] = {kAllModes[2], kAllModes[7]};
+
+}  // namespace
+
+TEST(PlayDraw, LayersStackFromTheBackBackgroundToTheWindows) {
+    for (const cGraphicsMode& mode : kBothBackEnds) {
+        SCOPED_TRACE(mode.pszName);
+        cDrawRig r(mode);
+        ASSERT_TRUE(r.Load());
+        r.AddPicture(0, 96, 96);    // under the front layer's square at (96, 96)
+        r.AddPicture(1, 160, 160);  // over the square at (160, 160)
+        r.AddIconWindow(168, 168);  // over the front picture
+        r.scene.Draw(1, 1, 0, 0);
+        EXPECT_EQ(r.At(300, 300), kColours[kRed]);    // the back layer, opaque
+        EXPECT_EQ(r.At(301, 305), kColours[kRed]);    // the front layer is keyed
+        EXPECT_EQ(r.At(97, 97), kColours[kGreen]);    // front layer over a back picture
+        EXPECT_EQ(r.At(105, 105), kColours[kBlue]);   // back picture over the back layer
+        EXPECT_EQ(r.At(161, 161), kColours[kBlue]);   // front picture over the front layer
+        EXPECT_EQ(r.At(170, 170), kColours[kBlack]);  // window over the front picture
+        EXPECT_EQ(r.At(184, 184), kColours[kRed]);
+    }
+}
+
+TEST(PlayDraw, EmptyStagesAndThePausedShortFormShowWhatTheirSettingsSay) {
+    struct Case {
+        const char* name;
+        int bLayers, nState, bHide, bFull;
+        uint32_t back, picture, frontSquare;
+    };
+    const Case kCases[] = {
+        {"no layer", 0, 2, 0, 1, kGrey, kColours[kBlue], kColours[kBlue]},
+        {"paused, stage hidden", 1, 3, 1, 0, kColours[kRed], kColours[kRed], kColours[kGreen]},
+        {"paused, stage shown", 1, 3, 0, 0, kColours[kRed], kColours[kBlue], kColours[kGreen]},
+        {"playing, hide set", 1, 2, 1, 1, kColours[kRed], kColours[kBlue], kColours[kGreen]},
+        {"pause state, full frame", 1, 3, 1, 1, kColours[kRed], kColours[kBlue], kColours[kGreen]},
+    };
+    for (const cGraphicsMode& mode : kBothBackEnds) {
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(std::string(mode.pszName) + " " + c.name);
+            cDrawRig r(mode);
+            ASSERT_TRUE(r.Load());
+            for (cBackgroundLayer& layer : g_Stage.m_vBackground) layer.m_bVisible = c.bLayers;
+            g_SystemData.m_bPauseHideStage = c.bHide;
+            r.scene.m_nState = c.nState;
+            r.AddPicture(0, 96, 96);
+            r.scene.Draw(c.bFull, 1, 0, 0);
+            EXPECT_EQ(r.At(300, 300), c.back);
+            EXPECT_EQ(r.At(105, 105), c.picture);
+            EXPECT_EQ(r.At(97, 97), c.frontSquare);
+        }
+    }
+}
+
+TEST(PlayDraw, AScreenEffectMovesTheStageButNotTheStatusLine) {
+    for (const cGraphicsMode& mode : kBothBackEnds) {
+        SCOPED_TRACE(mode.pszName);
+        cDrawRig r(mode);
+        ASSERT_TRUE(r.Load());
+        g_Database.m_vScrEffect.resize(2);
+        g_Database.m_vScrEffect[1].m_nKind = 1;  // a move held 8 dots to the right
+        const int32_t params[5] = {10, 8, 0, 8, 0};
+        std::copy(std::begin(params), std::end(params), g_Database.m_vScrEffect[1].m_anParam);
+        BuildDatabaseTables();
+        r.ShowStatusLine();
+        ASSERT_EQ(r.scene.StartScreenEffect(1, 0, 0), 1);
+        r.scene.Draw(1, 0, 1, 0);
+        EXPECT_EQ(cDrawingSession::Row(0, 110, 10),
+                  std::vector<uint32_t>({kGrey, kGrey, kGrey, kGrey, kGrey, kGrey, kGrey, kGrey, kColours[kRed],
+                                         kColours[kRed]}));
+        EXPECT_EQ(cDrawingSession::Row(0, 1, 10), std::vector<uint32_t>(10, kColours[kGreen]));
+        EXPECT_EQ(r.scene.m_ScreenEffect.m_nNumber, 1);
+        DDSetVirBackBuffer(0);
+        ResetDatabaseTables();
+        g_Database.m_vScrEffect.clear();
+    }
+}
+
+TEST(PlayDraw, TheColourEffectTintsEverythingElseUnderDirect3DAndStopsInDirectDraw) {
+    for (const cGraphicsMode& mode : kBothBackEnds) {
+        SCOPED_TRACE(mode.pszName);
+        cDrawRig r(mode);
+        ASSERT_TRUE(r.Load());
+        r.ShowStatusLine();
+        r.AddIconWindow(168, 168);
+        cCommandDef cmd;
+        cmd.m_vParam = {0, 0, 255, 100, 0, 0, 0, 0};  // full blue at once
+        r.scene.StartColourEffect(cmd);
+        r.scene.Draw(1, 0, 1, 0);
+        const uint32_t tint = mode.bD3D ? kColours[kBlue] : kColours[kRed];
+        EXPECT_EQ(r.At(300, 300), tint);
+        EXPECT_EQ(r.At(1, 1), mode.bD3D ? kColours[kBlue] : kColours[kGreen]);       // the status line
+        EXPECT_EQ(r.At(170, 170), mode.bD3D ? kColours[kBlue] : kColours[kBlack]);  // the window
+        EXPECT_EQ(r.scene.m_ColorEffect.m_bRunning, mode.bD3D ? 1 : 0);
+    }
+}
