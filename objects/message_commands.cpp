@@ -24,11 +24,11 @@ int32_t Param(const cCommandDef* lpCmd, int n) {
     return CheckedAt(lpCmd->m_vParam, n);
 }
 
-// A loaded picture goes to system memory only under DirectDraw: a scaled picture when
+// A loaded picture goes to system memory only while DirectDraw runs: a scaled picture when
 // the back end does not stretch through video memory (the software stretch reads system
 // memory), any other when less than a fifth of the video memory is free.
 int PictureInSystemMemory(int32_t nScale) {
-    if (g_bD3D) return 0;
+    if (!lpDDCon) return 0;
     if (nScale != 100 && !VideoStretchSetting()) return 1;
     int nFree = 0, nTotal = 0;
     DDGetVidMem(&nFree, &nTotal);

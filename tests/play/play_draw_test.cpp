@@ -102,8 +102,8 @@ public:
     // The extra-life icon with its top left at (x, y) of the screen, standing still in
     // frozen frames.
     void AddIconWindow(int x, int y) {
-        scene.m_lMessage.emplace_back(MESSAGE_EXTRA_LIFE, nullptr, 0, 0, 0, 0, 0, 0, x + 8 - 320, y + 8 - 240, 0,
-                                      0, 2, 30, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0);
+        scene.m_lMessage.emplace_back(MESSAGE_EXTRA_LIFE, nullptr, 0, 0, 0, 0, 0, 0, x + 8 - 320, y + 8 - 240,
+                                      0, 0, 2, 30, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0);
     }
     // The status line with the HP gauge's icon as its one item.
     void ShowStatusLine() {
@@ -190,8 +190,8 @@ TEST(PlayDraw, AScreenEffectMovesTheStageButNotTheStatusLine) {
         ASSERT_EQ(r.scene.StartScreenEffect(1, 0, 0), 1);
         r.scene.Draw(1, 0, 1, 0);
         EXPECT_EQ(cDrawingSession::Row(0, 110, 10),
-                  std::vector<uint32_t>({kGrey, kGrey, kGrey, kGrey, kGrey, kGrey, kGrey, kGrey, kColours[kRed],
-                                         kColours[kRed]}));
+                  std::vector<uint32_t>({kGrey, kGrey, kGrey, kGrey, kGrey, kGrey, kGrey, kGrey,
+                                         kColours[kRed], kColours[kRed]}));
         EXPECT_EQ(cDrawingSession::Row(0, 1, 10), std::vector<uint32_t>(10, kColours[kGreen]));
         EXPECT_EQ(r.scene.m_ScreenEffect.m_nNumber, 1);
         DDSetVirBackBuffer(0);
@@ -213,7 +213,7 @@ TEST(PlayDraw, TheColourEffectTintsEverythingElseUnderDirect3DAndStopsInDirectDr
         r.scene.Draw(1, 0, 1, 0);
         const uint32_t tint = mode.bD3D ? kColours[kBlue] : kColours[kRed];
         EXPECT_EQ(r.At(300, 300), tint);
-        EXPECT_EQ(r.At(1, 1), mode.bD3D ? kColours[kBlue] : kColours[kGreen]);       // the status line
+        EXPECT_EQ(r.At(1, 1), mode.bD3D ? kColours[kBlue] : kColours[kGreen]);      // the status line
         EXPECT_EQ(r.At(170, 170), mode.bD3D ? kColours[kBlue] : kColours[kBlack]);  // the window
         EXPECT_EQ(r.scene.m_ColorEffect.m_bRunning, mode.bD3D ? 1 : 0);
     }
