@@ -218,3 +218,153 @@ TEST(PlayDraw, TheColourEffectTintsEverythingElseUnderDirect3DAndStopsInDirectDr
         EXPECT_EQ(r.scene.m_ColorEffect.m_bRunning, mode.bD3D ? 1 : 0);
     }
 }
+
+namespace {
+
+// A message command showing the text with an ID.
+cCommandDef MessageCommand(int32_t nId, const std::string& text) {
+    cCommandDef cmd;
+    cmd.m_vParam.assign(18, 0);
+    cmd.m_vParam[12] = 1;
+    cmd.m_vParam[13] = nId;
+    cmd.m_strText = text;
+    return cmd;
+}
+
+std::vector<int32_t> MessageIds(const cPlayScene& scene) {
+    std::vector<int32_t> ids;
+    for (const cMessageWindow& w : scene.m_lMessage) ids.push_back(w.m_nStored2);
+    return ids;
+}
+
+}  // namespace
+
+TEST(PlayDisplayObjects, WindowHandlesOutliveTheirNeighboursAndReplacementsKeepTheirPlace) {
+    cDrawRig r(kAllModes[7]);
+    ASSERT_TRUE(r.Load());
+    cDrawScene& s = r.scene;
+    const cMessageShow show;
+    for (int32_t id : {1, 2, 3}) s.ShowMessage(0, 0, MessageCommand(id, "A"), show);
+    const int32_t h2 = s.FindMessage(2);
+    ASSERT_NE(h2, 0);
+    s.RemoveMessage(s.FindMessage(1));
+    EXPECT_EQ(s.FindMessage(2), h2);
+    EXPECT_EQ(s.FindMessage(1), 0);
+    EXPECT_EQ(Off_Msg.size(), 2u);
+
+    // The same size: set up again in place with its handle and surface.
+    ASSERT_EQ(s.MessageFits(h2, MessageCommand(2, "B")), 1);
+    const DDSURFACEDATA* lpSurface = s.m_lMessage.front().m_lpSurface;
+    EXPECT_EQ(s.ShowMessage(h2, 1, MessageCommand(2, "B"), show), h2);
+    EXPECT_EQ(s.m_lMessage.front().m_strText, "B");
+    EXPECT_EQ(s.m_lMessage.front().m_lpSurface, lpSurface);
+    EXPECT_EQ(Off_Msg.size(), 2u);
+
+    // Another size: a new window at the old one's place, the old surface released.
+    const int32_t h3 = s.FindMessage(3);
+    const int32_t hNew = s.ShowMessage(h2, 0, MessageCommand(2, "LONGER TEXT"), show);
+    EXPECT_EQ(MessageIds(s), (std::vector<int32_t>{2, 3}));
+    EXPECT_EQ(s.m_lMessage.front().m_strText, "LONGER TEXT");
+    EXPECT_EQ(Off_Msg.size(), 2u);
+    EXPECT_EQ(s.FindMessage(3), h3);
+    s.RemoveMessage(h2);  // a handle that names nothing any more
+    EXPECT_EQ(MessageIds(s), (std::vector<int32_t>{2, 3}));
+    s.RemoveMessage(hNew);
+    EXPECT_EQ(MessageIds(s), (std::vector<int32_t>{3}));
+    EXPECT_EQ(Off_Msg.size(), 1u);
+}
+
+TEST(PlayDisplayObjects, PicturesKeepTheirSurfacesInStepThroughReplacementsAndFailures) {
+    cDrawRig r(kAllModes[7]);
+    ASSERT_TRUE(r.Load());
+    cDrawScene& s = r.scene;
+    const int32_t a = r.AddPicture(0, 0, 0);
+    const int32_t b = r.AddPicture(1, 0, 0);
+    ASSERT_NE(a, 0);
+    ASSERT_NE(b, 0);
+    int32_t w = 0, h = 0;
+    EXPECT_EQ(s.LoadPicture(0, r.session.File("missing.bmp"), 0, &w, &h), 0);
+    EXPECT_EQ(g_PictureSurfaces.size(), 2u);
+    EXPECT_EQ(g_PictureLoads.size(), 2u);
+    EXPECT_EQ(s.m_lPicture.size(), 2u);
+
+    // Replacing the first keeps it in front of the second.
+    s.RemovePicture(0);
+    const int32_t c = r.AddPicture(1, 0, 0);
+    s.RemovePicture(a);
+    EXPECT_EQ(s.m_lPicture.size(), 2u);
+    const int32_t d = s.LoadPicture(b, g_PictureLoads.front().szFileName, 0, &w, &h);
+    ASSERT_NE(d, 0);
+    cPictureShow show;
+    show.nPicture = 9;
+    s.ShowPicture(d, show);
+    EXPECT_EQ(s.m_lPicture.front().m_nNumber, 9);
+    EXPECT_EQ(g_PictureSurfaces.size(), 2u);
+    s.RemovePicture(c);
+    s.RemovePicture(b);  // replaced already
+    EXPECT_EQ(s.m_lPicture.size(), 1u);
+    EXPECT_EQ(g_PictureSurfaces.size(), 1u);
+    EXPECT_EQ(g_PictureLoads.size(), 1u);
+}
+
+// A stage file written byte by byte: 30 x 20 cells with the hero at (5, 5). The hero's
+// death display ends in the frame: a life is taken and the stage set up again in the
+// middle of the frame, which then goes on over the new lists.
+TEST(PlayDraw, AHeroWhoseDeathDisplayEndsSetsTheStageUpAgainMidFrame) {
+    TempDir dir(true);
+    auto value = [](size_t i) -> int32_t {
+        const std::string name = stagefix::Rows()[i].name;
+        if (name == "m_nWidth") return 30;
+        if (name == "m_nHeight") return 20;
+        if (name == "m_nSpeedLevel") return 1;
+        if (name == "m_nFrameRate") return 60;
+        if (name == "m_bDrawByLayer") return 1;
+        return 0;
+    };
+    deffix::Chara hero;
+    hero.control = 0;
+    hero.column = 5;
+    hero.row = 5;
+    hero.carriedItem = -1;
+    stagefix::Tail tail;
+    tail.charas.push_back(deffix::CharaImage(753, hero));
+    ASSERT_TRUE(stagefix::StageFile(753, stagefix::SettingsImage(753, value), tail).WriteTo("h.stg4"));
+    ASSERT_TRUE(LoadStageFile("h.stg4", 0, &g_StageStart));
+
+    struct Case {
+        int32_t nLives;
+        int32_t bContinue;
+        int nState;  // 1 the stage again, 5 the continue menu, 6 game over
+        int32_t nLivesAfter;
+    };
+    const int32_t bSavedContinue = g_SystemData.m_bContinue;
+    for (const Case& c : {Case{2, 0, 1, 1}, Case{2, 1, 5, 1}, Case{0, 0, 6, 0}}) {
+        SCOPED_TRACE(c.nState);
+        g_SystemData.m_bContinue = c.bContinue;
+        cDrawRig r(kAllModes[7]);
+        ASSERT_TRUE(r.Load());
+        cDrawScene& s = r.scene;
+        s.SetStage(0, 1);
+        ASSERT_EQ(s.m_vPlayer.size(), 1u);
+        g_Progress.m_nLives = c.nLives;
+        s.m_vPlayer[0].m_bDying = 1;
+        s.m_vPlayer[0].m_nDeathWait = g_nPlayFrameRate;
+        // Characters on later layers than the hero, gone with the old stage.
+        for (int i = 0; i < 3; ++i) {
+            cStageChara& chara = g_CharaList.emplace_back();
+            chara.m_Def.m_chZ = 7;
+            chara.m_bOnScreen = 1;
+        }
+        s.Draw(1, 0, 1, 1);
+        EXPECT_EQ(s.m_nState, c.nState);
+        EXPECT_EQ(g_Progress.m_nLives, c.nLivesAfter);
+        ASSERT_EQ(s.m_vPlayer.size(), 1u);
+        EXPECT_EQ(s.m_vPlayer[0].m_bDying, c.nState == 1 ? 0 : 1);
+        g_CharaList.clear();
+    }
+    g_SystemData.m_bContinue = bSavedContinue;
+    g_Progress.m_nLives = 0;
+    g_Stage.SetDefaults();
+    g_StageStart.SetDefaults();
+    g_BlockMap.clear();
+}
