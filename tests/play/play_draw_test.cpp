@@ -11,6 +11,7 @@
 #include "frontend/system_data.h"
 #include "graphics/library_core.h"
 #include "objects/database_tables.h"
+#include "objects/graphic_ref.h"
 #include "play/play_graphics.h"
 #include "play/play_scene.h"
 #include "tests/content/stage_fixtures.h"
@@ -367,4 +368,55 @@ TEST(PlayDraw, AHeroWhoseDeathDisplayEndsSetsTheStageUpAgainMidFrame) {
     g_Stage.SetDefaults();
     g_StageStart.SetDefaults();
     g_BlockMap.clear();
+}
+
+// A red 32 x 32 character on layer 5 at (100, 100) and a shot on layer 0 over its
+// middle whose 16-dot cell is green but for a transparent left column of 4 dots.
+TEST(PlayDraw, ObjectsAreDrawnByLayerOnlyWhenTheStageAsksAndShotsKeepTheirTransparentColour) {
+    const std::vector<cAnimeSetRecord> savedSets = g_Database.m_vAnimeSet;
+    const std::vector<cCharaEffectRecord> savedEffects = g_Database.m_vCharaEffect;
+    g_Database.m_vAnimeSet.resize(1);
+    g_Database.m_vCharaEffect.resize(1);
+    for (const cGraphicsMode& mode : kBothBackEnds) {
+        for (int bByLayer : {0, 1}) {
+            SCOPED_TRACE(std::string(mode.pszName) + (bByLayer ? " by layer" : " one pass"));
+            cDrawRig r(mode);
+            ASSERT_TRUE(r.Load());
+            for (int slot : {4, 5, 22, 23})
+                ASSERT_TRUE(
+                    r.session.LoadSheet(r.table.Slot(slot), 160, 32, std::vector<uint32_t>(160 * 32, kRed)));
+            for (int slot : {20, 21, 38, 39})
+                ASSERT_TRUE(r.session.LoadSheet(r.table.Slot(slot), 16, 16,
+                                                Sheet(16, 16, 4, 0, 16, 16, kGreen, kKey)));
+            for (int slot : {69, 70})
+                ASSERT_TRUE(r.session.LoadSheet(r.table.Slot(slot), 256, 256,
+                                                std::vector<uint32_t>(256 * 256, kKey)));
+            SelectSpriteSurfaces();
+            g_Stage.m_bDrawByLayer = bByLayer;
+
+            cStageChara& chara = g_CharaList.emplace_back();
+            chara.SetGraphic(1, 1, 0, 1, 0, nullptr, 0, 0, 0, 32, 32, 32, 32, 0, 0, 0, 0);
+            chara.m_Def.m_byGraphicKind = 1;
+            chara.m_Def.m_chZ = 5;
+            chara.m_dX = chara.m_dY = 100;
+            chara.m_bOnScreen = 1;
+            cShot& shot = r.scene.m_lShot.emplace_back();
+            shot.m_bIsShot = 1;
+            shot.m_nWidth = shot.m_nHeight = 16;
+            shot.m_Shot.m_bySize = 1;
+            shot.m_Shot.m_byZ = 0;
+            shot.m_dX = shot.m_dY = 108;
+            shot.m_dRight = shot.m_dBottom = 123;
+
+            r.scene.Draw(1, 1, 0, 0);
+            EXPECT_EQ(r.At(120, 105), kColours[kRed]);
+            EXPECT_EQ(r.At(110, 110), kColours[kRed]) << "the shot's transparent column";
+            EXPECT_EQ(r.At(116, 116), bByLayer ? kColours[kRed] : kColours[kGreen]);
+            r.scene.m_lShot.clear();
+            g_CharaList.clear();
+            g_Stage.m_bDrawByLayer = 0;
+        }
+    }
+    g_Database.m_vAnimeSet = savedSets;
+    g_Database.m_vCharaEffect = savedEffects;
 }
