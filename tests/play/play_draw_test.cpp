@@ -19,6 +19,7 @@
 #include "tests/objects/database_tables_reset.h"
 #include "tests/objects/session_table.h"
 #include "tests/play/play_scene_fixture.h"
+#include "shell/frame_timing.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -39,8 +40,8 @@ public:
 
 // A 640 x 480 session with a surface table: an all-red back background (slot 55), a
 // front background keyed but for a green 8 x 8 square at each tile's top left (slot
-// 56), a green status strip (slot 46) and the status sheet (slot 49: a black 16 x 16
-// extra-life icon at (0, 48), a black gauge icon at (32, 32)). The stage has the two
+// 56), a green status strip (slot 46) and the status sheet (slot 49: black icons, a
+// white gauge frame filled blue, or red at the warning threshold). The stage has the two
 // layers, the picture files are blue squares.
 class cDrawRig {
 public:
@@ -58,16 +59,22 @@ public:
     bool Load() {
         if (!session.Started()) return false;
         g_Palette[16] = g_ScreenPalette[16] = PALETTEENTRY{0x80, 0x80, 0x80, 0};
-        std::vector<uint32_t> status(64 * 176, kKey);
-        for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 16; ++x) {
-                status[(48 + y) * 64 + x] = kBlack;
-                status[(32 + y) * 64 + 32 + x] = kBlack;
-            }
+        std::vector<uint32_t> status(128 * 176, kKey);
+        auto paint = [&status](int x0, int y0, int w, int h, uint32_t c) {
+            for (int y = y0; y < y0 + h; ++y)
+                for (int x = x0; x < x0 + w; ++x) status[y * 128 + x] = c;
+        };
+        paint(0, 48, 16, 16, kBlack);   // the extra-life icon
+        paint(0, 32, 16, 16, kBlack);   // the total score's icon
+        paint(32, 32, 16, 16, kBlack);  // the HP icon
+        paint(64, 32, 16, 16, kBlack);  // the lives' icon
+        paint(0, 128, 50, 16, kWhite);  // the HP gauge's frame
+        paint(0, 144, 50, 16, kBlue);   // its filling
+        paint(0, 160, 50, 16, kRed);    // its filling at or below the warning threshold
         if (!session.LoadSheet(table.Slot(55), 32, 32, std::vector<uint32_t>(32 * 32, kRed)) ||
             !session.LoadSheet(table.Slot(56), 32, 32, Sheet(32, 32, 0, 0, 8, 8, kGreen, kKey)) ||
             !session.LoadSheet(table.Slot(46), kW, 20, std::vector<uint32_t>(kW * 20, kGreen)) ||
-            !session.LoadSheet(table.Slot(49), 64, 176, status))
+            !session.LoadSheet(table.Slot(49), 128, 176, status))
             return false;
         for (int slot : {67, 68})
             if (!DDCreateSurface(table.Slot(slot), kW, kH, FALSE)) return false;
@@ -419,4 +426,63 @@ TEST(PlayDraw, ObjectsAreDrawnByLayerOnlyWhenTheStageAsksAndShotsKeepTheirTransp
     }
     g_Database.m_vAnimeSet = savedSets;
     g_Database.m_vCharaEffect = savedEffects;
+}
+
+TEST(PlayHud, ShownItemsShareTheLineAndTheGaugeFillsByTheHerosHp) {
+    struct Case {
+        int32_t nHp, nThreshold;
+        uint32_t fill;
+        int nFillWidth;
+    };
+    for (const cGraphicsMode& mode : kBothBackEnds) {
+        for (const Case& c : {Case{5, 0, kColours[kBlue], 25}, Case{2, 3, kColours[kRed], 10}}) {
+            SCOPED_TRACE(std::string(mode.pszName) + " HP " + std::to_string(c.nHp));
+            cDrawRig r(mode);
+            ASSERT_TRUE(r.Load());
+            r.ShowStatusLine();
+            for (int i : {0, 4}) {
+                g_SystemData.m_vecStatusItem[i].m_bShow = 1;
+                g_SystemData.m_vecStatusItem[i].m_bIcon = 1;
+            }
+            g_SystemData.m_vecStatusItem[0].m_nDigits = 3;
+            g_SystemData.m_vecStatusItem[4].m_nDigits = 2;
+            g_SystemData.m_vecStatusItem[2].m_nThreshold = c.nThreshold;
+            cHero& hero = r.scene.m_vPlayer.emplace_back();
+            hero.m_nHp = c.nHp;
+            hero.m_Def.m_nMaxHp = 10;
+            r.scene.Draw(1, 1, 0, 0);
+            // Widths 64, 66 and 48: gaps of (638 - 178) / 4 = 115 dots.
+            EXPECT_EQ(cDrawingSession::Row(114, 3, 2), cDrawingSession::Colours({kGreen, kBlack}));
+            EXPECT_EQ(r.At(294, 3), kColours[kBlack]);
+            EXPECT_EQ(r.At(475, 3), kColours[kBlack]);
+            EXPECT_EQ(r.At(310, 5), c.fill);
+            EXPECT_EQ(r.At(309 + c.nFillWidth, 5), c.fill);
+            EXPECT_EQ(r.At(310 + c.nFillWidth, 5), kColours[kWhite]);
+            EXPECT_EQ(r.At(360, 5), kColours[kGreen]);
+            r.scene.m_vPlayer.clear();
+        }
+    }
+}
+
+TEST(PlayHud, TheWarningSoundPlaysOnlyInAdvancingFramesWithinTheWarningTime) {
+    struct Case {
+        int32_t nTime, nWarning, bNoLimit, bAdvance;
+        bool bSound;
+    };
+    const Case kCases[] = {
+        {5, 10, 0, 1, true},  {10, 10, 0, 1, true}, {11, 10, 0, 1, false},
+        {0, 10, 0, 1, false}, {5, 10, 0, 0, false}, {5, 10, 1, 1, false},
+    };
+    cDrawRig r(kAllModes[7]);
+    ASSERT_TRUE(r.Load());
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.nTime * 100 + c.nWarning * 10 + c.bAdvance);
+        r.scene.m_nTime = c.nTime;
+        r.scene.m_bNoTimeLimit = c.bNoLimit;
+        g_Stage.m_nTimeWarning = c.nWarning;
+        r.scene.m_vSounds.clear();
+        FrameSkipCount(0, 0);
+        r.scene.DrawTime(&BackBuffer, c.bAdvance);
+        EXPECT_EQ(r.scene.m_vSounds, c.bSound ? std::vector<int>{13} : std::vector<int>{});
+    }
 }
