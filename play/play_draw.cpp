@@ -297,20 +297,16 @@ void cPlayScene::DrawBlocks(DDSURFACEDATA* lpDst, int nLayer) {
 }
 
 void cPlayScene::DrawPictures(DDSURFACEDATA* lpDst, int nLayer, int bFrozen) {
-    auto surface = g_PictureSurfaces.begin();
-    for (auto it = m_lPicture.begin(); it != m_lPicture.end() && surface != g_PictureSurfaces.end();) {
-        if (it->m_nLayer != nLayer || it->Draw(lpDst, &*surface, bFrozen) != 1) {
-            ++it;
-            ++surface;
+    cPictureAt at{m_lPicture.begin(), g_PictureSurfaces.begin(), g_PictureLoads.begin()};
+    auto& [picture, surface, load] = at;
+    while (picture != m_lPicture.end() && surface != g_PictureSurfaces.end() &&
+           load != g_PictureLoads.end()) {
+        if (picture->m_nLayer == nLayer && picture->Draw(lpDst, &*surface, bFrozen) == 1) {
+            at = ErasePicture(at);
             continue;
         }
-        const auto ended = it;
-        ++it;
+        ++picture;
         ++surface;
-        for (const auto& [h, entry] : m_mPicture)
-            if (entry.picture == ended) {
-                ErasePicture(h);
-                break;
-            }
+        ++load;
     }
 }

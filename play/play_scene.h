@@ -9,6 +9,7 @@
 #include <list>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "objects/play_services.h"
@@ -433,19 +434,21 @@ public:
     static bool RestorePlaySurfaces();
 
 private:
-    // Handles of the windows and pictures on screen; list iterators stay valid while
-    // other elements come and go.
-    struct cPictureEntry {
-        std::list<cPictureInstance>::iterator picture;
-        std::list<DDSURFACEDATA>::iterator surface;
-        std::list<DDLOADDATA>::iterator load;
-    };
+    // Handles of the windows and pictures on screen. A handle names its object by
+    // address and is looked up in the list at each use, so a handle whose object went
+    // (in whatever way) names nothing.
+    using cPictureAt = std::tuple<std::list<cPictureInstance>::iterator, std::list<DDSURFACEDATA>::iterator,
+                                  std::list<DDLOADDATA>::iterator>;
     int32_t NewHandle();
+    std::list<cMessageWindow>::iterator MessageAt(int32_t hWindow);
+    // The picture of the handle with its surface and load record; false when none.
+    bool PictureAt(int32_t hPicture, cPictureAt* lpAt);
     std::list<cMessageWindow>::iterator EraseMessage(std::list<cMessageWindow>::iterator it);
-    void ErasePicture(int32_t hPicture);
+    // Releases the picture's surface and takes the three entries out; the next ones.
+    cPictureAt ErasePicture(const cPictureAt& at);
     void DropPictureHandles();
-    std::map<int32_t, std::list<cMessageWindow>::iterator> m_mMessage;
-    std::map<int32_t, cPictureEntry> m_mPicture;
+    std::map<int32_t, const cMessageWindow*> m_mMessage;
+    std::map<int32_t, const cPictureInstance*> m_mPicture;
     int32_t m_nLastHandle = 0;
 
     // ==== Spawning, the stage end, the display loops and the rankings ====

@@ -74,61 +74,68 @@ void cPlayScene::AddPicturePopup(int nPicture, int16_t x, int16_t y, int32_t nOw
                             0, 0, 0, 0, 0, 0, 0, 0);
 }
 
+std::list<cMessageWindow>::iterator cPlayScene::MessageAt(int32_t hWindow) {
+    const auto found = m_mMessage.find(hWindow);
+    if (found == m_mMessage.end()) return m_lMessage.end();
+    for (auto it = m_lMessage.begin(); it != m_lMessage.end(); ++it)
+        if (&*it == found->second) return it;
+    m_mMessage.erase(found);
+    return m_lMessage.end();
+}
+
 int32_t cPlayScene::FindMessage(int32_t nId) {
-    for (auto it = m_lMessage.begin(); it != m_lMessage.end(); ++it) {
-        if (!it->m_nStored1 || it->m_nStored2 != nId) continue;
-        for (const auto& [h, at] : m_mMessage)
-            if (at == it) return h;
-        // A window made without a handle (a pop-up) gets one now.
+    for (const cMessageWindow& w : m_lMessage) {
+        if (!w.m_nStored1 || w.m_nStored2 != nId) continue;
+        for (const auto& [h, lpWindow] : m_mMessage)
+            if (lpWindow == &w) return h;
+        // A window made without a handle gets one now.
         const int32_t h = NewHandle();
-        m_mMessage[h] = it;
+        m_mMessage[h] = &w;
         return h;
     }
     return 0;
 }
 
 int cPlayScene::MessageFits(int32_t hWindow, const cCommandDef& cmd) {
-    const auto found = m_mMessage.find(hWindow);
-    if (found == m_mMessage.end()) return 0;
+    const auto it = MessageAt(hWindow);
+    if (it == m_lMessage.end()) return 0;
     int w = 0, h = 0;
     cMessageWindow::MeasureText(&w, &h, CommandText(cmd));
-    return w == found->second->m_nWidth && h == found->second->m_nHeight ? 1 : 0;
+    return w == it->m_nWidth && h == it->m_nHeight ? 1 : 0;
 }
 
 int32_t cPlayScene::ShowMessage(int32_t hPlace, int bReuse, const cCommandDef& cmd,
                                 const cMessageShow& show) {
-    const auto found = m_mMessage.find(hPlace);
-    if (found != m_mMessage.end() && bReuse) {
+    auto place = MessageAt(hPlace);
+    if (place != m_lMessage.end() && bReuse) {
         // The same size: set up again in place, painted into the surface it has.
-        cMessageWindow& old = *found->second;
         cMessageWindow window = CommandWindow(cmd, show, 1);
-        window.m_lpSurface = old.m_lpSurface;
-        window.m_lpLoadEntry = old.m_lpLoadEntry;
-        old.m_lpSurface = nullptr;
+        window.m_lpSurface = place->m_lpSurface;
+        window.m_lpLoadEntry = place->m_lpLoadEntry;
         window.Paint(window.m_lpSurface);
-        old = std::move(window);
+        *place = std::move(window);
         return hPlace;
     }
-    auto place = m_lMessage.end();
-    if (found != m_mMessage.end()) {
-        found->second->ReleaseSurface();
-        place = EraseMessage(found->second);
+    if (place != m_lMessage.end()) {
+        place->ReleaseSurface();
+        place = EraseMessage(place);
     }
     const auto it = m_lMessage.insert(place, CommandWindow(cmd, show, 0));
     const int32_t h = NewHandle();
-    m_mMessage[h] = it;
+    m_mMessage[h] = &*it;
     return h;
 }
 
 void cPlayScene::RemoveMessage(int32_t hWindow) {
-    const auto found = m_mMessage.find(hWindow);
-    if (found == m_mMessage.end()) return;
-    found->second->ReleaseSurface();
-    EraseMessage(found->second);
+    const auto it = MessageAt(hWindow);
+    if (it == m_lMessage.end()) return;
+    it->ReleaseSurface();
+    EraseMessage(it);
 }
 
 std::list<cMessageWindow>::iterator cPlayScene::EraseMessage(std::list<cMessageWindow>::iterator it) {
-    std::erase_if(m_mMessage, [it](const auto& entry) { return entry.second == it; });
+    const cMessageWindow* lpWindow = &*it;
+    std::erase_if(m_mMessage, [lpWindow](const auto& entry) { return entry.second == lpWindow; });
     return m_lMessage.erase(it);
 }
 
@@ -140,74 +147,81 @@ void cPlayScene::RemoveMessageWindows() {
     ReleaseMessageSurfaces();
 }
 
-int32_t cPlayScene::FindPicture(int32_t nId) {
+bool cPlayScene::PictureAt(int32_t hPicture, cPictureAt* lpAt) {
+    const auto found = m_mPicture.find(hPicture);
+    if (found == m_mPicture.end()) return false;
+    auto surface = g_PictureSurfaces.begin();
+    auto load = g_PictureLoads.begin();
     for (auto it = m_lPicture.begin(); it != m_lPicture.end(); ++it) {
-        if (!it->m_nStored1 || it->m_nStored2 != nId) continue;
-        for (const auto& [h, entry] : m_mPicture)
-            if (entry.picture == it) return h;
+        if (surface == g_PictureSurfaces.end() || load == g_PictureLoads.end()) break;
+        if (&*it == found->second) {
+            *lpAt = {it, surface, load};
+            return true;
+        }
+        ++surface;
+        ++load;
+    }
+    m_mPicture.erase(found);
+    return false;
+}
+
+cPlayScene::cPictureAt cPlayScene::ErasePicture(const cPictureAt& at) {
+    const auto& [picture, surface, load] = at;
+    const cPictureInstance* lpPicture = &*picture;
+    std::erase_if(m_mPicture, [lpPicture](const auto& entry) { return entry.second == lpPicture; });
+    DDReleaseSurface(&*surface);
+    return {m_lPicture.erase(picture), g_PictureSurfaces.erase(surface), g_PictureLoads.erase(load)};
+}
+
+int32_t cPlayScene::FindPicture(int32_t nId) {
+    for (const cPictureInstance& p : m_lPicture) {
+        if (!p.m_nStored1 || p.m_nStored2 != nId) continue;
+        for (const auto& [h, lpPicture] : m_mPicture)
+            if (lpPicture == &p) return h;
     }
     return 0;
 }
 
 int32_t cPlayScene::LoadPicture(int32_t hPlace, const std::string& strFile, int bSystemMemory, int32_t* w,
                                 int32_t* h) {
-    // Pictures made in step keep the three lists parallel; one without a handle does
-    // not exist (ClearPictures drops them all).
-    auto picturePlace = m_lPicture.end();
-    auto surfacePlace = g_PictureSurfaces.end();
-    auto loadPlace = g_PictureLoads.end();
-    if (const auto found = m_mPicture.find(hPlace); found != m_mPicture.end()) {
-        cPictureEntry entry = found->second;
-        m_mPicture.erase(found);
-        DDReleaseSurface(&*entry.surface);
-        surfacePlace = g_PictureSurfaces.erase(entry.surface);
-        loadPlace = g_PictureLoads.erase(entry.load);
-        picturePlace = m_lPicture.erase(entry.picture);
-    }
-    cPictureEntry entry;
-    entry.load = g_PictureLoads.insert(loadPlace, BitmapLoadRecord(strFile, bSystemMemory, 0, 0));
-    entry.surface = g_PictureSurfaces.insert(surfacePlace, DDSURFACEDATA{});
-    const DDLOADDATA& d = *entry.load;
-    if (DDCreateSurfaceFromFile(&*entry.surface, d.szFileName, d.bColorKey, g_nBpp, d.bSystemMemory,
-                                d.nMemoryType, FALSE, nullptr, 0, 0, FALSE) != 0) {
-        DDReleaseSurface(&*entry.surface);
-        g_PictureSurfaces.erase(entry.surface);
-        g_PictureLoads.erase(entry.load);
+    // The picture, its surface and its load record are made and taken out together,
+    // so the three lists stay parallel.
+    cPictureAt place{m_lPicture.end(), g_PictureSurfaces.end(), g_PictureLoads.end()};
+    cPictureAt old;
+    if (PictureAt(hPlace, &old)) place = ErasePicture(old);
+    auto& [picturePlace, surfacePlace, loadPlace] = place;
+    const auto load = g_PictureLoads.insert(loadPlace, BitmapLoadRecord(strFile, bSystemMemory, 0, 0));
+    const auto surface = g_PictureSurfaces.insert(surfacePlace, DDSURFACEDATA{});
+    if (DDCreateSurfaceFromFile(&*surface, load->szFileName, load->bColorKey, g_nBpp, load->bSystemMemory,
+                                load->nMemoryType, FALSE, nullptr, 0, 0, FALSE) != 0) {
+        DDReleaseSurface(&*surface);
+        g_PictureSurfaces.erase(surface);
+        g_PictureLoads.erase(load);
         return 0;
     }
-    *w = entry.surface->nWidth;
-    *h = entry.surface->nHeight;
-    // Shown from ShowPicture on; until then it has no frames to draw.
-    entry.picture =
+    *w = surface->nWidth;
+    *h = surface->nHeight;
+    // Shown from ShowPicture on; until then on no layer that is drawn.
+    const auto picture =
         m_lPicture.insert(picturePlace, cPictureInstance(0, 0, 0, 0, 0, 100, -1, 0, 0, 0, 0, 0, 0));
     const int32_t hPicture = NewHandle();
-    m_mPicture[hPicture] = entry;
+    m_mPicture[hPicture] = &*picture;
     return hPicture;
 }
 
 void cPlayScene::ShowPicture(int32_t hPicture, const cPictureShow& show) {
-    const auto found = m_mPicture.find(hPicture);
-    if (found == m_mPicture.end()) return;
+    cPictureAt at;
+    if (!PictureAt(hPicture, &at)) return;
     // The command's arguments by meaning: parameter 6 the layer, parameter 11 the
     // screen fixing, the stop-game switch counts frozen frames, the ID switch and ID.
-    *found->second.picture =
+    *std::get<0>(at) =
         cPictureInstance(show.nPicture, show.x, show.y, show.w, show.h, show.nScale, show.nParam6, show.nMode,
                          show.nFrames, show.bStop, show.nParam11, show.bHasId, show.nId);
 }
 
 void cPlayScene::RemovePicture(int32_t hPicture) {
-    ErasePicture(hPicture);
-}
-
-void cPlayScene::ErasePicture(int32_t hPicture) {
-    const auto found = m_mPicture.find(hPicture);
-    if (found == m_mPicture.end()) return;
-    const cPictureEntry entry = found->second;
-    m_mPicture.erase(found);
-    DDReleaseSurface(&*entry.surface);
-    g_PictureSurfaces.erase(entry.surface);
-    g_PictureLoads.erase(entry.load);
-    m_lPicture.erase(entry.picture);
+    cPictureAt at;
+    if (PictureAt(hPicture, &at)) ErasePicture(at);
 }
 
 void cPlayScene::DropPictureHandles() {

@@ -280,6 +280,16 @@ TEST(PlayDisplayObjects, WindowHandlesOutliveTheirNeighboursAndReplacementsKeepT
     s.RemoveMessage(hNew);
     EXPECT_EQ(MessageIds(s), (std::vector<int32_t>{3}));
     EXPECT_EQ(Off_Msg.size(), 1u);
+
+    // A window taken out of the list directly (as a wait does with its own): its
+    // handle names nothing, the others are untouched.
+    const int32_t hGone = s.ShowMessage(0, 0, MessageCommand(4, "C"), show);
+    s.m_lMessage.back().ReleaseSurface();
+    s.m_lMessage.pop_back();
+    s.RemoveMessage(hGone);
+    EXPECT_EQ(s.MessageFits(hGone, MessageCommand(4, "C")), 0);
+    EXPECT_EQ(MessageIds(s), (std::vector<int32_t>{3}));
+    EXPECT_EQ(s.FindMessage(3), h3);
 }
 
 TEST(PlayDisplayObjects, PicturesKeepTheirSurfacesInStepThroughReplacementsAndFailures) {
