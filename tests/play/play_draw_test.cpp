@@ -32,7 +32,6 @@ constexpr uint32_t kGrey = 0x808080;  // palette entry 16, the colour of an empt
 class cDrawScene : public cPlayScene {
 public:
     using cPlayScene::Draw;
-    using cPlayScene::RemoveMessageWindows;
     void RequestSound(int n) override { m_vSounds.push_back(n); }
     int RequestBgm(int, int) override { return 1; }
     std::vector<int> m_vSounds;
@@ -47,8 +46,6 @@ class cDrawRig {
 public:
     explicit cDrawRig(const cGraphicsMode& mode) : session(mode, kW, kH) {}
     ~cDrawRig() {
-        scene.ClearPictures();
-        scene.RemoveMessageWindows();
         g_Stage.m_vBackground.clear();
         g_SystemData.m_vecStatusItem.clear();
         g_SystemData.m_bPauseHideStage = 0;
