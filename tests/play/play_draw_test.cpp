@@ -9,6 +9,7 @@
 #include "content/stage_file.h"
 #include "frontend/progress_state.h"
 #include "frontend/system_data.h"
+#include "graphics/font.h"
 #include "graphics/library_core.h"
 #include "objects/database_tables.h"
 #include "objects/graphic_ref.h"
@@ -20,6 +21,7 @@
 #include "tests/objects/session_table.h"
 #include "tests/play/play_scene_fixture.h"
 #include "shell/frame_timing.h"
+#include "shell/win_main.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -492,4 +494,46 @@ TEST(PlayHud, TheWarningSoundPlaysOnlyInAdvancingFramesWithinTheWarningTime) {
         r.scene.DrawTime(&BackBuffer, c.bAdvance);
         EXPECT_EQ(r.scene.m_vSounds, c.bSound ? std::vector<int>{13} : std::vector<int>{});
     }
+}
+
+// The caption in a font of 16-dot cells: text 26 "AAAA" (from x 288) for a file played
+// directly, text 25 "AAAAAAAAAA" (from x 240) for a test play, none otherwise.
+TEST(PlayHud, TheCaptionOfADirectlyPlayedFileWinsOverTheTestPlays) {
+    const char* const kGothic = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";
+    struct Case {
+        int32_t bDirect, bEditor, bCaption;
+        int nFirstX;  // -1: nothing drawn
+    };
+    const Case kCases[] = {{1, 1, 1, 288}, {0, 1, 1, 240}, {0, 0, 1, -1}, {1, 1, 0, -1}};
+    const std::vector<std::string> savedTexts = g_SystemData.m_vecText;
+    const int32_t savedDirect = g_bDirectPlay, savedEditor = g_bFromEditor;
+    g_SystemData.m_vecText.assign(27, "");
+    g_SystemData.m_vecText[25] = "AAAAAAAAAA";
+    g_SystemData.m_vecText[26] = "AAAA";
+    for (const cGraphicsMode& mode : kBothBackEnds) {
+        cDrawRig r(mode);
+        ASSERT_TRUE(r.Load());
+        ASSERT_TRUE(g_Font[1].Create(kGothic, 0, 16, 16, 16, kBlue, nullptr, 2, kBlack, nullptr, 0));
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(std::string(mode.pszName) + " " +
+                         std::to_string(c.bDirect * 100 + c.bEditor * 10 + c.bCaption));
+            g_bDirectPlay = c.bDirect;
+            g_bFromEditor = c.bEditor;
+            r.scene.Draw(1, 1, 0, c.bCaption);
+            int nFirstX = -1;
+            for (int y = 456; y < 472 && nFirstX < 0; ++y) {
+                const std::vector<uint32_t> row = cDrawingSession::Row(0, y, kW);
+                for (int x = 0; x < kW; ++x)
+                    if (row[x] == kColours[kBlue] && (nFirstX < 0 || x < nFirstX)) nFirstX = x;
+            }
+            if (c.nFirstX < 0)
+                EXPECT_EQ(nFirstX, -1);
+            else
+                EXPECT_TRUE(nFirstX >= c.nFirstX && nFirstX < c.nFirstX + 16) << nFirstX;
+        }
+        g_Font[1].Release();
+    }
+    g_bDirectPlay = savedDirect;
+    g_bFromEditor = savedEditor;
+    g_SystemData.m_vecText = savedTexts;
 }
