@@ -9,6 +9,7 @@
 #include "content/stage_file.h"
 #include "frontend/progress_state.h"
 #include "frontend/system_data.h"
+#include "graphics/device_restore.h"
 #include "graphics/font.h"
 #include "graphics/library_core.h"
 #include "objects/database_tables.h"
@@ -536,4 +537,42 @@ TEST(PlayHud, TheCaptionOfADirectlyPlayedFileWinsOverTheTestPlays) {
     g_bDirectPlay = savedDirect;
     g_bFromEditor = savedEditor;
     g_SystemData.m_vecText = savedTexts;
+}
+
+// The display lost every surface: the library's come back through its restore, the
+// scene's pictures with their bitmaps, and a message window is painted again when next
+// drawn.
+TEST(PlayDisplayObjects, PicturesAndWindowsComeBackAfterTheDisplayLostThem) {
+    const char* const kGothic = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";
+    for (int bRestore : {1, 0}) {
+        SCOPED_TRACE(bRestore ? "restored" : "not restored");
+        cDrawRig r(kAllModes[7]);
+        ASSERT_TRUE(r.Load());
+        ASSERT_TRUE(g_Font[1].Create(kGothic, 0, 16, 16, 16, kBlue, nullptr, 2, kBlack, nullptr, 0));
+        r.AddPicture(0, 96, 96);
+        cMessageShow show;
+        show.bPrevOpen = 1;  // no opening
+        r.scene.ShowMessage(0, 0, MessageCommand(1, "W"), show);
+        const cMessageWindow& w = r.scene.m_lMessage.front();
+        ASSERT_NE(w.m_lpSurface, nullptr);
+        // The window's box: (320 - 9, 240 - 9), 18 x 18.
+        auto windowHasText = [] {
+            for (int y = 231; y < 249; ++y)
+                for (uint32_t c : cDrawingSession::Row(311, y, 18))
+                    if (c == kColours[kBlue]) return true;
+            return false;
+        };
+        r.scene.Draw(1, 1, 0, 0);
+        ASSERT_TRUE(windowHasText());
+
+        g_lpDD->LoseSurfacesForTests();
+        ASSERT_TRUE(DDRestore());
+        if (bRestore) {
+            EXPECT_TRUE(cPlayScene::RestorePlaySurfaces());
+        }
+        r.scene.Draw(1, 1, 0, 0);
+        EXPECT_EQ(r.At(105, 105) == kColours[kBlue], bRestore == 1);
+        EXPECT_EQ(windowHasText(), bRestore == 1);
+        g_Font[1].Release();
+    }
 }
