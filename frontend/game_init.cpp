@@ -120,11 +120,13 @@ void RealizePalette() {
 }
 
 // The frame step under DirectDraw: when the primary was lost, the library's surfaces
-// and fonts come back, then the number strips. 0 when a picture could not be reloaded.
+// and fonts come back, then the play scene's own surfaces, then the number strips. 0
+// when a picture could not be reloaded.
 int RestoreDirectDraw() {
     if (lpDTCon || !PrimarySD.lpDDS || !PrimarySD.lpDDS->lpDDSurface) return 1;
     if (PrimarySD.lpDDS->lpDDSurface->IsLost() != DDERR_SURFACELOST) return 1;
     if (!DDRestore()) return 0;
+    if (!cPlayScene::RestorePlaySurfaces()) return 0;
     DDRestoreNumberSheets();
     return 1;
 }

@@ -6,8 +6,11 @@
 
 #include "content/command_def.h"
 #include "content/database.h"
+#include "graphics/library_core.h"
+#include "graphics/system_report.h"
 #include "objects/chara.h"
 #include "objects/play_services.h"
+#include "objects/project_switches.h"
 #include "objects/status_operators.h"
 #include "platform/message_queue.h"
 #include "shell/checked_access.h"
@@ -21,11 +24,15 @@ int32_t Param(const cCommandDef* lpCmd, int n) {
     return CheckedAt(lpCmd->m_vParam, n);
 }
 
-// A loaded picture goes to system memory when the graphics library keeps its video
-// memory for the screen. The library's video-memory switches and the free video
-// memory are not connected yet: until they are, pictures load as every surface does.
-int PictureInSystemMemory(int32_t) {
-    return 0;
+// A loaded picture goes to system memory only while DirectDraw runs: a scaled picture when
+// the back end does not stretch through video memory (the software stretch reads system
+// memory), any other when less than a fifth of the video memory is free.
+int PictureInSystemMemory(int32_t nScale) {
+    if (!lpDDCon) return 0;
+    if (nScale != 100 && !VideoStretchSetting()) return 1;
+    int nFree = 0, nTotal = 0;
+    DDGetVidMem(&nFree, &nTotal);
+    return nFree * 5 < nTotal ? 1 : 0;
 }
 
 }  // namespace

@@ -289,6 +289,8 @@ int cShot::HitsBlock() const {
 }
 
 void cShot::Draw(DDSURFACEDATA* lpDst, int bNoAdvance) {
+    // Shots and swords leave their sheet's transparent colour out, as every sprite does:
+    // copied whole, each showed a box of that colour around its picture.
     if (m_Shot.m_bHidden) return;
     const int32_t x = m_rcScreen[0], y = m_rcScreen[1];
     const bool bScaled = m_Shot.m_bySize > 1;
@@ -298,10 +300,9 @@ void cShot::Draw(DDSURFACEDATA* lpDst, int bNoAdvance) {
         const int32_t sy = (m_nGraphic % 30) * kShotCell;
         DDSURFACEDATA* lpSheet = SystemSurface(SelectSpriteSlot(kShotSheet + m_nDir, 0));
         if (!bScaled)
-            DDBltFast(lpDst, x, y, m_nWidth, m_nHeight, lpSheet, sx, sy, 0);
+            DDBltFast(lpDst, x, y, m_nWidth, m_nHeight, lpSheet, sx, sy, 1);
         else
-            DDBlt(lpDst, x, y, m_nWidth, m_nHeight, lpSheet, sx, sy, m_nBaseWidth, m_nBaseHeight,
-                  StretchesFromFirstCopy() ? 0 : 1);
+            DDBlt(lpDst, x, y, m_nWidth, m_nHeight, lpSheet, sx, sy, m_nBaseWidth, m_nBaseHeight, 1);
         return;
     }
     const int32_t nType = m_Shot.m_byTrajectory;
@@ -310,11 +311,11 @@ void cShot::Draw(DDSURFACEDATA* lpDst, int bNoAdvance) {
     const cSwordFrame& f = CheckedAt(type.m_vFrame, m_nSwordFrame);
     if (!bScaled) {
         DDBltFast(lpDst, x, y, m_nWidth, m_nHeight, &CheckedAt(g_SwordSurfaces, nType * 4 + m_nDir),
-                  f.m_nSrcX, f.m_nSrcY, 0);
+                  f.m_nSrcX, f.m_nSrcY, 1);
     } else {
         const int32_t nSlot = nType * 4 + (StretchesFromFirstCopy() ? 0 : 2) + m_nDir;
         DDBlt(lpDst, x, y, m_nWidth, m_nHeight, &CheckedAt(g_SwordSurfaces, nSlot), f.m_nSrcX, f.m_nSrcY,
-              m_nBaseWidth, m_nBaseHeight, 0);
+              m_nBaseWidth, m_nBaseHeight, 1);
     }
 }
 

@@ -155,7 +155,10 @@ void cMessageWindow::ExpandText(std::string& text) {
 void cMessageWindow::MeasureText(int* lpWidth, int* lpHeight, const std::string& text) {
     Font& font = g_Font[1];
     int size[2] = {0, 0};
-    if (font.m_nFontCache && font.m_lpFastFont_Half && font.m_lpFastFont_FullAdd) {
+    // A font with a pitch draws each character in a cell of its own, glyph sheets or
+    // not: measured by its extent the window was narrower than the text ("HELLO"
+    // showed as "HEL"), so the window is measured by cells as the font draws.
+    if (font.m_nPitch != 0 || (font.m_nFontCache && font.m_lpFastFont_Half && font.m_lpFastFont_FullAdd)) {
         font.MeasureTextByCount(size, text.c_str());
     } else if (font.m_hFont) {
         // A measuring context of the font layer: the game thread has no window context.

@@ -124,6 +124,7 @@ void cPlayScene::ClearPictures() {
     DDReleaseSurfaceList(g_PictureSurfaces);
     g_PictureSurfaces.clear();
     g_PictureLoads.clear();
+    DropPictureHandles();
 }
 
 void cPlayScene::ReleaseMessageSurfaces() {

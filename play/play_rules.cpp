@@ -35,6 +35,9 @@ cChara* cPlayScene::FindCharaById(int32_t nId) {
 
 cPlayScene::~cPlayScene() {
     DDReleaseSurface(&m_SightWork);
+    // The windows' and pictures' surfaces go with them.
+    cPlayScene::RemoveMessageWindows();
+    cPlayScene::ClearPictures();
     if (g_lpPlayScene == this) g_lpPlayScene = nullptr;
     if (g_lpBlockConditionSource == this) g_lpBlockConditionSource = nullptr;
 }

@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <list>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "objects/play_services.h"
@@ -15,6 +17,11 @@
 #include "objects/item_object.h"
 #include "objects/shot.h"
 #include "objects/stage_chara.h"
+#include "play/colour_effect.h"
+#include "play/effect_instance.h"
+#include "play/message_window.h"
+#include "play/picture_instance.h"
+#include "play/screen_effect_instance.h"
 #include "shell/scene_manager.h"
 
 class cChara;
@@ -282,7 +289,7 @@ protected:
     virtual void ChooseSeed();
     virtual void PlaceHeroes();
     virtual void PlaceStageObjects() {}
-    virtual void ClearDisplayObjects() {}
+    virtual void ClearDisplayObjects();
     virtual void FireStartFlows() {}
     // Replay playback, and a file played directly by a launch from the editor.
     virtual int IsReplayPlayback();
@@ -293,7 +300,7 @@ protected:
     // The scene manager's previous scene was the play scene (next stage, restart).
     virtual int PreviousSceneWasPlay();
     // The session's parts that belong to the replays, rankings and message windows.
-    virtual void RemoveMessageWindows() {}
+    virtual void RemoveMessageWindows();
     virtual void ClearReplays();
     virtual void LoadRanking() {}
     // The scene manager's and the replays' parts of the menus: the replay save keys
@@ -323,7 +330,7 @@ protected:
 
     // Filled by drawing a frame (play/play_draw.cpp): the frame, frozen or not, with
     // its caption and HUD switches.
-    virtual void Draw(int bFull, int bFrozen, int bAdvance, int bCaption) {}
+    virtual void Draw(int bFull, int bFrozen, int bAdvance, int bCaption);
 
     // Filled by the stage end and spawning (play/stage_end.cpp, play/spawning.cpp):
     // the stage clear; the defeat of a character (1 the stage was cleared, other
@@ -393,6 +400,56 @@ private:
     // ==== Hits, carriers and pick-ups ====
 
     // ==== Drawing a frame, the HUD, effects, message windows and pictures ====
+public:
+    // The display objects: message windows, effect animations and pictures in display
+    // order (element k of m_lPicture goes with element k of g_PictureSurfaces and
+    // g_PictureLoads), the running screen effect and the colour effect. Display state
+    // only: no play logic reads them.
+    std::list<cMessageWindow> m_lMessage;
+    std::list<cEffectInstance> m_lEffect;
+    std::list<cPictureInstance> m_lPicture;
+    cScreenEffectInstance m_ScreenEffect;
+    cColorEffect m_ColorEffect;
+
+    // The parts of a frame (play/play_draw.cpp, play/play_hud.cpp). DrawHero handles
+    // the end of the hero's death display (restart, next life, continue or game over),
+    // which may set the stage up again; DrawCharacter gives 1 when the character's
+    // death display has ended.
+    void DrawHero(int bFrozen);
+    int DrawCharacter(cChara* lpChara, int bFrozen);
+    void ScrollBackgrounds();
+    void DrawBackgrounds(DDSURFACEDATA* lpDst, int bFront);
+    void DrawBlocks(DDSURFACEDATA* lpDst, int nLayer);
+    void DrawPictures(DDSURFACEDATA* lpDst, int nLayer, int bFrozen);
+    void DrawHud(DDSURFACEDATA* lpDst);
+    void DrawTime(DDSURFACEDATA* lpDst, int bAdvance);
+    // The direct-play or test-play text at the bottom of the screen.
+    void DrawCaption(DDSURFACEDATA* lpDst);
+    // One frame of the running screen effect over the composed picture, and of the
+    // colour effect.
+    void RunScreenEffect(int bFrozen);
+    void DrawColorEffect(int bFrozen);
+    // The play scene's own surfaces again after the display lost them: the exclusive,
+    // sword and effect bitmaps, the pictures and the message windows (repainted).
+    static bool RestorePlaySurfaces();
+
+private:
+    // Handles of the windows and pictures on screen. A handle names its object by
+    // address and is looked up in the list at each use, so a handle whose object went
+    // (in whatever way) names nothing.
+    using cPictureAt = std::tuple<std::list<cPictureInstance>::iterator, std::list<DDSURFACEDATA>::iterator,
+                                  std::list<DDLOADDATA>::iterator>;
+    int32_t NewHandle();
+    std::list<cMessageWindow>::iterator MessageAt(int32_t hWindow);
+    // The picture of the handle with its surface and load record; false when none.
+    bool PictureAt(int32_t hPicture, cPictureAt* lpAt);
+    std::list<cMessageWindow>::iterator EraseMessage(std::list<cMessageWindow>::iterator it);
+    // Releases the picture's surface and takes the three entries out; the next ones.
+    cPictureAt ErasePicture(const cPictureAt& at);
+    void DropPictureHandles();
+    std::map<int32_t, const cMessageWindow*> m_mMessage;
+    std::map<int32_t, const cPictureInstance*> m_mPicture;
+    int32_t m_nLastHandle = 0;
 
     // ==== Spawning, the stage end, the display loops and the rankings ====
 

@@ -15,6 +15,7 @@
 #include "graphics/library_core.h"
 #include "graphics/palette.h"
 #include "graphics/strip_effects.h"
+#include "objects/graphic_ref.h"
 #include "play/play_graphics.h"
 #include "play/play_scene.h"
 #include "shell/checked_access.h"
@@ -143,6 +144,8 @@ void cPlayScene::Init() {
         LoadCharaExcGraphics();
         LoadSwordGraphics();
         LoadEffectGraphics();
+        // The mark sheet and the work surfaces the characters and the zoom draw through.
+        SelectSpriteSurfaces();
         ResetSession();
         TakeLife(g_Progress);
     } else if (!LoadSceneSurfaces(kBackgroundSlots, kBackgroundLayers)) {

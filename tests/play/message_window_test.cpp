@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "graphics/fill.h"
+#include "graphics/font.h"
 #include "objects/chara.h"
 #include "objects/project_switches.h"
 #include "play/message_window.h"
@@ -348,5 +349,34 @@ TEST(PictureInstance, DrawsUnderTheCameraOrFixedAndLivesItsFrames) {
         cPictureInstance counted(1, 0, 0, 4, 4, 100, 0, 2, 0, 1, 0, 0, 0);
         EXPECT_EQ(counted.Draw(&BackBuffer, &surface, 1), 1);
         DDReleaseSurface(&surface);
+    }
+}
+
+// "HELLO" in a font that lays its characters 16 dots apart, with and without glyph
+// sheets: the window is as wide as the font draws the text, so its last letter shows.
+TEST(MessageWindowDraw, ATextWindowIsAsWideAsItsFontDrawsTheText) {
+    const char* const kGothic = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";
+    for (const cGraphicsMode& mode : {kAllModes[2], kAllModes[7]}) {
+        for (int nCache : {0, 1}) {
+            SCOPED_TRACE(std::string(mode.pszName) + (nCache ? " sheets" : " no sheets"));
+            cDrawingSession session(mode, 640, 480);
+            ASSERT_TRUE(session.Started());
+            cRecordingPlayScene scene;
+            cSurfaceLists lists;
+            ASSERT_TRUE(g_Font[1].Create(kGothic, 0, 16, 16, 16, kRed, nullptr, 2, kBlue, nullptr, nCache));
+            const std::string text = "HELLO";
+            cMessageWindow w = Window(MESSAGE_TEXT, 7, 0, 1, 1, 0, 0, 0, &text);
+            EXPECT_EQ(w.m_nWidth, 5 * 16 + 2);
+            EXPECT_EQ(w.m_nHeight, 16 + 2);
+            w.m_nOffsetX = w.m_nOffsetY = 100;
+            ASSERT_EQ(w.Draw(&BackBuffer, 1, 0), 0);
+            bool bLastLetter = false;
+            for (int y = 100; y < 118; ++y)
+                for (uint32_t c : cDrawingSession::Row(165, y, 17))
+                    bLastLetter = bLastLetter || c == kColours[kRed];
+            EXPECT_TRUE(bLastLetter);
+            w.ReleaseSurface();
+            g_Font[1].Release();
+        }
     }
 }
