@@ -7,6 +7,7 @@
 #include "content/palette.h"
 #include "content/serial_record.h"
 #include "content/stage_data.h"
+#include "frontend/front_scene.h"
 #include "frontend/launcher_dialogs.h"
 #include "frontend/menu_cursor.h"
 #include "frontend/progress_state.h"
@@ -282,6 +283,9 @@ DDLOADDATA g_BitmapLoad[kSurfaceTableCount]{};
 static const bool s_bBitmapLoadFilled = (InitBitmapLoadTable(g_BitmapLoad), true);
 DDLOADDATA g_NumberSheetLoads[3]{};
 static const bool s_bNumberSheetLoadsFilled = (InitEmptyLoadRecords(g_NumberSheetLoads, 3), true);
+// The surface a front-end scene draws itself, with its load record.
+std::vector<DDSURFACEDATA> g_SceneSurfaces;
+std::vector<DDLOADDATA> g_SceneSurfaceLoads;
 FONTDATA g_FontTable[3] = {
     // ＭＳ ゴシック
     {"\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E", 0, 9, 10, 10, 241, 45, 1, 240, 50, 2},
