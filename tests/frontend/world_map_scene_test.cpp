@@ -219,7 +219,7 @@ TEST_P(WorldMapDrawing, ChipsEventsAndTheWalkerStandWhereTheViewPutsThem) {
         {11, 12, kRed},    // an event without a current entry shows its chip
         {10, 11, kWhite},  // a stage not cleared
         {10, 9, kBlack},   // a cleared stage
-        {11, 10, kWhite},  // the wall's icon
+        {11, 10, kBlack},  // the wall: its clear switch 0 is always on
         {10, 10, kGreen},  // the walker
         {-1, 5, kBlue},    // outside the map: the back colour
     };
