@@ -41,7 +41,7 @@
 
 namespace frontfix {
 
-inline std::vector<int> g_Sounds;
+inline std::vector<int> g_SoundRequests;
 inline std::vector<int> g_MusicSlots;
 inline std::vector<std::string> g_Boxes;
 inline int g_nOpenStageReply = 0;
@@ -75,12 +75,12 @@ protected:
     void SetUp() override {
         using namespace frontfix;
         ASSERT_NE(CreateMainWindowForTest("FrontSceneTest"), nullptr);
-        g_Sounds.clear();
+        g_SoundRequests.clear();
         g_MusicSlots.clear();
         g_Boxes.clear();
         g_nOpenStageReply = 0;
         g_nOpenStageRequests = 0;
-        MainWindowHooks().pfnPlaySe = [](int n) { g_Sounds.push_back(n); };
+        MainWindowHooks().pfnPlaySe = [](int n) { g_SoundRequests.push_back(n); };
         MainWindowHooks().pfnPlayBgm = [](int slot, LPARAM) { g_MusicSlots.push_back(slot); };
         MainWindowHooks().pfnNameEntry = [] { g_Option.m_strName = g_NameEntered; };
         MainWindowHooks().pfnOpenStage = [] {
@@ -193,7 +193,7 @@ protected:
     // The sounds requested since the last call.
     static std::vector<int> Sounds() {
         std::vector<int> out;
-        out.swap(frontfix::g_Sounds);
+        out.swap(frontfix::g_SoundRequests);
         return out;
     }
     static std::string ReportLogText() {
