@@ -28,6 +28,7 @@
 #include "frontend/user_options.h"
 #include "frontend/world_map.h"
 #include "graphics/fade.h"
+#include "graphics/font.h"
 #include "platform/message_box.h"
 #include "platform/message_queue.h"
 #include "shell/input_state.h"
@@ -141,6 +142,7 @@ protected:
 
     void TearDown() override {
         m_lpScene.reset();
+        for (Font& font : g_Font) font.Release();
         for (DDSURFACEDATA& sd : g_Surface) DDReleaseSurface(&sd);
         DDReleaseSurfaceVector(g_SceneSurfaces);
         g_SceneSurfaces.clear();

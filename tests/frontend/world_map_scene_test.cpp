@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "graphics/font.h"
 #include "tests/frontend/front_scene_fixture.h"
 
 namespace {
@@ -243,6 +244,35 @@ TEST_P(WorldMapDrawing, ChipsEventsAndTheWalkerStandWhereTheViewPutsThem) {
     const std::vector<uint32_t> corner = Picture();
     EXPECT_EQ(Pixel(corner, 5, 5), kColours[kBlue]);
     EXPECT_EQ(Pixel(corner, 8 * 32 + 5, 6 * 32 + 5), kColours[kRed]) << "cell (0, 0)";
+}
+
+TEST_P(WorldMapDrawing, LivesStandInABoxAtTheRightEdge) {
+    const char* const kGothic = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";  // ＭＳ ゴシック
+    constexpr int kFrame = 240;
+    g_Palette[kFrame] = PALETTEENTRY{255, 128, 0, 0};
+    g_ScreenPalette[kFrame] = g_Palette[kFrame];
+    ASSERT_EQ(g_Font[1].Create(kGothic, 0, 16, 16, 16, kWhite, nullptr, 1, kFrame, nullptr, 0), 1);
+    struct Case {
+        int lives, x, width;
+    };
+    for (const Case c : {Case{kUnlimitedLives, 589, 32}, Case{12345, 525, 96}, Case{7, 589, 32}}) {
+        SCOPED_TRACE(c.lives);
+        g_Progress.m_nLives = c.lives;
+        StartAt(10, 10);
+        ASSERT_TRUE(RunTo(1));
+        Frame();
+        const std::vector<uint32_t> p = Picture();
+        const uint32_t frame = 0xFF8000;
+        // The frame lies one dot around the box.
+        EXPECT_EQ(Pixel(p, c.x - 1, 26), frame);
+        EXPECT_NE(Pixel(p, c.x - 2, 26), frame);
+        EXPECT_EQ(Pixel(p, c.x + c.width, 26), frame);
+        EXPECT_NE(Pixel(p, c.x + c.width + 1, 26), frame);
+        EXPECT_EQ(Pixel(p, c.x + 4, 16), frame);
+        EXPECT_EQ(Pixel(p, c.x + 4, 37), frame);
+        EXPECT_EQ(Pixel(p, c.x + 4, 22), kColours[kGreen]) << "the lives icon";
+    }
+    g_Font[1].Release();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBackEnds, WorldMapDrawing, ::testing::Values(2, 7),
