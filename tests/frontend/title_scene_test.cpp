@@ -12,6 +12,7 @@
 #include "frontend/stage_select_scene.h"
 #include "frontend/world_map_menu_scene.h"
 #include "frontend/world_map_scene.h"
+#include "graphics/device_restore.h"
 #include "tests/frontend/front_scene_fixture.h"
 
 namespace {
@@ -245,5 +246,32 @@ TEST_P(TitlePictureMenu, RowsShowTheBandsOfTheirItems) {
 
 INSTANTIATE_TEST_SUITE_P(BothBackEnds, TitlePictureMenu, ::testing::Values(2, 7),
                          [](const auto& info) { return std::string(info.param == 2 ? "D3D32" : "DD32"); });
+
+}  // namespace
+
+namespace {
+
+TEST_P(TitlePictureMenu, PictureComesBackAfterTheDisplayLostItsMemory) {
+    WriteMenuPicture(64, 7);
+    // A title picture over the whole screen, so every dot is drawn each frame.
+    ASSERT_TRUE(frontfix::WriteSheet("bmp/Title.bmp", frontfix::CellSheet(20, 15, [](int c, int r) {
+                                         return (c + r) % 2 ? kWhite : kBlack;
+                                     })));
+    Start<cTitleScene>();
+    ASSERT_TRUE(RunTo(1));
+    Frame();
+    const std::vector<uint32_t> before = Picture();
+    if (Mode().bD3D) {
+        lpDevice->LoseForTests();
+        EXPECT_EQ(DDRestoreSurface(), 0);
+        lpDevice->AllowResetForTests();
+        ASSERT_EQ(DDRestoreSurface(), 1);
+    } else {
+        g_lpDD->LoseSurfacesForTests();
+        ASSERT_TRUE(DDRestore());
+    }
+    Frame();
+    EXPECT_TRUE(Picture() == before);
+}
 
 }  // namespace
