@@ -98,8 +98,7 @@ protected:
         ASSERT_TRUE(WriteSheet("bmp/Title.bmp", CellSheet(1, 1, plain(kWhite))));
         ASSERT_TRUE(WriteSheet("bmp/Window.bmp", CellSheet(1, 1, plain(kBlack))));
         ASSERT_TRUE(WriteSheet("bmp/Symbol.bmp", CellSheet(1, 1, plain(kBlack))));
-        // Accessory: every cell blue except the walker's and the cursor's rows, which are
-        // green, so a drawn sign shows where it went.
+        // Accessory: every sign green, so a drawn sign shows where it went.
         ASSERT_TRUE(WriteSheet("bmp/Accessory.bmp", CellSheet(4, 4, [](int, int) { return kGreen; })));
         // Chips: graphic g is red when even, blue when odd.
         ASSERT_TRUE(WriteSheet("bmp/WorldMapChip.bmp", CellSheet(5, 2, [](int c, int r) {

@@ -63,6 +63,52 @@ TEST_F(TitleScene, InitRunsOnceWithItsMusicAndTheFadeEndsInTheMenu) {
     EXPECT_TRUE(frontfix::g_MusicSlots.empty());
 }
 
+// A scene whose own set-up throws, as an allocation failure would.
+class cThrowingScene : public cFrontScene {
+public:
+    cThrowingScene() : cFrontScene(SCENE_TITLE, 3, 0, {}) {}
+    int m_nDrawn = 0;
+
+protected:
+    void InitScene() override { throw "out of words"; }
+    void RunState(int) override {}
+    void DrawScene() override { ++m_nDrawn; }
+};
+
+TEST_F(TitleScene, FrameSurvivesAFailedStartAndCloses) {
+    auto& scene = Start<cThrowingScene>();
+    Frame();
+    EXPECT_EQ(m_nCloses, 1) << "the thrown text closes the game";
+    EXPECT_EQ(scene.m_nState, 0);
+    EXPECT_EQ(scene.m_nDrawn, 1) << "the fade in still runs";
+    Frame();
+    EXPECT_EQ(m_nCloses, 1) << "Init runs once";
+
+    // A system bitmap that cannot be loaded closes the game too.
+    std::filesystem::remove("bmp/Title.bmp");
+    Start<cTitleScene>();
+    Frame();
+    EXPECT_EQ(m_nCloses, 2);
+    EXPECT_EQ(frontfix::g_Boxes.size(), 1u);
+}
+
+TEST_F(TitleScene, HeldDirectionRepeatsOnlyAfterTheDelayAndDecideActsOnce) {
+    g_InputStates[0].SetRepeat(18, 6);
+    Start<cTitleScene>();
+    ASSERT_TRUE(RunTo(1));
+    for (int i = 0; i < 17; ++i) Frame(kDirDown);
+    EXPECT_EQ(g_MenuCursor.m_pCur->nY, 1);
+    for (int i = 0; i < 6; ++i) Frame(kDirDown);
+    EXPECT_EQ(g_MenuCursor.m_pCur->nY, 2);
+    Frame();
+    g_MenuCursor.m_pCur->nY = 1;  // continue: a held decide must not also take a slot
+    Frame(0, kButtonDecide);
+    ASSERT_EQ(m_lpScene->m_nState, 2);
+    Sounds();
+    for (int i = 0; i < 5; ++i) Frame(0, kButtonDecide);
+    EXPECT_TRUE(Sounds().empty());
+}
+
 TEST_F(TitleScene, VisibleItemsAreTheEnabledRecordsAndTheCursorFindsTheLastChoice) {
     struct Case {
         std::vector<int> disabled;
