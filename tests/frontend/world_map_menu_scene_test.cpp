@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "graphics/font.h"
 #include "tests/frontend/front_scene_fixture.h"
 
 namespace {
@@ -119,6 +120,27 @@ TEST_F(WorldMapMenuScene, LeavesForTheMapOrAfterConfirmingForTheTitle) {
     for (int i = 0; i < 4 && g_SceneManager.m_nScene != SCENE_WORLDMAP; ++i) Frame();
     EXPECT_EQ(g_SceneManager.m_nScene, SCENE_WORLDMAP);
     EXPECT_EQ(g_SceneManager.m_nPrevScene, SCENE_MAPMENU);
+}
+
+TEST_F(WorldMapMenuScene, TotalLineIsCentredAndAbsentAtZero) {
+    const char* const kGothic = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";  // ＭＳ ゴシック
+    constexpr int kFrame = 240;
+    g_Palette[kFrame] = PALETTEENTRY{255, 128, 0, 0};
+    g_ScreenPalette[kFrame] = g_Palette[kFrame];
+    ASSERT_EQ(g_Font[1].Create(kGothic, 0, 16, 16, 16, kWhite, nullptr, 1, kFrame, nullptr, 0), 1);
+    // Seven characters of label and four digits: 176 dots centred on 320.
+    for (int total : {0, 1234}) {
+        SCOPED_TRACE(total);
+        g_Progress.m_nBestTotal = total;
+        Open();
+        Frame();
+        const std::vector<uint32_t> p = Picture();
+        const uint32_t expected = total ? 0xFF8000 : 0;
+        EXPECT_EQ(Pixel(p, 231, 266), expected);
+        EXPECT_EQ(Pixel(p, 232 + 176, 266), expected);
+        EXPECT_EQ(Pixel(p, 230, 266), 0u);
+        EXPECT_EQ(Pixel(p, 232 + 177, 266), 0u);
+    }
 }
 
 }  // namespace
