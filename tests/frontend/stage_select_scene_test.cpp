@@ -124,4 +124,31 @@ TEST_F(StageSelectScene, CancelGoesBackToTheTitle) {
     EXPECT_EQ(g_SceneManager.m_nPrevScene, SCENE_STAGESELECT);
 }
 
+class StageSelectDrawing : public cFrontSceneTest, public ::testing::WithParamInterface<int> {
+protected:
+    cGraphicsMode Mode() const override { return kAllModes[GetParam()]; }
+};
+
+TEST_P(StageSelectDrawing, ClearedRowsShowTheirSignAfterTheStageWord) {
+    g_SystemData.m_bAllStagesOpen = 1;
+    g_SystemData.m_nStageCount = 5;
+    g_Progress.m_vecChallenge.assign(5, cChallengeResult());
+    g_Progress.m_vecChallenge[0].m_bCleared = 1;
+    g_Progress.m_vecChallenge[2].m_bCleared = 1;
+    Start<cStageSelectScene>();
+    ASSERT_TRUE(RunTo(1));
+    Press(kDirDown);
+    const std::vector<uint32_t> p = Picture();
+    // The sign stands 32 x (characters of the stage word + 4) from the left: "ワールド" has four.
+    const bool signs[] = {true, false, true, false, false};
+    for (int row = 0; row < 5; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(Pixel(p, 256 + 5, 160 + 32 * row + 5) == kColours[kGreen], signs[row]);
+        EXPECT_EQ(Pixel(p, 32 + 5, 160 + 32 * row + 5) == kColours[kGreen], row == 1) << "the cursor";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothBackEnds, StageSelectDrawing, ::testing::Values(2, 7),
+                         [](const auto& info) { return std::string(info.param == 2 ? "D3D32" : "DD32"); });
+
 }  // namespace
