@@ -7,6 +7,7 @@
 
 #include "content/database.h"
 #include "content/serial_record.h"
+#include "frontend/front_scene.h"
 #include "frontend/music_requests.h"
 #include "frontend/launcher_dialogs.h"
 #include "frontend/user_options.h"
@@ -165,6 +166,7 @@ void InstallShellServices() {
     h.pfnSaveReplay = SaveReplayService;
     h.pfnOpenReplay = OpenReplayService;
     RegisterPlayScene();
+    RegisterFrontScenes();
     cGameStartHooks& s = GameStartHooks();
     s.pfnInitGame = InitGame;
     s.pfnUnInitGame = UnInitGame;

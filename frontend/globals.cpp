@@ -7,6 +7,7 @@
 #include "content/palette.h"
 #include "content/serial_record.h"
 #include "content/stage_data.h"
+#include "frontend/front_scene.h"
 #include "frontend/launcher_dialogs.h"
 #include "frontend/menu_cursor.h"
 #include "frontend/progress_state.h"
