@@ -24,6 +24,7 @@ public:
     using cPlayScene::CollideCarriers;
     using cPlayScene::FollowCarrier;
     using cPlayScene::IsBlockedByCarrier;
+    using cPlayScene::IsEmbeddedInCarriers;
     using cPlayScene::PickUpItems;
     using cPlayScene::ResolveHits;
 
