@@ -8,6 +8,7 @@
 #include "content/palette.h"
 #include "content/palette_refs.h"
 #include "frontend/system_data.h"
+#include "shell/input_state.h"
 #include "tests/play/object_rig.h"
 
 TEST(ObjectHits, ShotsHitInTheSelectedStepsAndCharactersInEveryStep) {
@@ -319,4 +320,30 @@ TEST(CheckHeroHp, EmptiedCharactersAreRemovedOrShowTheirDefeat) {
         EXPECT_EQ(rig.scene.Count("RequestSound 9"), bShow);
         g_SystemData.m_bShowDefeat = nSaved;
     }
+}
+
+TEST(ObjectHits, AnEnemysContactInAPlayedFrameEndsTheHerosLifeUndrawn) {
+    cObjectRig rig;
+    g_InputStates.assign(1, cInputState{});
+    rig.scene.SetStage(0, 1);
+    cHero& hero = rig.scene.m_vPlayer.at(0);
+    hero.m_bFloat = 1;
+    hero.m_nHp = 3;
+    hero.m_dX = rig.scene.m_ScrollX.m_dPos + 320;
+    hero.m_dY = rig.scene.m_ScrollY.m_dPos + 240;
+    hero.ConfineX();
+    hero.ConfineY();
+    rig.scene.m_lpHero = &hero;
+    rig.scene.m_nState = 2;
+    const int32_t nEnemyGroup = hero.m_nPassValue == 2 ? 3 : 2;
+    cStageChara& enemy = rig.Chara(900, nEnemyGroup, hero.m_dX - 24, hero.m_dY - 24, 64, 64);
+    enemy.m_bFloat = 1;
+    enemy.m_Def.m_nPower = 5;
+    const int nDraws = rig.scene.m_nDraws;
+    rig.scene.RunFrame();
+    EXPECT_EQ(hero.m_nHp, 0);
+    EXPECT_EQ(hero.m_bDying, 1);
+    EXPECT_EQ(rig.scene.Count("RequestSound 8"), 1);
+    EXPECT_EQ(rig.scene.m_nDraws, nDraws) << "the frame ends undrawn";
+    g_InputStates.clear();
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <string>
 #include <utility>
@@ -142,6 +143,7 @@ struct cObjectRig {
         c.m_nSide = nSide;
         c.m_nPassValue = nGroup;
         c.m_bActive = c.m_bOnScreen = 1;
+        c.m_nLife = INT_MAX;
         c.m_nHp = 10;
         c.m_Def.m_nMaxHp = 10;
         PlaceRect(c, x, y, w, h);
