@@ -23,11 +23,10 @@ bool ItemStillListed(const cItemObject* lpItem, int32_t nId) {
 int cPlayScene::PickUpItems(cHero& hero) {
     // An item's commands may add or remove items: the walk goes over the items as
     // they were, each looked up again once an effect has run.
-    std::vector<std::pair<cItemObject*, int32_t>>& walk = m_vItemWalk;
-    walk.clear();
-    for (cItemObject& item : g_ItemList) walk.emplace_back(&item, item.m_nId);
+    m_vItemWalk.clear();
+    for (cItemObject& item : g_ItemList) m_vItemWalk.push_back({&item, item.m_nId});
     bool bChanged = false;
-    for (auto [lpItem, nId] : walk) {
+    for (const auto [lpItem, nId] : m_vItemWalk) {
         if (bChanged && !ItemStillListed(lpItem, nId)) continue;
         cItemObject& item = *lpItem;
         const int nKind = item.m_Def.m_byPickup;

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <list>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "objects/play_services.h"
@@ -431,15 +430,15 @@ private:
     // The flyer's and the walker's collision with the block characters.
     int CollideCarriersFlying(cChara& chara);
     int CollideCarriersWalking(cChara& chara);
-    // The walker's contact with a block character over a side edge of its upper half
-    // or of its rectangle.
+    // A pinched walker goes under the first block character over its upper half, with
+    // the up flag (bUpFlag) when that one moves down.
     void PutUnderFirstCarrier(cChara& chara, const cHitRect& rcUpper, int bUpFlag);
     // Snapshots of the group lists the hit passes walk, kept to reuse their storage.
     std::vector<cWalkEntry<cShot>> m_vShotWalk;
     std::vector<cWalkEntry<cChara>> m_vCharaWalk;
     std::vector<cWalkEntry<cChara>> m_vCharaWalk2;
     std::vector<int32_t> m_vIdWalk;
-    std::vector<std::pair<cItemObject*, int32_t>> m_vItemWalk;
+    std::vector<cWalkEntry<cItemObject>> m_vItemWalk;
 
     // ==== Drawing a frame, the HUD, effects, message windows and pictures ====
 
