@@ -253,28 +253,39 @@ TEST(ObjectHits, AShotsItemGoesToTheHeroAndItsResultEndsThePass) {
 }
 
 TEST(ObjectHits, ObjectsFreedByAnItemsCommandsAreNeverUsed) {
-    cShotItem palette;
-    cObjectRig rig;
-    rig.Chara(10, 2, 100, 100);
-    rig.Chara(11, 2, 104, 104);
-    cShot& s = rig.Shot(50, 1, 102, 102, 0);
-    s.m_Shot.m_byItemMode = 1;
-    rig.Shot(51, 1, 103, 103, 3);
-    // The item's commands take every shot of group 1 away and erase the second
-    // character, as the vanish command and a death would.
-    rig.scene.m_fnItem = [&rig] {
-        rig.scene.m_vShotGroup[1].clear();
-        rig.scene.m_lShot.clear();
-        for (cStageChara& c : g_CharaList)
-            if (c.m_nId == 11) {
-                rig.scene.EraseCharacter(c);
-                break;
-            }
+    struct Case {
+        bool bFreeShots, bEraseSecond;
     };
-    EXPECT_EQ(rig.scene.ResolveHits(), 0);
-    EXPECT_EQ(rig.scene.Count("Item 0"), 1);
-    EXPECT_EQ(g_CharaList.size(), 1u);
-    EXPECT_EQ(rig.scene.Fired(11, 7), 0);
+    for (const Case& k : {Case{true, false}, Case{false, true}, Case{true, true}}) {
+        SCOPED_TRACE(testing::Message() << k.bFreeShots << k.bEraseSecond);
+        cShotItem palette;
+        cObjectRig rig;
+        rig.Chara(10, 2, 100, 100);
+        rig.Chara(11, 2, 104, 104);
+        cShot& s = rig.Shot(50, 1, 102, 102, 1);
+        s.m_Shot.m_byItemMode = 1;
+        s.m_Shot.m_bVanishOnHit = 1;  // it would go on to the second character
+        rig.Shot(51, 1, 300, 300, 3);
+        // The item's commands take every shot of group 1 away, or erase the second
+        // character, as the vanish command and a death would.
+        rig.scene.m_fnItem = [&rig, k] {
+            if (k.bFreeShots) {
+                rig.scene.m_vShotGroup[1].clear();
+                rig.scene.m_lShot.clear();
+            }
+            if (k.bEraseSecond)
+                for (cStageChara& c : g_CharaList)
+                    if (c.m_nId == 11) {
+                        rig.scene.EraseCharacter(c);
+                        break;
+                    }
+        };
+        EXPECT_EQ(rig.scene.ResolveHits(), 0);
+        EXPECT_EQ(rig.scene.Count("Item 0"), 1);
+        EXPECT_EQ(rig.scene.Fired(11, 7), 0);
+        EXPECT_EQ(g_CharaList.size(), k.bEraseSecond ? 1u : 2u);
+        EXPECT_EQ(rig.HasShot(50), !k.bFreeShots);
+    }
 }
 
 TEST(ObjectHits, DefeatObjectLeavesTheHeroAndTheDyingAlone) {
