@@ -358,3 +358,23 @@ TEST(ObjectHits, AnEnemysContactInAPlayedFrameEndsTheHerosLifeUndrawn) {
     EXPECT_EQ(rig.scene.m_nDraws, nDraws) << "the frame ends undrawn";
     g_InputStates.clear();
 }
+
+TEST(CheckHeroHp, ACharacterErasedByAnotherDefeatIsSkipped) {
+    cObjectRig rig;
+    const int32_t nSaved = g_SystemData.m_bShowDefeat;
+    g_SystemData.m_bShowDefeat = 0;
+    for (int32_t id : {10, 11, 12}) rig.Chara(id, 2, 100, 100).m_nHp = 0;
+    rig.scene.m_fnDefeat = [&rig] {
+        for (cStageChara& c : g_CharaList)
+            if (c.m_nId == 11) {
+                rig.scene.EraseCharacter(c);
+                break;
+            }
+    };
+    EXPECT_EQ(rig.scene.CheckHeroHp(), 0);
+    EXPECT_EQ(rig.scene.Count("OnDefeat 10"), 1);
+    EXPECT_EQ(rig.scene.Count("OnDefeat 11"), 0);
+    EXPECT_EQ(rig.scene.Count("OnDefeat 12"), 1);
+    EXPECT_TRUE(g_CharaList.empty());
+    g_SystemData.m_bShowDefeat = nSaved;
+}

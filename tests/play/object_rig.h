@@ -3,7 +3,7 @@
 // tests of hits, carriers and pick-ups. It erases characters for real, defeats them
 // through DefeatObject as the stage end does, records the sounds, the item effects and
 // each trigger with the id of the character that fired it, and can run a test's own
-// code inside an item effect (the commands an item may run).
+// code inside an item effect or a defeat (the commands they may run).
 #pragma once
 
 #include <algorithm>
@@ -39,6 +39,7 @@ public:
     }
     int OnDefeat(cStageChara& chara) override {
         m_vCalls.push_back("OnDefeat " + std::to_string(chara.m_nId));
+        if (m_fnDefeat) m_fnDefeat();
         return DefeatObject(&chara);
     }
     // Items the tests hand out carry graphic 77; a character's own empty carried item
@@ -60,6 +61,7 @@ public:
 
     std::vector<std::pair<int32_t, int>> m_vFired;
     std::function<void()> m_fnItem;
+    std::function<void()> m_fnDefeat;  // run by every defeat, as death flows would
     int m_nItemResult = 0;
 };
 
