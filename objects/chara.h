@@ -29,8 +29,10 @@ struct DDSURFACEDATA;
 constexpr int kLockLetters = 27;  // entry 0 stays clear
 constexpr int kCharaVars = 9;
 
+// One attacker's own hit interval, kept by its object id: a new object at a freed
+// attacker's address is never held off by it.
 struct HITBY {
-    cChara* lpAttacker = nullptr;
+    int32_t nAttackerId = 0;
     int32_t nTimer = 0;
 };
 
@@ -167,10 +169,10 @@ public:
     void StartHpGauge(int32_t nDelta);
     void StartSpGauge(int32_t nDelta);
     void StartHitCooldown();
-    void AddHitCooldown(cChara* lpAttacker);
+    void AddHitCooldown(int32_t nAttackerId);
     void TickHitCooldown();
     bool IsHitCooldown() const;
-    bool IsHitBlockedBy(const cChara* lpAttacker) const;
+    bool IsHitBlockedBy(int32_t nAttackerId) const;
     int TakeDamageFromChara(cChara* lpAttacker);
     int TakeDamageFromShot(cShot* lpShot);
     int Defeat();
@@ -243,4 +245,3 @@ constexpr size_t kMaxExpandedCommands = 65536;
 // The input state of a controlling player: nPlayer's for a player character
 // (side 0), player 1's otherwise.
 cInputState* ControllingInput(const cGameObject& object);
-

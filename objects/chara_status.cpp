@@ -76,10 +76,10 @@ void cChara::StartHitCooldown() {
                      (m_nSide == 0 ? g_Stage.m_nHeroSideHitGuard : g_Stage.m_nOtherSideHitGuard);
 }
 
-void cChara::AddHitCooldown(cChara* lpAttacker) {
+void cChara::AddHitCooldown(int32_t nAttackerId) {
     StartHitCooldown();
     const int32_t nInterval = m_nSide == 0 ? g_Stage.m_nHeroSideHitInterval : g_Stage.m_nOtherSideHitInterval;
-    m_lstHitBy.push_back({lpAttacker, g_Stage.m_nStepsPerFrame * nInterval});
+    m_lstHitBy.push_back({nAttackerId, g_Stage.m_nStepsPerFrame * nInterval});
 }
 
 void cChara::TickHitCooldown() {
@@ -91,10 +91,10 @@ bool cChara::IsHitCooldown() const {
     return m_nHitCooldown > 0;
 }
 
-bool cChara::IsHitBlockedBy(const cChara* lpAttacker) const {
+bool cChara::IsHitBlockedBy(int32_t nAttackerId) const {
     if (IsHitCooldown()) return true;
     return std::any_of(m_lstHitBy.begin(), m_lstHitBy.end(),
-                       [lpAttacker](const HITBY& h) { return h.lpAttacker == lpAttacker; });
+                       [nAttackerId](const HITBY& h) { return h.nAttackerId == nAttackerId; });
 }
 
 namespace {

@@ -369,12 +369,12 @@ int cHero::RunFlows(int bDeathOnly) {
     return m_nHp <= 0 ? 1 : 0;
 }
 
-int cHero::IsNotTouching(const cGameObject* lpObject) const {
-    return std::find(m_lTouching.begin(), m_lTouching.end(), lpObject) == m_lTouching.end() ? 1 : 0;
+int cHero::IsNotTouching(int32_t nId) const {
+    return std::find(m_lTouching.begin(), m_lTouching.end(), nId) == m_lTouching.end() ? 1 : 0;
 }
 
-void cHero::ForgetTouching(const cGameObject* lpObject) {
-    m_lTouching.remove(lpObject);
+void cHero::ForgetTouching(int32_t nId) {
+    m_lTouching.remove(nId);
 }
 
 int cHero::RunCommands(std::vector<cCommandDef>& commands) {

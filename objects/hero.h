@@ -56,8 +56,9 @@ public:
 
     void LatchState() { m_nPrevFootCell = m_nFootCell; }
     void RememberFacing() { m_nPrevDir = m_nDir; }
-    int IsNotTouching(const cGameObject* lpObject) const;
-    void ForgetTouching(const cGameObject* lpObject);
+    // The items the hero touches, by object id.
+    int IsNotTouching(int32_t nId) const;
+    void ForgetTouching(int32_t nId);
 
     // Runs an item's command list on the hero: 0, 1 (stage cleared) or 2 (the hero died).
     int RunCommands(std::vector<cCommandDef>& commands);
@@ -73,7 +74,7 @@ public:
     double m_dSlideBase = 0;
     int32_t m_bJumpDone = 0;
     int32_t m_nPrevDir = 0;
-    std::list<const cGameObject*> m_lTouching;
+    std::list<int32_t> m_lTouching;
     int32_t m_nFootKind = 0;
     double m_dFootValue = 0;
     int32_t m_nFootTimer = 0;

@@ -343,12 +343,12 @@ protected:
     // Filled by the hits, carriers and pick-ups (play/object_hits.cpp,
     // play/carriers.cpp, play/pickups.cpp). IsBlockedByCarrier: whether a character
     // other than the object occupies its rectangle.
-    virtual int CheckHeroHp() { return 0; }
-    virtual void FollowCarrier(cChara&) {}
-    virtual int CollideCarriers(cChara&) { return 0; }
-    virtual int ResolveHits() { return 0; }
-    virtual int PickUpItems(cHero&) { return 0; }
-    virtual int IsBlockedByCarrier(cChara&) { return 0; }
+    virtual int CheckHeroHp();
+    virtual void FollowCarrier(cChara& chara);
+    virtual int CollideCarriers(cChara& chara);
+    virtual int ResolveHits();
+    virtual int PickUpItems(cHero& hero);
+    virtual int IsBlockedByCarrier(cChara& object);
 
     // A hero found no floor for eight frames: its falling flags are set. The hero's
     // second flag belongs to the hero object, which overrides this.
@@ -398,6 +398,54 @@ private:
     // ==== The replays in the frame, the stage-clear state and the logic state ====
 
     // ==== Hits, carriers and pick-ups ====
+public:
+    // 2 for a player-side object (the hero) without calling anything, 0 for one
+    // already dying, else the result of its Defeat (0, 1 stage cleared, 2 hero dies).
+    int DefeatObject(cChara* lpObject);
+    // Settles one axis of a flyer again against the block characters (bVertical 0:
+    // the left and right edges, 1: the top and bottom edges).
+    void ReresolveCarriers(cChara& chara, int bVertical);
+    // 1 when the recorded carrier overlaps the 5-dot strip under the character's feet.
+    int IsOnCarrier(cChara& chara);
+    // The first block character in list order over that strip, or null.
+    cStageChara* FindCarrierBelow(cChara& chara);
+    // 1 when each corner of the character's rectangle, or the matching corner of rc,
+    // lies in some block character (the bottom corners one dot above the bottom).
+    int IsEmbeddedInCarriers(cChara& chara, const cHitRect& rc);
+    // 1 when the object's rectangle overlaps a block character whose id is neither the
+    // object's nor nExcludeId; a flyer passing through blocks gives 0.
+    int OverlapsCarrier(const cChara& object, int32_t nExcludeId);
+    // The same test for a rectangle in place of the object's own.
+    int OverlapsCarrierRect(const cChara& object, const cHitRect& rc, int32_t nExcludeId);
+
+private:
+    // A pointer met in a walk over a group list, with the id it had then.
+    template <class T>
+    struct cWalkEntry {
+        T* lpObject;
+        int32_t nId;
+    };
+    // The hit passes (play/object_hits.cpp); each gives 0 or the result that ends
+    // ResolveHits.
+    int HitShotsOnCharas();
+    int HitShotGroupOnCharas(int nShotGroup, int nCharaGroup);
+    int HitCharasOnCharas();
+    int HitCharaGroups(int nGroupA, int nGroupB);
+    void HitShotsOnShots();
+    // A shot unlinked from its group list and destroyed.
+    void RemoveShot(std::list<cShot*>& group, cShot* lpShot);
+    // The flyer's and the walker's collision with the block characters.
+    int CollideCarriersFlying(cChara& chara);
+    int CollideCarriersWalking(cChara& chara);
+    // A pinched walker goes under the first block character over its upper half, with
+    // the up flag (bUpFlag) when that one moves down.
+    void PutUnderFirstCarrier(cChara& chara, const cHitRect& rcUpper, int bUpFlag);
+    // Snapshots of the group lists the hit passes walk, kept to reuse their storage.
+    std::vector<cWalkEntry<cShot>> m_vShotWalk;
+    std::vector<cWalkEntry<cChara>> m_vCharaWalk;
+    std::vector<cWalkEntry<cChara>> m_vCharaWalk2;
+    std::vector<int32_t> m_vIdWalk;
+    std::vector<cWalkEntry<cItemObject>> m_vItemWalk;
 
     // ==== Drawing a frame, the HUD, effects, message windows and pictures ====
 public:

@@ -83,31 +83,33 @@ TEST(CharaHitGuard, GuardTimesAndPerAttackerIntervalsCountDownInSteps) {
     g_Stage.m_nHeroSideHitInterval = 5;
     g_Stage.m_nOtherSideHitInterval = 2;
     cChara a, b, hero, other;
+    a.m_nId = 11;
+    b.m_nId = 12;
     hero.m_nSide = 0;
     other.m_nSide = 1;
 
-    hero.AddHitCooldown(&a);
+    hero.AddHitCooldown(a.m_nId);
     EXPECT_EQ(hero.m_nHitCooldown, 6);
     ASSERT_EQ(hero.m_lstHitBy.size(), 1u);
     EXPECT_EQ(hero.m_lstHitBy.front().nTimer, 10);
 
     // A guard time of 0 never blocks, but the attacker's interval still does.
-    other.AddHitCooldown(&a);
+    other.AddHitCooldown(a.m_nId);
     EXPECT_FALSE(other.IsHitCooldown());
-    EXPECT_TRUE(other.IsHitBlockedBy(&a));
-    EXPECT_FALSE(other.IsHitBlockedBy(&b));
+    EXPECT_TRUE(other.IsHitBlockedBy(a.m_nId));
+    EXPECT_FALSE(other.IsHitBlockedBy(b.m_nId));
     for (int i = 0; i < 3; ++i) other.TickHitCooldown();
-    EXPECT_TRUE(other.IsHitBlockedBy(&a));  // 2 frames of 2 steps
+    EXPECT_TRUE(other.IsHitBlockedBy(a.m_nId));  // 2 frames of 2 steps
     other.TickHitCooldown();
-    EXPECT_FALSE(other.IsHitBlockedBy(&a));
+    EXPECT_FALSE(other.IsHitBlockedBy(a.m_nId));
     EXPECT_TRUE(other.m_lstHitBy.empty());
     EXPECT_EQ(other.m_nHitCooldown, 0);
 
     for (int i = 0; i < 5; ++i) hero.TickHitCooldown();
-    EXPECT_TRUE(hero.IsHitBlockedBy(&b));  // the guard blocks everyone
+    EXPECT_TRUE(hero.IsHitBlockedBy(b.m_nId));  // the guard blocks everyone
     hero.TickHitCooldown();
-    EXPECT_FALSE(hero.IsHitBlockedBy(&b));
-    EXPECT_TRUE(hero.IsHitBlockedBy(&a));
+    EXPECT_FALSE(hero.IsHitBlockedBy(b.m_nId));
+    EXPECT_TRUE(hero.IsHitBlockedBy(a.m_nId));
     g_Stage.m_nHeroSideHitGuard = g_Stage.m_nOtherSideHitGuard = 0;
     g_Stage.m_nHeroSideHitInterval = g_Stage.m_nOtherSideHitInterval = 30;
 }

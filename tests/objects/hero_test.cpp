@@ -353,12 +353,11 @@ TEST(HeroCommands, ItemListsReportDeathAndClearTheQueueOnlyOnOtherCommands) {
 TEST(HeroCommands, TouchingListAndPickupPopup) {
     HeroStage s;
     cHero& h = s.Place();
-    cGameObject a, b;
-    h.m_lTouching = {&a, &b, &a};
-    EXPECT_EQ(h.IsNotTouching(&a), 0);
-    h.ForgetTouching(&a);
-    EXPECT_EQ(h.IsNotTouching(&a), 1);
-    EXPECT_EQ(h.IsNotTouching(&b), 0);
+    h.m_lTouching = {7, 9, 7};
+    EXPECT_EQ(h.IsNotTouching(7), 0);
+    h.ForgetTouching(7);
+    EXPECT_EQ(h.IsNotTouching(7), 1);
+    EXPECT_EQ(h.IsNotTouching(9), 0);
     h.ShowPickupPopup(4, 10, 20);
     EXPECT_EQ(s.scene.m_vCalls.back(), "AddPicturePopup 4 10 20 1");
 }
