@@ -43,6 +43,8 @@ public:
     }
     void SceneLoadRanking() { cPlayScene::LoadRanking(); }
     void Clear() { OnStageClear(); }
+    int Defeat(cStageChara& c) { return OnDefeat(c); }
+    void RequestUserSound(int n) override { m_vCalls.push_back("RequestUserSound " + std::to_string(n)); }
     int Count(const std::string& call) const {
         return static_cast<int>(std::count(m_vCalls.begin(), m_vCalls.end(), call));
     }
@@ -339,4 +341,61 @@ TEST(StageEnd, NoRankIsTakenInAPlayStartedByTheEditor) {
     EXPECT_EQ(scene.m_vResult[0], 500);
     EXPECT_EQ(scene.m_bNewRecord, 0);
     EXPECT_EQ(scene.m_vNewRank, std::vector<int32_t>(5, -1));
+}
+
+TEST(StageEnd, ADefeatRunsTheDeathOnceAndAClearFromItEndsTheStage) {
+    struct Case {
+        const char* what;
+        int32_t bDying, nEndRequest;
+        int nResult, nScoreAfter, nState;
+    };
+    const Case kCases[] = {
+        {"a plain defeat", 0, 0, 0, 150, 2},
+        {"already dying: no second death", 1, 0, 0, 100, 2},
+        {"its death flows clear the stage", 0, 1, 1, 150, 4},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        cEndWorld world;
+        cPlayableStage stage;
+        cEndScene scene;
+        g_Progress.m_nScore = 100;
+        cCharaDef def;
+        def.m_nScore = 50;
+        cStageChara chara;
+        chara.InitFromPlacement(1, &def, nullptr, 48, 48, 0);
+        chara.m_bDying = c.bDying;
+        scene.m_nEndRequest = c.nEndRequest;
+        scene.m_nState = 2;
+        EXPECT_EQ(scene.Defeat(chara), c.nResult);
+        if (c.nResult != 1) {
+            EXPECT_EQ(chara.m_bDying, 1);
+        }
+        EXPECT_EQ(g_Progress.m_nScore, c.nScoreAfter);
+        EXPECT_EQ(scene.m_nState, c.nState);
+        EXPECT_EQ(scene.Count("RequestSound 14"), c.nState == 4 ? 1 : 0);
+    }
+}
+
+TEST(StageEnd, AnItemActsOnlyWhenActiveAndTakeable) {
+    struct Case {
+        const char* what;
+        int32_t bActive;
+        uint8_t byPickup;
+        int nSounds;
+    };
+    const Case kCases[] = {{"taken", 1, 0, 1}, {"not set up", 0, 0, 0}, {"inert", 1, 2, 0}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        cPlayableStage stage;
+        cEndScene scene;
+        cHero hero;
+        hero.m_nHp = 10;
+        cItemObject item;
+        item.m_Def.m_nSound = 5;
+        item.m_Def.m_byPickup = c.byPickup;
+        item.m_bActive = c.bActive;
+        EXPECT_EQ(scene.cPlayScene::ApplyItemEffect(item, hero), 0);
+        EXPECT_EQ(scene.Count("RequestUserSound 5"), c.nSounds);
+    }
 }
