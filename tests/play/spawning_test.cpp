@@ -12,6 +12,7 @@
 
 #include "content/ed_shot.h"
 #include "content/item_def.h"
+#include "frontend/progress_state.h"
 #include "frontend/system_data.h"
 #include "shell/report_log.h"
 #include "tests/play/play_scene_fixture.h"
@@ -23,6 +24,8 @@ namespace {
 class cSpawnScene : public cTestPlayScene {
 public:
     void ScenePlaceStageObjects() { cPlayScene::PlaceStageObjects(); }
+    void SceneFireStartFlows() { cPlayScene::FireStartFlows(); }
+    void EraseCharacter(cChara& c) override { cPlayScene::EraseCharacter(c); }
     int SceneBlockOverlap(const cChara& c) { return cPlayScene::BlockOverlap(c); }
     void Change(double x, double y, int nMode, const cBlockDef& block) {
         cEdShot shot;
@@ -192,4 +195,28 @@ TEST(Spawning, ABlockPlacedOnTheHeroSparesItACrush) {
               7);  // placed all the same
     EXPECT_EQ(hero.m_nCrushGrace, 2);
     EXPECT_EQ(scene.SceneBlockOverlap(hero), 1);
+}
+
+TEST(Spawning, StartFlowsLeaveNoCharacterWithoutHpOrVanished) {
+    cPlayableStage stage;
+    cSpawnScene scene;
+    ASSERT_TRUE(scene.PrepareStageMap());
+    const int32_t nScore = g_Progress.m_nScore;
+    g_Progress.m_nScore = 0;
+    cCharaDef def;
+    def.m_nScore = 50;
+    const int32_t kHp[] = {5, 0, 5, 7};
+    for (int i = 0; i < 4; ++i) {
+        g_CharaList.emplace_back();
+        g_CharaList.back().InitFromPlacement(i, &def, nullptr, 48, 48, 0);
+        g_CharaList.back().m_nHp = kHp[i];
+    }
+    std::next(g_CharaList.begin(), 2)->m_bVanish = 1;
+    scene.SceneFireStartFlows();
+    std::vector<int32_t> ids;
+    for (const cStageChara& c : g_CharaList) ids.push_back(c.m_nId);
+    EXPECT_EQ(ids, (std::vector<int32_t>{0, 3}));
+    EXPECT_EQ(g_Progress.m_nScore, 50);  // only the defeated one scores
+    g_Progress.m_nScore = nScore;
+    g_CharaList.clear();
 }
