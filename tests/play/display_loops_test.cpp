@@ -25,6 +25,12 @@ class cLoopScene : public cTestPlayScene {
 public:
     void SceneEffectWait() { cPlayScene::RunEffectWaitLoop(true); }
     void SceneRankingDisplay() { cPlayScene::RunRankingDisplay(); }
+    // Drawn on the loop's thread: its id is kept for the WM_QUIT of a close.
+    void Draw(int bFull, int bFrozen, int bAdvance, int bCaption) override {
+        cTestPlayScene::Draw(bFull, bFrozen, bAdvance, bCaption);
+        m_dwLoopThread = GetCurrentThreadId();
+    }
+    std::atomic<DWORD> m_dwLoopThread{0};
 };
 
 // An active window, one input state, and the keys let go afterwards.
@@ -42,16 +48,17 @@ struct cLoopWorld {
     int32_t m_bActive;
 };
 
-// Asks the thread to quit after nMs, as the main window's close does (unless the loop
-// ended before). With a long delay it only bounds a test that should end by itself.
+// After nMs (unless the loop ended before) does what the main window's close does
+// during a display: the scene's quit request and WM_QUIT to the loop's thread. With a
+// long delay it only bounds a test that should end by itself.
 class cLateQuit {
 public:
-    cLateQuit(cThread& thread, cPlayScene* lpScene, int nMs = 30)
-        : m_Thread([this, &thread, lpScene, nMs] {
+    cLateQuit(cLoopScene& scene, int nMs = 30)
+        : m_Thread([this, &scene, nMs] {
               for (int i = 0; i < nMs && !m_bDone; ++i) Sleep(1);
               if (m_bDone) return;
-              if (lpScene) lpScene->RequestQuit();
-              while (!PostThreadMessageA(thread.ThreadId(), WM_QUIT, 0, 0) && thread.IsHeld()) Sleep(1);
+              scene.RequestQuit();
+              if (const DWORD id = scene.m_dwLoopThread) PostThreadMessageA(id, WM_QUIT, 0, 0);
           }) {}
     ~cLateQuit() {
         m_bDone = true;
@@ -87,7 +94,7 @@ TEST(DisplayLoops, AKeyWaitEndsOnTheDecideKeyPressedDuringIt) {
         scene.SetWait(c.nKind, 1, 0, 1);  // no lock-out frames
         KeyboardKeyEvent(kScancodeZ, true, false);
         {
-            cLateQuit bound(thPause, nullptr, 5000);
+            cLateQuit bound(scene, 5000);
             scene.SceneEffectWait();
         }
         ASSERT_FALSE(scene.m_vCalls.empty());
@@ -110,7 +117,7 @@ TEST(DisplayLoops, AQuitRequestEndsAWaitWithoutAKey) {
         scene.SetWait(1, 1, 0, 1);  // waits for a key nobody presses
         const DWORD dwStart = timeGetTime();
         {
-            cLateQuit quit(thPause, &scene);
+            cLateQuit quit(scene);
             scene.SceneEffectWait();
         }
         EXPECT_LT(timeGetTime() - dwStart, 1500u);
@@ -132,7 +139,7 @@ TEST(DisplayLoops, TheRankingBoardSwitchesItsGenreAndEndsOnDecide) {
         cLoopScene scene;
         KeyboardKeyEvent(kScancodeV, true, false);
         {
-            cLateQuit quit(thRanking, nullptr);
+            cLateQuit quit(scene);
             scene.SceneRankingDisplay();
         }
         EXPECT_EQ(g_Progress.m_nGenre, 3);  // 1, then one switch: the held key counts once
@@ -144,7 +151,7 @@ TEST(DisplayLoops, TheRankingBoardSwitchesItsGenreAndEndsOnDecide) {
         g_InputStates.assign(1, cInputState{});  // no button latched from before
         KeyboardKeyEvent(kScancodeZ, true, false);
         {
-            cLateQuit bound(thRanking, nullptr, 5000);
+            cLateQuit bound(scene, 5000);
             scene.SceneRankingDisplay();
         }
         EXPECT_EQ(scene.m_vCalls.back(), "RequestSound 1");
