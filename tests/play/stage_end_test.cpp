@@ -399,3 +399,40 @@ TEST(StageEnd, AnItemActsOnlyWhenActiveAndTakeable) {
         EXPECT_EQ(scene.Count("RequestUserSound 5"), c.nSounds);
     }
 }
+
+TEST(StageEnd, TheClearResultIsLeftOnceItsBannerHasSlidIn) {
+    struct Case {
+        const char* what;
+        int32_t bBanner, bAuto;
+        int nLeavingFrame;
+        int nDecideSounds;
+    };
+    const Case kCases[] = {
+        {"the banner slides in for 50 frames", 1, 0, 51, 1},
+        {"without the banner, on the second frame", 0, 0, 2, 1},
+        {"automatic advance, without a key", 1, 1, 51, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        cEndWorld world;
+        cPlayableStage stage;
+        g_Stage.m_bClearBanner = c.bBanner;
+        g_Stage.m_bAutoClear = c.bAuto;
+        g_SceneManager.m_nTitleChoice = 4;  // replay playback: the play scene again
+        cEndScene scene;
+        scene.m_nState = 4;
+        scene.m_nSubState = 0;
+        int nFrame = 0;
+        while (scene.m_nState == 4 && nFrame < 100) {
+            cInputState& in = g_InputStates[0];
+            in.m_wButton = c.bAuto ? 0 : 1;  // decide pressed anew every frame
+            in.m_bButtonLatch = 0;
+            scene.RunFrame();
+            ++nFrame;
+        }
+        EXPECT_EQ(nFrame, c.nLeavingFrame);
+        EXPECT_EQ(scene.m_nState, 7);
+        EXPECT_EQ(scene.Count("RequestSound 1"), c.nDecideSounds);
+        EXPECT_EQ(scene.m_vCalls.back(), "SetNextScene 4");
+    }
+}
