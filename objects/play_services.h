@@ -7,6 +7,7 @@
 // reach the running stage.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <list>
 #include <string>
@@ -245,7 +246,7 @@ public:
     int32_t m_nEndRequest = 0;  // 1 the stage ends as cleared, 2 the hero dies
     int32_t m_bListMessageOpen = 0;
     int32_t m_bCheckStatus = 0;
-    int32_t m_bQuit = 0;
+    std::atomic<int32_t> m_bQuit{0};
     int32_t m_nStep = 0;  // 1..N within the frame
     int32_t m_nTime = 0;  // seconds left
     int32_t m_bNoTimeLimit = 0;

@@ -288,9 +288,9 @@ protected:
     virtual void ReloadReplay();
     virtual void ChooseSeed();
     virtual void PlaceHeroes();
-    virtual void PlaceStageObjects() {}
+    virtual void PlaceStageObjects();
     virtual void ClearDisplayObjects();
-    virtual void FireStartFlows() {}
+    virtual void FireStartFlows();
     // Replay playback, and a file played directly by a launch from the editor.
     virtual int IsReplayPlayback();
     virtual int IsEditorDirectPlay();
@@ -302,7 +302,7 @@ protected:
     // The session's parts that belong to the replays, rankings and message windows.
     virtual void RemoveMessageWindows();
     virtual void ClearReplays();
-    virtual void LoadRanking() {}
+    virtual void LoadRanking();
     // The scene manager's and the replays' parts of the menus: the replay save keys
     // (1 when a save was made), the menu cursor sound, the scene to go to (title on
     // quit, world map on giving up, any scene), the played file opened again after a
@@ -336,9 +336,9 @@ protected:
     // the stage clear; the defeat of a character (1 the stage was cleared, other
     // non-zero values end the frame); whether a block just placed by a summon overlaps
     // the hero (it is not crushed then).
-    virtual void OnStageClear() {}
-    virtual int OnDefeat(cStageChara&) { return 0; }
-    virtual int BlockOverlap(const cChara&) { return 0; }
+    virtual void OnStageClear();
+    virtual int OnDefeat(cStageChara& chara);
+    virtual int BlockOverlap(const cChara& hero);
 
     // Filled by the hits, carriers and pick-ups (play/object_hits.cpp,
     // play/carriers.cpp, play/pickups.cpp). IsBlockedByCarrier: whether a character
@@ -500,6 +500,53 @@ private:
     int32_t m_nLastHandle = 0;
 
     // ==== Spawning, the stage end, the display loops and the rankings ====
+public:
+    // Spawning (play/spawning.cpp). The placed characters of one placement (a clone
+    // per clone count, each carrying a copy of lpItem when given) and the item of one
+    // item placement at stage cell (nCol, nRow); what lies outside the stage is
+    // dropped and takes no serial.
+    void SpawnCharacters(std::list<cStageChara>& list, int nCol, int nRow, int32_t* lpSerial,
+                         const cCharaDef& placement, const cItemObject* lpItem);
+    void SpawnItems(std::list<cItemObject>& list, int nCol, int nRow, int32_t* lpSerial,
+                    const cItemDef& placement);
+    // Marks every hero and active character that the new block of map cell (nCol, nRow)
+    // stops and overlaps (their crush grace: a block just placed spares them a crush).
+    // Blocks have no switch that refuses such a cell, so the answer is always 0.
+    int CheckHeroInCell(int32_t nCell, int nCol, int nRow, const cBlockDef& block);
+
+    // The stage end (play/stage_end.cpp). The run's totals and extra lives (each shown
+    // on the pause thread); the next stage file of a course (1, out filled) or none
+    // (0, out empty); the scene the clear result leads to (4 play, 3 stage select, 1
+    // world map, 0 title); the ranking entry of a new record with its board.
+    void CheckExtraLife();
+    int NextStageFileName(std::string& out, int nStage);
+    int IsFinalStage(int nStage);
+    int GoToNextStage();
+    void EnterRanking();
+
+    // State 4 (play/stage_clear.cpp): the clear banner and the result, left by the
+    // decide button (or at once with the stage's automatic advance) for the next scene.
+    void StageClear();
+
+    // The display loops (play/display_loops.cpp), thread procedures taking the scene:
+    // the timed wait of m_Wait on the pause thread and the ranking board on the
+    // ranking thread. Both end on WM_QUIT and on the scene's quit request.
+    static unsigned EffectWaitLoop(void* lpScene);
+    static unsigned RankingDisplayLoop(void* lpScene);
+
+protected:
+    // The parts of the stage end that reach outside the scene: the extra-life window
+    // shown and removed around its wait, the ranking board's display thread, the
+    // name-entry dialog (editing m_strPlayerName), and the next stage's load.
+    virtual void ShowExtraLifeWindow() {}
+    virtual void RemoveExtraLifeWindow() {}
+    virtual void RunRankingDisplay();
+    virtual void RunNameEntry();
+    virtual int LoadNextStage(const std::string& strName);
+
+private:
+    // The toggle number of the block summon whose cells m_vChangedCells lists.
+    int32_t m_nChangedCellsToggle = -1;
 
     // ==== The game start's reopening of the played file ====
 };

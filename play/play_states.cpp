@@ -66,7 +66,7 @@ const cPlayScene::StateFn cPlayScene::s_pfnState[kPlayStates] = {
     &cPlayScene::StartBanner,
     &cPlayScene::Play,
     &cPlayScene::PauseMenu,
-    nullptr,
+    &cPlayScene::StageClear,
     &cPlayScene::ContinueMenu,
     &cPlayScene::GameOver,
     &cPlayScene::FadeOut,

@@ -1,0 +1,163 @@
+// tests/play/display_loops_test.cpp
+// The display loops on their own threads: a timed wait draws its frames and ends, a
+// key wait ends on the decide key, a quit request or WM_QUIT ends any wait, and the
+// ranking board ends on the decide key and switches its genre.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "frontend/progress_state.h"
+#include "frontend/system_data.h"
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/message_queue.h"
+#include "shell/input_state.h"
+#include "shell/win_main.h"
+#include "tests/play/play_scene_fixture.h"
+
+namespace {
+
+constexpr int kScancodeZ = 29;  // decide
+constexpr int kScancodeV = 25;  // button 3: the genre switch
+
+class cLoopScene : public cTestPlayScene {
+public:
+    void SceneEffectWait() { cPlayScene::RunEffectWaitLoop(true); }
+    void SceneRankingDisplay() { cPlayScene::RunRankingDisplay(); }
+    // Drawn on the loop's thread: its id is kept for the WM_QUIT of a close.
+    void Draw(int bFull, int bFrozen, int bAdvance, int bCaption) override {
+        cTestPlayScene::Draw(bFull, bFrozen, bAdvance, bCaption);
+        m_dwLoopThread = GetCurrentThreadId();
+    }
+    std::atomic<DWORD> m_dwLoopThread{0};
+};
+
+// An active window, one input state, and the keys let go afterwards.
+struct cLoopWorld {
+    cLoopWorld() : m_bActive(g_bAppActive) {
+        g_bAppActive = 1;
+        g_InputStates.assign(1, cInputState{});
+    }
+    ~cLoopWorld() {
+        KeyboardKeyEvent(kScancodeZ, false, false);
+        KeyboardKeyEvent(kScancodeV, false, false);
+        g_InputStates.clear();
+        g_bAppActive = m_bActive;
+    }
+    int32_t m_bActive;
+};
+
+// After nMs (unless the loop ended before) does what the main window's close does
+// during a display: the scene's quit request and WM_QUIT to the loop's thread. With a
+// long delay it only bounds a test that should end by itself.
+class cLateQuit {
+public:
+    cLateQuit(cLoopScene& scene, int nMs = 30)
+        : m_Thread([this, &scene, nMs] {
+              for (int i = 0; i < nMs && !m_bDone; ++i) Sleep(1);
+              if (m_bDone) return;
+              scene.RequestQuit();
+              if (const DWORD id = scene.m_dwLoopThread) PostThreadMessageA(id, WM_QUIT, 0, 0);
+          }) {}
+    ~cLateQuit() {
+        m_bDone = true;
+        m_Thread.join();
+    }
+
+private:
+    std::atomic<bool> m_bDone{false};
+    std::thread m_Thread;
+};
+
+}  // namespace
+
+TEST(DisplayLoops, ATimedWaitDrawsItsFramesAndEnds) {
+    cLoopWorld world;
+    cLoopScene scene;
+    scene.SetWait(4, 0, 3, 0);
+    scene.SceneEffectWait();
+    EXPECT_EQ(scene.m_nDraws, 3);
+    EXPECT_EQ(scene.m_nLastDraw, 101);  // frozen, with the caption
+    EXPECT_FALSE(thPause.IsHeld());
+}
+
+TEST(DisplayLoops, AKeyWaitEndsOnTheDecideKeyPressedDuringIt) {
+    struct Case {
+        int nKind;
+        const char* lpSound;
+    };
+    for (const Case& c : {Case{1, "RequestSound 12"}, Case{2, "RequestSound 1"}}) {
+        SCOPED_TRACE(c.nKind);
+        cLoopWorld world;
+        cLoopScene scene;
+        scene.SetWait(c.nKind, 1, 0, 1);  // no lock-out frames
+        KeyboardKeyEvent(kScancodeZ, true, false);
+        {
+            cLateQuit bound(scene, 5000);
+            scene.SceneEffectWait();
+        }
+        ASSERT_FALSE(scene.m_vCalls.empty());
+        EXPECT_EQ(scene.m_vCalls.back(), c.lpSound);
+        EXPECT_EQ(scene.m_bSwallowKey, 1);
+    }
+}
+
+TEST(DisplayLoops, AQuitRequestEndsAWaitWithoutAKey) {
+    cLoopWorld world;
+    {
+        cLoopScene scene;
+        scene.RequestQuit();  // already asked: nothing is shown
+        scene.SetWait(4, 0, 30, 0);
+        scene.SceneEffectWait();
+        EXPECT_EQ(scene.m_nDraws, 0);
+    }
+    {
+        cLoopScene scene;
+        scene.SetWait(1, 1, 0, 1);  // waits for a key nobody presses
+        const DWORD dwStart = timeGetTime();
+        {
+            cLateQuit quit(scene);
+            scene.SceneEffectWait();
+        }
+        EXPECT_LT(timeGetTime() - dwStart, 1500u);
+        EXPECT_FALSE(thPause.IsHeld());
+    }
+}
+
+TEST(DisplayLoops, TheRankingBoardSwitchesItsGenreAndEndsOnDecide) {
+    cLoopWorld world;
+    const cSystemData savedSystem = g_SystemData;
+    const int32_t nSavedGenre = g_Progress.m_nGenre;
+    const int32_t nSavedMode = CurrentPlayMode();
+    CurrentPlayMode() = 1;
+    g_SystemData.m_vecRankingGenre.assign(4, cRankingModeRecord{});
+    g_SystemData.m_vecRankingGenre[1].m_bEnabled = 1;
+    g_SystemData.m_vecRankingGenre[1].m_vecGenre = {0, 1, 0, 1, 0};
+    g_Progress.m_nGenre = 0;  // made the first genre the mode records
+    {
+        cLoopScene scene;
+        KeyboardKeyEvent(kScancodeV, true, false);
+        {
+            cLateQuit quit(scene);
+            scene.SceneRankingDisplay();
+        }
+        EXPECT_EQ(g_Progress.m_nGenre, 3);  // 1, then one switch: the held key counts once
+        EXPECT_GE(scene.m_nDraws, 1);
+        KeyboardKeyEvent(kScancodeV, false, false);
+    }
+    {
+        cLoopScene scene;
+        g_InputStates.assign(1, cInputState{});  // no button latched from before
+        KeyboardKeyEvent(kScancodeZ, true, false);
+        {
+            cLateQuit bound(scene, 5000);
+            scene.SceneRankingDisplay();
+        }
+        EXPECT_EQ(scene.m_vCalls.back(), "RequestSound 1");
+        EXPECT_EQ(scene.m_nDraws, 0);
+    }
+    g_SystemData = savedSystem;
+    g_Progress.m_nGenre = nSavedGenre;
+    CurrentPlayMode() = nSavedMode;
+}
