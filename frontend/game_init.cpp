@@ -7,6 +7,7 @@
 
 #include "content/database.h"
 #include "content/serial_record.h"
+#include "frontend/file_requests.h"
 #include "frontend/music_requests.h"
 #include "frontend/launcher_dialogs.h"
 #include "frontend/user_options.h"
@@ -161,6 +162,7 @@ void InstallShellServices() {
     h.pfnStopMusic = StopMusicRequest;
     h.pfnSaveReplay = SaveReplayService;
     h.pfnOpenReplay = OpenReplayService;
+    InstallFileRequests();
     RegisterPlayScene();
     cGameStartHooks& s = GameStartHooks();
     s.pfnInitGame = InitGame;
