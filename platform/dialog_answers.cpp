@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <mutex>
@@ -61,6 +62,7 @@ bool QueueDialogAnswer(const std::string& raw) {
         a.strText = Utf8ToCp932(utf8);
         if (!utf8.empty() && a.strText.empty()) return Refuse(line, "the text has no CP932 form");
         if (a.kind == cAnswer::FILE && a.strText.empty()) return Refuse(line, "no path");
+        if (a.kind == cAnswer::FILE) std::replace(a.strText.begin(), a.strText.end(), '/', '\\');
     } else if (word == "key") {
         const std::string name = RestOf(line, word);
         a.kind = cAnswer::KEY;

@@ -7,7 +7,8 @@
 //   click ID        a click on the control ID (a button acts, others take the focus)
 //   dblclick ID     a double click on the list box ID's selected row
 //   select ID ROW   row ROW (from 0) of the list box ID chosen
-//   file PATH       PATH into a file dialog's name field, then OK
+//   file PATH       PATH into a file dialog's name field, then OK (as typed there:
+//                   relative to the folder the dialog shows, "/" read as "\")
 //   ok, cancel      the dialog's IDOK or IDCANCEL command
 // A dialog that finds none left runs on its real input; headless it ends as its
 // default button (window.h).

@@ -350,3 +350,24 @@ TEST(ListBoxKeys, ArrowsPagesHomeAndEndMoveTheSelectionAndKeepItInView) {
     EXPECT_EQ(msg.wParam, static_cast<WPARAM>(7 | (LBN_SELCHANGE << 16)));
     ResetWindowTable();
 }
+
+TEST(CursorWarp, TheCursorStaysInsideThePictureAndThePointerFollowsIt) {
+    static std::vector<std::pair<int, int>> s_Warps;
+    s_Warps.clear();
+    DisplayReset();
+    SetCursorWarpHook([](int x, int y) { s_Warps.emplace_back(x, y); });
+    const struct {
+        int x, y, wantX, wantY;
+    } kCases[] = {{100, 200, 100, 200}, {-5, 900, 0, 479}, {700, -1, 639, 0}};
+    for (const auto& c : kCases) {
+        SetCursorPos(c.x, c.y);
+        POINT pt{};
+        GetCursorPos(&pt);
+        EXPECT_EQ(pt.x, c.wantX);
+        EXPECT_EQ(pt.y, c.wantY);
+        ASSERT_FALSE(s_Warps.empty());
+        EXPECT_EQ(s_Warps.back(), (std::pair{c.wantX, c.wantY}));
+    }
+    SetCursorWarpHook(nullptr);
+    SetCursorPosForTests(0, 0);
+}
