@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "content/database.h"
@@ -18,11 +20,13 @@
 #include "frontend/replay_file.h"
 #include "frontend/system_data.h"
 #include "graphics/system_report.h"
+#include "platform/clock.h"
 #include "platform/dialog_answers.h"
 #include "platform/dialog_controls.h"
 #include "platform/dialog_drawing.h"
 #include "platform/display.h"
 #include "platform/message_box.h"
+#include "platform/message_queue.h"
 #include "platform/pixel_layout.h"
 #include "platform/window.h"
 #include "platform/window_events.h"
@@ -243,4 +247,30 @@ TEST_F(FileRequestsTest, In8BitDirectDrawPaletteEntry0IsBlackWhileAFileDialogIsO
         EXPECT_EQ(after.peGreen, 20);
         EXPECT_EQ(after.peBlue, 30);
     }
+}
+
+TEST_F(FileRequestsTest, AGameThreadRequestWaitsWhileTheWindowThreadRunsTheDialog) {
+    cStageData stage;
+    ASSERT_TRUE(stagefix::SimpleStageFile(20).WriteTo("s.stg4"));
+    ASSERT_TRUE(stage.Load("s.stg4"));
+    cProgressState progress;
+    ASSERT_EQ(RecordedReplay(77).SaveReplayFile("user_data\\rpl4\\g.rpl4_753", stage, stage, progress), 1);
+    SubmitFrame();
+    Answer({"select 1121 0", "ok"});
+    std::atomic<int> result{-1};
+    std::thread game([&] { result = RequestLoadReplay(); });
+    // The window thread's loop, bounded: it serves the send, which runs the dialog.
+    for (int turn = 0; turn < 5000 && result.load() < 0; ++turn) {
+        MSG msg;
+        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message != WM_CLOSE) DispatchMessageA(&msg);
+        } else {
+            Sleep(1);
+        }
+    }
+    game.join();
+    EXPECT_EQ(result.load(), 1);
+    EXPECT_EQ(g_Replay.m_nSeed, 77);
+    ASSERT_EQ(g_Dialogs.size(), 1u);
+    EXPECT_EQ(g_Dialogs[0].nCorner, kFrameColour);
 }
