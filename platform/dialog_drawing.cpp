@@ -273,10 +273,12 @@ void DrawEdit(const cCanvas& cvIn, HWND hEdit, const RECT& rc, bool bFocused, bo
     if (!bFocused) return;
     int caretX = x0 + TextWidth(text.c_str(), static_cast<int>(e));
     // The input method's text being converted, underlined at the caret.
-    if (IsComposing()) {
-        const LONG n = ImmGetCompositionStringA(nullptr, GCS_COMPSTR, nullptr, 0);
+    HIMC hImc = IsComposing() ? ImmGetContext(hEdit) : nullptr;
+    if (hImc) {
+        const LONG n = ImmGetCompositionStringA(hImc, GCS_COMPSTR, nullptr, 0);
         std::string comp(static_cast<size_t>(std::max<LONG>(0, n)) + 1, '\0');
-        ImmGetCompositionStringA(nullptr, GCS_COMPSTR, comp.data(), static_cast<DWORD>(comp.size()));
+        ImmGetCompositionStringA(hImc, GCS_COMPSTR, comp.data(), static_cast<DWORD>(comp.size()));
+        ImmReleaseContext(hEdit, hImc);
         const int w = TextWidth(comp.c_str(), static_cast<int>(n));
         cv.Fill(caretX, y, caretX + w, y + kFontHeight, kWindowBack);
         cv.Text(comp.c_str(), static_cast<int>(n), caretX, y, kText);

@@ -13,6 +13,7 @@
 #include "platform/dialog_templates.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
+#include "platform/keyboard_hook.h"
 #include "platform/message_queue.h"
 #include "platform/pixel_layout.h"
 #include "platform/window.h"
@@ -370,4 +371,14 @@ TEST(CursorWarp, TheCursorStaysInsideThePictureAndThePointerFollowsIt) {
     }
     SetCursorWarpHook(nullptr);
     SetCursorPosForTests(0, 0);
+}
+
+TEST_F(DialogDrawingTest, TheInputMethodsTextIsUnderlinedAtTheCaret) {
+    const cBox underline{kEditBox.l + 2, kEditBox.t + 15, kEditBox.r - 2, kEditBox.t + 16};
+    Run();
+    EXPECT_EQ(Count(underline, 0), 0);
+    SetComposition("\x82\xA0\x82\xA2");  // two characters being converted
+    Run();
+    SetComposition("");
+    EXPECT_GE(Count(underline, 0), 12);
 }
