@@ -9,7 +9,8 @@
 //   select ID ROW   row ROW (from 0) of the list box ID chosen
 //   file PATH       PATH into a file dialog's name field, then OK (as typed there:
 //                   relative to the folder the dialog shows, "/" read as "\")
-//   ok, cancel      the dialog's IDOK or IDCANCEL command
+//   ok              the dialog's default button (as Enter)
+//   cancel          the dialog's IDCANCEL command (as Esc)
 // A dialog that finds none left runs on its real input; headless it ends as its
 // default button (window.h).
 #pragma once

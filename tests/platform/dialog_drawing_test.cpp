@@ -93,7 +93,7 @@ intptr_t TestProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM) {
         case WM_COMMAND: {
             const int id = static_cast<int>(wParam & 0xFFFF), code = static_cast<int>(wParam >> 16);
             g_Seen.commands.emplace_back(id, code);
-            if ((id == IDOK || id == IDCANCEL) && code == 0) {
+            if ((id == IDOK || id == IDCANCEL || id == 1000) && code == 0) {
                 char text[64];
                 GetWindowTextA(GetDlgItem(hDlg, kEdit), text, sizeof text);
                 g_Seen.strEdit = text;
@@ -381,4 +381,16 @@ TEST_F(DialogDrawingTest, TheInputMethodsTextIsUnderlinedAtTheCaret) {
     Run();
     SetComposition("");
     EXPECT_GE(Count(underline, 0), 12);
+}
+
+TEST_F(DialogDrawingTest, OkIsTheDefaultButtonOfTheDialog) {
+    // The same dialog with its default button numbered 1000, as the program's own are.
+    static DIALOGITEM items[std::size(kItems)];
+    std::copy(std::begin(kItems), std::end(kItems), items);
+    items[5].wId = 1000;
+    static const DIALOGTEMPLATE other = {
+        kTemplate + 1, kDialog.dwStyle, 160, 120, "Other", items, static_cast<int>(std::size(items))};
+    RegisterDialogTemplate(&other);
+    ASSERT_TRUE(QueueDialogAnswer("ok"));
+    EXPECT_EQ(DialogBoxParamA(GetModuleInstance(), kTemplate + 1, nullptr, TestProc, 0), 1000);
 }
