@@ -35,7 +35,7 @@ std::shared_ptr<cFontFace> Font() {
     std::lock_guard<std::mutex> lock(s_FontMutex);
     if (!s_bFontTried) {
         s_bFontTried = true;
-        s_pFont = cFontFace::Open("IPAGothic", kFontHeight, 0);
+        s_pFont = cFontFace::Open("IPAPGothic", kFontHeight, 0);
     }
     return s_pFont;
 }
