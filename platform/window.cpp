@@ -631,16 +631,6 @@ HWND RunningDialogAt(int i) {
     return i >= 0 && i < static_cast<int>(s_Dialogs.size()) ? s_Dialogs[static_cast<size_t>(i)] : nullptr;
 }
 
-int GetClassNameA(HWND hWnd, char* buffer, int max) {
-    if (!buffer || max <= 0) return 0;
-    std::lock_guard<std::mutex> lock(s_Mutex);
-    cWindowRecord* w = Find(hWnd);
-    const size_t n = w ? std::min<size_t>(w->strClass.size(), static_cast<size_t>(max - 1)) : 0;
-    if (n) std::copy_n(w->strClass.data(), n, buffer);
-    buffer[n] = '\0';
-    return static_cast<int>(n);
-}
-
 int RunningDialogCount() {
     std::lock_guard<std::mutex> lock(s_Mutex);
     return static_cast<int>(s_Dialogs.size());

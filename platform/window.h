@@ -199,8 +199,6 @@ int DialogDefaultButton(HWND hDlg);
 int RunningDialogCount();
 // The running dialog i (0 the outermost); null outside the range.
 HWND RunningDialogAt(int i);
-// The window's class name, as GetWindowTextA copies; 0 for no window.
-int GetClassNameA(HWND hWnd, char* buffer, int max);
 
 // Everything forgotten (tests).
 void ResetWindowTable();
