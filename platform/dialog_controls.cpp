@@ -296,6 +296,72 @@ bool EditBackspace(HWND hDlg) {
     return true;
 }
 
+namespace {
+
+// The byte offsets where the text's characters start, and its end (a lead byte with
+// its trail byte, and "\r\n", go whole).
+std::vector<size_t> CharacterStarts(const std::string& text) {
+    std::vector<size_t> starts;
+    size_t i = 0;
+    while (i < text.size()) {
+        starts.push_back(i);
+        const auto b = static_cast<unsigned char>(text[i]);
+        const bool bPair = i + 1 < text.size() &&
+                           ((text[i] == '\r' && text[i + 1] == '\n') ||
+                            (IsSjisLeadByte(b) && IsSjisTrailByte(static_cast<unsigned char>(text[i + 1]))));
+        i += bPair ? 2 : 1;
+    }
+    starts.push_back(text.size());
+    return starts;
+}
+
+}  // namespace
+
+bool EditKey(HWND hDlg, int vk) {
+    HWND hEdit = FocusedEdit(hDlg);
+    if (!hEdit) return false;
+    char buf[5120];
+    GetWindowTextA(hEdit, buf, sizeof buf);
+    const std::string text = buf;
+    DWORD s = 0, e = 0;
+    SendMessageA(hEdit, EM_GETSEL, reinterpret_cast<WPARAM>(&s), reinterpret_cast<LPARAM>(&e));
+    const std::vector<size_t> starts = CharacterStarts(text);
+    // The character start at or before the caret (a caret inside a character moves to its start).
+    auto at = std::upper_bound(starts.begin(), starts.end(), static_cast<size_t>(e)) - 1;
+    size_t caret = *at;
+    switch (vk) {
+        case VK_LEFT:
+            if (s != e)
+                caret = std::min(s, e);
+            else if (at != starts.begin())
+                caret = *(at - 1);
+            break;
+        case VK_RIGHT:
+            if (s != e)
+                caret = std::max(s, e);
+            else if (at + 1 != starts.end())
+                caret = *(at + 1);
+            break;
+        case VK_HOME:
+            caret = 0;
+            break;
+        case VK_END:
+            caret = text.size();
+            break;
+        case VK_DELETE:
+            if (s != e) {
+                ReplaceSelection(hDlg, hEdit, std::min(s, e), std::max(s, e), "");
+            } else if (at + 1 != starts.end()) {
+                ReplaceSelection(hDlg, hEdit, caret, *(at + 1), "");
+            }
+            return true;
+        default:
+            return false;
+    }
+    SendMessageA(hEdit, EM_SETSEL, caret, static_cast<LPARAM>(caret));
+    return true;
+}
+
 bool ClickFocusedButton(HWND hDlg) {
     HWND h = GetDialogFocus(hDlg);
     if (!h) return false;

@@ -61,6 +61,10 @@ void FocusNextTabStop(HWND hDlg, bool bBackward);
 // WM_COMMAND (id, EN_UPDATE). False when the focus is not an edit.
 bool EditTypeText(HWND hDlg, const char* cp932);
 bool EditBackspace(HWND hDlg);
+// Left, Right, Home and End move the focused edit's caret by whole characters (the
+// selection goes); Delete removes the selection or the character after the caret.
+// False when the focus is not an edit or the key none of these.
+bool EditKey(HWND hDlg, int vk);
 // Space on the focused button: a check box toggles, a radio button is checked and the
 // dialog's other radio buttons cleared, a push button sends WM_COMMAND with its id.
 bool ClickFocusedButton(HWND hDlg);

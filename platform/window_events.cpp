@@ -57,12 +57,19 @@ void OnDialogKey(int nScancode, bool bDown, bool bRepeat) {
         case VK_SPACE:
             ClickFocusedButton(hDlg);
             break;
+        case VK_LEFT:
+        case VK_RIGHT:
+        case VK_DELETE:
+            EditKey(hDlg, vk);
+            break;
+        case VK_HOME:
+        case VK_END:
+            if (!EditKey(hDlg, vk)) ListBoxKey(hDlg, vk);
+            break;
         case VK_UP:
         case VK_DOWN:
         case VK_PRIOR:
         case VK_NEXT:
-        case VK_HOME:
-        case VK_END:
             ListBoxKey(hDlg, vk);
             break;
         default:

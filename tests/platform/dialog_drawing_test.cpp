@@ -394,3 +394,56 @@ TEST_F(DialogDrawingTest, OkIsTheDefaultButtonOfTheDialog) {
     ASSERT_TRUE(QueueDialogAnswer("ok"));
     EXPECT_EQ(DialogBoxParamA(GetModuleInstance(), kTemplate + 1, nullptr, TestProc, 0), 1000);
 }
+
+TEST(EditKeys, TheCaretMovesAndDeleteRemovesByWholeCharacters) {
+    SetWindowThread();
+    ResetWindowTable();
+    WNDCLASSEXA wc;
+    wc.lpfnWndProc = HostProc;
+    wc.lpszClassName = "Host";
+    ASSERT_TRUE(RegisterClassExA(&wc));
+    HWND hHost = CreateWindowExA(0, "Host", "", WS_POPUP, 0, 0, 200, 200, nullptr, nullptr);
+    HWND hEdit = CreateDialogControl(hHost, 8, "edit", WS_VISIBLE | WS_TABSTOP, 0, 0, 80, 20, "");
+    SetFocus(hEdit);
+    const char* kText =
+        "a\x82\xA0"
+        "b";  // a, a double-byte character, b: 4 bytes
+    const struct {
+        DWORD selStart, selEnd;
+        int vk;
+        DWORD want;
+        const char* text;  // after the key
+    } kCases[] = {
+        {4, 4, VK_LEFT, 3, kText},
+        {3, 3, VK_LEFT, 1, kText},
+        {0, 0, VK_LEFT, 0, kText},
+        {1, 1, VK_RIGHT, 3, kText},
+        {2, 2, VK_RIGHT, 3, kText},  // inside the double-byte character: from its start
+        {2, 2, VK_LEFT, 0, kText},
+        {4, 4, VK_RIGHT, 4, kText},
+        {1, 3, VK_LEFT, 1, kText},
+        {1, 3, VK_RIGHT, 3, kText},
+        {2, 2, VK_HOME, 0, kText},
+        {0, 0, VK_END, 4, kText},
+        {1, 1, VK_DELETE, 1, "ab"},
+        {0, 1, VK_DELETE, 0,
+         "\x82\xA0"
+         "b"},
+        {4, 4, VK_DELETE, 4, kText},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.selStart * 1000 + c.vk);
+        SetWindowTextA(hEdit, kText);
+        SendMessageA(hEdit, EM_SETSEL, c.selStart, c.selEnd);
+        EXPECT_TRUE(EditKey(hHost, c.vk));
+        DWORD s = 0, e = 0;
+        SendMessageA(hEdit, EM_GETSEL, reinterpret_cast<WPARAM>(&s), reinterpret_cast<LPARAM>(&e));
+        EXPECT_EQ(s, c.want);
+        EXPECT_EQ(e, c.want);
+        char text[16] = {};
+        GetWindowTextA(hEdit, text, sizeof text);
+        EXPECT_STREQ(text, c.text);
+    }
+    EXPECT_FALSE(EditKey(hHost, VK_UP));
+    ResetWindowTable();
+}
