@@ -504,6 +504,19 @@ bool DialogOverlay(std::vector<uint32_t>& pixels, int& width, int& height) {
 intptr_t DialogBoxParamA(HINSTANCE, int templateId, HWND owner, DLGPROC proc, LPARAM param) {
     HWND hDlg = nullptr;
     SetGameWindowOverlay(DialogOverlay);
+    // A dialog before the main window is shown (the launcher) still needs the game
+    // window to be seen in: it opens with the main window's title, over black.
+    if (!IsHeadless() && !GameWindowIsOpen()) {
+        std::string title;
+        {
+            std::lock_guard<std::mutex> lock(s_Mutex);
+            for (const auto& [h, w] : s_Windows)
+                if (w.bGameWindow) title = w.strTitle;
+        }
+        int width = 0, height = 0;
+        DisplayClientSize(width, height);
+        GameWindowOpen(title.c_str(), width, height);
+    }
     const DIALOGTEMPLATE* t = FindDialogTemplate(templateId);
     {
         std::lock_guard<std::mutex> lock(s_Mutex);
