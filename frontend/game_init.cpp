@@ -7,6 +7,7 @@
 
 #include "content/database.h"
 #include "content/serial_record.h"
+#include "frontend/file_requests.h"
 #include "frontend/front_scene.h"
 #include "frontend/music_requests.h"
 #include "frontend/launcher_dialogs.h"
@@ -165,6 +166,7 @@ void InstallShellServices() {
     h.pfnStopMusic = StopMusicRequest;
     h.pfnSaveReplay = SaveReplayService;
     h.pfnOpenReplay = OpenReplayService;
+    InstallFileRequests();
     RegisterPlayScene();
     RegisterFrontScenes();
     cGameStartHooks& s = GameStartHooks();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/keyboard.h"
 #include "platform/message_queue.h"
 #include "platform/text_encoding.h"
 
@@ -17,7 +18,11 @@ struct cControlState {
     int nId = 0;
     int nCheck = BST_UNCHECKED;
     bool bEdit = false;
+    bool bList = false;
+    std::string strClass;
     DWORD dwSelStart = 0, dwSelEnd = 0;
+    std::vector<std::string> vRows;  // list box
+    int nCurSel = -1, nTopIndex = 0;
 };
 
 std::mutex s_Mutex;
@@ -83,6 +88,39 @@ LRESULT ControlProc(HWND hCtl, UINT msg, WPARAM wParam, LPARAM lParam) {
         case BM_SETCHECK:
             c.nCheck = static_cast<int>(wParam);
             return 0;
+        case LB_ADDSTRING:
+            if (!c.bList) return LB_ERR;
+            c.vRows.emplace_back(lParam ? reinterpret_cast<const char*>(lParam) : "");
+            return static_cast<LRESULT>(c.vRows.size() - 1);
+        case LB_RESETCONTENT:
+            c.vRows.clear();
+            c.nCurSel = -1;
+            c.nTopIndex = 0;
+            return 0;
+        case LB_SETCURSEL: {
+            const auto row = static_cast<intptr_t>(static_cast<int32_t>(wParam));
+            const bool bIn = row >= 0 && row < static_cast<intptr_t>(c.vRows.size());
+            c.nCurSel = bIn ? static_cast<int>(row) : -1;
+            return bIn ? c.nCurSel : LB_ERR;
+        }
+        case LB_GETCURSEL:
+            return c.nCurSel;
+        case LB_GETCOUNT:
+            return static_cast<LRESULT>(c.vRows.size());
+        case LB_GETTEXTLEN:
+        case LB_GETTEXT: {
+            if (wParam >= c.vRows.size()) return LB_ERR;
+            const std::string& row = c.vRows[wParam];
+            if (msg == LB_GETTEXT && lParam)
+                std::copy_n(row.c_str(), row.size() + 1, reinterpret_cast<char*>(lParam));
+            return static_cast<LRESULT>(row.size());
+        }
+        case LB_GETTOPINDEX:
+            return c.nTopIndex;
+        case LB_SETTOPINDEX:
+            if (wParam >= std::max<size_t>(c.vRows.size(), 1)) return LB_ERR;
+            c.nTopIndex = static_cast<int>(wParam);
+            return 0;
         default:
             return 0;
     }
@@ -106,6 +144,8 @@ HWND CreateDialogControl(HWND hDlg, int id, const char* className, DWORD style, 
     c.hDlg = hDlg;
     c.nId = id;
     c.bEdit = std::string(className) == "edit";
+    c.bList = std::string(className) == "listbox";
+    c.strClass = className;
     return hCtl;
 }
 
@@ -256,6 +296,72 @@ bool EditBackspace(HWND hDlg) {
     return true;
 }
 
+namespace {
+
+// The byte offsets where the text's characters start, and its end (a lead byte with
+// its trail byte, and "\r\n", go whole).
+std::vector<size_t> CharacterStarts(const std::string& text) {
+    std::vector<size_t> starts;
+    size_t i = 0;
+    while (i < text.size()) {
+        starts.push_back(i);
+        const auto b = static_cast<unsigned char>(text[i]);
+        const bool bPair = i + 1 < text.size() &&
+                           ((text[i] == '\r' && text[i + 1] == '\n') ||
+                            (IsSjisLeadByte(b) && IsSjisTrailByte(static_cast<unsigned char>(text[i + 1]))));
+        i += bPair ? 2 : 1;
+    }
+    starts.push_back(text.size());
+    return starts;
+}
+
+}  // namespace
+
+bool EditKey(HWND hDlg, int vk) {
+    HWND hEdit = FocusedEdit(hDlg);
+    if (!hEdit) return false;
+    char buf[5120];
+    GetWindowTextA(hEdit, buf, sizeof buf);
+    const std::string text = buf;
+    DWORD s = 0, e = 0;
+    SendMessageA(hEdit, EM_GETSEL, reinterpret_cast<WPARAM>(&s), reinterpret_cast<LPARAM>(&e));
+    const std::vector<size_t> starts = CharacterStarts(text);
+    // The character start at or before the caret (a caret inside a character moves to its start).
+    auto at = std::upper_bound(starts.begin(), starts.end(), static_cast<size_t>(e)) - 1;
+    size_t caret = *at;
+    switch (vk) {
+        case VK_LEFT:
+            if (s != e)
+                caret = std::min(s, e);
+            else if (at != starts.begin())
+                caret = *(at - 1);
+            break;
+        case VK_RIGHT:
+            if (s != e)
+                caret = std::max(s, e);
+            else if (at + 1 != starts.end())
+                caret = *(at + 1);
+            break;
+        case VK_HOME:
+            caret = 0;
+            break;
+        case VK_END:
+            caret = text.size();
+            break;
+        case VK_DELETE:
+            if (s != e) {
+                ReplaceSelection(hDlg, hEdit, std::min(s, e), std::max(s, e), "");
+            } else if (at + 1 != starts.end()) {
+                ReplaceSelection(hDlg, hEdit, caret, *(at + 1), "");
+            }
+            return true;
+        default:
+            return false;
+    }
+    SendMessageA(hEdit, EM_SETSEL, caret, static_cast<LPARAM>(caret));
+    return true;
+}
+
 bool ClickFocusedButton(HWND hDlg) {
     HWND h = GetDialogFocus(hDlg);
     if (!h) return false;
@@ -286,4 +392,103 @@ bool ClickFocusedButton(HWND hDlg) {
             return false;
     }
     return true;
+}
+
+std::vector<HWND> DialogControlsOf(HWND hDlg) {
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    std::vector<HWND> controls;
+    for (const auto& [h, c] : s_Controls)
+        if (c.hDlg == hDlg) controls.push_back(h);  // handles grow with creation
+    return controls;
+}
+
+bool IsControlOfClass(HWND hCtl, const char* className) {
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    auto it = s_Controls.find(hCtl);
+    return it != s_Controls.end() && className && it->second.strClass == className;
+}
+
+int ControlCheckState(HWND hCtl) {
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    auto it = s_Controls.find(hCtl);
+    return it == s_Controls.end() ? BST_UNCHECKED : it->second.nCheck;
+}
+
+int ListBoxVisibleRows(HWND hList) {
+    RECT rc{};
+    GetWindowRect(hList, &rc);
+    // Less the one-dot border above and below.
+    return std::max(1, static_cast<int>(rc.bottom - rc.top - 2) / kListRowHeight);
+}
+
+namespace {
+
+void NotifyList(HWND hList, UINT code) {
+    HWND hDlg = GetParent(hList);
+    const int id = GetDlgCtrlID(hList);
+    PostMessageA(hDlg, WM_COMMAND, static_cast<WPARAM>((id & 0xFFFF) | (code << 16)),
+                 reinterpret_cast<LPARAM>(hList));
+}
+
+}  // namespace
+
+void ListBoxUserSelect(HWND hList, int row) {
+    const int count = static_cast<int>(SendMessageA(hList, LB_GETCOUNT, 0, 0));
+    if (count <= 0) return;
+    row = std::clamp(row, 0, count - 1);
+    const int before = static_cast<int>(SendMessageA(hList, LB_GETCURSEL, 0, 0));
+    SendMessageA(hList, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+    const int shown = ListBoxVisibleRows(hList);
+    int top = static_cast<int>(SendMessageA(hList, LB_GETTOPINDEX, 0, 0));
+    if (row < top) top = row;
+    if (row >= top + shown) top = row - shown + 1;
+    SendMessageA(hList, LB_SETTOPINDEX, static_cast<WPARAM>(top), 0);
+    if (row != before) NotifyList(hList, LBN_SELCHANGE);
+}
+
+bool ListBoxKey(HWND hDlg, int vk) {
+    HWND hList = GetDialogFocus(hDlg);
+    if (!hList || !IsControlOfClass(hList, "listbox")) return false;
+    const int count = static_cast<int>(SendMessageA(hList, LB_GETCOUNT, 0, 0));
+    const int sel = static_cast<int>(SendMessageA(hList, LB_GETCURSEL, 0, 0));
+    const int page = std::max(1, ListBoxVisibleRows(hList) - 1);
+    int row = 0;
+    switch (vk) {
+        case VK_UP:
+            row = sel < 0 ? 0 : sel - 1;
+            break;
+        case VK_DOWN:
+            row = sel + 1;
+            break;
+        case VK_PRIOR:
+            row = sel < 0 ? 0 : sel - page;
+            break;
+        case VK_NEXT:
+            row = sel < 0 ? 0 : sel + page;
+            break;
+        case VK_HOME:
+            row = 0;
+            break;
+        case VK_END:
+            row = count - 1;
+            break;
+        default:
+            return false;
+    }
+    ListBoxUserSelect(hList, row);
+    return true;
+}
+
+void ListBoxDoubleClick(HWND hList) {
+    if (SendMessageA(hList, LB_GETCURSEL, 0, 0) >= 0) NotifyList(hList, LBN_DBLCLK);
+}
+
+void ClickDialogControl(HWND hDlg, HWND hCtl) {
+    if (!hCtl || !IsWindowEnabled(hCtl)) return;
+    const DWORD style = static_cast<DWORD>(GetWindowLongA(hCtl, GWL_STYLE));
+    if (style & WS_DISABLED) return;
+    const bool bButton = IsControlOfClass(hCtl, "button");
+    if (!bButton && !IsControlOfClass(hCtl, "edit") && !IsControlOfClass(hCtl, "listbox")) return;
+    SetFocus(hCtl);
+    if (bButton) ClickFocusedButton(hDlg);
 }

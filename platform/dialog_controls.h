@@ -5,6 +5,8 @@
 // selection as byte offsets). Their text is the window record's title. Window thread.
 #pragma once
 
+#include <vector>
+
 #include "platform/window.h"
 
 constexpr UINT WM_SETTEXT = 0x000C;
@@ -59,6 +61,47 @@ void FocusNextTabStop(HWND hDlg, bool bBackward);
 // WM_COMMAND (id, EN_UPDATE). False when the focus is not an edit.
 bool EditTypeText(HWND hDlg, const char* cp932);
 bool EditBackspace(HWND hDlg);
+// Left, Right, Home and End move the focused edit's caret by whole characters (the
+// selection goes); Delete removes the selection or the character after the caret.
+// False when the focus is not an edit or the key none of these.
+bool EditKey(HWND hDlg, int vk);
 // Space on the focused button: a check box toggles, a radio button is checked and the
 // dialog's other radio buttons cleared, a push button sends WM_COMMAND with its id.
 bool ClickFocusedButton(HWND hDlg);
+
+// The dialog's controls in their creation order (which is also the tab order).
+std::vector<HWND> DialogControlsOf(HWND hDlg);
+// A control of the given class name ("button", "listbox", ...).
+bool IsControlOfClass(HWND hCtl, const char* className);
+// The check state of a button (BST_CHECKED / BST_UNCHECKED).
+int ControlCheckState(HWND hCtl);
+
+// List boxes: rows of CP932 text with one selected row (-1: none) and the first row
+// shown. A change of the selection by the user (keys, clicks) sends the dialog
+// WM_COMMAND (id, LBN_SELCHANGE); a double click WM_COMMAND (id, LBN_DBLCLK).
+constexpr UINT LB_ADDSTRING = 0x0180;
+constexpr UINT LB_RESETCONTENT = 0x0184;
+constexpr UINT LB_SETCURSEL = 0x0186;
+constexpr UINT LB_GETCURSEL = 0x0188;
+constexpr UINT LB_GETTEXT = 0x0189;
+constexpr UINT LB_GETTEXTLEN = 0x018A;
+constexpr UINT LB_GETCOUNT = 0x018B;
+constexpr UINT LB_GETTOPINDEX = 0x018E;
+constexpr UINT LB_SETTOPINDEX = 0x0197;
+constexpr int LB_ERR = -1;
+constexpr UINT LBN_SELCHANGE = 1;
+constexpr UINT LBN_DBLCLK = 2;
+// The dots of one list-box row.
+constexpr int kListRowHeight = 13;
+// The rows a list box shows at once (at least one).
+int ListBoxVisibleRows(HWND hList);
+// The user chose row (clamped into the list): selected, scrolled into view, the dialog told.
+void ListBoxUserSelect(HWND hList, int row);
+// Up, Down, PageUp, PageDown, Home and End on the focused list box; false when the
+// focus is no list box or the key none of these.
+bool ListBoxKey(HWND hDlg, int vk);
+// A double click on the list box's selected row: the dialog gets LBN_DBLCLK.
+void ListBoxDoubleClick(HWND hList);
+// A click on a control: it takes the focus (when it is a tab stop or an edit or a list),
+// and a button then acts as on Space.
+void ClickDialogControl(HWND hDlg, HWND hCtl);

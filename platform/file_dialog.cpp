@@ -73,10 +73,42 @@ std::string NativeName(const std::filesystem::path& p) {
     return p.filename().string();
 }
 
+// The folder list ("..\" first, then the sub-folders) and the matching files.
 void Refresh(HWND hDlg, cFileDialogState& st) {
     st.vEntries = ListFolder(st.strFolder, st.ofn->lpstrFilter);
     const char* label = st.ofn->lpstrFilter ? st.ofn->lpstrFilter : "";
     SetWindowTextA(GetDlgItem(hDlg, kFilterLabel), label);
+    HWND hFolders = GetDlgItem(hDlg, kFolderList), hFiles = GetDlgItem(hDlg, kFileList);
+    SendMessageA(hFolders, LB_RESETCONTENT, 0, 0);
+    SendMessageA(hFiles, LB_RESETCONTENT, 0, 0);
+    SendMessageA(hFolders, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("..\\"));
+    for (const std::string& e : st.vEntries)
+        SendMessageA(e.ends_with('\\') ? hFolders : hFiles, LB_ADDSTRING, 0,
+                     reinterpret_cast<LPARAM>(e.c_str()));
+}
+
+// The text of a list box row ("" for none).
+std::string RowText(HWND hList, int row) {
+    const LRESULT len = SendMessageA(hList, LB_GETTEXTLEN, static_cast<WPARAM>(row), 0);
+    if (row < 0 || len < 0) return std::string();
+    std::string text(static_cast<size_t>(len) + 1, '\0');
+    SendMessageA(hList, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<size_t>(len));
+    return text;
+}
+
+std::string SelectedRow(HWND hList) {
+    return RowText(hList, static_cast<int>(SendMessageA(hList, LB_GETCURSEL, 0, 0)));
+}
+
+// Centred on the desktop (the picture).
+void Centre(HWND hDlg) {
+    RECT rc{}, desk{};
+    GetWindowRect(hDlg, &rc);
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &desk, 0);
+    const LONG w = rc.right - rc.left, h = rc.bottom - rc.top;
+    SetWindowPos(hDlg, nullptr, std::max<LONG>(0, (desk.right - w) / 2),
+                 std::max<LONG>(0, (desk.bottom - h) / 2), 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }
 
 // The folder a name opens, when it is one ("..": the parent), else false.
@@ -146,16 +178,35 @@ intptr_t FileDialogProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (st->ofn->lpfnHook && (st->ofn->Flags & OFN_ENABLEHOOK)) st->ofn->lpfnHook(hDlg, msg, wParam, lParam);
     switch (msg) {
         case WM_INITDIALOG:
+            Centre(hDlg);
             if (st->ofn->lpstrTitle) SetWindowTextA(hDlg, st->ofn->lpstrTitle);
             SetWindowTextA(GetDlgItem(hDlg, kNameField), st->ofn->lpstrFile);
             SetFocus(GetDlgItem(hDlg, kNameField));
             SendMessageA(GetDlgItem(hDlg, kNameField), EM_SETSEL, 0, -1);  // typing replaces it
             Refresh(hDlg, *st);
             return 1;
-        case WM_COMMAND:
-            if ((wParam & 0xFFFF) == IDOK && Confirm(hDlg, *st)) EndDialog(hDlg, 1);
-            if ((wParam & 0xFFFF) == IDCANCEL) EndDialog(hDlg, 0);
+        case WM_COMMAND: {
+            const int id = static_cast<int>(wParam & 0xFFFF);
+            const UINT code = static_cast<UINT>((wParam >> 16) & 0xFFFF);
+            if ((id == kFolderList || id == kFileList) && (code == LBN_SELCHANGE || code == LBN_DBLCLK)) {
+                std::string row = SelectedRow(GetDlgItem(hDlg, id));
+                if (row.empty()) return 1;
+                if (id == kFileList) {
+                    // A file fills the name field; a double click also confirms it.
+                    SetWindowTextA(GetDlgItem(hDlg, kNameField), row.c_str());
+                    if (code == LBN_DBLCLK && Confirm(hDlg, *st)) EndDialog(hDlg, 1);
+                } else if (code == LBN_DBLCLK) {
+                    // A folder opens at a double click.
+                    row.pop_back();
+                    if (OpenFolder(*st, row)) Refresh(hDlg, *st);
+                }
+                return 1;
+            }
+            if (code != 0) return 1;
+            if (id == IDOK && Confirm(hDlg, *st)) EndDialog(hDlg, 1);
+            if (id == IDCANCEL) EndDialog(hDlg, 0);
             return 1;
+        }
         case WM_CLOSE:
             EndDialog(hDlg, 0);
             return 1;

@@ -24,6 +24,7 @@ struct cGameWindow {
 };
 
 cGameWindow s_Window;
+GameWindowOverlay s_pfnOverlay = nullptr;
 Uint32 s_nFrameEvent = 0;
 
 void PushFrameEvent() {
@@ -40,40 +41,69 @@ void ReadDesktopMode() {
     if (SDL_BITSPERPIXEL(mode.format) == 16) SetDisplayDesktopBpp(16);
 }
 
+SDL_Rect PictureRect(int outW, int outH, int pw, int ph);
+
 void Show() {
     cGameWindow& w = s_Window;
     if (!w.pRenderer) return;
     SDL_SetRenderDrawColor(w.pRenderer, 0, 0, 0, 255);
     SDL_RenderClear(w.pRenderer);
-    if (!w.Frame.empty()) {
-        if (!w.pTexture || w.nTextureWidth != w.nFrameWidth || w.nTextureHeight != w.nFrameHeight) {
+    // The running dialogs over the frame, in a copy: the frame itself stays as it was.
+    std::vector<uint32_t> composed;
+    int width = w.nFrameWidth, height = w.nFrameHeight;
+    const std::vector<uint32_t>* picture = &w.Frame;
+    if (s_pfnOverlay && s_pfnOverlay(composed, width, height) && width > 0 && height > 0 &&
+        composed.size() == static_cast<size_t>(width) * static_cast<size_t>(height)) {
+        picture = &composed;
+    } else {
+        width = w.nFrameWidth;
+        height = w.nFrameHeight;
+    }
+    if (!picture->empty()) {
+        if (!w.pTexture || w.nTextureWidth != width || w.nTextureHeight != height) {
             if (w.pTexture) SDL_DestroyTexture(w.pTexture);
             w.pTexture = SDL_CreateTexture(w.pRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                           w.nFrameWidth, w.nFrameHeight);
-            w.nTextureWidth = w.nFrameWidth;
-            w.nTextureHeight = w.nFrameHeight;
+                                           width, height);
+            w.nTextureWidth = width;
+            w.nTextureHeight = height;
         }
         if (w.pTexture) {
-            SDL_UpdateTexture(w.pTexture, nullptr, w.Frame.data(), w.nFrameWidth * 4);
+            SDL_UpdateTexture(w.pTexture, nullptr, picture->data(), width * 4);
             int outW = 0, outH = 0;
             SDL_GetRendererOutputSize(w.pRenderer, &outW, &outH);
             // The largest whole factor that fits; a smaller window shrinks the picture.
-            int factor = std::min(outW / w.nFrameWidth, outH / w.nFrameHeight);
-            SDL_Rect dst;
-            if (factor >= 1) {
-                dst.w = w.nFrameWidth * factor;
-                dst.h = w.nFrameHeight * factor;
-            } else {
-                double scale = std::min(double(outW) / w.nFrameWidth, double(outH) / w.nFrameHeight);
-                dst.w = std::max(1, static_cast<int>(w.nFrameWidth * scale));
-                dst.h = std::max(1, static_cast<int>(w.nFrameHeight * scale));
-            }
-            dst.x = (outW - dst.w) / 2;
-            dst.y = (outH - dst.h) / 2;
+            const SDL_Rect dst = PictureRect(outW, outH, width, height);
             SDL_RenderCopy(w.pRenderer, w.pTexture, nullptr, &dst);
         }
     }
     SDL_RenderPresent(w.pRenderer);
+}
+
+// The picture's place in a window of the given size (as Show places it).
+SDL_Rect PictureRect(int outW, int outH, int pw, int ph) {
+    SDL_Rect dst{0, 0, pw, ph};
+    const int factor = std::min(outW / pw, outH / ph);
+    if (factor >= 1) {
+        dst.w = pw * factor;
+        dst.h = ph * factor;
+    } else {
+        const double scale = std::min(double(outW) / pw, double(outH) / ph);
+        dst.w = std::max(1, static_cast<int>(pw * scale));
+        dst.h = std::max(1, static_cast<int>(ph * scale));
+    }
+    dst.x = (outW - dst.w) / 2;
+    dst.y = (outH - dst.h) / 2;
+    return dst;
+}
+
+bool WindowPictureRect(SDL_Rect& dst, int& pw, int& ph) {
+    if (!s_Window.pWindow) return false;
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(s_Window.pWindow, &ww, &wh);
+    DisplayClientSize(pw, ph);
+    if (ww <= 0 || wh <= 0 || pw <= 0 || ph <= 0) return false;
+    dst = PictureRect(ww, wh, pw, ph);
+    return true;
 }
 
 void FollowDisplayState() {
@@ -177,4 +207,36 @@ bool GameWindowHandleEvent(const SDL_Event& event) {
         return true;
     }
     return false;
+}
+
+void SetGameWindowOverlay(GameWindowOverlay overlay) {
+    s_pfnOverlay = overlay;
+}
+
+bool GameWindowPointToPicture(int wx, int wy, int& px, int& py) {
+    SDL_Rect dst;
+    int pw = 0, ph = 0;
+    if (!WindowPictureRect(dst, pw, ph)) return false;
+    if (wx < dst.x || wy < dst.y || wx >= dst.x + dst.w || wy >= dst.y + dst.h) return false;
+    px = static_cast<int>(static_cast<int64_t>(wx - dst.x) * pw / dst.w);
+    py = static_cast<int>(static_cast<int64_t>(wy - dst.y) * ph / dst.h);
+    return true;
+}
+
+bool GameWindowPictureToPoint(int px, int py, int& wx, int& wy) {
+    SDL_Rect dst;
+    int pw = 0, ph = 0;
+    if (!WindowPictureRect(dst, pw, ph)) return false;
+    px = std::clamp(px, 0, pw - 1);
+    py = std::clamp(py, 0, ph - 1);
+    // The centre of the picture dot.
+    wx = dst.x + static_cast<int>((static_cast<int64_t>(px) * 2 + 1) * dst.w / (2 * pw));
+    wy = dst.y + static_cast<int>((static_cast<int64_t>(py) * 2 + 1) * dst.h / (2 * ph));
+    return true;
+}
+
+void GameWindowWarpPointer(int px, int py) {
+    int wx = 0, wy = 0;
+    if (!s_Window.pWindow || SDL_GetKeyboardFocus() != s_Window.pWindow) return;
+    if (GameWindowPictureToPoint(px, py, wx, wy)) SDL_WarpMouseInWindow(s_Window.pWindow, wx, wy);
 }

@@ -7,6 +7,9 @@
 // headless with SDL_VIDEODRIVER=offscreen or dummy. Every call is for the window thread.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 union SDL_Event;
 
 // Opens the window with a Shift-JIS title, width x height being the picture's size.
@@ -30,3 +33,15 @@ unsigned GameWindowFrameEventType();
 // frame is shown, an exposed or resized window is drawn again. True when the event was
 // one of these (the pump may still look at window events itself).
 bool GameWindowHandleEvent(const SDL_Event& event);
+
+// Something drawn over every picture shown (the running dialogs): it fills pixels with
+// the picture to show and returns true, or returns false to show the frame as it is.
+using GameWindowOverlay = bool (*)(std::vector<uint32_t>& pixels, int& width, int& height);
+void SetGameWindowOverlay(GameWindowOverlay overlay);
+// Maps a point of the window (SDL's window units) into the picture and back, through
+// the scaling and borders the window shows; false without a window or outside it.
+bool GameWindowPointToPicture(int wx, int wy, int& px, int& py);
+bool GameWindowPictureToPoint(int px, int py, int& wx, int& wy);
+// Moves the pointer to a point of the picture when the game window has the keyboard
+// focus (never while another window has it).
+void GameWindowWarpPointer(int px, int py);

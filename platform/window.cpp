@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/dialog_answers.h"
 #include "platform/dialog_controls.h"
+#include "platform/dialog_drawing.h"
 #include "platform/dialog_templates.h"
 #include "platform/display.h"
 #include "platform/game_window.h"
@@ -469,14 +471,52 @@ void SetCursorPosForTests(int x, int y) {
     s_Cursor = POINT{x, y};
 }
 
+namespace {
+std::atomic<void (*)(int, int)> s_pfnCursorWarp{nullptr};
+}
+
+void SetCursorWarpHook(void (*hook)(int x, int y)) {
+    s_pfnCursorWarp = hook;
+}
+
 BOOL SetCursorPos(int x, int y) {
-    std::lock_guard<std::mutex> lock(s_Mutex);
-    s_Cursor = POINT{std::clamp(x, 0, 639), std::clamp(y, 0, 479)};
+    int width = 0, height = 0;
+    DisplayClientSize(width, height);
+    POINT pt;
+    {
+        std::lock_guard<std::mutex> lock(s_Mutex);
+        s_Cursor = POINT{std::clamp(x, 0, std::max(0, width - 1)), std::clamp(y, 0, std::max(0, height - 1))};
+        pt = s_Cursor;
+    }
+    if (auto warp = s_pfnCursorWarp.load()) warp(pt.x, pt.y);
     return TRUE;
 }
 
+namespace {
+
+// The game window draws the running dialogs over what it shows.
+bool DialogOverlay(std::vector<uint32_t>& pixels, int& width, int& height) {
+    return RunningDialogCount() > 0 && ComposeDialogPicture(pixels, width, height);
+}
+
+}  // namespace
+
 intptr_t DialogBoxParamA(HINSTANCE, int templateId, HWND owner, DLGPROC proc, LPARAM param) {
     HWND hDlg = nullptr;
+    SetGameWindowOverlay(DialogOverlay);
+    // A dialog before the main window is shown (the launcher) still needs the game
+    // window to be seen in: it opens with the main window's title, over black.
+    if (!IsHeadless() && !GameWindowIsOpen()) {
+        std::string title;
+        {
+            std::lock_guard<std::mutex> lock(s_Mutex);
+            for (const auto& [h, w] : s_Windows)
+                if (w.bGameWindow) title = w.strTitle;
+        }
+        int width = 0, height = 0;
+        DisplayClientSize(width, height);
+        GameWindowOpen(title.c_str(), width, height);
+    }
     const DIALOGTEMPLATE* t = FindDialogTemplate(templateId);
     {
         std::lock_guard<std::mutex> lock(s_Mutex);
@@ -517,6 +557,8 @@ intptr_t DialogBoxParamA(HINSTANCE, int templateId, HWND owner, DLGPROC proc, LP
     if (proc) proc(hDlg, WM_INITDIALOG, 0, param);
     intptr_t result = -1;
     int nAutoEnds = 0;
+    bool bIdle = false;  // the last turn found no message
+    bool bDirty = true;  // the picture in the window is behind
     for (;;) {
         {
             std::lock_guard<std::mutex> lock(s_Mutex);
@@ -526,9 +568,24 @@ intptr_t DialogBoxParamA(HINSTANCE, int templateId, HWND owner, DLGPROC proc, LP
                 break;
             }
         }
+        // A scripted answer goes before the real events of this turn, once the previous
+        // one has been handled.
+        if (bIdle && !HasSyntheticEvents() && ServeDialogAnswer(hDlg)) {
+            bIdle = false;
+            bDirty = true;
+            continue;
+        }
         MSG msg;
         const bool bMessage = PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
-        if (!bMessage && HasSyntheticEvents()) continue;  // the next one at the next pump
+        bIdle = !bMessage;
+        if (!bMessage && (HasSyntheticEvents() || HasDialogAnswers())) {  // the next one at the next turn
+            bDirty = true;
+            continue;
+        }
+        if (!bMessage && bDirty) {
+            bDirty = false;
+            if (GameWindowIsOpen()) GameWindowRedraw();
+        }
         if (!bMessage && t && IsHeadless()) {
             // Nobody can answer: the dialog ends as its default button, so no run waits for
             // ever; when that button does not end it, it ends as cancelled (0).
@@ -553,10 +610,12 @@ intptr_t DialogBoxParamA(HINSTANCE, int templateId, HWND owner, DLGPROC proc, LP
             }
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
+            bDirty = true;
         } else {
             WaitMessage();
         }
     }
+    HandDialogPictureToSink(hDlg);
     for (HWND child : ChildrenOf(hDlg)) DestroyWindow(child);
     RegisterWindowProc(hDlg, nullptr);
     std::lock_guard<std::mutex> lock(s_Mutex);
@@ -578,6 +637,11 @@ int DialogDefaultButton(HWND hDlg) {
     std::lock_guard<std::mutex> lock(s_Mutex);
     cWindowRecord* w = Find(hDlg);
     return w ? w->nDefaultId : IDOK;
+}
+
+HWND RunningDialogAt(int i) {
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    return i >= 0 && i < static_cast<int>(s_Dialogs.size()) ? s_Dialogs[static_cast<size_t>(i)] : nullptr;
 }
 
 int RunningDialogCount() {

@@ -177,8 +177,11 @@ BOOL SystemParametersInfoA(UINT action, UINT param, void* data, UINT winIni);
 // The mouse position on the desktop (the picture); tests may set it.
 BOOL GetCursorPos(POINT* pt);
 void SetCursorPosForTests(int x, int y);
-// Moves the cursor, kept inside the desktop (the picture).
+// Moves the cursor, kept inside the desktop (the picture); the pointer follows it when
+// it is over the game window (never outside it).
 BOOL SetCursorPos(int x, int y);
+// Where the pointer is moved on the screen: the window events set it (tests may read it).
+void SetCursorWarpHook(void (*hook)(int x, int y));
 
 // A modal dialog: a window record of the template id owned by the owner, WM_INITDIALOG
 // sent to the procedure with the parameter, then a nested loop that keeps pumping the
@@ -194,6 +197,8 @@ BOOL EndDialog(HWND hDlg, intptr_t result);
 int DialogDefaultButton(HWND hDlg);
 // A test or a dialog's drawing can follow the running dialogs (innermost last).
 int RunningDialogCount();
+// The running dialog i (0 the outermost); null outside the range.
+HWND RunningDialogAt(int i);
 
 // Everything forgotten (tests).
 void ResetWindowTable();

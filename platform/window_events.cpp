@@ -9,6 +9,7 @@
 #include <csignal>
 
 #include "platform/dialog_controls.h"
+#include "platform/dialog_drawing.h"
 #include "platform/game_window.h"
 #include "platform/input_events.h"
 #include "platform/keyboard.h"
@@ -55,6 +56,21 @@ void OnDialogKey(int nScancode, bool bDown, bool bRepeat) {
             break;
         case VK_SPACE:
             ClickFocusedButton(hDlg);
+            break;
+        case VK_LEFT:
+        case VK_RIGHT:
+        case VK_DELETE:
+            EditKey(hDlg, vk);
+            break;
+        case VK_HOME:
+        case VK_END:
+            if (!EditKey(hDlg, vk)) ListBoxKey(hDlg, vk);
+            break;
+        case VK_UP:
+        case VK_DOWN:
+        case VK_PRIOR:
+        case VK_NEXT:
+            ListBoxKey(hDlg, vk);
             break;
         default:
             break;
@@ -111,9 +127,14 @@ void ServeSynthetic(const SYNTHETICEVENT& e) {
         case SYNTHETICEVENT::MOUSE_MOVE:
             SetCursorPosForTests(e.x, e.y);
             break;
-        case SYNTHETICEVENT::MOUSE_BUTTON:
+        case SYNTHETICEVENT::MOUSE_BUTTON: {
             KeyboardMouseButtonEvent(e.nButton, e.bDown);
+            POINT pt{};
+            GetCursorPos(&pt);
+            if (e.nButton == 1 || e.nButton == 3)
+                DialogMouseButton(pt.x, pt.y, e.nButton == 1 ? 0 : 1, e.bDown, e.nClicks);
             break;
+        }
     }
 }
 
@@ -148,11 +169,13 @@ bool PlatformStart() {
     std::signal(SIGTERM, OnSignal);
     std::signal(SIGINT, OnSignal);
     SetWindowThreadPump(PumpWindowEvents);
+    SetCursorWarpHook(GameWindowWarpPointer);
     return true;
 }
 
 void PlatformEnd() {
     SetWindowThreadPump(nullptr);
+    SetCursorWarpHook(nullptr);
     std::signal(SIGTERM, SIG_DFL);
     std::signal(SIGINT, SIG_DFL);
     CloseInputDevices();
@@ -191,6 +214,23 @@ void PumpWindowEvents() {
             case SDL_KEYUP:
                 if (RunningDialogCount() > 0) OnDialogKey(event.key.keysym.scancode, false, false);
                 break;
+            case SDL_MOUSEMOTION: {
+                int x = 0, y = 0;
+                if (GameWindowPointToPicture(event.motion.x, event.motion.y, x, y))
+                    SetCursorPosForTests(x, y);
+                break;
+            }
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                int x = 0, y = 0;
+                const int button = event.button.button == SDL_BUTTON_LEFT    ? 0
+                                   : event.button.button == SDL_BUTTON_RIGHT ? 1
+                                                                             : -1;
+                if (button < 0 || !GameWindowPointToPicture(event.button.x, event.button.y, x, y)) break;
+                SetCursorPosForTests(x, y);
+                DialogMouseButton(x, y, button, event.type == SDL_MOUSEBUTTONDOWN, event.button.clicks);
+                break;
+            }
             case SDL_TEXTINPUT:
                 OnDialogText(Utf8ToCp932(event.text.text));
                 break;
@@ -234,6 +274,20 @@ void PushSyntheticEvent(const SYNTHETICEVENT& e) {
 void PushSyntheticKey(int nScancode) {
     SYNTHETICEVENT e;
     e.nScancode = nScancode;
+    PushSyntheticEvent(e);
+    e.bDown = false;
+    PushSyntheticEvent(e);
+}
+
+void PushSyntheticClick(int x, int y, int nButton, int nClicks) {
+    SYNTHETICEVENT e;
+    e.kind = SYNTHETICEVENT::MOUSE_MOVE;
+    e.x = x;
+    e.y = y;
+    PushSyntheticEvent(e);
+    e.kind = SYNTHETICEVENT::MOUSE_BUTTON;
+    e.nButton = nButton;
+    e.nClicks = nClicks;
     PushSyntheticEvent(e);
     e.bDown = false;
     PushSyntheticEvent(e);

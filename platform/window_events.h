@@ -46,11 +46,15 @@ struct SYNTHETICEVENT {
     int nScancode = 0;
     bool bDown = true;
     std::string strText;
-    int x = 0, y = 0, nButton = 0;
+    int x = 0, y = 0, nButton = 0;  // button 1 left, 2 middle, 3 right
+    int nClicks = 1;                // 2: the second press of a double click
 };
 void PushSyntheticEvent(const SYNTHETICEVENT& e);
 // A key press and its release.
 void PushSyntheticKey(int nScancode);
 void PushSyntheticText(const char* cp932);
+// The pointer moved to the picture point, a left (1) or right (3) button pressed there
+// and released (nClicks 2: the second click of a double click).
+void PushSyntheticClick(int x, int y, int nButton = 1, int nClicks = 1);
 bool HasSyntheticEvents();
 void ClearSyntheticEvents();

@@ -19,7 +19,17 @@ void AddHookInFullScreen(OPENFILENAMEA& ofn) {
     }
 }
 
+// The dialog with palette entry 0 black around it.
+BOOL RunWithPalette(BOOL (*run)(OPENFILENAMEA*), OPENFILENAMEA& ofn) {
+    if (g_pfnFileDialogPalette) g_pfnFileDialogPalette(1);
+    const BOOL bChosen = run(&ofn);
+    if (g_pfnFileDialogPalette) g_pfnFileDialogPalette(0);
+    return bChosen;
+}
+
 }  // namespace
+
+void (*g_pfnFileDialogPalette)(int bOpen) = nullptr;
 
 uintptr_t OpenFileDialogHook(HWND, UINT, WPARAM, LPARAM) {
     return 0;
@@ -41,7 +51,7 @@ int OpenFileDialog(HWND owner, char* buffer, int size, const char* initialDir, c
     ofn.lpstrDefExt = defExt;
     ofn.Flags = kOpenFlags | (bMulti ? OFN_ALLOWMULTISELECT : 0);
     AddHookInFullScreen(ofn);
-    return GetOpenFileNameA(&ofn) ? 1 : 0;
+    return RunWithPalette(GetOpenFileNameA, ofn) ? 1 : 0;
 }
 
 int SaveFileDialog(HWND owner, char* buffer, const char* initialDir, const char* title, const char* filter,
@@ -60,5 +70,5 @@ int SaveFileDialog(HWND owner, char* buffer, const char* initialDir, const char*
     ofn.lpstrDefExt = defExt;
     ofn.Flags = kSaveFlags;
     AddHookInFullScreen(ofn);
-    return GetSaveFileNameA(&ofn) ? 1 : 0;
+    return RunWithPalette(GetSaveFileNameA, ofn) ? 1 : 0;
 }

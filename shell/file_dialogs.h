@@ -18,6 +18,10 @@ int SaveFileDialog(HWND owner, char* buffer, const char* initialDir, const char*
 // The hook both dialogs get in full screen: it lets every message through.
 uintptr_t OpenFileDialogHook(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
 
-// Whether the graphics library runs in full screen (the dialogs then get the hook);
-// the graphics start-up sets the source.
+// Whether the graphics library runs in full screen on a system new enough for the hook
+// (the dialogs then get it); the graphics start-up sets the source.
 extern int (*g_pfnFullScreenActive)();
+// In 8-bit DirectDraw the dialogs turn palette entry 0 black while they are open
+// (bOpen 1) and put it back from the program's palette after (bOpen 0), confirmed or
+// cancelled; the graphics start-up sets it. Null: nothing to do.
+extern void (*g_pfnFileDialogPalette)(int bOpen);

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include "platform/dialog_answers.h"
+#include "platform/dialog_controls.h"
 #include "platform/file_dialog.h"
 #include "platform/file_system.h"
 #include "platform/message_box.h"
@@ -30,6 +32,7 @@ protected:
         ResetWindowTable();
         SetWindowThreadPump(PumpWindowEvents);
         ClearSyntheticEvents();
+        ClearDialogAnswers();
         std::filesystem::create_directories(m_Dir.Path() / "user_data" / "rpl4");
         Touch("user_data/rpl4/w_00.rpl4_753");
         Touch("a.STG4_753");
@@ -39,6 +42,7 @@ protected:
     void TearDown() override {
         SetHeadlessBoxAnswer(0);
         ClearSyntheticEvents();
+        ClearDialogAnswers();
         SetWindowThreadPump(nullptr);
         ResetWindowTable();
     }
@@ -119,4 +123,83 @@ TEST_F(FileDialogsTest, HeadlessDialogWithoutInputEndsCancelled) {
     char buffer[260] = "x";
     EXPECT_EQ(OpenFileDialog(nullptr, buffer, 260, "", "Open", kReplayFilter, nullptr, 0, nullptr), 0);
     EXPECT_STREQ(buffer, "");
+}
+
+namespace {
+
+// The rows of the folder and file lists as the first command of a dialog finds them.
+std::vector<std::string> g_FolderRows, g_FileRows;
+bool g_bListsSeen = false;
+
+std::vector<std::string> Rows(HWND hList) {
+    std::vector<std::string> rows;
+    const int count = static_cast<int>(SendMessageA(hList, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        char text[300] = {};
+        SendMessageA(hList, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        rows.emplace_back(text);
+    }
+    return rows;
+}
+
+uintptr_t SeeLists(HWND hDlg, UINT msg, WPARAM, LPARAM) {
+    if (msg == WM_COMMAND && !g_bListsSeen) {
+        g_bListsSeen = true;
+        g_FolderRows = Rows(GetDlgItem(hDlg, 1120));
+        g_FileRows = Rows(GetDlgItem(hDlg, 1121));
+    }
+    return 0;
+}
+
+}  // namespace
+
+TEST_F(FileDialogsTest, ListsShowFoldersThenFilesAndDoubleClicksOpenAFolderOrTakeAFile) {
+    for (const char* line : {"select 1120 1", "dblclick 1120", "select 1120 1", "dblclick 1120",
+                             "select 1121 0", "dblclick 1121"})
+        ASSERT_TRUE(QueueDialogAnswer(line));
+    char buffer[260] = {};
+    OPENFILENAMEA ofn;
+    ofn.lpstrFilter = kBothFilter;
+    ofn.lpstrFile = buffer;
+    ofn.nMaxFile = sizeof buffer;
+    ofn.Flags = OFN_FILEMUSTEXIST | OFN_ENABLEHOOK;
+    ofn.lpfnHook = SeeLists;
+    g_bListsSeen = false;
+    ASSERT_TRUE(GetOpenFileNameA(&ofn));
+    EXPECT_STREQ(buffer, "user_data\\rpl4\\w_00.rpl4_753");
+    EXPECT_EQ(g_FolderRows, (std::vector<std::string>{"..\\", "user_data\\"}));
+    EXPECT_EQ(g_FileRows, std::vector<std::string>{"a.STG4_753"});
+    EXPECT_FALSE(HasDialogAnswers());
+}
+
+TEST_F(FileDialogsTest, AChosenRowFillsTheNameAndAFileAnswerIsTakenAsTyped) {
+    char buffer[260] = {};
+    ASSERT_TRUE(QueueDialogAnswer("select 1121 0"));
+    ASSERT_TRUE(QueueDialogAnswer("ok"));
+    ASSERT_EQ(
+        OpenFileDialog(nullptr, buffer, 260, "user_data\\rpl4\\", "Open", kReplayFilter, nullptr, 0, nullptr),
+        1);
+    EXPECT_STREQ(buffer, "user_data\\rpl4\\w_00.rpl4_753");
+
+    ASSERT_TRUE(QueueDialogAnswer("file chosen"));
+    ASSERT_EQ(SaveFileDialog(nullptr, buffer, "user_data\\rpl4\\", "Save", kReplayFilter, "rpl4_753", 0), 1);
+    EXPECT_STREQ(buffer, "user_data\\rpl4\\chosen.rpl4_753");
+}
+
+namespace {
+
+std::vector<int> g_PaletteCalls;
+
+}  // namespace
+
+TEST_F(FileDialogsTest, ThePaletteHookSurroundsEitherDialogConfirmedOrCancelled) {
+    g_pfnFileDialogPalette = [](int bOpen) { g_PaletteCalls.push_back(bOpen); };
+    g_PaletteCalls.clear();
+    char buffer[260] = {};
+    ASSERT_TRUE(QueueDialogAnswer("cancel"));
+    EXPECT_EQ(OpenFileDialog(nullptr, buffer, 260, "", "Open", kReplayFilter, nullptr, 0, nullptr), 0);
+    ASSERT_TRUE(QueueDialogAnswer("file x"));
+    EXPECT_EQ(SaveFileDialog(nullptr, buffer, "", "Save", kReplayFilter, "rpl4_753", 0), 1);
+    g_pfnFileDialogPalette = nullptr;
+    EXPECT_EQ(g_PaletteCalls, (std::vector<int>{1, 0, 1, 0}));
 }
