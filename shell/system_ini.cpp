@@ -145,6 +145,7 @@ SCREENMODE DecideScreenMode(SYSTEMINI* ini, const SCREENMODEINPUT& in) {
         ini->nDirect3D = s_ModeOverride.nDirect3D;
         ini->nWindowMode = 0;
         ini->nBpp = s_ModeOverride.nBpp;
+        ini->nVSync = 0;
     }
     const bool bD3D = ini->nDirect3D == 1;
     SCREENMODE mode{};

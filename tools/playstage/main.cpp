@@ -197,9 +197,18 @@ bool InitAndStartPlay(const char* lpCmdLine, int nCmdShow) {
     return true;
 }
 
+// The hash of the last picture handed to the window.
+uint64_t LastFrameHash() {
+    std::vector<uint32_t> pixels;
+    int w = 0, h = 0;
+    if (!DisplayLastFrame(pixels, w, h)) return 0;
+    return HashBytes(pixels.data(), pixels.size() * sizeof(uint32_t));
+}
+
 void Stop() {
     cRun& run = s_Run;
     run.bStopped = true;
+    run.nFrameHash = LastFrameHash();
     if (!run.opt.strRecord.empty() && !g_Replay.SaveReplayFile(ProgramPath(run.opt.strRecord).c_str(),
                                                                g_Stage, g_StageStart, g_ReplayProgress))
         run.bRecordFailed = true;
@@ -212,11 +221,10 @@ int PresentAndCheck(int nFps, int bNoVBlankWait) {
     cRun& run = s_Run;
     if (run.bStopped) return result;
     ++run.nFrames;
-    std::vector<uint32_t> pixels;
-    int w = 0, h = 0;
-    if (DisplayLastFrame(pixels, w, h)) {
-        run.nFrameHash = HashBytes(pixels.data(), pixels.size() * sizeof(uint32_t));
-        if (!run.opt.strBmpDir.empty()) {
+    if (!run.opt.strBmpDir.empty()) {
+        std::vector<uint32_t> pixels;
+        int w = 0, h = 0;
+        if (DisplayLastFrame(pixels, w, h)) {
             char name[32];
             std::snprintf(name, sizeof name, "frame_%05" PRId64 ".bmp", run.nFrames);
             SaveBitmapFile((fs::path(run.opt.strBmpDir) / name).string(), pixels.data(), w, h, w);
@@ -299,6 +307,7 @@ int main(int argc, char** argv) {
     FeedInputScript(&run.script);
     WinMain(GetModuleInstance(), nullptr, "", SW_SHOWNORMAL);
     FeedInputScript(nullptr);
+    if (!run.bStopped) run.nFrameHash = LastFrameHash();
     PlatformEnd();
     if (!run.bCaptured) {
         std::fprintf(stderr, "playstage: the game closed before the stage was played\n");
