@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "content/ed_move.h"
 #include "tests/content/def_fixtures.h"
+#include "tests/content/flow_fixtures.h"
 #include "tests/content/stage_fixtures.h"
 #include "tests/support/byte_writer.h"
 #include "tests/support/project_fixture.h"
@@ -54,7 +56,24 @@ void WritePlayProject(const TempDir& dir) {
         return 0;
     };
     stagefix::Tail tail;
-    tail.charas.push_back(stagefix::HeroImage(753, 3, 12));
+    // The hero walks the way the controls are held, a tenth of a second at a time.
+    flowfix::Move walk;
+    walk.direction = kDirCodeInput;
+    walk.speed = 20;
+    const ByteWriter walkImage = flowfix::MoveImage(753, walk);
+    flowfix::Command step;
+    step.type = 2;
+    step.duration = 1;
+    step.move = &walkImage;
+    flowfix::Flow flow;
+    flow.commands.push_back(flowfix::CommandImage(step));
+    deffix::Chara hero;
+    hero.control = 0;
+    hero.column = 3;
+    hero.row = 12;
+    hero.carriedItem = -1;
+    hero.flows.push_back(flowfix::FlowImage(753, flow));
+    tail.charas.push_back(deffix::CharaImage(753, hero));
     const auto block = [&](int16_t col, int16_t row) {
         deffix::Block b;
         b.column = col;
@@ -116,7 +135,9 @@ TEST(Playstage, AScriptedPlayHasOneStateHashOnEveryRenderer) {
         ASSERT_EQ(hash.size(), 16u) << run.sOut;
         EXPECT_EQ(Line(run.sOut, "frame").size(), 16u);
         EXPECT_NE(run.sOut.find("scene state 2 "), std::string::npos) << "the run ends in play";
-        EXPECT_NE(run.sOut.find("\nhero "), std::string::npos);
+        // The hero starts at x 420.5 and walks by the script.
+        EXPECT_NE(Line(run.sOut, "hero"), "");
+        EXPECT_EQ(Line(run.sOut, "hero").find(" x 420.5 "), std::string::npos);
         if (state.empty()) state = hash;
         EXPECT_EQ(hash, state);
     }
