@@ -184,6 +184,14 @@ TEST(Playstage, ARunEndsByItselfAndRefusesWhatItCannotPlay) {
         EXPECT_NE(run.sErr.find(c.err), std::string::npos) << run.sErr;
         if (c.nStatus == 0) EXPECT_EQ(Line(run.sOut, "state").size(), 16u);
     }
+    // Every frame saved as a 640 x 480 picture.
+    ASSERT_EQ(RunPlaystage(dir, "play.stg4 --frames 3 --bmp '" + dir.File("frames") + "'").nStatus, 0);
+    for (const char* name : {"frame_00001.bmp", "frame_00002.bmp", "frame_00003.bmp"}) {
+        const std::string image = Slurp(dir.File(std::string("frames/") + name));
+        ASSERT_GE(image.size(), 54u) << name;
+        EXPECT_EQ(image.substr(0, 2), "BM");
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.File("frames/frame_00004.bmp")));
     // Five frames: the fade-in's first frames, before play.
     EXPECT_NE(RunPlaystage(dir, "play.stg4 --frames 5 --dump").sOut.find("scene state 0 "),
               std::string::npos);
