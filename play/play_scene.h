@@ -312,9 +312,9 @@ protected:
 
     // Filled by the replays and the frame's own parts (play/play_replay.cpp,
     // play/play_frame.cpp): the hero's animation at the start of play, the replay
-    // record and playback (1 when the replay has no more input), the per-frame contact
-    // words of a character cleared before the steps, and whether a shot with its
-    // off-screen removal switch is outside its margins.
+    // record and playback (1 when the replay has no more input), the per-frame flow
+    // flags of a character cleared before the steps, and whether a shot is off screen
+    // by its rule (the hero's shots by the stage's rule 3, every other shot by rule 4).
     virtual void StartHeroAnimation();
     virtual void RecordReplayFrame(cInputState& in);
     virtual int PlayReplayFrame(cInputState& in);

@@ -11,6 +11,7 @@
 #include "frontend/replay.h"
 #include "frontend/system_data.h"
 #include "objects/shot.h"
+#include "play/play_replay.h"
 #include "shell/input_state.h"
 #include "tests/play/play_scene_fixture.h"
 
@@ -147,4 +148,43 @@ TEST(ReplayFrame, AShotThatGoesLeavesTheGroupListItWasFiledUnder) {
         EXPECT_TRUE(play.scene.m_lShot.empty());
         for (const auto& group : play.scene.m_vShotGroup) EXPECT_TRUE(group.empty());
     }
+}
+
+namespace {
+
+// The scene's own seed choice in place of the fixture's recorder.
+class cSeedScene : public cTestPlayScene {
+public:
+    void ChooseSeed() override { cPlayScene::ChooseSeed(); }
+};
+
+}  // namespace
+
+TEST(ReplayFrame, AFixedSeedIsTakenAndRecordedInPlaceOfTheClock) {
+    const int32_t nSavedReplay = g_SystemData.m_bReplay;
+    struct Case {
+        int32_t bRecording;
+        int bPlayback;
+        int32_t nReplaySeed;
+        int32_t nSeed;  // what the set-up takes
+    };
+    for (const Case& c : {Case{1, 0, 5, 1234}, Case{0, 0, 5, 1234}, Case{1, 1, 5, 5}}) {
+        SCOPED_TRACE(c.bRecording * 10 + c.bPlayback);
+        cPlayableStage stage;
+        g_SystemData.m_bReplay = c.bRecording;
+        g_Replay.Clear();
+        g_Replay.m_nSeed = c.nReplaySeed;
+        SetPlaySeedOverride(1, 1234);
+        {
+            cSeedScene scene;
+            scene.m_bReplay = c.bPlayback;
+            scene.SetStage(0, 1);
+            EXPECT_EQ(scene.m_nSeed, c.nSeed);
+            EXPECT_EQ(g_Replay.m_nSeed, c.bRecording && !c.bPlayback ? 1234 : c.nReplaySeed);
+        }
+        SetPlaySeedOverride(0, 0);
+        g_BlockMap.clear();
+    }
+    g_SystemData.m_bReplay = nSavedReplay;
+    g_Replay.Clear();
 }
