@@ -21,7 +21,7 @@ namespace {
 
 class cStateWriter {
 public:
-    // Appends one formatted piece; lines end with Line().
+    // Appends formatted text; lines end with Line().
     void Put(const char* lpFormat, ...) __attribute__((format(printf, 2, 3))) {
         va_list args;
         va_start(args, lpFormat);

@@ -1,5 +1,5 @@
 // tests/play/play_state_hash_test.cpp
-// The logic state's text and hash: every piece of play it covers changes it, what only
+// The logic state's text and hash: every item of play it covers changes it, what only
 // drawing touches does not, and the same play gives the same text.
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ struct cHashedStage {
 
 }  // namespace
 
-TEST(PlayStateHash, EveryPieceOfTheLogicChangesIt) {
+TEST(PlayStateHash, EveryItemOfTheLogicChangesIt) {
     struct Case {
         const char* name;
         std::function<void(cTestPlayScene&)> change;
