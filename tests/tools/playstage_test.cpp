@@ -182,7 +182,9 @@ TEST(Playstage, ARunEndsByItselfAndRefusesWhatItCannotPlay) {
         const ToolRun run = RunPlaystage(dir, c.args);
         EXPECT_EQ(run.nStatus, c.nStatus) << run.sErr;
         EXPECT_NE(run.sErr.find(c.err), std::string::npos) << run.sErr;
-        if (c.nStatus == 0) EXPECT_EQ(Line(run.sOut, "state").size(), 16u);
+        if (c.nStatus == 0) {
+            EXPECT_EQ(Line(run.sOut, "state").size(), 16u);
+        }
     }
     // Every frame saved as a 640 x 480 picture.
     ASSERT_EQ(RunPlaystage(dir, "play.stg4 --frames 3 --bmp '" + dir.File("frames") + "'").nStatus, 0);
