@@ -335,13 +335,18 @@ int cStageData::FindHero() const {
     return -1;
 }
 
-void cStageData::CopySettingsFrom(const cStageData& src) {
+void cStageData::RestoreSettingsFrom(const cStageData& src) {
     if (&src == this) return;
     CopyFrom(src);
     m_vBackground = src.m_vBackground;
     m_vTextRecord = src.m_vTextRecord;
     for (int i = 0; i < kOffScreenRules; ++i) m_OffScreen[i] = src.m_OffScreen[i];
     m_vRankingGenre = src.m_vRankingGenre;
+}
+
+void cStageData::CopySettingsFrom(const cStageData& src) {
+    if (&src == this) return;
+    RestoreSettingsFrom(src);
     m_vPlacedBlock.clear();
     m_vPlacedChara.clear();
     m_vPlacedItem.clear();

@@ -102,6 +102,9 @@ public:
     // ranking genres) copied in; the placements and the stage palette emptied. This
     // is the start-of-stage copy a retry restores from.
     void CopySettingsFrom(const cStageData& src);
+    // The same settings part of src copied in, keeping this stage's placements and
+    // stage palette: a retry restores the settings of the stage it plays again.
+    void RestoreSettingsFrom(const cStageData& src);
 
     // The stage file's image: content/stage_file.cpp.
     bool Read(FILE* f) override;

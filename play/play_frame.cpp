@@ -308,8 +308,9 @@ void cPlayScene::StepShots(int nStep) {
             ++it;
             continue;
         }
-        if (shot.m_nPassValue >= 0 && shot.m_nPassValue < kCharaGroups)
-            std::erase(m_vShotGroup[shot.m_nPassValue], &shot);
+        // The group it was filed under: its side, or group 0 for a side beyond the lists.
+        const int32_t nGroup = static_cast<int32_t>(shot.m_Shot.m_bySide);
+        std::erase(m_vShotGroup[nGroup >= 0 && nGroup < kCharaGroups ? nGroup : 0], &shot);
         it = m_lShot.erase(it);
     }
 }

@@ -308,7 +308,7 @@ protected:
     // quit, world map on giving up, any scene), the played file opened again after a
     // game begun from a file, and the switch to the next scene.
     virtual int CheckReplaySaveKeys();
-    virtual void PlayCursorSound(const uint16_t* pDir) {}
+    virtual void PlayCursorSound(const uint16_t* pDir);
     virtual void QuitToTitle();
     virtual void GiveUpToWorldMap();
     virtual void SetNextScene(int nScene);
@@ -319,14 +319,14 @@ protected:
 
     // Filled by the replays and the frame's own parts (play/play_replay.cpp,
     // play/play_frame.cpp): the hero's animation at the start of play, the replay
-    // record and playback (1 when the replay has no more input), the per-frame contact
-    // words of a character cleared before the steps, and whether a shot with its
-    // off-screen removal switch is outside its margins.
-    virtual void StartHeroAnimation() {}
-    virtual void RecordReplayFrame(cInputState&) {}
-    virtual int PlayReplayFrame(cInputState&) { return 0; }
-    virtual void ResetFrameContacts(cChara&) {}
-    virtual int ShotLeftView(cShot&) { return 0; }
+    // record and playback (1 when the replay has no more input), the per-frame flow
+    // flags of a character cleared before the steps, and whether a shot is off screen
+    // by its rule (the hero's shots by the stage's rule 3, every other shot by rule 4).
+    virtual void StartHeroAnimation();
+    virtual void RecordReplayFrame(cInputState& in);
+    virtual int PlayReplayFrame(cInputState& in);
+    virtual void ResetFrameContacts(cChara& chara);
+    virtual int ShotLeftView(cShot& shot);
 
     // Filled by drawing a frame (play/play_draw.cpp): the frame, frozen or not, with
     // its caption and HUD switches.

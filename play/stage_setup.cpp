@@ -160,7 +160,7 @@ void cPlayScene::RunSetStage(int bReset, int bFresh) {
     // 2. A retry starts from the start-of-stage copy.
     if (bReset) {
         ReloadReplay();
-        g_Stage.CopySettingsFrom(g_StageStart);
+        g_Stage.RestoreSettingsFrom(g_StageStart);
     }
     // 3. Every random number of the stage comes from this seed on the game thread.
     ChooseSeed();

@@ -3,6 +3,7 @@
 // 49.7 days changes nothing.
 #include "shell/frame_timing.h"
 
+#include <atomic>
 #include <cstdio>
 
 #include "platform/clock.h"
@@ -36,6 +37,7 @@ struct cTimingState {
 };
 
 cTimingState g_Timing;
+std::atomic<bool> g_bFramePacing{true};
 cFrameStatsHooks g_StatsHooks;
 
 void PushRing(DWORD* ring, int& index, DWORD& average, DWORD value) {
@@ -91,6 +93,7 @@ int FrameSkipCount(int nMode, unsigned n) {
 }
 
 bool FrameLimit(unsigned nFps) {
+    if (!g_bFramePacing.load(std::memory_order_relaxed)) return true;
     DWORD now = timeGetTime();
     if (!g_Timing.bLimitStarted) {
         g_Timing.bLimitStarted = true;
@@ -107,6 +110,7 @@ void SetFrameStatsHooks(const cFrameStatsHooks& hooks) {
 }
 
 bool FrameLimitAndStats(unsigned nFps, int bDraw, const void* font) {
+    if (!g_bFramePacing.load(std::memory_order_relaxed)) return true;
     if (!g_StatsHooks.pfnDirect3DActive || !g_StatsHooks.pfnDirect3DActive() || nFps == 0) return true;
     DWORD now = timeGetTime();
     cTimingState& t = g_Timing;
@@ -138,6 +142,14 @@ bool FrameLimitAndStats(unsigned nFps, int bDraw, const void* font) {
         t.bStatsDrawable = 1;
     }
     return true;
+}
+
+void SetFramePacing(bool bOn) {
+    g_bFramePacing.store(bOn, std::memory_order_relaxed);
+}
+
+bool FramePacing() {
+    return g_bFramePacing.load(std::memory_order_relaxed);
 }
 
 void ResetFrameTiming() {

@@ -26,3 +26,8 @@ bool FrameLimitAndStats(unsigned nFps, int bDraw, const void* font);
 
 // Forgets every start time (tests, and a new run of the frame loop).
 void ResetFrameTiming();
+
+// Pacing on (the default): the two limiters hold each frame to its time. Off: every
+// frame may start at once (unattended runs and benchmarks).
+void SetFramePacing(bool bOn);
+bool FramePacing();

@@ -9,6 +9,7 @@
 #include "platform/message_queue.h"
 #include "shell/frame_timing.h"
 #include "shell/input_key_config.h"
+#include "shell/input_script.h"
 #include "shell/input_state.h"
 #include "shell/main_window.h"
 #include "shell/message_boxes.h"
@@ -179,6 +180,11 @@ int cSceneManager::RestoreLostSurfaces() {
 
 void cSceneManager::PollInput(std::vector<cInputState>& states) {
     if (states.empty()) return;
+    // An input script in place of the devices (unattended runs).
+    if (InputPollHook pfnHook = GetInputPollHook()) {
+        pfnHook(states[0]);
+        return;
+    }
     if (g_KeyConfig.bUse) {
         states[0].PollConfigured(1, 60);
     } else {

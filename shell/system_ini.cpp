@@ -127,7 +127,26 @@ int ReadSystemIni(const char* file, SYSTEMINI* ini, const SYSTEMINIKEY* keys, in
     return Close(f, 1);
 }
 
+namespace {
+struct cScreenModeOverride {
+    int bOn = 0;
+    int nDirect3D = 0;
+    int nBpp = 0;
+};
+cScreenModeOverride s_ModeOverride;
+}  // namespace
+
+void SetScreenModeOverride(int bOn, int nDirect3D, int nBpp) {
+    s_ModeOverride = {bOn, nDirect3D, nBpp};
+}
+
 SCREENMODE DecideScreenMode(SYSTEMINI* ini, const SCREENMODEINPUT& in) {
+    if (s_ModeOverride.bOn) {
+        ini->nDirect3D = s_ModeOverride.nDirect3D;
+        ini->nWindowMode = 0;
+        ini->nBpp = s_ModeOverride.nBpp;
+        ini->nVSync = 0;
+    }
     const bool bD3D = ini->nDirect3D == 1;
     SCREENMODE mode{};
     if (bD3D) {

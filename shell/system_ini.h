@@ -70,3 +70,8 @@ struct SCREENMODE {
 // Resolves nVSync and nBpp of the settings in place (nDirect3D 1 is Direct3D, any
 // other value DirectDraw) and says whether the mode runs in a window and is allowed.
 SCREENMODE DecideScreenMode(SYSTEMINI* ini, const SCREENMODEINPUT& in);
+// An unattended run's renderer in place of the settings': full screen with that back
+// end (nDirect3D 1 Direct3D, 0 DirectDraw) and depth, without the vertical-blank
+// wait, applied by DecideScreenMode.
+// bOn 0 leaves the settings alone again.
+void SetScreenModeOverride(int bOn, int nDirect3D, int nBpp);

@@ -1,0 +1,59 @@
+// shell/input_script.h
+// Player 1's input as a script, for unattended runs: one line per run of frames, the
+// frame count first, then the direction and button words held for those frames:
+//   30 R A      30 frames of right with button A
+//   10 -        10 frames of nothing held
+//   5 LU B2     5 frames of left and up with button 2
+// Directions are the letters L, R, U and D, alone or joined (LU, DR ...). Buttons are
+// A, B and C for buttons 0, 1 and 2, or B0 to B7 by number. "-" holds nothing. A "#"
+// starts a comment; blank lines are skipped. A line "dialog ..." is not input: its
+// text after the word is kept in order for the answers of dialogs.
+// A script fed to the shell's input (FeedInputScript) takes the place of the devices in
+// every poll of player 1, the game frame's and the display loops' alike.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class cInputState;
+
+struct cScriptRun {
+    int32_t nFrames = 0;
+    uint16_t wDir = 0;
+    uint16_t wButton = 0;
+};
+
+class cInputScript {
+public:
+    // Reads the script's text; false with the line and what is wrong in *lpError, the
+    // script left empty.
+    bool Parse(const std::string& text, std::string* lpError);
+    // The same from a file (native path).
+    bool Load(const std::string& path, std::string* lpError);
+
+    // The next frame's words; false (both 0) when every frame has been taken.
+    bool Next(uint16_t* lpDir, uint16_t* lpButton);
+    bool Finished() const { return m_nRun >= m_vRun.size(); }
+    int64_t TotalFrames() const;
+    int64_t FramesTaken() const { return m_nTaken; }
+
+    std::vector<cScriptRun> m_vRun;
+    std::vector<std::string> m_vDialog;
+
+private:
+    size_t m_nRun = 0;
+    int32_t m_nInRun = 0;
+    int64_t m_nTaken = 0;
+};
+
+// Every poll of player 1 takes the script's next frame (nothing held once it has run
+// out) instead of the devices; null gives the devices back. The script must outlive
+// its use. Polls come from one thread at a time (the game thread or the display loop
+// it waits for).
+void FeedInputScript(cInputScript* lpScript);
+
+// The shell's poll of player 1 goes through this hook when one is set.
+using InputPollHook = void (*)(cInputState& player1);
+void SetInputPollHook(InputPollHook pfnHook);
+InputPollHook GetInputPollHook();

@@ -1,0 +1,324 @@
+// tools/playstage/main.cpp
+//   playstage PROJECT STAGE [--frames N] [--renderer dd8|dd16|dd32|d3d16|d3d32]
+//             [--seed S] [--script FILE] [--replay FILE] [--record FILE] [--dump]
+//             [--bmp DIR]
+// Plays one stage of a project with the player's own threads, without a screen or a
+// sound device (the dummy drivers), from an input script in place of the devices, and
+// prints at the end:
+//   state <hash>   the logic state of the last frame (the same on every renderer)
+//   frame <hash>   the last picture handed to the window
+// --dump prints the hashed text of the state before them; --bmp DIR saves every frame
+// as DIR/frame_NNNNN.bmp. --replay plays a replay file (its stage image in place of
+// STAGE, which may then be left out) and --record saves the play's replay at the end.
+// The run ends after N frames, once the script or the replay has no input left (in any
+// state from play on: a stage clear waits for a key no input holds), or when the game
+// closes. Without --frames, a script or a replay, it plays 600 frames. A relative STAGE
+// (or script, or replay) that is not in the current folder is looked up in the
+// project folder.
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "content/stage_data.h"
+#include "content/stage_file.h"
+#include "frontend/game_init.h"
+#include "frontend/progress_state.h"
+#include "frontend/replay.h"
+#include "frontend/system_data.h"
+#include "platform/bitmap_file.h"
+#include "platform/display.h"
+#include "platform/message_queue.h"
+#include "platform/text_encoding.h"
+#include "platform/window.h"
+#include "platform/window_events.h"
+#include "play/play_replay.h"
+#include "play/play_scene.h"
+#include "play/play_state_hash.h"
+#include "shell/frame_timing.h"
+#include "shell/input_script.h"
+#include "shell/main_window_handle.h"
+#include "shell/scene_manager.h"
+#include "shell/system_ini.h"
+#include "shell/win_main.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void Usage() {
+    std::fprintf(
+        stderr,
+        "usage: playstage PROJECT STAGE [--frames N] [--renderer dd8|dd16|dd32|d3d16|d3d32] [--seed S]\n"
+        "                 [--script FILE] [--replay FILE] [--record FILE] [--dump] [--bmp DIR]\n");
+}
+
+struct cOptions {
+    std::string strProject, strStage, strScript, strReplay, strRecord, strBmpDir;
+    int64_t nFrames = 0;  // 0: until the input runs out
+    int nDirect3D = 1, nBpp = 32;
+    int32_t nSeed = 0;
+    bool bDump = false;
+};
+
+struct cRun {
+    cOptions opt;
+    std::string strStageProgram;  // the program's form of the stage or replay path
+    cInputScript script;
+    int64_t nLimit = 0;   // frames before the run ends whatever happens
+    int64_t nFrames = 0;  // frames presented
+    bool bStopped = false;
+    bool bCaptured = false;
+    bool bRecordFailed = false;
+    std::string strState;
+    uint64_t nFrameHash = 0;
+};
+cRun s_Run;
+
+bool (*s_pfnInitGame)(const char*, int) = nullptr;
+int (*s_pfnPresent)(int, int) = nullptr;
+
+bool ParseInt(const char* text, int64_t nMin, int64_t* lpOut) {
+    char* end = nullptr;
+    errno = 0;
+    const long long n = std::strtoll(text, &end, 10);
+    if (!end || *end || errno == ERANGE || n < nMin || n > INT32_MAX) return false;
+    *lpOut = n;
+    return true;
+}
+
+bool ParseArgs(int argc, char** argv, cOptions& o) {
+    std::vector<std::string> positional;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const bool bValue = i + 1 < argc;
+        int64_t n = 0;
+        if (a == "--frames" && bValue) {
+            if (!ParseInt(argv[++i], 1, &n)) return false;
+            o.nFrames = n;
+        } else if (a == "--seed" && bValue) {
+            if (!ParseInt(argv[++i], INT32_MIN, &n)) return false;
+            o.nSeed = static_cast<int32_t>(n);
+        } else if (a == "--renderer" && bValue) {
+            const std::string r = argv[++i];
+            if (r == "dd8") {
+                o.nDirect3D = 0, o.nBpp = 8;
+            } else if (r == "dd16") {
+                o.nDirect3D = 0, o.nBpp = 16;
+            } else if (r == "dd32") {
+                o.nDirect3D = 0, o.nBpp = 32;
+            } else if (r == "d3d16") {
+                o.nDirect3D = 1, o.nBpp = 16;
+            } else if (r == "d3d32") {
+                o.nDirect3D = 1, o.nBpp = 32;
+            } else {
+                return false;
+            }
+        } else if (a == "--script" && bValue) {
+            o.strScript = argv[++i];
+        } else if (a == "--replay" && bValue) {
+            o.strReplay = argv[++i];
+        } else if (a == "--record" && bValue) {
+            o.strRecord = fs::absolute(argv[++i]).string();
+        } else if (a == "--bmp" && bValue) {
+            o.strBmpDir = fs::absolute(argv[++i]).string();
+        } else if (a == "--dump") {
+            o.bDump = true;
+        } else if (a.rfind("--", 0) == 0) {
+            return false;
+        } else {
+            positional.push_back(a);
+        }
+    }
+    if (positional.empty() || positional.size() > 2) return false;
+    if (positional.size() == 1 && o.strReplay.empty()) return false;
+    o.strProject = positional[0];
+    if (positional.size() == 2) o.strStage = positional[1];
+    return true;
+}
+
+// A relative name not in the current folder is taken from the project folder.
+std::string ResolveInProject(const std::string& name, const std::string& project) {
+    const fs::path p(name);
+    std::error_code ec;
+    if (p.is_absolute() || fs::exists(p, ec)) return fs::absolute(p).string();
+    return fs::absolute(fs::path(project) / p).string();
+}
+
+// The program's form of a native path: Shift-JIS bytes.
+std::string ProgramPath(const std::string& native) {
+    return Utf8ToCp932(native);
+}
+
+cPlayScene* RunningPlayScene() {
+    if (g_SceneManager.m_nScene != SCENE_PLAY) return nullptr;
+    return dynamic_cast<cPlayScene*>(g_SceneManager.SceneOf(SCENE_PLAY));
+}
+
+bool ReplayRanOut() {
+    return g_Replay.m_nDirPos >= static_cast<int>(g_Replay.m_vecDir.size()) ||
+           g_Replay.m_nButtonPos >= static_cast<int>(g_Replay.m_vecButton.size());
+}
+
+// The game's start on the window thread, then the stage or replay as a file played at once.
+bool InitAndStartPlay(const char* lpCmdLine, int nCmdShow) {
+    if (!s_pfnInitGame || !s_pfnInitGame(lpCmdLine, nCmdShow)) return false;
+    cRun& run = s_Run;
+    if (!run.opt.strRecord.empty()) g_SystemData.m_bReplay = 1;
+    const char* path = run.strStageProgram.c_str();
+    if (!run.opt.strReplay.empty()) {
+        if (!g_Replay.LoadReplayFile(path, g_Stage, g_StageStart, g_Progress)) {
+            std::fprintf(stderr, "playstage: cannot read the replay %s\n", run.opt.strReplay.c_str());
+            return false;
+        }
+        g_Stage.m_strPath = path;
+        g_SceneManager.m_nPlayMode = 3;
+        g_SceneManager.m_nTitleChoice = 4;
+    } else {
+        if (!LoadStageFile(path, 0, &g_StageStart)) {
+            std::fprintf(stderr, "playstage: cannot play the stage %s\n", run.opt.strStage.c_str());
+            return false;
+        }
+        g_Progress.m_nStagePart = 1;
+        g_SceneManager.m_nPlayMode = 2;
+        g_SceneManager.m_nTitleChoice = 3;
+    }
+    g_bDirectPlay = 1;
+    g_Progress.m_bSeriesStart = 0;
+    // No ranking is kept, so a run writes nothing into the project's user folder.
+    g_SceneManager.m_bRanking = 0;
+    g_SceneManager.m_nScene = SCENE_PLAY;
+    g_SceneManager.m_nPrevScene = 0;
+    return true;
+}
+
+// The hash of the last picture handed to the window.
+uint64_t LastFrameHash() {
+    std::vector<uint32_t> pixels;
+    int w = 0, h = 0;
+    if (!DisplayLastFrame(pixels, w, h)) return 0;
+    return HashBytes(pixels.data(), pixels.size() * sizeof(uint32_t));
+}
+
+void Stop() {
+    cRun& run = s_Run;
+    run.bStopped = true;
+    run.nFrameHash = LastFrameHash();
+    if (!run.opt.strRecord.empty() && !g_Replay.SaveReplayFile(ProgramPath(run.opt.strRecord).c_str(),
+                                                               g_Stage, g_StageStart, g_ReplayProgress))
+        run.bRecordFailed = true;
+    PostMessageA(g_hWnd, WM_CLOSE, 0, 0);
+}
+
+// The game's present, then the frame's state kept and the end of the run decided.
+int PresentAndCheck(int nFps, int bNoVBlankWait) {
+    const int result = s_pfnPresent ? s_pfnPresent(nFps, bNoVBlankWait) : 1;
+    cRun& run = s_Run;
+    if (run.bStopped) return result;
+    ++run.nFrames;
+    if (!run.opt.strBmpDir.empty()) {
+        std::vector<uint32_t> pixels;
+        int w = 0, h = 0;
+        if (DisplayLastFrame(pixels, w, h)) {
+            char name[32];
+            std::snprintf(name, sizeof name, "frame_%05" PRId64 ".bmp", run.nFrames);
+            SaveBitmapFile((fs::path(run.opt.strBmpDir) / name).string(), pixels.data(), w, h, w);
+        }
+    }
+    cPlayScene* lpScene = RunningPlayScene();
+    if (lpScene && lpScene->m_nState >= 0) {
+        run.strState = PlayStateText(*lpScene);
+        run.bCaptured = true;
+    }
+    const int nState = lpScene ? lpScene->m_nState : -1;
+    bool bEnd = run.nFrames >= run.nLimit;
+    if (run.opt.nFrames == 0 && nState >= 2) {
+        if (!run.opt.strReplay.empty()) bEnd = bEnd || ReplayRanOut();
+        if (!run.opt.strScript.empty()) bEnd = bEnd || run.script.Finished();
+    }
+    if (bEnd) Stop();
+    return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    cRun& run = s_Run;
+    if (!ParseArgs(argc, argv, run.opt)) {
+        Usage();
+        return 2;
+    }
+    cOptions& o = run.opt;
+    const std::string strFile = o.strReplay.empty() ? ResolveInProject(o.strStage, o.strProject)
+                                                    : ResolveInProject(o.strReplay, o.strProject);
+    std::error_code ec;
+    if (!fs::exists(strFile, ec)) {
+        std::fprintf(stderr, "playstage: no file %s\n", strFile.c_str());
+        return 1;
+    }
+    run.strStageProgram = ProgramPath(strFile);
+    if (!o.strScript.empty()) {
+        o.strScript = ResolveInProject(o.strScript, o.strProject);
+        std::string error;
+        if (!run.script.Load(o.strScript, &error)) {
+            std::fprintf(stderr, "playstage: %s: %s\n", o.strScript.c_str(), error.c_str());
+            return 2;
+        }
+    }
+    if (!o.strBmpDir.empty()) fs::create_directories(o.strBmpDir, ec);
+    // Never a hang: without a frame count the input's length and an hour of frames
+    // after it bound the run.
+    if (o.nFrames > 0) {
+        run.nLimit = o.nFrames;
+    } else if (!o.strScript.empty() || !o.strReplay.empty()) {
+        int64_t nInput = run.script.TotalFrames();
+        run.nLimit = nInput + 60 * 60 * 60;
+    } else {
+        run.nLimit = 600;
+    }
+    fs::current_path(o.strProject, ec);
+    if (ec) {
+        std::fprintf(stderr, "playstage: cannot enter the project folder %s: %s\n", o.strProject.c_str(),
+                     ec.message().c_str());
+        return 1;
+    }
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (!PlatformStart()) {
+        std::fprintf(stderr, "playstage: SDL could not be started\n");
+        return 1;
+    }
+    InstallShellServices();
+    cGameStartHooks& hooks = GameStartHooks();
+    s_pfnInitGame = hooks.pfnInitGame;
+    hooks.pfnInitGame = InitAndStartPlay;
+    cFrameGraphics graphics = FrameGraphics();
+    s_pfnPresent = graphics.pfnPresent;
+    graphics.pfnPresent = PresentAndCheck;
+    SetFrameGraphics(graphics);
+    SetFramePacing(false);
+    SetScreenModeOverride(1, o.nDirect3D, o.nBpp);
+    SetPlaySeedOverride(1, o.nSeed);
+    FeedInputScript(&run.script);
+    WinMain(GetModuleInstance(), nullptr, "", SW_SHOWNORMAL);
+    FeedInputScript(nullptr);
+    if (!run.bStopped) run.nFrameHash = LastFrameHash();
+    PlatformEnd();
+    if (!run.bCaptured) {
+        std::fprintf(stderr, "playstage: the game closed before the stage was played\n");
+        return 1;
+    }
+    if (run.bRecordFailed)
+        std::fprintf(stderr, "playstage: the replay could not be saved to %s\n", o.strRecord.c_str());
+    if (!run.bStopped)
+        std::fprintf(stderr, "playstage: the game closed after %" PRId64 " frames\n", run.nFrames);
+    if (o.bDump) std::fputs(run.strState.c_str(), stdout);
+    std::printf("state %016" PRIx64 "\n", HashBytes(run.strState.data(), run.strState.size()));
+    std::printf("frame %016" PRIx64 "\n", run.nFrameHash);
+    return run.bRecordFailed ? 1 : 0;
+}
