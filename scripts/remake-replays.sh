@@ -4,7 +4,8 @@
 # default\stg4\STAGE.stg4_753 of a fresh copy of the game from the script with seed 1,
 # keeps the replay recorded from it (STAGE.rpl4_753) and the logic-state hash the
 # replay plays back to (STAGE.hash), after checking that the script played for as
-# many frames as the replay's run reaches the same state.
+# many frames as the replay's run reaches the same state. A kept play is one attempt:
+# a lost life begins the stage and its replay anew, so a script must end before one.
 #   bash scripts/remake-replays.sh [BUILD_DIR]     (default build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
