@@ -209,6 +209,10 @@ TEST_F(MakegameOutput, ProjectRecordsHoldTheCourseMapAndRankings) {
         EXPECT_EQ(s.m_nExtentX + 640, (s.m_nWidth + 20) * 32) << stage;
         EXPECT_EQ(s.m_nExtentY + 480, (s.m_nHeight + 20) * 32) << stage;
         EXPECT_NE(s.m_nBgm, 0) << stage;
+        // No character carries an item: a carried item placement is not placed on the
+        // map and is applied at the carrier's defeat (the goal would clear the stage).
+        for (const cCharaDef& c : s.m_vPlacedChara)
+            EXPECT_EQ(c.m_nCarriedItem, -1) << stage << " " << c.m_strName;
     }
     g_Stage.SetDefaults();
 }

@@ -71,6 +71,9 @@ bool WriteStage(const cStagePlan& plan) {
                     c.m_nColumn = static_cast<int16_t>(col);
                     c.m_nRow = static_cast<int16_t>(row);
                     if (l.entry == kCharaHero) c.m_byFacing = 1;
+                    // A record starts carrying item placement 0; these carry nothing (a
+                    // walker carrying the goal cleared the stage at its defeat).
+                    c.m_nCarriedItem = -1;
                     s.m_vPlacedChara.push_back(c);
                 } else {
                     cItemDef i = g_CommonPalette.m_vItem[l.entry];

@@ -7,6 +7,8 @@
 // prints at the end:
 //   state <hash>   the logic state of the last frame (the same on every renderer)
 //   frame <hash>   the last picture handed to the window
+//   frames <n>     the frames presented (a script played with --frames n stops where
+//                  the replay recorded from it stops)
 // --dump prints the hashed text of the state before them; --bmp DIR saves every frame
 // as DIR/frame_NNNNN.bmp. --replay plays a replay file (its stage image in place of
 // STAGE, which may then be left out) and --record saves the play's replay at the end.
@@ -320,5 +322,6 @@ int main(int argc, char** argv) {
     if (o.bDump) std::fputs(run.strState.c_str(), stdout);
     std::printf("state %016" PRIx64 "\n", HashBytes(run.strState.data(), run.strState.size()));
     std::printf("frame %016" PRIx64 "\n", run.nFrameHash);
+    std::printf("frames %" PRId64 "\n", run.nFrames);
     return run.bRecordFailed ? 1 : 0;
 }
