@@ -33,6 +33,12 @@ class cEndScene : public cTestPlayScene {
 public:
     void RunEffectWaitLoop(bool) override {
         m_vWaits.push_back(m_Wait.nKind * 1000 + m_Wait.nCount);
+        for (const cMessageWindow& w : m_lMessage)
+            m_vWindows.push_back(
+                std::to_string(w.m_nKind) + " anchor " + std::to_string(w.m_nAnchor) + " on " +
+                std::to_string(w.m_nAnchorId) + " fixed " + std::to_string(w.m_bScreenFixed) + " mode " +
+                std::to_string(w.m_nDurationMode) + " frames " + std::to_string(w.m_nFramesLeft) +
+                " frozen " + std::to_string(w.m_bCountFrozen));
         if (m_bQuitInWait) m_bQuit = 1;
     }
     void RunRankingDisplay() override { ++m_nBoards; }
@@ -49,7 +55,8 @@ public:
         return static_cast<int>(std::count(m_vCalls.begin(), m_vCalls.end(), call));
     }
 
-    std::vector<int> m_vWaits;  // kind * 1000 + frames of each wait
+    std::vector<int> m_vWaits;            // kind * 1000 + frames of each wait
+    std::vector<std::string> m_vWindows;  // the message windows seen in each wait
     int m_bQuitInWait = 0;
     int m_nBoards = 0;
     std::string m_strTyped;
@@ -118,6 +125,9 @@ TEST(StageEnd, ExtraLivesForEveryScoreStepCrossed) {
         SCOPED_TRACE(c.what);
         cEndWorld world;
         cEndScene scene;
+        cChara hero;
+        hero.m_nId = 7;
+        scene.m_lpHero = &hero;
         g_Progress.m_nLives = c.nLives;
         g_Progress.m_nTotalScore = c.nOldTotal;
         g_Progress.m_nScore = c.nScore;
@@ -129,6 +139,11 @@ TEST(StageEnd, ExtraLivesForEveryScoreStepCrossed) {
         EXPECT_EQ(scene.Count("RequestSound 15"), c.nShown);
         // Each life has its own display: kind 4 for 30 frames.
         EXPECT_EQ(scene.m_vWaits, std::vector<int>(static_cast<size_t>(c.nShown), 4030));
+        // ... showing the rising extra-life icon over the hero, gone once the wait ends.
+        EXPECT_EQ(scene.m_vWindows,
+                  std::vector<std::string>(static_cast<size_t>(c.nShown),
+                                           "3 anchor 4 on 7 fixed 1 mode 2 frames 30 frozen 1"));
+        EXPECT_TRUE(scene.m_lMessage.empty());
     }
 }
 
