@@ -415,6 +415,49 @@ TEST(StageEnd, AnItemActsOnlyWhenActiveAndTakeable) {
     }
 }
 
+// A defeated character hands the hero what it carries; one placed without an item
+// carries one that was never set up, which does nothing however its record reads.
+TEST(StageEnd, ADefeatAppliesOnlyACarriedItemThatWasSetUp) {
+    class cItemScene : public cEndScene {
+    public:
+        int ApplyItemEffect(cItemObject& item, cChara& hero) override {
+            return cPlayScene::ApplyItemEffect(item, hero);
+        }
+    };
+    struct Case {
+        const char* what;
+        bool bCarries, bSetUp;
+        int nSounds;
+    };
+    const Case kCases[] = {{"an item carried", true, true, 1},
+                           {"no item", false, false, 0},
+                           {"an item never set up", true, false, 0}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        cEndWorld world;
+        cPlayableStage stage;
+        cItemScene scene;
+        cHero hero;
+        hero.m_nHp = 10;
+        scene.m_lpHero = &hero;
+        scene.m_nState = 2;
+        cItemDef itemDef;
+        itemDef.m_nSound = 5;
+        cItemObject item;
+        if (c.bSetUp) {
+            item.InitFromPlacement(9, &itemDef, 1);
+        } else {
+            item.m_Def = itemDef;
+        }
+        cCharaDef def;
+        cStageChara chara;
+        chara.InitFromPlacement(1, &def, c.bCarries ? &item : nullptr, 48, 48, 0);
+        EXPECT_EQ(scene.Defeat(chara), 0);
+        EXPECT_EQ(scene.Count("RequestUserSound 5"), c.nSounds);
+        EXPECT_EQ(scene.m_nState, 2);
+    }
+}
+
 TEST(StageEnd, TheClearResultIsLeftOnceItsBannerHasSlidIn) {
     struct Case {
         const char* what;
