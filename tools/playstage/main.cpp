@@ -182,7 +182,7 @@ bool InitAndStartPlay(const char* lpCmdLine, int nCmdShow) {
         g_SceneManager.m_nTitleChoice = 4;
     } else {
         // As the player opens a file named at its start: the progress record afresh,
-        // the unlimited lives of a direct play, stage 1 part 1 and the stage's base name.
+        // the unlimited lives of a direct play, the first stage and the stage's base name.
         g_bDirectPlay = 1;
         if (!OpenPlayFile(path, 0)) {
             std::fprintf(stderr, "playstage: cannot play the stage %s\n", run.opt.strStage.c_str());
