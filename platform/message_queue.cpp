@@ -236,6 +236,13 @@ bool IsShuttingDown() {
 
 void CancelShutdownForTests() {
     g_bShuttingDown = false;
+    // A test that closed its window posted WM_QUIT to itself; the next test on this
+    // thread must not find itself asked to quit.
+    std::lock_guard<std::mutex> lock(g_Mutex);
+    auto q = QueueOfLocked(GetCurrentThreadId(), false);
+    if (!q) return;
+    q->bQuitRequested = false;
+    std::erase_if(q->messages, [](const MSG& m) { return m.message == WM_QUIT; });
 }
 
 bool IsQuitRequested() {

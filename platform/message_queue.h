@@ -55,7 +55,8 @@ void EndThreadQueue(DWORD id);
 // window thread call it first, so system events arrive as messages. Null: none.
 void SetWindowThreadPump(void (*pump)());
 
-// Tests only: forgets a shut-down so later tests can send again.
+// Tests only: forgets a shut-down so later tests can send again, and the calling
+// thread's quit request (its WM_QUIT included) so later tests are not asked to quit.
 void CancelShutdownForTests();
 
 // The calling thread was asked to quit (WM_QUIT was posted to it). Long loops that do

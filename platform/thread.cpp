@@ -21,11 +21,12 @@ cPlatformThread::~cPlatformThread() {
 
 bool cPlatformThread::Start(Procedure proc, void* arg) {
     if (m_Thread.joinable()) return false;
-    m_dwThreadId = AllocateThreadId();
+    const DWORD id = AllocateThreadId();
+    m_dwThreadId = id;
     m_pEnded = std::make_shared<std::atomic<int>>(0);
     m_pSuspended = std::make_shared<std::atomic<int>>(0);
     try {
-        m_Thread = std::thread([proc, arg, id = m_dwThreadId, ended = m_pEnded, suspended = m_pSuspended]() {
+        m_Thread = std::thread([proc, arg, id, ended = m_pEnded, suspended = m_pSuspended]() {
             AdoptThreadId(id);
             t_pSuspended = suspended.get();
             proc(arg);
@@ -34,10 +35,11 @@ bool cPlatformThread::Start(Procedure proc, void* arg) {
             *ended = 1;
         });
     } catch (const std::system_error&) {
-        EndThreadQueue(m_dwThreadId);
+        EndThreadQueue(id);
         m_dwThreadId = 0;
         return false;
     }
+    m_bStarted = true;
     return true;
 }
 
@@ -46,13 +48,15 @@ bool cPlatformThread::HasEnded() const {
 }
 
 void cPlatformThread::RequestQuit() {
-    if (m_dwThreadId == 0) return;
+    const DWORD id = m_dwThreadId;
+    if (id == 0) return;
     if (m_pSuspended) *m_pSuspended = 0;
-    PostThreadMessageA(m_dwThreadId, WM_QUIT, 0, 0);
+    PostThreadMessageA(id, WM_QUIT, 0, 0);
 }
 
 void cPlatformThread::Join() {
     if (m_Thread.joinable()) m_Thread.join();
+    m_bStarted = false;
     m_dwThreadId = 0;
 }
 

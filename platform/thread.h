@@ -24,8 +24,10 @@ public:
     bool Start(Procedure proc, void* arg);
     // The procedure has returned (the thread may still need Join).
     bool HasEnded() const;
-    bool IsStarted() const { return m_Thread.joinable(); }
-    DWORD ThreadId() const { return m_dwThreadId; }
+    // Both may be read by another thread (the window thread asking whether a display
+    // loop runs) while the owner starts or joins the thread, hence atomic.
+    bool IsStarted() const { return m_bStarted.load(); }
+    DWORD ThreadId() const { return m_dwThreadId.load(); }
     // Posts WM_QUIT to the thread and raises its quit flag.
     void RequestQuit();
     // Waits for the thread to end and releases it. Nothing when none was started.
@@ -36,7 +38,8 @@ public:
 
 private:
     std::thread m_Thread;
-    DWORD m_dwThreadId = 0;
+    std::atomic<DWORD> m_dwThreadId{0};
+    std::atomic<bool> m_bStarted{false};
     std::shared_ptr<std::atomic<int>> m_pEnded;
     std::shared_ptr<std::atomic<int>> m_pSuspended;
 };

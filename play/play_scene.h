@@ -538,8 +538,8 @@ protected:
     // The parts of the stage end that reach outside the scene: the extra-life window
     // shown and removed around its wait, the ranking board's display thread, the
     // name-entry dialog (editing m_strPlayerName), and the next stage's load.
-    virtual void ShowExtraLifeWindow() {}
-    virtual void RemoveExtraLifeWindow() {}
+    virtual void ShowExtraLifeWindow();
+    virtual void RemoveExtraLifeWindow();
     virtual void RunRankingDisplay();
     virtual void RunNameEntry();
     virtual int LoadNextStage(const std::string& strName);

@@ -5,6 +5,7 @@
 // entry with its board.
 #include <algorithm>
 #include <climits>
+#include <iterator>
 #include <cstdint>
 #include <string>
 
@@ -129,6 +130,20 @@ void cPlayScene::CheckExtraLife() {
         // An inactive window holds the game here; a close request ends the wait.
         while (!g_bAppActive && !m_bQuit && !IsQuitRequested() && !IsShuttingDown()) Sleep(1);
     }
+}
+
+void cPlayScene::ShowExtraLifeWindow() {
+    // The rising 16-dot icon above the hero, fixed where it first shows, living 30
+    // frames that count in the frozen frames of the wait too.
+    const cChara* lpHero = Hero();
+    m_lMessage.emplace_back(MESSAGE_EXTRA_LIFE, nullptr, 0, 0, 0, 4, 0, 0, 0, 0, 0, 1, 2, kExtraLifeFrames, 1,
+                            lpHero ? lpHero->m_nId : 0, 0, 0, 0, 0, 0, 0, 0, 0);
+}
+
+void cPlayScene::RemoveExtraLifeWindow() {
+    // The window may have ended by itself during the wait; one step shows one at a time.
+    for (auto it = m_lMessage.begin(); it != m_lMessage.end();)
+        it = it->m_nKind == MESSAGE_EXTRA_LIFE ? EraseMessage(it) : std::next(it);
 }
 
 int cPlayScene::NextStageFileName(std::string& out, int nStage) {

@@ -4,6 +4,8 @@
 // quit (WM_QUIT and its quit flag) until it returns; a thread is never killed.
 #pragma once
 
+#include <atomic>
+
 #include "platform/thread.h"
 #include "platform/win_types.h"
 
@@ -30,16 +32,17 @@ public:
     int Suspend();
     int Resume();
 
-    // A thread is held: started and not yet released by Wait or Exit.
+    // A thread is held: started and not yet released by Wait or Exit. This and
+    // ThreadId are safe to read from another thread (the window thread's close).
     bool IsHeld() const { return m_Thread.IsStarted(); }
     // The held thread's procedure has returned (true when none is held).
     bool HasEnded() const { return m_Thread.HasEnded(); }
     // The id messages are posted to; 0 while no thread is held.
-    DWORD ThreadId() const { return m_dwThreadId; }
+    DWORD ThreadId() const { return m_dwThreadId.load(); }
 
 private:
     cPlatformThread m_Thread;
-    DWORD m_dwThreadId = 0;
+    std::atomic<DWORD> m_dwThreadId{0};
 };
 
 // Reads a stage file while the thread that started it keeps its messages flowing.

@@ -79,6 +79,23 @@ TEST_F(MessageQueueTest, EverySendIsRefusedOnceShutdownBegan) {
     EXPECT_EQ(result, 0);
 }
 
+// A test whose window closed (WM_DESTROY posts WM_QUIT to its thread) leaves the next
+// test on the same thread neither asked to quit nor holding that WM_QUIT; the other
+// messages stay.
+TEST_F(MessageQueueTest, ATestsEndForgetsTheQuitRequestOfItsThread) {
+    PostThreadMessageA(GetCurrentThreadId(), WM_USER + 1, 0, 0);
+    PostQuitMessage(0);
+    ASSERT_TRUE(IsQuitRequested());
+    BeginShutdown();
+    CancelShutdownForTests();
+    EXPECT_FALSE(IsShuttingDown());
+    EXPECT_FALSE(IsQuitRequested());
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_USER + 1));
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+
 TEST_F(MessageQueueTest, PostedMessagesArriveInOrderOnTheWindowThread) {
     std::thread poster([] {
         PostMessageA(TestWindow(), WM_USER + 1, 0, 0);

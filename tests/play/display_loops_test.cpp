@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/message_queue.h"
+#include "shell/input_script.h"
 #include "shell/input_state.h"
 #include "shell/win_main.h"
 #include "tests/play/play_scene_fixture.h"
@@ -160,4 +161,24 @@ TEST(DisplayLoops, TheRankingBoardSwitchesItsGenreAndEndsOnDecide) {
     g_SystemData = savedSystem;
     g_Progress.m_nGenre = nSavedGenre;
     CurrentPlayMode() = nSavedMode;
+}
+
+// An input script takes the devices' place in the loops' polls too: a scripted decide
+// ends a key wait, and one the script does not hold leaves it waiting.
+TEST(DisplayLoops, AnInputScriptReachesTheKeyWait) {
+    cLoopWorld world;
+    cInputScript script;
+    ASSERT_TRUE(script.Parse("3 -\n1 A\n", nullptr));
+    FeedInputScript(&script);
+    cLoopScene scene;
+    scene.SetWait(2, 1, 0, 1);
+    {
+        cLateQuit bound(scene, 5000);
+        scene.SceneEffectWait();
+    }
+    FeedInputScript(nullptr);
+    EXPECT_EQ(script.FramesTaken(), 4);
+    ASSERT_FALSE(scene.m_vCalls.empty());
+    EXPECT_EQ(scene.m_vCalls.back(), "RequestSound 1");
+    EXPECT_EQ(scene.m_nDraws, 3);
 }

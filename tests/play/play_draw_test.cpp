@@ -208,6 +208,39 @@ TEST(PlayDraw, AScreenEffectMovesTheStageButNotTheStatusLine) {
     }
 }
 
+// Paused with the stage hidden, a running screen effect is neither applied nor ended:
+// the frame shows the background layers unmoved (the virtual back buffer, still on
+// under Direct3D, reaches the picture as every present copies it), and the effect
+// goes on once the pause is over.
+TEST(PlayDraw, ThePausedShortFormHoldsARunningScreenEffect) {
+    for (const cGraphicsMode& mode : kBothBackEnds) {
+        SCOPED_TRACE(mode.pszName);
+        cDrawRig r(mode);
+        ASSERT_TRUE(r.Load());
+        g_Database.m_vScrEffect.resize(2);
+        g_Database.m_vScrEffect[1].m_nKind = 1;  // a move held 8 dots to the right
+        const int32_t params[5] = {10, 8, 0, 8, 0};
+        std::copy(std::begin(params), std::end(params), g_Database.m_vScrEffect[1].m_anParam);
+        BuildDatabaseTables();
+        ASSERT_EQ(r.scene.StartScreenEffect(1, 0, 0), 1);
+        g_SystemData.m_bPauseHideStage = 1;
+        r.scene.m_nState = 3;
+        r.scene.Draw(0, 1, 0, 1);
+        EXPECT_EQ(r.scene.m_ScreenEffect.m_nNumber, 1);
+        DDSetVirBackBuffer(0);  // what the present does with it
+        EXPECT_EQ(cDrawingSession::Row(0, 110, 10), std::vector<uint32_t>(10, kColours[kRed]));
+        EXPECT_EQ(r.At(97, 97), kColours[kGreen]);
+        r.scene.m_nState = 2;
+        r.scene.Draw(1, 0, 1, 0);
+        EXPECT_EQ(cDrawingSession::Row(0, 110, 10),
+                  std::vector<uint32_t>({kGrey, kGrey, kGrey, kGrey, kGrey, kGrey, kGrey, kGrey,
+                                         kColours[kRed], kColours[kRed]}));
+        DDSetVirBackBuffer(0);
+        ResetDatabaseTables();
+        g_Database.m_vScrEffect.clear();
+    }
+}
+
 TEST(PlayDraw, TheColourEffectTintsEverythingElseUnderDirect3DAndStopsInDirectDraw) {
     for (const cGraphicsMode& mode : kBothBackEnds) {
         SCOPED_TRACE(mode.pszName);

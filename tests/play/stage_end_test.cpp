@@ -33,6 +33,12 @@ class cEndScene : public cTestPlayScene {
 public:
     void RunEffectWaitLoop(bool) override {
         m_vWaits.push_back(m_Wait.nKind * 1000 + m_Wait.nCount);
+        for (const cMessageWindow& w : m_lMessage)
+            m_vWindows.push_back(
+                std::to_string(w.m_nKind) + " anchor " + std::to_string(w.m_nAnchor) + " on " +
+                std::to_string(w.m_nAnchorId) + " fixed " + std::to_string(w.m_bScreenFixed) + " mode " +
+                std::to_string(w.m_nDurationMode) + " frames " + std::to_string(w.m_nFramesLeft) +
+                " frozen " + std::to_string(w.m_bCountFrozen));
         if (m_bQuitInWait) m_bQuit = 1;
     }
     void RunRankingDisplay() override { ++m_nBoards; }
@@ -49,7 +55,8 @@ public:
         return static_cast<int>(std::count(m_vCalls.begin(), m_vCalls.end(), call));
     }
 
-    std::vector<int> m_vWaits;  // kind * 1000 + frames of each wait
+    std::vector<int> m_vWaits;            // kind * 1000 + frames of each wait
+    std::vector<std::string> m_vWindows;  // the message windows seen in each wait
     int m_bQuitInWait = 0;
     int m_nBoards = 0;
     std::string m_strTyped;
@@ -118,6 +125,9 @@ TEST(StageEnd, ExtraLivesForEveryScoreStepCrossed) {
         SCOPED_TRACE(c.what);
         cEndWorld world;
         cEndScene scene;
+        cChara hero;
+        hero.m_nId = 7;
+        scene.m_lpHero = &hero;
         g_Progress.m_nLives = c.nLives;
         g_Progress.m_nTotalScore = c.nOldTotal;
         g_Progress.m_nScore = c.nScore;
@@ -129,6 +139,11 @@ TEST(StageEnd, ExtraLivesForEveryScoreStepCrossed) {
         EXPECT_EQ(scene.Count("RequestSound 15"), c.nShown);
         // Each life has its own display: kind 4 for 30 frames.
         EXPECT_EQ(scene.m_vWaits, std::vector<int>(static_cast<size_t>(c.nShown), 4030));
+        // ... showing the rising extra-life icon over the hero, gone once the wait ends.
+        EXPECT_EQ(scene.m_vWindows,
+                  std::vector<std::string>(static_cast<size_t>(c.nShown),
+                                           "3 anchor 4 on 7 fixed 1 mode 2 frames 30 frozen 1"));
+        EXPECT_TRUE(scene.m_lMessage.empty());
     }
 }
 
@@ -397,6 +412,49 @@ TEST(StageEnd, AnItemActsOnlyWhenActiveAndTakeable) {
         item.m_bActive = c.bActive;
         EXPECT_EQ(scene.cPlayScene::ApplyItemEffect(item, hero), 0);
         EXPECT_EQ(scene.Count("RequestUserSound 5"), c.nSounds);
+    }
+}
+
+// A defeated character hands the hero what it carries; one placed without an item
+// carries one that was never set up, which does nothing however its record reads.
+TEST(StageEnd, ADefeatAppliesOnlyACarriedItemThatWasSetUp) {
+    class cItemScene : public cEndScene {
+    public:
+        int ApplyItemEffect(cItemObject& item, cChara& hero) override {
+            return cPlayScene::ApplyItemEffect(item, hero);
+        }
+    };
+    struct Case {
+        const char* what;
+        bool bCarries, bSetUp;
+        int nSounds;
+    };
+    const Case kCases[] = {{"an item carried", true, true, 1},
+                           {"no item", false, false, 0},
+                           {"an item never set up", true, false, 0}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        cEndWorld world;
+        cPlayableStage stage;
+        cItemScene scene;
+        cHero hero;
+        hero.m_nHp = 10;
+        scene.m_lpHero = &hero;
+        scene.m_nState = 2;
+        cItemDef itemDef;
+        itemDef.m_nSound = 5;
+        cItemObject item;
+        if (c.bSetUp) {
+            item.InitFromPlacement(9, &itemDef, 1);
+        } else {
+            item.m_Def = itemDef;
+        }
+        cCharaDef def;
+        cStageChara chara;
+        chara.InitFromPlacement(1, &def, c.bCarries ? &item : nullptr, 48, 48, 0);
+        EXPECT_EQ(scene.Defeat(chara), 0);
+        EXPECT_EQ(scene.Count("RequestUserSound 5"), c.nSounds);
+        EXPECT_EQ(scene.m_nState, 2);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "platform/clock.h"
 #include "platform/message_queue.h"
@@ -114,6 +115,27 @@ TEST(ThreadObject, ExitReleasesASuspendedThread) {
     Sleep(40);
     t.Exit();
     EXPECT_EQ(g_bFinished, 1);
+}
+
+// The window thread asks whether a display loop is held and posts to its id while the
+// game thread starts and waits for it; ThreadSanitizer flags any plain field there.
+TEST(ThreadObject, HeldAndIdCanBeReadByAnotherThreadWhileTheOwnerStartsAndWaits) {
+    cThread t;
+    std::atomic<int> bStop{0};
+    std::atomic<int> nSeenHeld{0};
+    std::thread reader([&] {
+        for (int i = 0; i < 200000 && bStop == 0; ++i) {
+            if (t.IsHeld() && t.ThreadId() != 0) ++nSeenHeld;
+        }
+    });
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(t.Start(CountRun, nullptr));
+        t.Wait();
+    }
+    bStop = 1;
+    reader.join();
+    EXPECT_FALSE(t.IsHeld());
+    EXPECT_EQ(t.ThreadId(), 0u);
 }
 
 }  // namespace

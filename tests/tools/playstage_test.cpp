@@ -135,6 +135,9 @@ TEST(Playstage, AScriptedPlayHasOneStateHashOnEveryRenderer) {
         ASSERT_EQ(hash.size(), 16u) << run.sOut;
         EXPECT_EQ(Line(run.sOut, "frame").size(), 16u);
         EXPECT_NE(run.sOut.find("scene state 2 "), std::string::npos) << "the run ends in play";
+        // A stage played at once has the unlimited lives the player gives a file it starts with.
+        EXPECT_EQ(Line(run.sOut, "progress").rfind("lives 999999 ", 0), 0u)
+            << Line(run.sOut, "progress").substr(0, 80);
         // The hero starts at x 420.5 and walks by the script.
         EXPECT_NE(Line(run.sOut, "hero"), "");
         EXPECT_EQ(Line(run.sOut, "hero").find(" x 420.5 "), std::string::npos);

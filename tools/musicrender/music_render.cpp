@@ -5,6 +5,7 @@
 #include <cinttypes>
 #include <memory>
 
+#include "platform/audio_device.h"
 #include "platform/clock.h"
 #include "platform/midi_stream.h"
 #include "platform/midi_synth.h"
@@ -52,23 +53,32 @@ bool OggBusy() {
 
 bool RenderMusicFile(const std::string& path, const cMusicRenderOptions& options,
                      std::vector<int16_t>* frames, std::string* error) {
-    MidiOutSetRate(options.nRate);
-    if (options.lpListing || !options.soundFont.empty()) {
-        std::unique_ptr<cMidiSink> synth = options.soundFont.empty()
-                                               ? CreateSynthSink(options.nRate, nullptr)
-                                               : CreateSynthSinkFrom(options.nRate, options.soundFont);
-        if (!synth && !options.lpListing) {
-            *error = "the sound font cannot be loaded: " + options.soundFont;
-            return false;
-        }
-        if (options.lpListing) synth = std::make_unique<cListingSink>(std::move(synth), options.lpListing);
+    // The tool alone pulls the music, at its own rate: the audio device the music
+    // manager opens is held still, and the synthesizer is made here at the tool's rate
+    // and installed, so the device's rate (set when the manager joins it) cannot drop it.
+    AudioDevicePause(true);
+    std::unique_ptr<cMidiSink> synth = options.soundFont.empty()
+                                           ? CreateSynthSink(options.nRate, nullptr)
+                                           : CreateSynthSinkFrom(options.nRate, options.soundFont);
+    if (!synth && !options.soundFont.empty() && !options.lpListing) {
+        *error = "the sound font cannot be loaded: " + options.soundFont;
+        AudioDevicePause(false);
+        return false;
+    }
+    if (options.lpListing) synth = std::make_unique<cListingSink>(std::move(synth), options.lpListing);
+    if (synth) {
         MidiOutSetSink(std::move(synth), options.nRate);
+    } else {
+        // No sound font anywhere: the MIDI player's open reports it; Ogg still plays.
+        MidiOutSetRate(options.nRate);
     }
     g_Music.Init(1, BgmTrackTable.szOgg, BgmTrackTable.szMidi, kBgmTrackCount);
     g_Music.SetTrack(0, path.c_str());
     if (!g_Music.Play(0, 0, options.bLoop ? 1 : 0, 0, 1)) {
         *error = "neither the Ogg nor the MIDI player can play " + path;
         g_Music.Release();
+        MidiOutSetSink(nullptr, 0);
+        AudioDevicePause(false);
         return false;
     }
     const double seconds = options.dSeconds > 0 ? options.dSeconds : options.dMaxSeconds;
@@ -90,6 +100,7 @@ bool RenderMusicFile(const std::string& path, const cMusicRenderOptions& options
     }
     g_Music.Release();
     MidiOutSetSink(nullptr, 0);
+    AudioDevicePause(false);
     return true;
 }
 

@@ -30,6 +30,7 @@
 #include "content/stage_data.h"
 #include "content/stage_file.h"
 #include "frontend/game_init.h"
+#include "frontend/game_start.h"
 #include "frontend/progress_state.h"
 #include "frontend/replay.h"
 #include "frontend/system_data.h"
@@ -182,11 +183,13 @@ bool InitAndStartPlay(const char* lpCmdLine, int nCmdShow) {
         g_SceneManager.m_nPlayMode = 3;
         g_SceneManager.m_nTitleChoice = 4;
     } else {
-        if (!LoadStageFile(path, 0, &g_StageStart)) {
+        // As the player opens a file named at its start: the progress record afresh,
+        // the unlimited lives of a direct play, the first stage and the stage's base name.
+        g_bDirectPlay = 1;
+        if (!OpenPlayFile(path, 0)) {
             std::fprintf(stderr, "playstage: cannot play the stage %s\n", run.opt.strStage.c_str());
             return false;
         }
-        g_Progress.m_nStagePart = 1;
         g_SceneManager.m_nPlayMode = 2;
         g_SceneManager.m_nTitleChoice = 3;
     }

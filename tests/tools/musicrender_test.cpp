@@ -1,0 +1,84 @@
+// tests/tools/musicrender_test.cpp
+// The musicrender tool renders a MIDI file through a byte-written sound font into a
+// WAV file that is not silent, at its own rate whatever rate the audio device has.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "tests/support/midi_writer.h"
+#include "tests/support/sf2_writer.h"
+#include "tests/support/temp_dir.h"
+#include "tests/tools/datadump_run.h"
+
+namespace {
+
+ToolRun RunMusicrender(const TempDir& dir, const std::string& env, const std::string& args) {
+    const auto tool = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "tools" /
+                      "musicrender" / "musicrender";
+    const std::string command = "env SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy " + env + " timeout 120 '" +
+                                tool.string() + "' " + args + " >'" + dir.File("out.txt") + "' 2>'" +
+                                dir.File("err.txt") + "'";
+    const int nRaw = std::system(command.c_str());
+    return {WIFEXITED(nRaw) ? WEXITSTATUS(nRaw) : -1, Slurp(dir.File("out.txt")), Slurp(dir.File("err.txt"))};
+}
+
+// The WAV file's rate and the largest magnitude of its 16-bit samples.
+void ReadWav(const std::string& path, uint32_t* lpRate, int* lpPeak) {
+    const std::string bytes = Slurp(path);
+    *lpRate = 0;
+    *lpPeak = -1;
+    if (bytes.size() < 44) return;
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+    *lpRate = p[24] | p[25] << 8 | p[26] << 16 | static_cast<uint32_t>(p[27]) << 24;
+    int nPeak = 0;
+    for (size_t i = 44; i + 1 < bytes.size(); i += 2) {
+        const int16_t s = static_cast<int16_t>(p[i] | p[i + 1] << 8);
+        nPeak = std::max(nPeak, std::abs(static_cast<int>(s)));
+    }
+    *lpPeak = nPeak;
+}
+
+}  // namespace
+
+TEST(Musicrender, AMidiFileIsHeardAtTheToolsRateWhateverTheDevicesRate) {
+    TempDir dir;
+    MidiTrackWriter t;
+    t.Event(0, {0x90, 0x3C, 0x7F}).End(192);
+    ASSERT_TRUE(MidiFile(0, 96, {t}).WriteTo(dir.File("tune.mid")));
+    ASSERT_TRUE(TinySoundFont().WriteTo(dir.File("tiny.sf2")));
+    struct Case {
+        const char* what;
+        const char* env;
+        const char* args;
+        uint32_t nRate;
+    };
+    const std::string sf = dir.File("tiny.sf2");
+    const std::string inOut = " '" + dir.File("tune.mid") + "' '" + dir.File("tune.wav") + "'";
+    const Case kCases[] = {
+        {"the sound font found, 44100", "PLAYER_SOUNDFONT=", "--rate 44100", 44100},
+        {"the sound font found, 48000", "PLAYER_SOUNDFONT=", "--rate 48000", 48000},
+        {"the sound font given, 44100", "", "--rate 44100 --soundfont", 44100},
+        {"the messages listed, 22050", "PLAYER_SOUNDFONT=", "--rate 22050 --list", 22050},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(dir.File("tune.wav"));
+        std::string env = c.env;
+        if (!env.empty()) env += "'" + sf + "'";
+        std::string args = c.args;
+        if (args.find("--soundfont") != std::string::npos) args += " '" + sf + "'";
+        const ToolRun run = RunMusicrender(dir, env, args + " --seconds 1" + inOut);
+        ASSERT_EQ(run.nStatus, 0) << run.sErr;
+        uint32_t nRate = 0;
+        int nPeak = 0;
+        ReadWav(dir.File("tune.wav"), &nRate, &nPeak);
+        EXPECT_EQ(nRate, c.nRate);
+        EXPECT_GT(nPeak, 1000) << "the rendered file is silent";
+    }
+}
