@@ -53,14 +53,14 @@ ByteWriter EffectFlow() {
     show.type = kMessageKind;
     show.text = "HELLO";
     show.params = message;
-    flowfix::Command shake;
-    shake.type = kScreenEffectKind;
-    shake.params = effect;
+    flowfix::Command screen;
+    screen.type = kScreenEffectKind;
+    screen.params = effect;  // effect 1, plain, no loop
     flowfix::Command rest;
     rest.type = kWaitKind;
     rest.duration = 9999;
     flowfix::Flow flow;
-    for (const flowfix::Command* c : {&wait, &show, &wait, &shake, &rest})
+    for (const flowfix::Command* c : {&wait, &show, &wait, &screen, &rest})
         flow.commands.push_back(flowfix::CommandImage(*c));
     return flowfix::FlowImage(753, flow);
 }
