@@ -1,6 +1,7 @@
 // app/main.cpp
 // The player's entry point:
-//   player [--frames N] [--save-frame FILE.bmp] [--fail-direct3d] [GAME_FOLDER [STAGE_OR_REPLAY_FILE]]
+//   player [--frames N] [--save-frame FILE.bmp] [--fail-direct3d] [--script FILE] [--bmp DIR]
+//          [--hash] [--renderer dd8|dd16|dd32|d3d16|d3d32] [GAME_FOLDER [STAGE_OR_REPLAY_FILE]]
 // The game folder (the one holding data\ or default\) is the first argument, else the
 // current folder; the program runs in it. A stage or replay file may follow. For
 // unattended runs, --frames closes the game after N frames and --save-frame writes the
@@ -10,6 +11,18 @@
 // a relative name is looked for in the current folder, then in the game folder; a name
 // without a Shift-JIS form reaches the game as a file that does not exist. The time
 // from the start to the first frame presented goes to standard error.
+// The test options: --script plays player 1 from an input script (shell/input_script.h)
+// without frame pacing, its "dialog" lines answering the dialogs (those before its first
+// frame are queued before the start, the launcher's turn), and closes the window after
+// its last frame. --bmp saves DIR/NNN_scene_TYPE.bmp at the first frame of every new
+// scene, DIR/NNN_dialog.bmp as each dialog ends (NNN counts every picture, so the names
+// sort in the order they were taken) and DIR/last.bmp at the end. --hash prints at the
+// end "hash scene=T progress=H play=H": the type of the scene of the last frame, the
+// hash of the progress record's image without its save time, and the logic-state hash
+// of the play scene's last frame when that scene ran it (else 0). --renderer runs in
+// full screen with that back end and depth in place of the settings'.
+#include <atomic>
+#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,28 +32,117 @@
 #include <vector>
 
 #include "frontend/game_init.h"
+#include "frontend/progress_state.h"
 #include "platform/bitmap_file.h"
 #include "platform/clock.h"
+#include "platform/dialog_answers.h"
+#include "platform/dialog_drawing.h"
 #include "platform/display.h"
+#include "platform/message_queue.h"
 #include "platform/quad_device.h"
 #include "platform/text_encoding.h"
 #include "platform/window.h"
 #include "platform/window_events.h"
+#include "play/play_scene.h"
+#include "play/play_state_hash.h"
+#include "shell/frame_timing.h"
+#include "shell/input_script.h"
+#include "shell/input_state.h"
+#include "shell/main_window_handle.h"
 #include "shell/scene_manager.h"
+#include "shell/system_ini.h"
 #include "shell/win_main.h"
 
 namespace {
 
+namespace fs = std::filesystem;
+
 void Usage() {
     std::fprintf(
         stderr,
-        "usage: player [--frames N] [--save-frame FILE.bmp] [--fail-direct3d] [GAME_FOLDER [FILE]]\n");
+        "usage: player [--frames N] [--save-frame FILE.bmp] [--fail-direct3d] [--script FILE]\n"
+        "              [--bmp DIR] [--hash] [--renderer dd8|dd16|dd32|d3d16|d3d32] [GAME_FOLDER [FILE]]\n");
 }
 
 DWORD s_dwStart = 0;
 int (*s_pfnPresent)(int, int) = nullptr;
 
-// The game's present, which notes the first frame's time once.
+// The test options' state. The script, the scene and the hashes belong to the game
+// thread (and the display loops it waits for); the picture count is shared with the
+// window thread's dialogs.
+struct cTestRun {
+    bool bScript = false;
+    cInputScript script;
+    size_t nDialogQueued = 0;  // dialog lines of the script handed to the queue
+    bool bClosing = false;
+    std::string strBmpDir;
+    std::atomic<int> nPicture{0};
+    bool bHash = false;
+    int nLastScene = -1;  // the type of the scene that ran the last frame presented
+    uint64_t nPlayHash = 0;
+};
+cTestRun s_Test;
+
+// The type of the scene that ran the frame being presented: the frame step keeps only
+// that scene's object (a scene asking for the next one changes m_nScene only).
+int SceneOfThisFrame() {
+    for (int type = 0; type < kSceneTypes; ++type)
+        if (g_SceneManager.SceneOf(type)) return type;
+    return g_SceneManager.m_nScene;
+}
+
+const char* SceneName(int nType) {
+    static constexpr const char* kNames[kSceneTypes] = {"title",       "worldmap", "mapmenu",
+                                                        "stageselect", "play",     "option"};
+    return nType >= 0 && nType < kSceneTypes ? kNames[nType] : "none";
+}
+
+void SavePicture(const std::string& name, const std::vector<uint32_t>& pixels, int width, int height) {
+    const std::string path = (fs::path(s_Test.strBmpDir) / name).string();
+    if (!SaveBitmapFile(path, pixels.data(), width, height, width))
+        std::fprintf(stderr, "player: no picture could be saved to %s\n", path.c_str());
+}
+
+void SaveLastFrameAs(const std::string& path) {
+    std::vector<uint32_t> pixels;
+    int width = 0, height = 0;
+    if (!DisplayLastFrame(pixels, width, height) ||
+        !SaveBitmapFile(path, pixels.data(), width, height, width)) {
+        std::fprintf(stderr, "player: no frame could be saved to %s\n", path.c_str());
+    }
+}
+
+// Window thread: each dialog's picture as it ends.
+void SaveDialogPicture(HWND, const std::vector<uint32_t>& pixels, int width, int height) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%03d_dialog.bmp", s_Test.nPicture++);
+    SavePicture(name, pixels, width, height);
+}
+
+// Hands the script's dialog lines that come before its next frame to the answers' queue.
+bool QueueScriptDialogs() {
+    cTestRun& t = s_Test;
+    const int64_t nNext = t.script.FramesTaken();
+    while (t.nDialogQueued < t.script.m_vDialog.size() && t.script.m_vDialogAt[t.nDialogQueued] <= nNext) {
+        if (!QueueDialogAnswer(t.script.m_vDialog[t.nDialogQueued])) return false;
+        ++t.nDialogQueued;
+    }
+    return true;
+}
+
+// Every poll of player 1: the dialog answers due, then the script's next frame.
+void PollScript(cInputState& player1) {
+    QueueScriptDialogs();
+    cInputScript& script = s_Test.script;
+    uint16_t wDir = 0, wButton = 0;
+    script.Next(&wDir, &wButton);
+    player1.m_wDir = wDir;
+    player1.m_wButton = wButton;
+    player1.m_nDir = DirectionFromBits(&player1.m_wDir);
+}
+
+// The game's present, which notes the first frame's time once, then what the test
+// options keep of the frame.
 int PresentAndNoteFirstFrame(int nFps, int bNoVBlankWait) {
     static bool s_bNoted = false;
     const int result = s_pfnPresent ? s_pfnPresent(nFps, bNoVBlankWait) : 1;
@@ -49,7 +151,64 @@ int PresentAndNoteFirstFrame(int nFps, int bNoVBlankWait) {
         std::fprintf(stderr, "player: first frame after %u ms\n",
                      static_cast<unsigned>(timeGetTime() - s_dwStart));
     }
+    cTestRun& t = s_Test;
+    if (t.bClosing) return result;
+    const int nScene = SceneOfThisFrame();
+    if (nScene != t.nLastScene && !t.strBmpDir.empty()) {
+        std::vector<uint32_t> pixels;
+        int width = 0, height = 0;
+        if (DisplayLastFrame(pixels, width, height)) {
+            char name[48];
+            std::snprintf(name, sizeof name, "%03d_scene_%s.bmp", t.nPicture++, SceneName(nScene));
+            SavePicture(name, pixels, width, height);
+        }
+    }
+    t.nLastScene = nScene;
+    if (t.bHash) {
+        auto* lpPlay =
+            nScene == SCENE_PLAY ? dynamic_cast<cPlayScene*>(g_SceneManager.SceneOf(SCENE_PLAY)) : nullptr;
+        t.nPlayHash = lpPlay && lpPlay->m_nState >= 0 ? PlayStateHash(*lpPlay) : 0;
+    }
+    if (t.bScript && t.script.Finished()) {
+        t.bClosing = true;
+        PostMessageA(g_hWnd, WM_CLOSE, 0, 0);
+    }
     return result;
+}
+
+// The hash of the progress record's image, its save time left out (zero in the image).
+uint64_t ProgressHash() {
+    const SYSTEMTIME saved = g_Progress.m_SaveTime;
+    g_Progress.m_SaveTime = SYSTEMTIME{};
+    std::string image;
+    if (FILE* f = std::tmpfile()) {
+        if (g_Progress.Write(f) && std::fflush(f) == 0) {
+            std::rewind(f);
+            char buffer[4096];
+            size_t n = 0;
+            while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) image.append(buffer, n);
+        }
+        std::fclose(f);
+    }
+    g_Progress.m_SaveTime = saved;
+    return HashBytes(image.data(), image.size());
+}
+
+bool ParseRenderer(const std::string& r, int* lpDirect3D, int* lpBpp) {
+    struct cRenderer {
+        const char* name;
+        int nDirect3D, nBpp;
+    };
+    static constexpr cRenderer kRenderers[] = {
+        {"dd8", 0, 8}, {"dd16", 0, 16}, {"dd32", 0, 32}, {"d3d16", 1, 16}, {"d3d32", 1, 32}};
+    for (const cRenderer& k : kRenderers) {
+        if (r == k.name) {
+            *lpDirect3D = k.nDirect3D;
+            *lpBpp = k.nBpp;
+            return true;
+        }
+    }
+    return false;
 }
 
 // The program's form of a native file name: Shift-JIS bytes with "\" separators. A
@@ -66,7 +225,6 @@ std::string ProgramFileName(const std::string& native) {
 // name from the current folder when it is there, else as given, relative to the game
 // folder (which becomes the current folder).
 std::string FileToPlay(const std::string& name) {
-    namespace fs = std::filesystem;
     const fs::path path = name;
     std::error_code ec;
     if (path.is_absolute() || !fs::exists(path, ec)) return name;
@@ -78,7 +236,8 @@ std::string FileToPlay(const std::string& name) {
 int main(int argc, char** argv) {
     s_dwStart = timeGetTime();
     unsigned long nFrames = 0;
-    std::string strSaveFrame;
+    std::string strSaveFrame, strScript;
+    int nDirect3D = -1, nBpp = 0;
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -90,11 +249,22 @@ int main(int argc, char** argv) {
                 return 2;
             }
         } else if (a == "--save-frame" && i + 1 < argc) {
-            strSaveFrame = std::filesystem::absolute(argv[++i]).string();
+            strSaveFrame = fs::absolute(argv[++i]).string();
         } else if (a == "--fail-direct3d") {
             cQuadDeviceCaps caps = QuadDeviceCaps();
             caps.bAvailable = false;
             SetQuadDeviceCaps(caps);
+        } else if (a == "--script" && i + 1 < argc) {
+            strScript = argv[++i];
+        } else if (a == "--bmp" && i + 1 < argc) {
+            s_Test.strBmpDir = fs::absolute(argv[++i]).string();
+        } else if (a == "--hash") {
+            s_Test.bHash = true;
+        } else if (a == "--renderer" && i + 1 < argc) {
+            if (!ParseRenderer(argv[++i], &nDirect3D, &nBpp)) {
+                Usage();
+                return 2;
+            }
         } else if (a == "--help" || a == "-h") {
             Usage();
             return 0;
@@ -108,9 +278,27 @@ int main(int argc, char** argv) {
     }
     std::string strFile;
     if (args.size() == 2) strFile = FileToPlay(args[1]);
+    cTestRun& t = s_Test;
+    if (!strScript.empty()) {
+        std::string error;
+        if (!t.script.Load(strScript, &error)) {
+            std::fprintf(stderr, "player: %s: %s\n", strScript.c_str(), error.c_str());
+            return 2;
+        }
+        t.bScript = true;
+    }
+    if (!t.strBmpDir.empty()) {
+        std::error_code ec;
+        fs::create_directories(t.strBmpDir, ec);
+        if (ec) {
+            std::fprintf(stderr, "player: cannot make the folder %s: %s\n", t.strBmpDir.c_str(),
+                         ec.message().c_str());
+            return 1;
+        }
+    }
     if (!args.empty()) {
         std::error_code ec;
-        std::filesystem::current_path(args[0], ec);
+        fs::current_path(args[0], ec);
         if (ec) {
             std::fprintf(stderr, "player: cannot enter the game folder %s: %s\n", args[0].c_str(),
                          ec.message().c_str());
@@ -127,15 +315,28 @@ int main(int argc, char** argv) {
     graphics.pfnPresent = PresentAndNoteFirstFrame;
     SetFrameGraphics(graphics);
     SetCloseAfterFrames(static_cast<uint32_t>(nFrames));
+    if (nDirect3D >= 0) SetScreenModeOverride(1, nDirect3D, nBpp);
+    if (!t.strBmpDir.empty()) SetDialogPictureSink(SaveDialogPicture);
+    if (t.bScript) {
+        SetFramePacing(false);
+        // The launcher's dialog comes before the first poll.
+        if (!QueueScriptDialogs()) {
+            PlatformEnd();
+            return 2;
+        }
+        SetInputPollHook(PollScript);
+    }
     const std::string strProgramFile = ProgramFileName(strFile);
     const int code = WinMain(GetModuleInstance(), nullptr, strProgramFile.c_str(), SW_SHOWNORMAL);
-    if (!strSaveFrame.empty()) {
-        std::vector<uint32_t> pixels;
-        int width = 0, height = 0;
-        if (!DisplayLastFrame(pixels, width, height) ||
-            !SaveBitmapFile(strSaveFrame, pixels.data(), width, height, width)) {
-            std::fprintf(stderr, "player: no frame could be saved to %s\n", strSaveFrame.c_str());
-        }
+    SetInputPollHook(nullptr);
+    SetDialogPictureSink(nullptr);
+    if (!strSaveFrame.empty()) SaveLastFrameAs(strSaveFrame);
+    if (!t.strBmpDir.empty()) SaveLastFrameAs((fs::path(t.strBmpDir) / "last.bmp").string());
+    if (t.bHash) {
+        const int nScene = t.nLastScene >= 0 ? t.nLastScene : g_SceneManager.m_nScene;
+        std::printf("hash scene=%d progress=%016" PRIx64 " play=%016" PRIx64 "\n", nScene, ProgressHash(),
+                    nScene == SCENE_PLAY ? t.nPlayHash : uint64_t{0});
+        std::fflush(stdout);
     }
     PlatformEnd();
     return code;

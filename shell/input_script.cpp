@@ -87,6 +87,7 @@ bool cInputScript::Parse(const std::string& text, std::string* lpError) {
             const size_t start = rest.find_first_not_of(" \t");
             const size_t end = rest.find_last_not_of(" \t\r");
             m_vDialog.push_back(start == std::string::npos ? "" : rest.substr(start, end - start + 1));
+            m_vDialogAt.push_back(TotalFrames());
             continue;
         }
         errno = 0;

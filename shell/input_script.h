@@ -40,6 +40,8 @@ public:
 
     std::vector<cScriptRun> m_vRun;
     std::vector<std::string> m_vDialog;
+    // For each dialog line, the frames the runs above it hold (0: before the first frame).
+    std::vector<int64_t> m_vDialogAt;
 
 private:
     size_t m_nRun = 0;

@@ -33,6 +33,7 @@ TEST(InputScript, LinesBecomeRunsOfDirectionAndButtonWords) {
         const char* text;
         std::vector<cRun> runs;
         std::vector<std::string> dialogs;
+        std::vector<int64_t> dialogAt = {};
     };
     const Case cases[] = {
         {"30 R A\n", {{30, kDirRight, 1}}, {}},
@@ -41,7 +42,11 @@ TEST(InputScript, LinesBecomeRunsOfDirectionAndButtonWords) {
         {"5 LU B2\n", {{5, kDirLeft | kDirUp, 4}}, {}},
         {"1 D U B7 C B", {{1, kDirDown | kDirUp, 0x80 | 4 | 2}}, {}},
         {"# a comment\n\n  2 L # held left\r\n3 -\n", {{2, kDirLeft, 0}, {3, 0, 0}}, {}},
-        {"dialog  yes please \n4 R\ndialog\n", {{4, kDirRight, 0}}, {"yes please", ""}},
+        {"dialog  yes please \n4 R\ndialog\n", {{4, kDirRight, 0}}, {"yes please", ""}, {0, 4}},
+        {"2 -\ndialog ok\n3 A\ndialog key Return\ndialog cancel\n1 -\n",
+         {{2, 0, 0}, {3, 0, 1}, {1, 0, 0}},
+         {"ok", "key Return", "cancel"},
+         {2, 5, 5}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -50,6 +55,7 @@ TEST(InputScript, LinesBecomeRunsOfDirectionAndButtonWords) {
         ASSERT_TRUE(script.Parse(c.text, &error)) << error;
         EXPECT_EQ(Runs(script), c.runs);
         EXPECT_EQ(script.m_vDialog, c.dialogs);
+        EXPECT_EQ(script.m_vDialogAt, c.dialogAt);
     }
 }
 

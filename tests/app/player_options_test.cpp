@@ -1,0 +1,101 @@
+// tests/app/player_options_test.cpp
+// The player's test options run as a process on a copy of the bundled game: the input
+// script with its dialog answers, the pictures of the scenes and dialogs, the hash line
+// at the end, the renderer chosen on the command line, and the options refused.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/app/player_process.h"
+#include "tests/support/temp_dir.h"
+
+using namespace player_process;
+
+namespace {
+
+// What a run with --script, --bmp and --hash left behind.
+struct cScriptedRun {
+    cPlayerResult result;
+    std::vector<std::string> pictures;
+};
+
+cScriptedRun RunScripted(const TempDir& dir, const std::string& script, std::vector<std::string> extra = {}) {
+    const fs::path game = dir.Path() / "game", pictures = dir.Path() / "pictures";
+    EXPECT_TRUE(CopyBundledGame(game));
+    WriteText(dir.Path() / "walk.txt", script);
+    std::vector<std::string> args = {"--script", (dir.Path() / "walk.txt").string(), "--bmp",
+                                     pictures.string(), "--hash"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    args.push_back(game.string());
+    cScriptedRun run;
+    run.result = RunPlayer(args, dir.Path());
+    run.pictures = FileNames(pictures);
+    return run;
+}
+
+const std::regex kHashLine("hash scene=([0-5]) progress=([0-9a-f]{16}) play=([0-9a-f]{16})\n");
+
+}  // namespace
+
+// The launcher's answer comes before the first frame; the player closes by itself
+// after the script's last frame with the title's picture, the dialog's and the last.
+TEST(PlayerOptions, AScriptRunsTheGameAndClosesAfterItsLastFrame) {
+    TempDir dir;
+    const cScriptedRun run = RunScripted(dir, "dialog ok\n40 -\n");
+    EXPECT_EQ(run.result.nCode, 0) << run.result.strErr;
+    EXPECT_EQ(run.pictures, (std::vector<std::string>{"000_dialog.bmp", "001_scene_title.bmp", "last.bmp"}));
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(run.result.strOut, m, kHashLine)) << run.result.strOut;
+    EXPECT_EQ(m[1], "0");
+    EXPECT_EQ(m[3], std::string(16, '0'));
+    // Every picture is a whole 640 x 480 frame.
+    for (const std::string& name : run.pictures)
+        EXPECT_GE(fs::file_size(dir.Path() / "pictures" / name), 640u * 480u * 3u) << name;
+}
+
+TEST(PlayerOptions, ACancelledLauncherEndsTheGameBeforeAnyScene) {
+    TempDir dir;
+    const cScriptedRun run = RunScripted(dir, "dialog cancel\n40 -\n");
+    EXPECT_EQ(run.result.nCode, 0) << run.result.strErr;
+    EXPECT_EQ(run.pictures, (std::vector<std::string>{"000_dialog.bmp"}));
+}
+
+// Decide on the title's first item starts a new game: the world map's picture is taken
+// at its first frame, the hash names it and the progress record has changed.
+TEST(PlayerOptions, ANewSceneIsPicturedAndTheHashFollowsTheProgress) {
+    TempDir title, map;
+    const cScriptedRun stay = RunScripted(title, "dialog ok\n30 -\n1 -\n90 -\n");
+    const cScriptedRun start = RunScripted(map, "dialog ok\n30 -\n1 A\n90 -\n");
+    ASSERT_EQ(start.result.nCode, 0) << start.result.strErr;
+    EXPECT_EQ(start.pictures, (std::vector<std::string>{"000_dialog.bmp", "001_scene_title.bmp",
+                                                        "002_scene_worldmap.bmp", "last.bmp"}));
+    std::smatch a, b;
+    ASSERT_TRUE(std::regex_match(stay.result.strOut, a, kHashLine)) << stay.result.strOut;
+    ASSERT_TRUE(std::regex_match(start.result.strOut, b, kHashLine)) << start.result.strOut;
+    EXPECT_EQ(b[1], "1");
+    EXPECT_NE(a[2], b[2]);
+}
+
+TEST(PlayerOptions, BadOptionsAreRefusedBeforeTheStart) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    TempDir dir;
+    WriteText(dir.Path() / "bad.txt", "10 -\n5 X\n");
+    const Case cases[] = {
+        {{"--renderer", "dd24"}, "usage: player"},
+        {{"--script", (dir.Path() / "missing.txt").string()}, "cannot open"},
+        {{"--script", (dir.Path() / "bad.txt").string()}, "line 2: unknown word \"X\""},
+    };
+    for (Case c : cases) {
+        c.args.push_back(dir.Path().string());
+        const cPlayerResult r = RunPlayer(c.args, dir.Path());
+        EXPECT_EQ(r.nCode, 2);
+        EXPECT_NE(r.strErr.find(c.message), std::string::npos) << r.strErr;
+        // Nothing started: no report was written.
+        EXPECT_FALSE(fs::exists(dir.Path() / "Report_Game.txt"));
+    }
+}

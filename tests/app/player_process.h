@@ -1,0 +1,83 @@
+// tests/app/player_process.h
+// The built player run as a process on a temporary copy of the bundled game
+// (build/game), for the tests of its test options and of the walk through the game.
+#pragma once
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace player_process {
+
+namespace fs = std::filesystem;
+
+inline fs::path BuildDir() {
+    return fs::read_symlink("/proc/self/exe").parent_path().parent_path();
+}
+
+inline std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+inline void WriteText(const fs::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+// The bundled game as the build made it, without what a player run there left behind
+// (data\, user_data\, the report): a fresh game whose first start makes data\.
+inline bool CopyBundledGame(const fs::path& to) {
+    const fs::path from = BuildDir() / "game";
+    std::error_code ec;
+    fs::create_directories(to, ec);
+    for (const char* name : {"default", "bmp", "wave", "bgm", "System.ini"}) {
+        fs::copy(from / name, to / name, fs::copy_options::recursive, ec);
+        if (ec) return false;
+    }
+    return true;
+}
+
+inline std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+struct cPlayerResult {
+    int nCode = -1;  // the exit code; -1 when the player did not end by itself
+    std::string strOut, strErr;
+};
+
+// Runs the player with the arguments, headless; its output is kept in the folder. A
+// run that has not ended after ten minutes is stopped (exit code 124), never a hang.
+inline cPlayerResult RunPlayer(const std::vector<std::string>& args, const fs::path& outDir) {
+    std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 600 " +
+                          Quote((BuildDir() / "app" / "player").string());
+    for (const std::string& a : args) command += " " + Quote(a);
+    const fs::path out = outDir / "player.out", err = outDir / "player.err";
+    command += " >" + Quote(out.string()) + " 2>" + Quote(err.string());
+    const int raw = std::system(command.c_str());
+    cPlayerResult r;
+    r.nCode = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.strOut = Slurp(out);
+    r.strErr = Slurp(err);
+    return r;
+}
+
+// The names of the files in a folder, sorted.
+inline std::vector<std::string> FileNames(const fs::path& dir) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace player_process
