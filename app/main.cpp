@@ -1,7 +1,8 @@
 // app/main.cpp
 // The player's entry point:
 //   player [--frames N] [--save-frame FILE.bmp] [--fail-direct3d] [--script FILE] [--bmp DIR]
-//          [--hash] [--renderer dd8|dd16|dd32|d3d16|d3d32] [GAME_FOLDER [STAGE_OR_REPLAY_FILE]]
+//          [--hash] [--renderer dd8|dd16|dd32|d3d16|d3d32] [--seed N]
+//          [GAME_FOLDER [STAGE_OR_REPLAY_FILE]]
 // The game folder (the one holding data\ or default\) is the first argument, else the
 // current folder; the program runs in it. A stage or replay file may follow. For
 // unattended runs, --frames closes the game after N frames and --save-frame writes the
@@ -20,8 +21,10 @@
 // end "hash scene=T progress=H play=H": the type of the scene of the last frame, the
 // hash of the progress record's image without its save time, and the logic-state hash
 // of the play scene's last frame when that scene ran it (else 0). --renderer runs in
-// full screen with that back end and depth in place of the settings'.
+// full screen with that back end and depth in place of the settings'. --seed gives a
+// recorded attempt that seed in place of the clock's, so a scripted run repeats.
 #include <atomic>
+#include <cstdint>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +46,7 @@
 #include "platform/text_encoding.h"
 #include "platform/window.h"
 #include "platform/window_events.h"
+#include "play/play_replay.h"
 #include "play/play_scene.h"
 #include "play/play_state_hash.h"
 #include "shell/frame_timing.h"
@@ -58,10 +62,10 @@ namespace {
 namespace fs = std::filesystem;
 
 void Usage() {
-    std::fprintf(
-        stderr,
-        "usage: player [--frames N] [--save-frame FILE.bmp] [--fail-direct3d] [--script FILE]\n"
-        "              [--bmp DIR] [--hash] [--renderer dd8|dd16|dd32|d3d16|d3d32] [GAME_FOLDER [FILE]]\n");
+    std::fprintf(stderr,
+                 "usage: player [--frames N] [--save-frame FILE.bmp] [--fail-direct3d] [--script FILE]\n"
+                 "              [--bmp DIR] [--hash] [--renderer dd8|dd16|dd32|d3d16|d3d32] [--seed N]\n"
+                 "              [GAME_FOLDER [FILE]]\n");
 }
 
 DWORD s_dwStart = 0;
@@ -265,6 +269,14 @@ int main(int argc, char** argv) {
                 Usage();
                 return 2;
             }
+        } else if (a == "--seed" && i + 1 < argc) {
+            char* end = nullptr;
+            const long n = std::strtol(argv[++i], &end, 10);
+            if (!end || *end || n < INT32_MIN || n > INT32_MAX) {
+                Usage();
+                return 2;
+            }
+            SetPlaySeedOverride(1, static_cast<int32_t>(n));
         } else if (a == "--help" || a == "-h") {
             Usage();
             return 0;

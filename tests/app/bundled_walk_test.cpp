@@ -82,7 +82,7 @@ TEST(BundledWalk, TheScriptedRouteEndsCleanlyAndHashesAlikeOnEveryRenderer) {
         ASSERT_TRUE(CopyBundledGame(game));
         const cPlayerResult r =
             RunPlayer({"--script", (dir.Path() / "walk.txt").string(), "--bmp", pictures.string(), "--hash",
-                       "--renderer", renderer, game.string()},
+                       "--renderer", renderer, "--seed", "1", game.string()},
                       run);
         EXPECT_EQ(r.nCode, 0) << r.strErr;
         // Every scene entered, in order, then the last frame.
@@ -95,10 +95,9 @@ TEST(BundledWalk, TheScriptedRouteEndsCleanlyAndHashesAlikeOnEveryRenderer) {
         std::smatch m;
         ASSERT_TRUE(std::regex_match(r.strOut, m, hashLine)) << r.strOut;
         EXPECT_NE(m[2], std::string(16, '0'));
-        // The scene and the progress record agree on every renderer. The play scene's
-        // state hash, taken in the first frames of the course's second part, does not
-        // yet: it is left out of the comparison until that is mended.
-        if (firstLine.empty()) firstLine = m[1];
-        EXPECT_EQ(m[1], firstLine);
+        // The scene, the progress record and the play's logic state agree on every
+        // renderer: the recorded attempt takes the given seed, not the clock's.
+        if (firstLine.empty()) firstLine = m[0];
+        EXPECT_EQ(m[0], firstLine);
     }
 }

@@ -87,6 +87,7 @@ TEST(PlayerOptions, BadOptionsAreRefusedBeforeTheStart) {
     WriteText(dir.Path() / "bad.txt", "10 -\n5 X\n");
     const Case cases[] = {
         {{"--renderer", "dd24"}, "usage: player"},
+        {{"--seed", "1x"}, "usage: player"},
         {{"--script", (dir.Path() / "missing.txt").string()}, "cannot open"},
         {{"--script", (dir.Path() / "bad.txt").string()}, "line 2: unknown word \"X\""},
     };
