@@ -17,11 +17,11 @@
 // its last frame. --bmp saves DIR/NNN_scene_TYPE.bmp at the first frame of every new
 // scene, DIR/NNN_dialog.bmp as each dialog ends (NNN counts every picture, so the names
 // sort in the order they were taken) and DIR/last.bmp at the end: with a script, the
-// frame shown when its last line ran out. --hash prints at the
-// end "hash scene=T progress=H play=H": the type of the scene of the last frame, the
-// hash of the progress record's image without its save time, and the logic-state hash
-// of the play scene's last frame when that scene ran it (else 0). --renderer runs in
-// full screen with that back end and depth in place of the settings'.
+// frame shown when its last line ran out. --hash prints at the end "hash scene=T
+// progress=H play=H": the type of the scene of the last frame, the hash of the progress
+// record's image without its save time, and the logic-state hash of the play scene's
+// last frame when that scene ran it (else 0). --renderer runs in full screen with that
+// back end and depth in place of the settings'.
 #include <atomic>
 #include <cinttypes>
 #include <cstdio>
