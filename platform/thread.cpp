@@ -52,6 +52,7 @@ void cPlatformThread::RequestQuit() {
 }
 
 void cPlatformThread::Join() {
+    std::lock_guard<std::mutex> lock(m_JoinMutex);
     if (m_Thread.joinable()) m_Thread.join();
     m_dwThreadId = 0;
 }
