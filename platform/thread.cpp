@@ -20,25 +20,32 @@ cPlatformThread::~cPlatformThread() {
 }
 
 bool cPlatformThread::Start(Procedure proc, void* arg) {
+    std::lock_guard<std::mutex> lock(m_JoinMutex);
     if (m_Thread.joinable()) return false;
     m_dwThreadId = AllocateThreadId();
     m_pEnded = std::make_shared<std::atomic<int>>(0);
     m_pSuspended = std::make_shared<std::atomic<int>>(0);
     try {
-        m_Thread = std::thread([proc, arg, id = m_dwThreadId, ended = m_pEnded, suspended = m_pSuspended]() {
-            AdoptThreadId(id);
-            t_pSuspended = suspended.get();
-            proc(arg);
-            t_pSuspended = nullptr;
-            EndThreadQueue(id);
-            *ended = 1;
-        });
+        m_Thread =
+            std::thread([proc, arg, id = m_dwThreadId.load(), ended = m_pEnded, suspended = m_pSuspended]() {
+                AdoptThreadId(id);
+                t_pSuspended = suspended.get();
+                proc(arg);
+                t_pSuspended = nullptr;
+                EndThreadQueue(id);
+                *ended = 1;
+            });
     } catch (const std::system_error&) {
         EndThreadQueue(m_dwThreadId);
         m_dwThreadId = 0;
         return false;
     }
     return true;
+}
+
+bool cPlatformThread::IsStarted() const {
+    std::lock_guard<std::mutex> lock(m_JoinMutex);
+    return m_Thread.joinable();
 }
 
 bool cPlatformThread::HasEnded() const {

@@ -25,7 +25,7 @@ public:
     bool Start(Procedure proc, void* arg);
     // The procedure has returned (the thread may still need Join).
     bool HasEnded() const;
-    bool IsStarted() const { return m_Thread.joinable(); }
+    bool IsStarted() const;
     DWORD ThreadId() const { return m_dwThreadId; }
     // Posts WM_QUIT to the thread and raises its quit flag.
     void RequestQuit();
@@ -39,8 +39,8 @@ public:
 
 private:
     std::thread m_Thread;
-    std::mutex m_JoinMutex;
-    DWORD m_dwThreadId = 0;
+    mutable std::mutex m_JoinMutex;  // guards m_Thread against a join from another thread
+    std::atomic<DWORD> m_dwThreadId{0};
     std::shared_ptr<std::atomic<int>> m_pEnded;
     std::shared_ptr<std::atomic<int>> m_pSuspended;
 };

@@ -37,7 +37,7 @@ void cThread::Exit() {
         Sleep(1);
         m_Thread.RequestQuit();
         if (nPolls == kQuitPolls)
-            ReportLog("thread %u has not ended %d ms after its quit request", m_dwThreadId, nPolls);
+            ReportLog("thread %u has not ended %d ms after its quit request", m_dwThreadId.load(), nPolls);
     }
     m_Thread.Join();
     m_dwThreadId = 0;

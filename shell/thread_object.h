@@ -4,6 +4,8 @@
 // quit (WM_QUIT and its quit flag) until it returns; a thread is never killed.
 #pragma once
 
+#include <atomic>
+
 #include "platform/thread.h"
 #include "platform/win_types.h"
 
@@ -39,7 +41,7 @@ public:
 
 private:
     cPlatformThread m_Thread;
-    DWORD m_dwThreadId = 0;
+    std::atomic<DWORD> m_dwThreadId{0};  // cleared by the thread that joins, read by others
 };
 
 // Reads a stage file while the thread that started it keeps its messages flowing.
