@@ -17,12 +17,13 @@
 // frame are queued before the start, the launcher's turn), and closes the window after
 // its last frame. --bmp saves DIR/NNN_scene_TYPE.bmp at the first frame of every new
 // scene, DIR/NNN_dialog.bmp as each dialog ends (NNN counts every picture, so the names
-// sort in the order they were taken) and DIR/last.bmp at the end. --hash prints at the
-// end "hash scene=T progress=H play=H": the type of the scene of the last frame, the
-// hash of the progress record's image without its save time, and the logic-state hash
-// of the play scene's last frame when that scene ran it (else 0). --renderer runs in
-// full screen with that back end and depth in place of the settings'. --seed gives a
-// recorded attempt that seed in place of the clock's, so a scripted run repeats.
+// sort in the order they were taken) and DIR/last.bmp at the end: with a script, the
+// frame shown when its last line ran out. --hash prints at the end "hash scene=T
+// progress=H play=H": the type of the scene of the last frame, the hash of the progress
+// record's image without its save time, and the logic-state hash of the play scene's
+// last frame when that scene ran it (else 0). --renderer runs in full screen with that
+// back end and depth in place of the settings'. --seed gives a recorded attempt that
+// seed in place of the clock's, so a scripted run repeats.
 #include <atomic>
 #include <cstdint>
 #include <cinttypes>
@@ -81,6 +82,10 @@ struct cTestRun {
     bool bClosing = false;
     std::string strBmpDir;
     std::atomic<int> nPicture{0};
+    // The frame shown when the script ran out: last.bmp. The frames the game still shows
+    // while it closes depend on how soon its threads stop, so they are not kept.
+    std::vector<uint32_t> vLastFrame;
+    int nLastWidth = 0, nLastHeight = 0;
     bool bHash = false;
     int nLastScene = -1;  // the type of the scene that ran the last frame presented
     uint64_t nPlayHash = 0;
@@ -175,6 +180,8 @@ int PresentAndNoteFirstFrame(int nFps, int bNoVBlankWait) {
     }
     if (t.bScript && t.script.Finished()) {
         t.bClosing = true;
+        if (!t.strBmpDir.empty() && !DisplayLastFrame(t.vLastFrame, t.nLastWidth, t.nLastHeight))
+            t.vLastFrame.clear();
         PostMessageA(g_hWnd, WM_CLOSE, 0, 0);
     }
     return result;
@@ -343,7 +350,10 @@ int main(int argc, char** argv) {
     SetInputPollHook(nullptr);
     SetDialogPictureSink(nullptr);
     if (!strSaveFrame.empty()) SaveLastFrameAs(strSaveFrame);
-    if (!t.strBmpDir.empty()) SaveLastFrameAs((fs::path(t.strBmpDir) / "last.bmp").string());
+    if (!t.vLastFrame.empty())
+        SavePicture("last.bmp", t.vLastFrame, t.nLastWidth, t.nLastHeight);
+    else if (!t.strBmpDir.empty())
+        SaveLastFrameAs((fs::path(t.strBmpDir) / "last.bmp").string());
     if (t.bHash) {
         const int nScene = t.nLastScene >= 0 ? t.nLastScene : g_SceneManager.m_nScene;
         std::printf("hash scene=%d progress=%016" PRIx64 " play=%016" PRIx64 "\n", nScene, ProgressHash(),

@@ -20,6 +20,7 @@ cPlatformThread::~cPlatformThread() {
 }
 
 bool cPlatformThread::Start(Procedure proc, void* arg) {
+    std::lock_guard<std::mutex> lock(m_JoinMutex);
     if (m_Thread.joinable()) return false;
     const DWORD id = AllocateThreadId();
     m_dwThreadId = id;
@@ -55,6 +56,7 @@ void cPlatformThread::RequestQuit() {
 }
 
 void cPlatformThread::Join() {
+    std::lock_guard<std::mutex> lock(m_JoinMutex);
     if (m_Thread.joinable()) m_Thread.join();
     m_bStarted = false;
     m_dwThreadId = 0;

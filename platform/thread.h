@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "platform/win_types.h"
@@ -30,7 +31,9 @@ public:
     DWORD ThreadId() const { return m_dwThreadId.load(); }
     // Posts WM_QUIT to the thread and raises its quit flag.
     void RequestQuit();
-    // Waits for the thread to end and releases it. Nothing when none was started.
+    // Waits for the thread to end and releases it. Nothing when none was started. Two
+    // threads may join at once (the game thread ending its wait while the window
+    // thread closes): the second waits for the first and finds nothing left to join.
     void Join();
     // Suspension holds the thread at its next PassSuspendGate call.
     void Suspend();
@@ -38,6 +41,7 @@ public:
 
 private:
     std::thread m_Thread;
+    std::mutex m_JoinMutex;  // guards m_Thread against a join from another thread
     std::atomic<DWORD> m_dwThreadId{0};
     std::atomic<bool> m_bStarted{false};
     std::shared_ptr<std::atomic<int>> m_pEnded;

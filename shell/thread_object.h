@@ -42,7 +42,7 @@ public:
 
 private:
     cPlatformThread m_Thread;
-    std::atomic<DWORD> m_dwThreadId{0};
+    std::atomic<DWORD> m_dwThreadId{0};  // cleared by the thread that joins, read by others
 };
 
 // Reads a stage file while the thread that started it keeps its messages flowing.

@@ -56,9 +56,10 @@ struct cPlayerResult {
 };
 
 // Runs the player with the arguments, headless; its output is kept in the folder. A
-// run that has not ended after ten minutes is stopped (exit code 124), never a hang.
+// run that has not ended after ten minutes is asked to stop (exit code 124); as the
+// player takes that request as a close, one still running ten seconds later is killed.
 inline cPlayerResult RunPlayer(const std::vector<std::string>& args, const fs::path& outDir) {
-    std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 600 " +
+    std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k 10 600 " +
                           Quote((BuildDir() / "app" / "player").string());
     for (const std::string& a : args) command += " " + Quote(a);
     const fs::path out = outDir / "player.out", err = outDir / "player.err";
