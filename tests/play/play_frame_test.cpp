@@ -19,16 +19,7 @@ struct cPlayingStage {
         g_InputStates.assign(1, cInputState{});
         g_Stage.m_bTimeLimit = nTimeLimit > 0;
         g_Stage.m_nTimeLimit = nTimeLimit;
-        scene.SetStage(0, 1);
-        // A floating hero with HP in the middle of the view: it neither falls, leaves nor dies.
-        cHero& hero = scene.m_vPlayer.at(0);
-        hero.m_bFloat = 1;
-        hero.m_nHp = 10;
-        hero.m_dX = scene.m_ScrollX.m_dPos + 320;
-        hero.m_dY = scene.m_ScrollY.m_dPos + 240;
-        scene.m_lpHero = &hero;
-        scene.m_nState = 2;
-        scene.m_vCalls.clear();
+        StartPlayWithFloatingHero(scene);
     }
     ~cPlayingStage() {
         g_InputStates.clear();

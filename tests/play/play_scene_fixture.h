@@ -190,3 +190,17 @@ struct cTestChara {
     }
     cChara c;
 };
+
+// The stage set up and in play (state 2) with a floating hero with HP in the middle of
+// the view: it neither falls, leaves nor dies. The scene's recorded calls start empty.
+inline void StartPlayWithFloatingHero(cTestPlayScene& scene) {
+    scene.SetStage(0, 1);
+    cHero& hero = scene.m_vPlayer.at(0);
+    hero.m_bFloat = 1;
+    hero.m_nHp = 10;
+    hero.m_dX = scene.m_ScrollX.m_dPos + 320;
+    hero.m_dY = scene.m_ScrollY.m_dPos + 240;
+    scene.m_lpHero = &hero;
+    scene.m_nState = 2;
+    scene.m_vCalls.clear();
+}

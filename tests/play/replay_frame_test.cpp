@@ -23,15 +23,7 @@ struct cReplayStage {
     cReplayStage() {
         g_InputStates.assign(1, cInputState{});
         g_Replay.Clear();
-        scene.SetStage(0, 1);
-        cHero& hero = scene.m_vPlayer.at(0);
-        hero.m_bFloat = 1;
-        hero.m_nHp = 10;
-        hero.m_dX = scene.m_ScrollX.m_dPos + 320;
-        hero.m_dY = scene.m_ScrollY.m_dPos + 240;
-        scene.m_lpHero = &hero;
-        scene.m_nState = 2;
-        scene.m_vCalls.clear();
+        StartPlayWithFloatingHero(scene);
     }
     ~cReplayStage() {
         g_SystemData.m_bReplay = m_nSavedReplay;
