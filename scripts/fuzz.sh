@@ -20,7 +20,7 @@ all_kinds=(stage palette animeset anime bmp_charaexc swordtype effect charaeffec
            keyconfig bitmap worldmap ranking system storyslot replay)
 
 bash scripts/install-deps.sh
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 2)}
 generator=()
 if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
 if [ ! -f build-fuzz/CMakeCache.txt ]; then

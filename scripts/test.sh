@@ -19,5 +19,6 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp"
-jobs=$(nproc 2>/dev/null || echo 2)
+# CTEST_PARALLEL_LEVEL, when set, caps the tests run at once.
+jobs=${CTEST_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 2)}
 ctest --test-dir "$build_dir" --output-on-failure -j "$jobs"
