@@ -1,7 +1,8 @@
 // fuzz/fuzz_readers.cpp
-// One fuzz target per file kind, chosen when it is built (FUZZ_KIND, one of the
-// kinds below): the input is written to a file and read as the player reads that
-// kind, through the same open, bound checks and list readers. A refused file is a
+// One fuzz target per file kind, all one program: the kind comes from the name it is
+// started by (fuzz_stage, fuzz_palette, ... are links to it, see kKindNames): the input
+// is written to a file and read as the player reads that kind, through the same open,
+// bound checks and list readers. A refused file is a
 // normal outcome; only crashes, hangs and unbounded allocations are findings.
 #include <fcntl.h>
 #include <unistd.h>
@@ -48,6 +49,22 @@ enum eFuzzKind {
     kStorySlot,
     kReplay,
 };
+
+struct sKindName {
+    const char* pName;
+    eFuzzKind eKind;
+};
+constexpr sKindName kKindNames[] = {
+    {"stage", kStage},         {"palette", kPalette},       {"animeset", kAnimeSet},
+    {"anime", kAnime},         {"bmp_charaexc", kBmpCharaExc}, {"swordtype", kSwordType},
+    {"effect", kEffect},       {"charaeffect", kCharaEffect}, {"screffect", kScrEffect},
+    {"picture", kPicture},     {"sound", kSound},           {"bgm", kBgm},
+    {"keyconfig", kKeyConfig}, {"bitmap", kBitmap},         {"worldmap", kWorldMap},
+    {"ranking", kRanking},     {"system", kSystem},         {"storyslot", kStorySlot},
+    {"replay", kReplay},
+};
+
+eFuzzKind g_eKind = kStage;
 
 // The file each input is written to: one per process, under TMPDIR.
 const std::string& InputPath() {
@@ -112,17 +129,32 @@ void ReadPalette() {
 
 }  // namespace
 
+// The kind from the program's name: "fuzz_KIND", as the build links it.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    std::string name = (*argv)[0];
+    name = name.substr(name.find_last_of('/') + 1);
+    for (const sKindName& kind : kKindNames) {
+        if (name == std::string("fuzz_") + kind.pName) {
+            g_eKind = kind.eKind;
+            return 0;
+        }
+    }
+    std::fprintf(stderr, "%s: start this program as fuzz_KIND (a link to it), KIND one of the file kinds\n",
+                 name.c_str());
+    std::exit(2);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g_nDataVersion = DATA_VERSION;
     g_bStripCR = 1;
-    if (FUZZ_KIND == kBitmap) {
+    if (g_eKind == kBitmap) {
         cBitmapImage image;
         ReadBitmapBytes(data, size, image);
         return 0;
     }
     if (!WriteInput(data, size)) return 0;
     cDatabase& db = g_Database;
-    switch (FUZZ_KIND) {
+    switch (g_eKind) {
         case kStage:
             ReadStage();
             break;

@@ -1,17 +1,27 @@
 #!/usr/bin/env bash
-# Runs the tests (building first when needed). With --sanitize the tests run in the
-# AddressSanitizer/UndefinedBehaviorSanitizer build, with --tsan in the ThreadSanitizer one. Headless: no display, no sound card.
+# Runs the tests (building first when needed): the runs of the player and the tools
+# in the normal build on every renderer, then every test in the AddressSanitizer and
+# UndefinedBehaviorSanitizer build (build-sanitize/). --sanitize runs only the
+# latter, --normal only the former, --tsan the tests that start threads in the
+# ThreadSanitizer build (build-tsan/). Headless: no display, no sound card.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+if [ -z "${1:-}" ]; then
+  bash scripts/test.sh --normal
+  exec bash scripts/test.sh --sanitize
+fi
 mode=()
 build_dir=build
-if [ "${1:-}" = "--sanitize" ]; then
+if [ "$1" = "--sanitize" ]; then
   mode=(--sanitize)
   build_dir=build-sanitize
-elif [ "${1:-}" = "--tsan" ]; then
+elif [ "$1" = "--tsan" ]; then
   mode=(--tsan)
   build_dir=build-tsan
+elif [ "$1" != "--normal" ]; then
+  echo "usage: scripts/test.sh [--normal|--sanitize|--tsan]" >&2
+  exit 2
 fi
 bash scripts/setup.sh "${mode[@]}"
 

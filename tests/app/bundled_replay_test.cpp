@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/run_renderers.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -49,14 +50,12 @@ std::vector<std::string> KeptPlays() {
 }
 
 // The bundled game is a full-colour game (colour mode 1), so it refuses 8-bit screens
-// as any such game does; it plays on every other renderer. Runs are many times slower
-// under the sanitizers: two renderers there, one of each back end.
-std::vector<std::string> Renderers() {
-#ifdef PLAYER_SANITIZED
-    return {"dd16", "d3d32"};
-#else
-    return {"dd16", "dd32", "d3d16", "d3d32"};
-#endif
+// as any such game does; it plays on every other renderer (under a sanitizer, on one,
+// the back end taking turns from play to play).
+std::vector<std::string> Renderers(const std::string& play) {
+    const std::vector<std::string> plays = KeptPlays();
+    const size_t turn = std::find(plays.begin(), plays.end(), play) - plays.begin();
+    return RunRenderers({"dd16", "dd32", "d3d16", "d3d32"}, turn);
 }
 
 struct cRun {
@@ -128,7 +127,7 @@ TEST_P(KeptPlay, ReplaysToItsKeptStateOnEveryRendererAndSoDoesItsScript) {
     CopyGame(dir.Path() / "game");
 
     std::string replayLogic, frames;
-    for (const std::string& renderer : Renderers()) {
+    for (const std::string& renderer : Renderers(play)) {
         const bool bFirst = replayLogic.empty();
         const cRun run =
             Playstage(dir, "--replay '" + replay + "' --renderer " + renderer + (bFirst ? " --dump" : ""));

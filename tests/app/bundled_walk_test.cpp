@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/app/player_process.h"
+#include "tests/support/run_renderers.h"
 #include "tests/support/temp_dir.h"
 
 using namespace player_process;
@@ -58,16 +59,10 @@ constexpr const char* kWalk = R"(dialog ok   # the launcher starts the game
 120 -       # the course's second part starts
 )";
 
-// The renderers the walk runs on; under a sanitizer (many times slower) two of them.
+// The renderers the walk runs on (under a sanitizer, many times slower, one of them).
 // The bundled game is a full-colour project, so its screen-mode check refuses the
 // 8-bit DirectDraw mode (the "invalid screen mode" box): dd8 is not among them.
-std::vector<std::string> Renderers() {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    return {"dd16", "d3d32"};
-#else
-    return {"dd16", "dd32", "d3d16", "d3d32"};
-#endif
-}
+std::vector<std::string> Renderers() { return RunRenderers({"dd16", "dd32", "d3d16", "d3d32"}, 1); }
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 
 #include "platform/file_system.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/thread_watch.h"
 
 TempDir::TempDir(bool bMakeCurrent) : m_bMadeCurrent(bMakeCurrent) {
     static std::atomic<int> s_nCounter{0};
@@ -32,5 +33,6 @@ TempDir::~TempDir() {
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    WatchThreadStarts();
     return RUN_ALL_TESTS();
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/content/database_fixtures.h"
+#include "tests/support/run_renderers.h"
 #include "tests/tools/playstage_run.h"
 
 using namespace playstagefix;
@@ -167,13 +168,7 @@ std::pair<int, int> BoxEdges(const cPicture& p, int y) {
     return {left, right};
 }
 
-std::vector<std::string> Renderers() {
-#if defined(PLAYER_SANITIZED)
-    return {"dd16", "d3d32"};
-#else
-    return {"d3d32", "d3d16", "dd32", "dd16", "dd8"};
-#endif
-}
+std::vector<std::string> Renderers() { return RunRenderers({"d3d32", "d3d16", "dd32", "dd16", "dd8"}); }
 
 }  // namespace
 
