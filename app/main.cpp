@@ -37,6 +37,7 @@
 
 #include "frontend/game_init.h"
 #include "frontend/progress_state.h"
+#include "frontend/project_paths.h"
 #include "platform/bitmap_file.h"
 #include "platform/clock.h"
 #include "platform/dialog_answers.h"
@@ -45,6 +46,7 @@
 #include "platform/message_queue.h"
 #include "platform/quad_device.h"
 #include "platform/text_encoding.h"
+#include "platform/user_data_folder.h"
 #include "platform/window.h"
 #include "platform/window_events.h"
 #include "play/play_replay.h"
@@ -323,6 +325,18 @@ int main(int argc, char** argv) {
                          ec.message().c_str());
             return 1;
         }
+    }
+    std::string strWriteDetail;
+    switch (RedirectWritesIfReadOnly(UserDataHome(), &strWriteDetail)) {
+        case WRITE_USER_FOLDER:
+            std::fprintf(stderr, "player: the game folder cannot be written; saves and logs go to %s\n",
+                         strWriteDetail.c_str());
+            break;
+        case WRITE_NOWHERE:
+            std::fprintf(stderr, "player: nowhere to write saves and logs: %s\n", strWriteDetail.c_str());
+            break;
+        case WRITE_GAME_FOLDER:
+            break;
     }
     if (!PlatformStart()) {
         std::fprintf(stderr, "player: SDL could not be started\n");
