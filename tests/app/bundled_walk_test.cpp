@@ -19,21 +19,7 @@ namespace {
 
 // Player 1's input, frame by frame (see shell/input_script.h). A/B are decide/cancel
 // in the menus; in play R walks and A jumps.
-constexpr const char* kWalk = R"(dialog ok   # the launcher starts the game
-40 -        # title fades in
-1 A         # new game
-80 -
-1 B         # world map -> world-map menu
-80 -
-1 A         # save
-10 -
-1 A         # slot 1
-10 -
-1 U         # "save" instead of "cancel"
-5 -
-1 A
-10 -
-1 B         # back to the menu's items
+const std::string kWalk = std::string(kSaveIntoSlot1) + R"(1 B         # back to the menu's items
 10 -
 1 D         # auto-save
 5 -
