@@ -326,6 +326,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    // A game installed read-only keeps what it writes in the user's data folder.
     std::string strWriteDetail;
     switch (RedirectWritesIfReadOnly(UserDataHome(), &strWriteDetail)) {
         case WRITE_USER_FOLDER:
