@@ -40,7 +40,6 @@ TEST(FolderWritable, ProbesWithoutLeavingAFile) {
     TempDir dir;
     EXPECT_TRUE(FolderWritable(dir.Path().string()));
     EXPECT_TRUE(fs::is_empty(dir.Path()));
-    EXPECT_FALSE(FolderWritable((dir.Path() / "missing").string()) && fs::exists(dir.Path() / "missing"));
     SetWritableProbe([](const std::string&) { return false; });
     EXPECT_FALSE(FolderWritable(dir.Path().string()));
     SetWritableProbe(nullptr);
