@@ -26,7 +26,7 @@ constexpr int kStatic = 100, kEdit = 101, kList = 102, kBar = 103, kCheck = 104;
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 constexpr uint32_t kFrameColour = 0x336699;
 
-// In dialog units; the dots are 6 per 4 across and 12 per 8 down.
+// In dialog units, which the dialog face turns into dots.
 const DIALOGITEM kItems[] = {
     {kStatic, "static", kChild | SS_LEFT, 8, 8, 80, 8, "Hello"},
     {kEdit, "edit", kChild | WS_BORDER | WS_TABSTOP, 8, 24, 80, 12, ""},
@@ -52,12 +52,22 @@ struct cBox {
     int MidX() const { return (l + r) / 2; }
     int MidY() const { return (t + b) / 2; }
 };
-constexpr cBox kEditBox{kClientX + 12, kClientY + 36, kClientX + 132, kClientY + 54};
-constexpr cBox kListBox{kClientX + 12, kClientY + 60, kClientX + 102, kClientY + 120};
-constexpr cBox kBarBox{kClientX + 150, kClientY + 60, kClientX + 168, kClientY + 120};
-constexpr cBox kOkBox{kClientX + 156, kClientY + 144, kClientX + 216, kClientY + 165};
-constexpr cBox kCancelBox{kClientX + 156, kClientY + 12, kClientX + 216, kClientY + 33};
-constexpr cBox kCheckBox{kClientX + 12, kClientY + 132, kClientX + 102, kClientY + 144};
+// A control's rectangle in the picture, from its place in the template.
+cBox BoxOf(int id) {
+    for (const DIALOGITEM& item : kItems)
+        if (item.wId == id) {
+            const int l = kClientX + DialogUnitsToDotsX(item.x), t = kClientY + DialogUnitsToDotsY(item.y);
+            return cBox{l, t, l + DialogUnitsToDotsX(item.cx), t + DialogUnitsToDotsY(item.cy)};
+        }
+    return cBox{};
+}
+// The dialog's own rectangle: its client area and the frame around it.
+cBox DialogBox() {
+    return cBox{kLeft, kTop, kClientX + DialogUnitsToDotsX(kDialog.cx) + 3,
+                kClientY + DialogUnitsToDotsY(kDialog.cy) + 3};
+}
+const cBox kEditBox = BoxOf(kEdit), kListBox = BoxOf(kList), kBarBox = BoxOf(kBar), kOkBox = BoxOf(IDOK),
+           kCancelBox = BoxOf(IDCANCEL), kCheckBox = BoxOf(kCheck), kStaticBox = BoxOf(kStatic);
 
 // What the dialog saw and how it ended.
 struct cSeen {
@@ -177,18 +187,19 @@ TEST_F(DialogDrawingTest, TheDialogIsDrawnOverTheLastFrame) {
     ASSERT_EQ(g_nPictureWidth, 640);
     ASSERT_EQ(g_nPictureHeight, 480);
     // Outside the dialog the frame is untouched.
-    for (auto [x, y] : {std::pair{50, 20}, {kLeft - 1, kTop}, {400, 400}, {346, 100}, {200, 255}})
+    const cBox dialog = DialogBox();
+    for (auto [x, y] : {std::pair{50, 20}, {kLeft - 1, kTop}, {dialog.r, dialog.MidY()}, {dialog.MidX(), dialog.b}})
         EXPECT_EQ(At(x, y), kFrameColour) << x << "," << y;
     // The frame, the title bar and a control's face.
     EXPECT_EQ(At(kLeft, kTop), 0xD4D0C8u);
-    EXPECT_EQ(At(345, 254), 0x404040u);
-    EXPECT_EQ(At(340, 56), 0x0A246Au);
+    EXPECT_EQ(At(dialog.r - 1, dialog.b - 1), 0x404040u);
+    EXPECT_EQ(At(dialog.r - 6, kTop + 6), 0x0A246Au);
     EXPECT_GT(Count(cBox{kLeft + 3, kTop + 3, kLeft + 40, kTop + 21}, 0xFFFFFF), 0);  // the title "Test"
     // The default button has a black outline; the other one a light top edge.
     EXPECT_EQ(At(kOkBox.MidX(), kOkBox.t), 0u);
     EXPECT_EQ(At(kCancelBox.MidX(), kCancelBox.t), 0xFFFFFFu);
     // The static text draws dark dots on the face.
-    EXPECT_GT(Count(cBox{kClientX + 12, kClientY + 12, kClientX + 132, kClientY + 24}, 0), 0);
+    EXPECT_GT(Count(kStaticBox, 0), 0);
     // The focused edit shows its whole text selected.
     EXPECT_GT(Count(kEditBox, 0x0A246A), 0);
     // The list box: row 0 on white, row 1 selected (the list has no focus: face colour),
