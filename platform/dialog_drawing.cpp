@@ -23,7 +23,7 @@ constexpr uint32_t kCaption = 0x0A246A, kCaptionText = 0xFFFFFF, kText = 0x00000
 constexpr uint32_t kWindowBack = 0xFFFFFF, kHighlight = 0x0A246A, kHighlightText = 0xFFFFFF;
 constexpr int kFontHeight = 12;
 constexpr int kLinePitch = kFontHeight + 1;  // wrapped static text
-constexpr int kBarWidth = 17;  // scroll bars and their arrow boxes
+constexpr int kBarWidth = 17;                // scroll bars and their arrow boxes
 constexpr DWORD kScrollBarVertical = 0x1;
 constexpr UINT kWmHScroll = 0x0114, kWmVScroll = 0x0115;
 constexpr int kLineUp = 0, kLineDown = 1, kPageUp = 2, kPageDown = 3;
@@ -323,7 +323,8 @@ bool TextPlace(HWND hDlg, HWND hCtl, const RECT& rc, const std::string& text, RE
     if (IsControlOfClass(hCtl, "button")) {
         const DWORD kind = style & 0xF;
         if (IsCheckOrRadio(kind)) {
-            place = RECT{rc.left + 17, midY - kFontHeight / 2, rc.left + 17 + w, midY - kFontHeight / 2 + kFontHeight};
+            place = RECT{rc.left + 17, midY - kFontHeight / 2, rc.left + 17 + w,
+                         midY - kFontHeight / 2 + kFontHeight};
         } else if (kind == 0x7) {  // group box
             place = RECT{rc.left + 8, rc.top, rc.left + 8 + w, rc.top + kFontHeight};
         } else {  // push buttons: centred on the face, inside its edges
@@ -369,7 +370,8 @@ void DrawButton(const cCanvas& cv, HWND hDlg, HWND hCtl, const RECT& rc, DWORD s
             }
         }
         cv.Text(text.c_str(), count, place.left, place.top, colour);
-        if (bFocused) cv.Frame(place.left - 2, place.top - 1, place.right + 2, place.bottom + 1, kShadow, kShadow);
+        if (bFocused)
+            cv.Frame(place.left - 2, place.top - 1, place.right + 2, place.bottom + 1, kShadow, kShadow);
         return;
     }
     if (kind == 0x7) {  // group box: the frame runs through the middle of the title

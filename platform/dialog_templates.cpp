@@ -63,8 +63,8 @@ void CentreDialog(HWND hDlg) {
     GetWindowRect(hDlg, &rc);
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &desk, 0);
     const LONG w = rc.right - rc.left, h = rc.bottom - rc.top;
-    SetWindowPos(hDlg, nullptr, std::max<LONG>(0, (desk.right - w) / 2), std::max<LONG>(0, (desk.bottom - h) / 2),
-                 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    SetWindowPos(hDlg, nullptr, std::max<LONG>(0, (desk.right - w) / 2),
+                 std::max<LONG>(0, (desk.bottom - h) / 2), 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }
 
 int DefaultButtonOf(const DIALOGTEMPLATE* t) {

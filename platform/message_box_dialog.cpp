@@ -105,14 +105,15 @@ struct cBoxTemplate {
         const int maxCx = DotsToDialogUnitsX(deskWidth - frameL - frameR) - 1;
         const int cx = std::min(maxCx, std::max({textCx, rowCx, captionCx}) + 2 * kMargin);
         // Shrink the text's room until the box fits the picture's height.
-        auto heightOf = [&] { return kMargin + textCy + (textCy > 0 ? kTextGap : 0) + kButtonHeight + kMargin; };
+        auto heightOf = [&] {
+            return kMargin + textCy + (textCy > 0 ? kTextGap : 0) + kButtonHeight + kMargin;
+        };
         while (textCy > 0 && DialogUnitsToDotsY(heightOf()) + frameT + frameB > deskHeight) --textCy;
         const int buttonY = kMargin + textCy + (textCy > 0 ? kTextGap : 0);
 
-        vItems.push_back(DIALOGITEM{kTextId, "static", kChild | SS_LEFT,
-                                    static_cast<int16_t>(kMargin), static_cast<int16_t>(kMargin),
-                                    static_cast<int16_t>(std::min(textCx, cx - 2 * kMargin)),
-                                    static_cast<int16_t>(textCy), text});
+        vItems.push_back(DIALOGITEM{
+            kTextId, "static", kChild | SS_LEFT, static_cast<int16_t>(kMargin), static_cast<int16_t>(kMargin),
+            static_cast<int16_t>(std::min(textCx, cx - 2 * kMargin)), static_cast<int16_t>(textCy), text});
         int x = (cx - rowCx) / 2;
         for (size_t i = 0; i < run.vButtons.size(); ++i) {
             const DWORD kind = i == 0 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
@@ -122,12 +123,8 @@ struct cBoxTemplate {
                                         static_cast<int16_t>(kButtonHeight), run.vButtons[i].lpszText});
             x += buttonCx + kButtonGap;
         }
-        t = DIALOGTEMPLATE{static_cast<int16_t>(id),
-                           kBoxStyle,
-                           static_cast<int16_t>(cx),
-                           static_cast<int16_t>(heightOf()),
-                           caption,
-                           vItems.data(),
+        t = DIALOGTEMPLATE{static_cast<int16_t>(id),         kBoxStyle, static_cast<int16_t>(cx),
+                           static_cast<int16_t>(heightOf()), caption,   vItems.data(),
                            static_cast<int>(vItems.size())};
     }
 };
