@@ -14,6 +14,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/temporary_files.h"
 #include "platform/text_encoding.h"
 
 namespace {
@@ -244,7 +245,7 @@ bool ReplaceFile(const std::string& nativeTemp, const std::string& nativeTarget)
 bool WriteFileAtomically(const char* programPath, const std::vector<unsigned char>& bytes) {
     if (!programPath || !*programPath) return false;
     std::string target = MapPath(programPath);
-    std::string temp = target + ".tmp" + std::to_string(::getpid());
+    std::string temp = TemporaryPathFor(target);
     FILE* f = std::fopen(temp.c_str(), "wb");
     if (!f) return false;
     bool bOk = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
