@@ -345,6 +345,7 @@ int cPlayScene::ApplyFootBlock(cHero& hero) {
                 hero.m_dSpeedY = hero.JumpSpeedForHeight(static_cast<signed char>(block.m_nFootValue));
                 hero.m_bJumping = hero.m_bJumpLift = 1;
                 hero.m_nJumpHold = 0;
+                hero.m_nRiseFrames = hero.JumpRiseSteps(hero.m_dSpeedY);
                 break;
             case 2:
                 hero.m_bNoJumpBlock = 1;

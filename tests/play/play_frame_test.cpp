@@ -133,6 +133,9 @@ TEST(PlayFrame, FootBlocksActOnAWalkingHeroOnly) {
         s.hero.m_bFloat = 0;
         EXPECT_EQ(s.scene.ApplyFootBlock(s.hero), 0);
         EXPECT_EQ(s.hero.m_dSpeedY, s.hero.JumpSpeedForHeight(6));
+        EXPECT_EQ(s.hero.m_bJumping, 1);
+        EXPECT_EQ(s.hero.m_nRiseFrames, s.hero.JumpRiseSteps(s.hero.JumpSpeedForHeight(6)));
+        EXPECT_GT(s.hero.m_nRiseFrames, 0);
         EXPECT_EQ(s.scene.m_vCalls, (std::vector<std::string>{"RequestSound 10"}));
     }
     {
