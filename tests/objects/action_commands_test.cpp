@@ -97,8 +97,8 @@ TEST(ActionCommands, TurnTowardATargetComparesCentresWithinTheSameDot) {
         int nDir;
     };
     // Both centres fall in the same whole dot: only the fractions tell them apart.
-    for (Case c : {Case{2, 10.2, 10.7, 1}, Case{2, 10.7, 10.2, 0}, Case{3, 10.2, 10.7, 0},
-                   Case{3, 10.7, 10.2, 1}}) {
+    for (Case c :
+         {Case{2, 10.2, 10.7, 1}, Case{2, 10.7, 10.2, 0}, Case{3, 10.2, 10.7, 0}, Case{3, 10.7, 10.2, 1}}) {
         CommandRig r(CMD_TURN);
         r.cmd.m_vParam[0] = c.nParam;
         r.owner.m_dX = c.dOwnX;
