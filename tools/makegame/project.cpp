@@ -22,6 +22,7 @@ enum {
     kCmdWalk = 3,
     kCmdJump = 10,
     kCmdShot = 11,
+    kCmdFlowOperation = 16,
     kCmdStageClear = 17,
     kCmdMessage = 19,
     kCmdCharaEffect = 30,
@@ -202,7 +203,10 @@ cCharaDef Villager() {
     picture.m_vParam[7] = 100;  // natural size
     picture.m_vParam[8] = 2;    // for a time: two seconds
     picture.m_vParam[9] = 20;
-    cFlowDef f = Flow(0, {message, picture, Command(kCmdSound, {kSoundCoin})});
+    // The flow is offered every step and its condition stays met once the hero came
+    // near: it ends by stopping itself for good, so it runs once.
+    const cCommandDef stopForGood = Command(kCmdFlowOperation, {5, 0});  // stop for good, this flow
+    cFlowDef f = Flow(0, {message, picture, Command(kCmdSound, {kSoundCoin}), stopForGood});
     cConditionDef near;
     near.m_byKind = 7;
     near.m_byTarget = 0;
