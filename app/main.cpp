@@ -142,12 +142,7 @@ bool QueueScriptDialogs() {
 // Every poll of player 1: the dialog answers due, then the script's next frame.
 void PollScript(cInputState& player1) {
     QueueScriptDialogs();
-    cInputScript& script = s_Test.script;
-    uint16_t wDir = 0, wButton = 0;
-    script.Next(&wDir, &wButton);
-    player1.m_wDir = wDir;
-    player1.m_wButton = wButton;
-    player1.m_nDir = DirectionFromBits(&player1.m_wDir);
+    PollScriptFrame(&s_Test.script, player1);
 }
 
 // The game's present, which notes the first frame's time once, then what the test
