@@ -148,7 +148,7 @@ cCharaDef Flyer() {
 // flow's commands run without waiting, since a defeated character runs them once.
 cCharaDef Boss() {
     cCharaDef c = Character("BOSS", 5);
-    c.m_nMaxHp = 12;
+    c.m_nMaxHp = 8;
     c.m_nPower = 1;
     c.m_nScore = 1000;
     c.m_chScale = 2;
@@ -179,9 +179,10 @@ cCharaDef Carrier() {
     c.m_byFlying = 1;
     c.m_byInvincible = 2;
     c.m_nPower = 0;
-    // Eleven blocks right in three seconds, then back.
+    // Eleven blocks left in two seconds, then back: placed at the far end of a
+    // crossing, it starts as it comes into view and so comes to meet the hero.
     c.m_vFlow.push_back(
-        Flow(0, {MoveCommand(kCmdStraight, 3, 20, 30), MoveCommand(kCmdStraight, 2, 20, 30)}));
+        Flow(0, {MoveCommand(kCmdStraight, 2, 30, 20), MoveCommand(kCmdStraight, 3, 30, 20)}));
     return c;
 }
 
