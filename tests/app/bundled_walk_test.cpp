@@ -71,11 +71,15 @@ TEST(BundledWalk, TheScriptedRouteEndsCleanlyAndHashesAlikeOnEveryRenderer) {
                        "--renderer", renderer, "--seed", "1", game.string()},
                       run);
         EXPECT_EQ(r.nCode, 0) << r.strErr;
-        // Every scene entered, in order, then the last frame.
+        // Every scene entered, in order, at its first frame and faded in (the play scene
+        // fades in again for the stage's second part), then the last frame.
         EXPECT_EQ(FileNames(pictures),
-                  (std::vector<std::string>{"000_dialog.bmp", "001_scene_title.bmp", "002_scene_worldmap.bmp",
-                                            "003_scene_mapmenu.bmp", "004_scene_worldmap.bmp",
-                                            "005_scene_play.bmp", "last.bmp"}));
+                  (std::vector<std::string>{"000_dialog.bmp", "001_scene_title.bmp", "002_scene_title_shown.bmp",
+                                            "003_scene_worldmap.bmp", "004_scene_worldmap_shown.bmp",
+                                            "005_scene_mapmenu.bmp", "006_scene_mapmenu_shown.bmp",
+                                            "007_scene_worldmap.bmp", "008_scene_worldmap_shown.bmp",
+                                            "009_scene_play.bmp", "010_scene_play_shown.bmp",
+                                            "011_scene_play_shown.bmp", "last.bmp"}));
         // The menu saved into slot 1.
         EXPECT_TRUE(fs::is_regular_file(game / "user_data" / "story" / "Story01.dat"));
         std::smatch m;
