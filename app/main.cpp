@@ -16,7 +16,8 @@
 // without frame pacing, its "dialog" lines answering the dialogs (those before its first
 // frame are queued before the start, the launcher's turn), and closes the window after
 // its last frame. --bmp saves DIR/NNN_scene_TYPE.bmp at the first frame of every new
-// scene, DIR/NNN_dialog.bmp as each dialog ends (NNN counts every picture, so the names
+// scene (black while it fades in), DIR/NNN_scene_TYPE_shown.bmp at the frame that ends
+// each of its fade-ins (the whole picture, as a user first sees it), DIR/NNN_dialog.bmp as each dialog ends (NNN counts every picture, so the names
 // sort in the order they were taken) and DIR/last.bmp at the end: with a script, the
 // frame shown when its last line ran out. --hash prints at the end "hash scene=T
 // progress=H play=H": the type of the scene of the last frame, the hash of the progress
@@ -37,6 +38,7 @@
 
 #include "frontend/game_init.h"
 #include "frontend/progress_state.h"
+#include "frontend/project_paths.h"
 #include "platform/bitmap_file.h"
 #include "platform/clock.h"
 #include "platform/dialog_answers.h"
@@ -45,6 +47,7 @@
 #include "platform/message_queue.h"
 #include "platform/quad_device.h"
 #include "platform/text_encoding.h"
+#include "platform/user_data_folder.h"
 #include "platform/window.h"
 #include "platform/window_events.h"
 #include "play/play_replay.h"
@@ -88,6 +91,7 @@ struct cTestRun {
     int nLastWidth = 0, nLastHeight = 0;
     bool bHash = false;
     int nLastScene = -1;  // the type of the scene that ran the last frame presented
+    int nLastState = -1;  // and its state after that frame
     uint64_t nPlayHash = 0;
 };
 cTestRun s_Test;
@@ -121,6 +125,16 @@ void SaveLastFrameAs(const std::string& path) {
     }
 }
 
+// Game thread: the frame being presented as DIR/NNN_scene_TYPE{suffix}.bmp.
+void SaveScenePicture(int nScene, const char* lpSuffix) {
+    std::vector<uint32_t> pixels;
+    int width = 0, height = 0;
+    if (!DisplayLastFrame(pixels, width, height)) return;
+    char name[64];
+    std::snprintf(name, sizeof name, "%03d_scene_%s%s.bmp", s_Test.nPicture++, SceneName(nScene), lpSuffix);
+    SavePicture(name, pixels, width, height);
+}
+
 // Window thread: each dialog's picture as it ends.
 void SaveDialogPicture(HWND, const std::vector<uint32_t>& pixels, int width, int height) {
     char name[32];
@@ -142,12 +156,7 @@ bool QueueScriptDialogs() {
 // Every poll of player 1: the dialog answers due, then the script's next frame.
 void PollScript(cInputState& player1) {
     QueueScriptDialogs();
-    cInputScript& script = s_Test.script;
-    uint16_t wDir = 0, wButton = 0;
-    script.Next(&wDir, &wButton);
-    player1.m_wDir = wDir;
-    player1.m_wButton = wButton;
-    player1.m_nDir = DirectionFromBits(&player1.m_wDir);
+    PollScriptFrame(&s_Test.script, player1);
 }
 
 // The game's present, which notes the first frame's time once, then what the test
@@ -163,16 +172,18 @@ int PresentAndNoteFirstFrame(int nFps, int bNoVBlankWait) {
     cTestRun& t = s_Test;
     if (t.bClosing) return result;
     const int nScene = SceneOfThisFrame();
-    if (nScene != t.nLastScene && !t.strBmpDir.empty()) {
-        std::vector<uint32_t> pixels;
-        int width = 0, height = 0;
-        if (DisplayLastFrame(pixels, width, height)) {
-            char name[48];
-            std::snprintf(name, sizeof name, "%03d_scene_%s.bmp", t.nPicture++, SceneName(nScene));
-            SavePicture(name, pixels, width, height);
-        }
+    const cSceneBase* lpScene = nScene >= 0 && nScene < kSceneTypes ? g_SceneManager.SceneOf(nScene) : nullptr;
+    const int nState = lpScene ? lpScene->m_nState : -1;
+    // A scene starts in its fade-in (state 0); the frame that ends a fade-in is the
+    // first to show the whole picture.
+    const bool bEntered = nScene != t.nLastScene;
+    const bool bFadedIn = nState > 0 && (bEntered || t.nLastState == 0);
+    if (!t.strBmpDir.empty()) {
+        if (bEntered) SaveScenePicture(nScene, "");
+        if (bFadedIn) SaveScenePicture(nScene, "_shown");
     }
     t.nLastScene = nScene;
+    t.nLastState = nState;
     if (t.bHash) {
         auto* lpPlay =
             nScene == SCENE_PLAY ? dynamic_cast<cPlayScene*>(g_SceneManager.SceneOf(SCENE_PLAY)) : nullptr;
@@ -323,6 +334,19 @@ int main(int argc, char** argv) {
                          ec.message().c_str());
             return 1;
         }
+    }
+    // A game installed read-only keeps what it writes in the user's data folder.
+    std::string strWriteDetail;
+    switch (RedirectWritesIfReadOnly(UserDataHome(), &strWriteDetail)) {
+        case WRITE_USER_FOLDER:
+            std::fprintf(stderr, "player: the game folder cannot be written; saves and logs go to %s\n",
+                         strWriteDetail.c_str());
+            break;
+        case WRITE_NOWHERE:
+            std::fprintf(stderr, "player: nowhere to write saves and logs: %s\n", strWriteDetail.c_str());
+            break;
+        case WRITE_GAME_FOLDER:
+            break;
     }
     if (!PlatformStart()) {
         std::fprintf(stderr, "player: SDL could not be started\n");

@@ -15,6 +15,7 @@
 
 #include "content/serial_record.h"
 #include "platform/file_system.h"
+#include "platform/temporary_files.h"
 #include "shell/report_log.h"
 
 namespace {
@@ -169,9 +170,8 @@ FILE* RecordFileOpenReadNative(const std::string& nativePath) {
 
 FILE* RecordFileOpenWrite(const char* path) {
     if (!path || !*path) path = "err";
-    static std::atomic<uint32_t> s_nCounter{0};
     std::string sTarget = MapPath(path);
-    std::string sTemp = sTarget + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(s_nCounter++);
+    std::string sTemp = TemporaryPathFor(sTarget);
     FILE* f = std::fopen(sTemp.c_str(), "wb");
     if (!f) return nullptr;
     {

@@ -359,6 +359,15 @@ cPalette& StagePalette() {
     return g_Stage.m_StagePalette;
 }
 
+bool StageMapTooLarge(int32_t nWidth, int32_t nHeight) {
+    if (nWidth < 1 || nHeight < 1) return false;
+    const int64_t nCols = int64_t{nWidth} + 2 * kStageMapMargin;
+    const int64_t nRows = int64_t{nHeight} + 2 * kStageMapMargin;
+    int64_t nPitch = 1;
+    while (nPitch < nCols) nPitch <<= 1;
+    return nPitch > kMaxStageMapCells / nRows;
+}
+
 void ResetBackgroundList(std::vector<cBackgroundLayer>& list, int n) {
     list.clear();
     list.resize(static_cast<size_t>(std::max(n, 0)));

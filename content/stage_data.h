@@ -241,6 +241,19 @@ private:
 extern cStageData g_Stage;
 extern cStageData g_StageStart;
 
+// The play scene's block map lays the stage out with this many free cells on every
+// side, in rows whose pitch is the smallest power of two that holds a row.
+constexpr int32_t kStageMapMargin = 10;
+// The most cells a stage's block map may have, margins and row padding included:
+// 2^24. At the 128 bytes a cell takes in a 32-bit build that is 2 GiB, the whole
+// address space a 32-bit Windows program may use, so every map such a build could
+// set up (and so every stage its editor can make and play) stays below it. Here a
+// cell is larger still, and a map above the bound would take gigabytes and minutes.
+constexpr int64_t kMaxStageMapCells = int64_t{1} << 24;
+// True when a stage of at least one block each way would need a block map above
+// kMaxStageMapCells; a smaller size (which no map can be made for) answers false.
+bool StageMapTooLarge(int32_t nWidth, int32_t nHeight);
+
 // A list emptied, then given n default layers.
 void ResetBackgroundList(std::vector<cBackgroundLayer>& list, int n);
 // Record lists of layers (elements start as default layers) and texts (cleared).

@@ -95,6 +95,12 @@ bool WritePlacementList(std::vector<T>& list, FILE* f) {
 
 bool cStageData::Read(FILE* f) {
     if (!cSerialRecord::Read(f)) return false;
+    // Refused before anything is built for it: the block map of a stage this large
+    // would not fit in memory, or take minutes to fill.
+    if (StageMapTooLarge(m_nWidth, m_nHeight)) {
+        return RecordReadFail("a stage of %d x %d blocks needs a map of more than %lld cells", m_nWidth,
+                              m_nHeight, static_cast<long long>(kMaxStageMapCells));
+    }
     if (!RecordReadI32Vector(f, m_vRankingGenre)) return false;
     for (cStageSubRecord& rule : m_OffScreen) {
         if (!rule.Read(f)) return false;

@@ -28,6 +28,7 @@
 #include "frontend/project_paths.h"
 #include "frontend/game_start.h"
 #include "frontend/replay_file.h"
+#include "frontend/save_leftovers.h"
 #include "frontend/sound_table.h"
 #include "frontend/surface_table.h"
 #include "frontend/window_pos.h"
@@ -347,6 +348,7 @@ bool InitGame(const char* lpCmdLine, int nCmdShow) {
         return false;
     }
     CreateWorkFolders();
+    RemoveSaveLeftovers();
     // 6, 7
     if (!g_Database.LoadAll()) {
         ReportLogBox("%s", kDatabaseFailed);

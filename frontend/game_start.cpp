@@ -9,6 +9,7 @@
 #include "content/stage_data.h"
 #include "content/stage_file.h"
 #include "frontend/progress_state.h"
+#include "frontend/replay_file.h"
 #include "frontend/system_data.h"
 #include "frontend/world_map.h"
 #include "platform/file_system.h"
@@ -28,6 +29,7 @@ constexpr const char kPlayFileFailed[] =
 
 constexpr int32_t kUnlimitedLives = 999999;
 constexpr int kPathBytes = 260;
+constexpr int kReplayPlayMode = 3;
 
 // The lives of a play mode: unlimited when the project says so (or bUnlimited), else
 // the mode's starting lives with one of them in play.
@@ -87,15 +89,23 @@ bool StartFileToPlay() {
         path[0] = '\0';
         return true;
     }
-    // Without a numbered stage beside it (a replay, say) the file is still opened as a
-    // numbered stage, which fails and ends the start with the loader's line.
-    if (!bStageBeside) ReportLog("%s : no numbered stage file of this name, opened as one", path);
     g_bDirectPlay = 1;
-    if (!OpenPlayFile(path, 1)) return false;
+    if (!bStageBeside && IsReplayFileName(path)) {
+        // A replay with no stage of its name beside it is played back, as the title's
+        // replay item plays one; a replay that cannot be read ends the start.
+        if (!OpenReplayFile(path)) return false;
+        g_SceneManager.m_nPlayMode = kReplayPlayMode;
+        g_SceneManager.m_bRanking = CheckedAt(g_SystemData.m_vecRankingGenre, kReplayPlayMode).m_bEnabled;
+        g_SceneManager.m_nTitleChoice = 4;
+    } else {
+        // Anything else is opened as the newest numbered stage of its name.
+        if (!bStageBeside) ReportLog("%s : no numbered stage file of this name, opened as one", path);
+        if (!OpenPlayFile(path, 1)) return false;
+        g_SceneManager.m_nPlayMode = 2;
+        g_SceneManager.m_bRanking = 1;
+        g_SceneManager.m_nTitleChoice = 3;
+    }
     g_Progress.m_bSeriesStart = 0;
-    g_SceneManager.m_nPlayMode = 2;
-    g_SceneManager.m_bRanking = 1;
-    g_SceneManager.m_nTitleChoice = 3;
     g_SceneManager.m_nScene = 4;
     g_SceneManager.m_nPrevScene = 0;
     return true;

@@ -253,8 +253,8 @@ std::vector<DDSURFACEDATA> g_EffectSurfaces;
 std::vector<DDLOADDATA> g_EffectLoads;
 std::vector<DDSURFACEDATA> g_SceneSurfaces;
 std::vector<DDLOADDATA> g_SceneLoads;
-std::list<DDSURFACEDATA> g_PictureSurfaces;
-std::list<DDLOADDATA> g_PictureLoads;
+std::list<DDSURFACEDATA> g_PictureSurfaces;  // g_lPictureSurface elsewhere
+std::list<DDLOADDATA> g_PictureLoads;        // g_lPictureLoad elsewhere
 std::list<DDSURFACEDATA> Off_Msg;
 std::list<DDLOADDATA> Off_MsgLoads;  // g_MsgLoads elsewhere
 // 21-26: the surface table, the fonts, the number strips and their tables. The surface
@@ -265,8 +265,8 @@ Font g_Font[3];
 DDSURFACEDATA g_NumberSheets[3]{};
 DDLOADDATA g_BitmapLoad[kSurfaceTableCount]{};
 static const bool s_bBitmapLoadFilled = (InitBitmapLoadTable(g_BitmapLoad), true);
-// Start-up puts the project's face into the table and replaces cache mode 2 by the
-// "System.ini" setting.
+// Filled here as a constant table (InitFontTable elsewhere); start-up puts the project's
+// face into it and replaces cache mode 2 by the "System.ini" setting.
 FONTDATA g_FontTable[3] = {
     // ＭＳ ゴシック
     {"\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E", 0, 9, 10, 10, 241, 45, 1, 240, 50, 2},
@@ -292,7 +292,8 @@ cPalette g_CommonPalette;
 cSystemData g_SystemData;
 // 32-38: the databases, in the order cDatabase::LoadAll reads their files, and the
 // tables the start-up derives from them (g_CharaEffectSlots and
-// g_CharaEffectSlotsReverse elsewhere are variants 0 and 1).
+// g_CharaEffectSlotsReverse elsewhere are variants 0 and 1, as are g_ScrEffectSlots
+// and g_ScrEffectSlotsReverse).
 const char* const g_DatabaseFilePaths[kDatabaseFileCount] = {
     ProjectPathTable[PATH_DB_ANIMESET],     ProjectPathTable[PATH_DB_ANIME],
     ProjectPathTable[PATH_DB_BMP_CHARAEXC], ProjectPathTable[PATH_DB_SWORDTYPE],

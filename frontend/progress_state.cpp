@@ -151,7 +151,8 @@ void cProgressState::Reset() {
     Clear();
     m_lpMapEntry = nullptr;
     m_vecValue.assign(kCarryOverItems, 0);
-    m_vecCarryOver.resize(1);
+    // A new game carries nothing over: the one set is a fresh one, not the last game's.
+    m_vecCarryOver.assign(1, cCarryOver());
     m_vecSwitch.assign(1000, 0);
     CheckedAt(m_vecSwitch, 0) = 1;
     m_vecVariable.assign(256, 0);

@@ -8,6 +8,7 @@
 #include "platform/file_system.h"
 #include "platform/message_box.h"
 #include "platform/shell_file_operation.h"
+#include "platform/user_data_folder.h"
 #include "shell/path_util.h"
 #include "shell/report_log.h"
 
@@ -16,6 +17,8 @@ namespace {
 // Where the copy is assembled before it becomes "data\"; a left-over one is the
 // remains of an interrupted copy and is removed first.
 constexpr const char* kDataStaging = "data.partial";
+constexpr const char* kDataFolder = "data";
+constexpr const char* kUserDataFolder = "user_data";
 
 // The absolute form of a program path without its trailing "\", as a double-NUL list.
 bool AbsolutePathList(const char* path, std::string& list) {
@@ -37,6 +40,32 @@ int ShellOperation(HWND owner, UINT func, const std::string& from, const std::st
     op.pTo = to ? to->c_str() : nullptr;
     op.fFlags = FOF_MULTIDESTFILES | FOF_SILENT | FOF_NOCONFIRMATION;
     return SHFileOperationA(&op);
+}
+
+eWriteFolder ChooseWriteFolder(const std::string& dataHome, std::string& detail) {
+    const std::string game = CurrentNativeFolder();
+    if (game.empty()) {
+        detail = "the game folder's path cannot be read";
+        return WRITE_NOWHERE;
+    }
+    if (FolderWritable(game)) return WRITE_GAME_FOLDER;
+    if (dataHome.empty()) {
+        detail = "neither XDG_DATA_HOME nor HOME names a folder for the user's data";
+        return WRITE_NOWHERE;
+    }
+    const std::string user = UserFolderOfGame(game, dataHome);
+    if (!MakeFolders(user, &detail)) return WRITE_NOWHERE;
+    if (!FolderWritable(user)) {
+        detail = user + ": cannot be written either";
+        return WRITE_NOWHERE;
+    }
+    // Before the redirect "user_data" still names the game's own folder, in any case.
+    if (PathIsDirectoryA(kUserDataFolder) &&
+        !CopyFolderOnce(MapPath(kUserDataFolder), user + "/" + kUserDataFolder, &detail))
+        return WRITE_NOWHERE;
+    SetWriteRedirect({user, game, {kUserDataFolder, kDataStaging, kReportLogName, kTraceLogName}, {kDataFolder}});
+    detail = user;
+    return WRITE_USER_FOLDER;
 }
 
 }  // namespace
@@ -82,4 +111,11 @@ int CreateDefaultData(HWND owner) {
         return 0;
     }
     return 1;
+}
+
+eWriteFolder RedirectWritesIfReadOnly(const std::string& dataHome, std::string* lpDetail) {
+    std::string detail;
+    const eWriteFolder result = ChooseWriteFolder(dataHome, detail);
+    if (lpDetail) *lpDetail = detail;
+    return result;
 }

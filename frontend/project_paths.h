@@ -6,6 +6,8 @@
 // current folder, the game folder.
 #pragma once
 
+#include <string>
+
 #include "platform/win_types.h"
 
 // Entries without a reader here belong to the kit's editor and are kept for it.
@@ -146,3 +148,15 @@ void CreateWorkFolders();
 // when complete, so a failed or interrupted copy leaves no partial "data\". A file
 // named "data" is refused and left alone.
 int CreateDefaultData(HWND owner);
+
+// Where what the player writes goes. When the game folder cannot be written (a game
+// installed read-only), the user's files under "user_data\", the logs and "data\" made
+// from "default\" go to the game's folder under the user's data folder `dataHome`
+// (platform/user_data_folder.h), and "data\" is read from there once it was made
+// there; everything the game ships (a "data\" of its own, "default\", pictures, sounds,
+// music, "System.ini") is still read from the game folder. A "user_data\" the game came
+// with is copied into the user's folder at its first such start, so the saves and
+// settings it held are kept. `lpDetail` gets the user's folder, or why nothing could
+// be written anywhere.
+enum eWriteFolder { WRITE_GAME_FOLDER, WRITE_USER_FOLDER, WRITE_NOWHERE };
+eWriteFolder RedirectWritesIfReadOnly(const std::string& dataHome, std::string* lpDetail);

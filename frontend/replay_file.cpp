@@ -86,7 +86,10 @@ int cReplay::LoadReplayFile(const char* path, cStageData& stage, cStageData& set
     // stage, the replay and the progress of the game as they were.
     {
         FILE* f = RecordFileOpenRead(path);
-        if (!f) return 0;
+        if (!f) {
+            ReportRecordReadFailure(path);
+            return 0;
+        }
         cStageData scratchStage;
         cReplay scratchReplay;
         cProgressState scratchProgress;
@@ -191,7 +194,22 @@ int OpenReplayService() {
         path, "user_data\\rpl4", g_SystemIni.nEnglish ? "Load replay file" : kLoadTitleJ, filter, "rpl4_*");
     DDSetDialogMode(FALSE);
     if (!bChosen) return 0;
-    if (!g_Replay.LoadReplayFile(path, g_Stage, g_StageStart, g_Progress)) PostCloseToMainWindow();
+    if (!OpenReplayFile(path)) PostCloseToMainWindow();
+    g_Stage.m_strPath = path;
+    return 1;
+}
+
+bool IsReplayFileName(const char* path) {
+    char ext[MAX_PATH];
+    if (!path || !PathGetExt(ext, path)) return false;
+    // ASCII letters only: setting bit 5 lowers a capital and leaves '4' as it is.
+    for (int i = 0; i < 4; ++i)
+        if ((ext[i] | 0x20) != "rpl4"[i]) return false;
+    return true;
+}
+
+int OpenReplayFile(const char* path) {
+    if (!g_Replay.LoadReplayFile(path, g_Stage, g_StageStart, g_Progress)) return 0;
     g_Stage.m_strPath = path;
     return 1;
 }

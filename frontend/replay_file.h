@@ -34,6 +34,13 @@ int CheckReplaySaveKeys();
 // The title's request: the open dialog and the load on the window thread; 1 loaded.
 int RequestLoadReplay();
 
+// A file whose extension begins with "rpl4" (any letter case): a replay file.
+bool IsReplayFileName(const char* path);
+// Reads the replay file into g_Replay, g_Stage, g_StageStart and g_Progress and keeps
+// its path in g_Stage, from which each set-up of the playback reads it again. A file
+// that cannot be read changes nothing, logs its line and gives 0.
+int OpenReplayFile(const char* path);
+
 // The window-thread services (the main window's hooks). A save that fails shows an
 // error box naming the file and play goes on; a load that fails closes the program.
 int SaveReplayService(int which);

@@ -162,6 +162,9 @@ bool cWorldMap::Read(FILE* f) {
     if (!ReadRecordListInPlace(m_vecDefaultEvent, f)) return false;
     // Every cell index is computed from these; a grid that does not add up is refused
     // rather than read out of its bounds.
+    if (m_nWidth < 1 || m_nHeight < 1) {
+        return RecordReadFail("the world map's size %d x %d has no cell", m_nWidth, m_nHeight);
+    }
     if (m_nPitchShift < 0 || m_nPitchShift > 30) {
         return RecordReadFail("the world map's row shift %d is outside 0..30", m_nPitchShift);
     }

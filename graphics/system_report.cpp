@@ -7,6 +7,7 @@
 
 #include "graphics/library_core.h"
 #include "platform/display.h"
+#include "platform/file_system.h"
 #include "platform/numeric.h"
 #include "platform/system_info.h"
 #include "shell/report_log.h"
@@ -40,7 +41,7 @@ void Put(FILE* file, const char* format, ...) {
 FILE* OpenReportLog() {
     const char* path = ReportLogPath();
     if (!path || !*path) return nullptr;
-    FILE* file = std::fopen(path, "r+b");
+    FILE* file = OpenFile(path, "r+b");
     if (file) std::fseek(file, 0, SEEK_END);
     return file;
 }

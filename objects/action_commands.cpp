@@ -47,8 +47,9 @@ void FireIntoSceneList(cChara* lpChara, cCommandInstance* lpInstance, cEdShot* l
     FireShots(g_lpPlayScene->ShotList(), lpChara, lpInstance, lpShot);
 }
 
-int32_t CentreX(const cChara& c) {
-    return static_cast<int32_t>(c.m_dX) + (c.m_nHitWidth >> 1);
+// The turn compares centres at the position's full precision: only the half width is whole.
+double CentreX(const cChara& c) {
+    return c.m_dX + (c.m_nHitWidth >> 1);
 }
 
 void OperateFlow(cChara& chara, cFlow& f, int nOp) {

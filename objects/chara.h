@@ -141,6 +141,8 @@ public:
     // Motion (objects/motion.cpp): jumps, the per-step physics, impacts, placement.
     double JumpSpeedForDots(double h) const;
     double JumpSpeedForHeight(signed char nHalfBlocks) const;
+    // Logic steps to the top of a jump of start speed v, plus a frame (JumpRiseFrames
+    // elsewhere).
     int JumpRiseSteps(double v) const;
     int JumpTimeTenths(signed char nHalfBlocks) const;
     void ClearLRUD();

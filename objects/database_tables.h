@@ -12,7 +12,9 @@
 // One sequence per entry of g_Database.m_vAnime / m_vEffect, in the same order.
 extern AnimSequenceTable g_AnimeFrameTables;
 extern AnimSequenceTable g_EffectFrameTables;
-// Effect slots, one per record: variant 0 plays forward, variant 1 reversed.
+// Effect slots, one per record: variant 0 plays forward, variant 1 reversed
+// (g_CharaEffectSlots / g_CharaEffectSlotsReverse and g_ScrEffectSlots /
+// g_ScrEffectSlotsReverse elsewhere).
 extern std::vector<cCharaEffectSlot> g_CharaEffectSlots0;
 extern std::vector<cScrEffectSlot> g_ScrEffectSlots0;
 extern std::vector<cCharaEffectSlot> g_CharaEffectSlots1;

@@ -80,6 +80,8 @@ void cHero::CopyHeroFields(const cHero& src) {
     m_nFootTimer = src.m_nFootTimer;
     m_bBlockItemLatch = src.m_bBlockItemLatch;
     m_nItemWait = src.m_nItemWait;
+    m_nRiseFrames = src.m_nRiseFrames;
+    m_bFalling = src.m_bFalling;
     m_PickupBox = src.m_PickupBox;
     m_vHitBoxView = src.m_vHitBoxView;
     m_vPendingFlowChange = src.m_vPendingFlowChange;
@@ -106,6 +108,8 @@ void cHero::InitFromPlacement(int32_t nId, cCharaDef* lpDef, double x, double y)
     m_nFootTimer = 0;
     m_bBlockItemLatch = 0;
     m_nItemWait = 0;
+    m_nRiseFrames = 0;
+    m_bFalling = 0;
     m_bJumpArmed = 1;
     m_dSlideBase = 4.0 / g_Stage.m_dStepsPerFrame;
     BuildHitBoxViews();

@@ -80,6 +80,11 @@ public:
     int32_t m_nFootTimer = 0;
     int32_t m_bBlockItemLatch = 0;
     int32_t m_nItemWait = 0;  // steps before a block's item applies again
+    // Logic steps to the top of a spring block's jump (JumpRiseSteps of its speed).
+    int32_t m_nRiseFrames = 0;
+    // The hero's own falling flag, set with m_bAirborne after eight frames without a
+    // floor and cleared when it lands on a block or a carrier.
+    int32_t m_bFalling = 0;
     cHitBox m_PickupBox;
     std::vector<cHitBoxView> m_vHitBoxView;
     std::vector<cCommandDef> m_vPendingFlowChange;

@@ -174,7 +174,8 @@ void cShot::SplitAccel(double* ax, double* ay, double vx, double vy) const {
 void cShot::RideScroll(bool bKeepHeld) {
     const cScrollAxis& X = g_lpPlayScene->m_ScrollX;
     const cScrollAxis& Y = g_lpPlayScene->m_ScrollY;
-    if (!bKeepHeld && HeroScrollSyncSwitch()) {
+    // With the hero's scroll sync on no shot rides the scroll, stopped or flying.
+    if (HeroScrollSyncSwitch()) {
         m_dSpeedX = 0;
         if (m_bFloat) m_dSpeedY = 0;
         return;
@@ -298,7 +299,9 @@ void cShot::Draw(DDSURFACEDATA* lpDst, int bNoAdvance) {
         const int32_t nFrame = bNoAdvance ? m_Anim.GetFrame() : m_Anim.Step();
         const int32_t sx = (nFrame + 2 * (m_nGraphic / 30)) * kShotCell;
         const int32_t sy = (m_nGraphic % 30) * kShotCell;
-        DDSURFACEDATA* lpSheet = SystemSurface(SelectSpriteSlot(kShotSheet + m_nDir, 0));
+        // A stretched shot draws from the sheet's second copy, as a stretched sword does.
+        const int bSecond = bScaled && !StretchesFromFirstCopy() ? 1 : 0;
+        DDSURFACEDATA* lpSheet = SystemSurface(SelectSpriteSlot(kShotSheet + m_nDir, bSecond));
         if (!bScaled)
             DDBltFast(lpDst, x, y, m_nWidth, m_nHeight, lpSheet, sx, sy, 1);
         else

@@ -22,7 +22,8 @@ constexpr uint32_t kFace = 0xD4D0C8, kLight = 0xFFFFFF, kShadow = 0x808080, kDar
 constexpr uint32_t kCaption = 0x0A246A, kCaptionText = 0xFFFFFF, kText = 0x000000, kGrayText = 0x808080;
 constexpr uint32_t kWindowBack = 0xFFFFFF, kHighlight = 0x0A246A, kHighlightText = 0xFFFFFF;
 constexpr int kFontHeight = 12;
-constexpr int kBarWidth = 17;  // scroll bars and their arrow boxes
+constexpr int kLinePitch = kFontHeight + 1;  // wrapped static text
+constexpr int kBarWidth = 17;                // scroll bars and their arrow boxes
 constexpr DWORD kScrollBarVertical = 0x1;
 constexpr UINT kWmHScroll = 0x0114, kWmVScroll = 0x0115;
 constexpr int kLineUp = 0, kLineDown = 1, kPageUp = 2, kPageDown = 3;
@@ -103,12 +104,17 @@ size_t CharBytes(const std::string& s, size_t i) {
     return 1;
 }
 
-// Static text wrapped inside the width: at line breaks, and before a character that
-// would not fit; each line is drawn whole characters.
-void DrawWrapped(const cCanvas& cv, const std::string& text, int l, int t, int width, uint32_t colour,
-                 bool bCentre) {
+// One line of wrapped static text: its bytes and its width in dots.
+struct cTextLine {
+    size_t nStart, nBytes;
+    int nWidth;
+};
+
+// Static text broken at line breaks, and before a character that would pass the
+// width; each line holds whole characters, and at least one.
+std::vector<cTextLine> WrapLines(const std::string& text, int width) {
+    std::vector<cTextLine> lines;
     size_t start = 0;
-    int y = t;
     while (start < text.size()) {
         size_t end = start, next = start;
         int w = 0;
@@ -123,11 +129,20 @@ void DrawWrapped(const cCanvas& cv, const std::string& text, int l, int t, int w
         next = end;
         if (next < text.size() && text[next] == '\r') ++next;
         if (next < text.size() && text[next] == '\n') ++next;
-        const int x = bCentre ? l + (width - w) / 2 : l;
-        cv.Text(text.c_str() + start, static_cast<int>(end - start), x, y, colour);
-        y += kFontHeight + 1;
+        lines.push_back(cTextLine{start, end - start, w});
         if (next == start) break;  // nothing taken: never loop for ever
         start = next;
+    }
+    return lines;
+}
+
+void DrawWrapped(const cCanvas& cv, const std::string& text, int l, int t, int width, uint32_t colour,
+                 bool bCentre) {
+    int y = t;
+    for (const cTextLine& line : WrapLines(text, width)) {
+        const int x = bCentre ? l + (width - line.nWidth) / 2 : l;
+        cv.Text(text.c_str() + line.nStart, static_cast<int>(line.nBytes), x, y, colour);
+        y += kLinePitch;
     }
 }
 
@@ -288,69 +303,97 @@ void DrawEdit(const cCanvas& cvIn, HWND hEdit, const RECT& rc, bool bFocused, bo
     cv.Fill(caretX, y, caretX + 1, y + kFontHeight, kText);
 }
 
+bool IsCheckOrRadio(DWORD kind) {
+    return kind == 0x2 || kind == 0x3 || kind == 0x4 || kind == 0x9;
+}
+
+// A push button's face: inside the black outline of the default button.
+RECT PushFace(HWND hDlg, HWND hCtl, const RECT& rc, DWORD kind) {
+    const bool bDefault = kind == 0x1 || GetDlgCtrlID(hCtl) == DialogDefaultButton(hDlg);
+    return bDefault ? RECT{rc.left + 1, rc.top + 1, rc.right - 1, rc.bottom - 1} : rc;
+}
+
+// Where a button or static control draws its one-line or wrapped text (text) and the
+// room it is drawn in (room); false for controls whose text scrolls or is no text.
+bool TextPlace(HWND hDlg, HWND hCtl, const RECT& rc, const std::string& text, RECT& place, RECT& room) {
+    const DWORD style = static_cast<DWORD>(GetWindowLongA(hCtl, GWL_STYLE));
+    const int w = TextWidth(text.c_str(), static_cast<int>(text.size()));
+    const int midY = static_cast<int>(rc.top + rc.bottom) / 2;
+    room = rc;
+    if (IsControlOfClass(hCtl, "button")) {
+        const DWORD kind = style & 0xF;
+        if (IsCheckOrRadio(kind)) {
+            place = RECT{rc.left + 17, midY - kFontHeight / 2, rc.left + 17 + w,
+                         midY - kFontHeight / 2 + kFontHeight};
+        } else if (kind == 0x7) {  // group box
+            place = RECT{rc.left + 8, rc.top, rc.left + 8 + w, rc.top + kFontHeight};
+        } else {  // push buttons: centred on the face, inside its edges
+            const RECT face = PushFace(hDlg, hCtl, rc, kind);
+            room = RECT{face.left + 2, face.top + 2, face.right - 2, face.bottom - 2};
+            const int left = static_cast<int>(face.left) + static_cast<int>(face.right - face.left - w) / 2;
+            place = RECT{left, midY - kFontHeight / 2, left + w, midY - kFontHeight / 2 + kFontHeight};
+        }
+        return true;
+    }
+    if (!IsControlOfClass(hCtl, "static") || (style & 0x1F) == 0xE) return false;
+    const int width = static_cast<int>(rc.right - rc.left);
+    const std::vector<cTextLine> lines = WrapLines(text, width);
+    int widest = 0;
+    for (const cTextLine& line : lines) widest = std::max(widest, line.nWidth);
+    const bool bCentre = (style & 0x3) == 1;  // SS_CENTER
+    const int left = static_cast<int>(rc.left) + (bCentre ? (width - widest) / 2 : 0);
+    const int height = lines.empty() ? 0 : static_cast<int>(lines.size() - 1) * kLinePitch + kFontHeight;
+    place = RECT{left, rc.top, left + widest, rc.top + height};
+    return true;
+}
+
 void DrawButton(const cCanvas& cv, HWND hDlg, HWND hCtl, const RECT& rc, DWORD style, bool bFocused,
                 bool bEnabled) {
     const std::string text = TextOf(hCtl);
     const uint32_t colour = bEnabled ? kText : kGrayText;
     const DWORD kind = style & 0xF;
     const int midY = static_cast<int>(rc.top + rc.bottom) / 2;
-    switch (kind) {
-        case 0x2:
-        case 0x3:  // check boxes
-        case 0x4:
-        case 0x9: {  // radio buttons
-            const RECT box{rc.left, midY - 6, rc.left + 13, midY + 7};
-            DrawSunkenBox(cv, box, bEnabled ? kWindowBack : kFace);
-            if (ControlCheckState(hCtl) == BST_CHECKED) {
-                if (kind == 0x4 || kind == 0x9) {
-                    cv.Fill(box.left + 4, box.top + 4, box.right - 4, box.bottom - 4, colour);
-                } else {
-                    for (int k = 0; k < 7; ++k) {  // a tick
-                        const int x = box.left + 3 + k, y = k < 3 ? box.top + 6 + k : box.top + 10 - (k - 2);
-                        cv.Fill(x, y, x + 1, y + 2, colour);
-                    }
+    RECT place{}, room{};
+    TextPlace(hDlg, hCtl, rc, text, place, room);
+    const int count = static_cast<int>(text.size());
+    if (IsCheckOrRadio(kind)) {
+        const RECT box{rc.left, midY - 6, rc.left + 13, midY + 7};
+        DrawSunkenBox(cv, box, bEnabled ? kWindowBack : kFace);
+        if (ControlCheckState(hCtl) == BST_CHECKED) {
+            if (kind == 0x4 || kind == 0x9) {
+                cv.Fill(box.left + 4, box.top + 4, box.right - 4, box.bottom - 4, colour);
+            } else {
+                for (int k = 0; k < 7; ++k) {  // a tick
+                    const int x = box.left + 3 + k, y = k < 3 ? box.top + 6 + k : box.top + 10 - (k - 2);
+                    cv.Fill(x, y, x + 1, y + 2, colour);
                 }
             }
-            cv.Text(text.c_str(), static_cast<int>(text.size()), rc.left + 17, midY - kFontHeight / 2,
-                    colour);
-            if (bFocused) {
-                const int w = TextWidth(text.c_str(), static_cast<int>(text.size()));
-                cv.Frame(rc.left + 15, midY - kFontHeight / 2 - 1, rc.left + 19 + w,
-                         midY + kFontHeight / 2 + 1, kShadow, kShadow);
-            }
-            return;
         }
-        case 0x7: {  // group box
-            cv.Frame(rc.left, rc.top + 6, rc.right, rc.bottom, kShadow, kShadow);
-            const int w = TextWidth(text.c_str(), static_cast<int>(text.size()));
-            cv.Fill(rc.left + 6, rc.top, rc.left + 10 + w, rc.top + kFontHeight, kFace);
-            cv.Text(text.c_str(), static_cast<int>(text.size()), rc.left + 8, rc.top, colour);
-            return;
-        }
-        default: {  // push buttons
-            const bool bDefault = kind == 0x1 || GetDlgCtrlID(hCtl) == DialogDefaultButton(hDlg);
-            const bool bPressed = s_hPressed == hCtl;
-            RECT face = rc;
-            if (bDefault) {
-                cv.Frame(rc.left, rc.top, rc.right, rc.bottom, kText, kText);
-                face = RECT{rc.left + 1, rc.top + 1, rc.right - 1, rc.bottom - 1};
-            }
-            DrawRaisedBox(cv, face, bPressed);
-            const int w = static_cast<int>(face.right - face.left);
-            cCanvas inner = cv;
-            inner.Clip(face.left + 2, face.top + 2, face.right - 2, face.bottom - 2);
-            const int tw = TextWidth(text.c_str(), static_cast<int>(text.size()));
-            inner.Text(text.c_str(), static_cast<int>(text.size()),
-                       face.left + (w - tw) / 2 + (bPressed ? 1 : 0),
-                       midY - kFontHeight / 2 + (bPressed ? 1 : 0), colour);
-            if (bFocused)  // the focus mark: a dotted rectangle inside the face
-                for (int x = face.left + 3; x < face.right - 3; x += 2) {
-                    cv.Dot(x, face.top + 3, kText);
-                    cv.Dot(x, face.bottom - 4, kText);
-                }
-            return;
-        }
+        cv.Text(text.c_str(), count, place.left, place.top, colour);
+        if (bFocused)
+            cv.Frame(place.left - 2, place.top - 1, place.right + 2, place.bottom + 1, kShadow, kShadow);
+        return;
     }
+    if (kind == 0x7) {  // group box: the frame runs through the middle of the title
+        cv.Frame(rc.left, rc.top + kFontHeight / 2, rc.right, rc.bottom, kShadow, kShadow);
+        cv.Fill(place.left - 2, place.top, place.right + 2, place.bottom, kFace);
+        cv.Text(text.c_str(), count, place.left, place.top, colour);
+        return;
+    }
+    // Push buttons.
+    const bool bPressed = s_hPressed == hCtl;
+    const RECT face = PushFace(hDlg, hCtl, rc, kind);
+    if (face.left != rc.left) cv.Frame(rc.left, rc.top, rc.right, rc.bottom, kText, kText);
+    DrawRaisedBox(cv, face, bPressed);
+    cCanvas inner = cv;
+    inner.Clip(room.left, room.top, room.right, room.bottom);
+    const int shift = bPressed ? 1 : 0;
+    inner.Text(text.c_str(), count, place.left + shift, place.top + shift, colour);
+    if (bFocused)  // the focus mark: a dotted rectangle inside the face
+        for (int x = face.left + 3; x < face.right - 3; x += 2) {
+            cv.Dot(x, face.top + 3, kText);
+            cv.Dot(x, face.bottom - 4, kText);
+        }
 }
 
 void DrawControl(const cCanvas& cvIn, HWND hDlg, HWND hCtl, HWND hFocus) {
@@ -371,8 +414,9 @@ void DrawControl(const cCanvas& cvIn, HWND hDlg, HWND hCtl, HWND hFocus) {
     } else if (IsControlOfClass(hCtl, "scrollbar")) {
         const bool bVertical = (style & kScrollBarVertical) != 0;
         DrawScrollBar(cv, rc, bVertical, ControlBarParts(hCtl, rc, bVertical));
-    } else if ((style & 0x1F) == 0xE) {  // a bitmap: its place, sunken
-        cv.Frame(rc.left, rc.top, rc.right, rc.bottom, kShadow, kLight);
+    } else if ((style & 0x1F) == 0xE) {
+        // A bitmap static: its picture is never loaded here, so it shows nothing (as a
+        // static with no image does), and no frame is left over what lies under it.
     } else {
         const DWORD align = style & 0x3;  // SS_CENTER 1
         DrawWrapped(cv, TextOf(hCtl), static_cast<int>(rc.left), static_cast<int>(rc.top),
@@ -476,6 +520,37 @@ void PressScrollBar(HWND hDlg, HWND hBar, const RECT& rc, int x, int y) {
 }
 
 }  // namespace
+
+void DialogBaseUnits(int& cx, int& cy) {
+    static const std::pair<int, int> units = [] {
+        auto font = Font();
+        if (!font) return std::pair<int, int>{6, kFontHeight};
+        static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+        const int letters = font->MeasureText(kLetters, 52);
+        return std::pair<int, int>{std::max(1, (letters / 26 + 1) / 2), font->CellHeight()};
+    }();
+    cx = units.first;
+    cy = units.second;
+}
+
+int WrapDialogText(const char* cp932, int width, int* widest) {
+    const std::vector<cTextLine> lines = WrapLines(cp932 ? cp932 : "", width);
+    if (widest) {
+        *widest = 0;
+        for (const cTextLine& line : lines) *widest = std::max(*widest, line.nWidth);
+    }
+    return static_cast<int>(lines.size());
+}
+
+int DialogTextHeight(int lines) {
+    return lines > 0 ? (lines - 1) * kLinePitch + kFontHeight : 0;
+}
+
+bool DialogControlTextPlace(HWND hCtl, RECT& text, RECT& room) {
+    RECT rc{};
+    if (!GetWindowRect(hCtl, &rc)) return false;
+    return TextPlace(GetParent(hCtl), hCtl, rc, TextOf(hCtl), text, room);
+}
 
 int DialogTextWidth(const char* cp932, int count) {
     return cp932 ? TextWidth(cp932, count) : 0;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/win_graphics_types.h"
 #include "platform/win_types.h"
 
 // Draws the running dialogs into the picture (width x height dots, rows of X8R8G8B8).
@@ -38,3 +39,18 @@ bool DialogMouseButton(int x, int y, int nButton, bool bDown, int nClicks);
 int TextOffsetAtDot(const char* cp932, int x);
 // The width in dots of the first count bytes of the text in the dialog face.
 int DialogTextWidth(const char* cp932, int count);
+
+// The dialog face's base units, which turn dialog units into dots: the average width
+// of its Latin letters (rounded as the system rounds it) and the height of its cell.
+void DialogBaseUnits(int& cx, int& cy);
+// Static text as a dialog draws it in a control width dots wide: broken at line
+// breaks and before a character that would pass the width. The number of lines, and
+// the widest line's dots in widest (may be null).
+int WrapDialogText(const char* cp932, int width, int* widest);
+// The dots that many lines of wrapped static text take from the top of the first to
+// the bottom of the last.
+int DialogTextHeight(int lines);
+// Where a static text, check box, radio button, group box or push button draws its text
+// (text) and the room it is drawn in (room), in picture dots; false for the other
+// controls (a bitmap, an edit's or list's text that scrolls).
+bool DialogControlTextPlace(HWND hCtl, RECT& text, RECT& room);

@@ -1,9 +1,11 @@
 // platform/dialog_templates.h
 // Dialog templates as data: the program registers its dialog resources (frame style,
 // size in dialog units, caption, controls) and a modal dialog of a registered id is
-// built from its template, inside the 640 x 480 picture. Dialog units follow the
-// resources' 9-point proportional gothic: 6 dots per 4 horizontal units and 12 per 8
-// vertical ones.
+// built from its template, inside the 640 x 480 picture. Dialog units are measured
+// from the face the dialogs are drawn in (platform/dialog_drawing.h), as the system
+// measures them from a dialog's font: 4 horizontal units are the average width of its
+// Latin letters and 8 vertical ones its height, so every text sized for the resources'
+// font fits its control in ours.
 #pragma once
 
 #include <cstdint>
@@ -42,7 +44,14 @@ struct DIALOGTEMPLATE {
 // Keeps the template (static data) for its id; a later one of the same id replaces it.
 void RegisterDialogTemplate(const DIALOGTEMPLATE* t);
 const DIALOGTEMPLATE* FindDialogTemplate(int id);
+// Forgets the template when it is still the one of its id (a template built for one run).
+void UnregisterDialogTemplate(const DIALOGTEMPLATE* t);
 int DialogUnitsToDotsX(int units);
 int DialogUnitsToDotsY(int units);
+// The fewest dialog units that are at least that many dots.
+int DotsToDialogUnitsX(int dots);
+int DotsToDialogUnitsY(int dots);
+// Moves the dialog to the middle of the desktop (the picture).
+void CentreDialog(HWND hDlg);
 // The id of the template's default push button, else IDOK.
 int DefaultButtonOf(const DIALOGTEMPLATE* t);

@@ -101,16 +101,6 @@ std::string SelectedRow(HWND hList) {
     return RowText(hList, static_cast<int>(SendMessageA(hList, LB_GETCURSEL, 0, 0)));
 }
 
-// Centred on the desktop (the picture).
-void Centre(HWND hDlg) {
-    RECT rc{}, desk{};
-    GetWindowRect(hDlg, &rc);
-    SystemParametersInfoA(SPI_GETWORKAREA, 0, &desk, 0);
-    const LONG w = rc.right - rc.left, h = rc.bottom - rc.top;
-    SetWindowPos(hDlg, nullptr, std::max<LONG>(0, (desk.right - w) / 2),
-                 std::max<LONG>(0, (desk.bottom - h) / 2), 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-}
-
 // The folder a name opens, when it is one ("..": the parent), else false.
 bool OpenFolder(cFileDialogState& st, const std::string& name) {
     if (name == "..") {
@@ -178,7 +168,7 @@ intptr_t FileDialogProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (st->ofn->lpfnHook && (st->ofn->Flags & OFN_ENABLEHOOK)) st->ofn->lpfnHook(hDlg, msg, wParam, lParam);
     switch (msg) {
         case WM_INITDIALOG:
-            Centre(hDlg);
+            CentreDialog(hDlg);
             if (st->ofn->lpstrTitle) SetWindowTextA(hDlg, st->ofn->lpstrTitle);
             SetWindowTextA(GetDlgItem(hDlg, kNameField), st->ofn->lpstrFile);
             SetFocus(GetDlgItem(hDlg, kNameField));

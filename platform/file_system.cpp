@@ -14,6 +14,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/temporary_files.h"
 #include "platform/text_encoding.h"
 
 namespace {
@@ -99,7 +100,67 @@ std::string LookUp(const std::string& folder, const std::string& rawName, const 
     return {};
 }
 
+cWriteRedirect g_Redirect;
+std::vector<std::string> g_GameFolderParts;  // the game folder's native components
+
+bool NameIn(const std::vector<std::string>& names, const std::string& utf8Name) {
+    const std::string folded = FoldAscii(utf8Name);
+    for (const std::string& n : names) {
+        if (FoldAscii(n) == folded) return true;
+    }
+    return false;
+}
+
+size_t SkipEmpty(const std::vector<std::string>& parts, size_t i) {
+    while (i < parts.size() && (parts[i].empty() || parts[i] == ".")) ++i;
+    return i;
+}
+
+// The index of a path's first component inside the game folder; parts.size() when the
+// path names the game folder itself or lies outside it.
+size_t FirstInsideGameFolder(const std::vector<std::string>& parts, bool bAbsolute) {
+    size_t i = 0;
+    if (bAbsolute) {
+        for (const std::string& folder : g_GameFolderParts) {
+            i = SkipEmpty(parts, i);
+            if (i == parts.size() || Cp932ToUtf8(parts[i]) != folder) return parts.size();
+            ++i;
+        }
+    }
+    return SkipEmpty(parts, i);
+}
+
+// True when the path resolves under the user folder, from its component `first`.
+bool Redirected(const std::vector<std::string>& parts, bool bAbsolute, size_t& first) {
+    if (g_Redirect.strUserFolder.empty()) return false;
+    first = FirstInsideGameFolder(parts, bAbsolute);
+    if (first == parts.size()) return false;
+    const std::string& raw = parts[first];
+    const std::string utf8 = Cp932ToUtf8(raw);
+    if (NameIn(g_Redirect.vAlways, utf8)) return true;
+    if (!NameIn(g_Redirect.vWhereMade, utf8)) return false;
+    return !LookUp(g_Redirect.strUserFolder, raw, utf8).empty() ||
+           LookUp(g_Redirect.strGameFolder, raw, utf8).empty();
+}
+
 }  // namespace
+
+void SetWriteRedirect(const cWriteRedirect& redirect) {
+    g_Redirect = redirect;
+    g_GameFolderParts.clear();
+    const std::string& folder = redirect.strGameFolder;
+    for (size_t start = 0; start < folder.size();) {
+        size_t end = folder.find('/', start);
+        if (end == std::string::npos) end = folder.size();
+        const std::string part = folder.substr(start, end - start);
+        if (!part.empty() && part != ".") g_GameFolderParts.push_back(part);
+        start = end + 1;
+    }
+}
+
+const cWriteRedirect& WriteRedirect() {
+    return g_Redirect;
+}
 
 bool IsAbsoluteProgramPath(const char* programPath) {
     return programPath && (programPath[0] == '/' || programPath[0] == '\\');
@@ -109,8 +170,14 @@ std::string MapPath(const std::string& programPath) {
     std::vector<std::string> parts = SplitProgramPath(programPath);
     bool bAbsolute = IsAbsoluteProgramPath(programPath.c_str());
     std::string native = bAbsolute ? "/" : "";
+    size_t first = 0;
+    if (Redirected(parts, bAbsolute, first)) {
+        native = g_Redirect.strUserFolder;
+    } else {
+        first = 0;
+    }
     bool bMissing = false;  // once a folder is missing, nothing below it can be listed
-    for (size_t i = 0; i < parts.size(); ++i) {
+    for (size_t i = first; i < parts.size(); ++i) {
         const std::string& raw = parts[i];
         if (raw.empty() || raw == ".") continue;
         std::string name;
@@ -178,7 +245,7 @@ bool ReplaceFile(const std::string& nativeTemp, const std::string& nativeTarget)
 bool WriteFileAtomically(const char* programPath, const std::vector<unsigned char>& bytes) {
     if (!programPath || !*programPath) return false;
     std::string target = MapPath(programPath);
-    std::string temp = target + ".tmp" + std::to_string(::getpid());
+    std::string temp = TemporaryPathFor(target);
     FILE* f = std::fopen(temp.c_str(), "wb");
     if (!f) return false;
     bool bOk = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();

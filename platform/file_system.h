@@ -49,5 +49,21 @@ bool SetCurrentDirectoryA(const char* programPath);
 // A program path is absolute when it starts with "/" (a native absolute path) or "\".
 bool IsAbsoluteProgramPath(const char* programPath);
 
+// A game folder that cannot be written keeps what the player writes in a folder of
+// the user's. Program paths inside the game folder (relative ones, or absolute ones
+// under it) whose first component is one of `vAlways` resolve under the user folder;
+// one of `vWhereMade` does so when the user folder has that entry or the game folder
+// has none, so a folder the game ships is read where it is and one the player makes
+// lives with the user's files. Names match without ASCII case. Set at start before
+// other threads run; an empty user folder turns the redirect off.
+struct cWriteRedirect {
+    std::string strUserFolder;  // native, absolute
+    std::string strGameFolder;  // native, absolute
+    std::vector<std::string> vAlways;
+    std::vector<std::string> vWhereMade;
+};
+void SetWriteRedirect(const cWriteRedirect& redirect);
+const cWriteRedirect& WriteRedirect();
+
 // Forgets every cached listing (tests that change folders behind the cache's back).
 void FlushDirectoryCache();

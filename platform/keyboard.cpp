@@ -152,6 +152,8 @@ std::array<std::atomic<uint16_t>, 256> g_HeldCount{};
 // The code each key went down with (0: up). Window thread only.
 std::array<uint8_t, kScancodeCount> g_ScancodeDown{};
 std::array<uint8_t, 4> g_MouseDown{};
+// Keys an input script holds.
+std::array<std::atomic<uint8_t>, 256> g_ScriptHeld{};
 
 void Hold(int vk, bool bDown) {
     if (vk <= 0 || vk > 255) return;
@@ -171,7 +173,11 @@ constexpr int kMouseVk[4] = {0, VK_LBUTTON, VK_MBUTTON, VK_RBUTTON};
 
 SHORT GetAsyncKeyState(int vKey) {
     if (vKey <= 0 || vKey > 255) return 0;
-    return g_HeldCount[vKey].load() > 0 ? static_cast<SHORT>(0x8000) : 0;
+    return g_HeldCount[vKey].load() > 0 || g_ScriptHeld[vKey].load() ? static_cast<SHORT>(0x8000) : 0;
+}
+
+void KeyboardHoldScripted(int vKey, bool bHeld) {
+    if (vKey > 0 && vKey <= 255) g_ScriptHeld[vKey].store(bHeld ? 1 : 0);
 }
 
 int VirtualKeyFromScancode(int nScancode, bool bNumLock) {

@@ -101,6 +101,9 @@ int VirtualKeyFromScancode(int nScancode, bool bNumLock);
 void KeyboardKeyEvent(int nScancode, bool bDown, bool bNumLock);
 // Window thread: a mouse button (1 left, 2 middle, 3 right) went down or up.
 void KeyboardMouseButtonEvent(int nButton, bool bDown);
+// A key held or let go by an input script beside the devices (any thread): the key
+// counts as held while either holds it. Codes outside 1..255 are ignored.
+void KeyboardHoldScripted(int vKey, bool bHeld);
 // Window thread: every key and button is released, as when the window loses the focus
 // (no key-up arrives for keys let go while another window has it).
 void KeyboardReleaseAll();

@@ -1,10 +1,9 @@
 // platform/message_box.cpp
-// Boxes through SDL, always shown by the window thread. Headless, the text goes to
-// standard error and the sink, and the default answer comes back at once, so no test
-// or unattended run ever waits on a box nobody can see.
+// Boxes are dialogs in the game window (platform/message_box_dialog.h), always run by
+// the window thread. Headless, the text goes to standard error and the sink, and the
+// default answer comes back at once, so no test or unattended run ever waits on a box
+// nobody can see; so does a box that cannot be shown.
 #include "platform/message_box.h"
-
-#include <SDL.h>
 
 #include <atomic>
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/message_box_dialog.h"
 #include "platform/message_queue.h"
 #include "platform/text_encoding.h"
 
@@ -27,43 +27,6 @@ int DefaultAnswer(UINT type) {
         default:
             return IDOK;
     }
-}
-
-int ShowSdlBox(const std::string& text, const std::string& caption, UINT type) {
-    SDL_MessageBoxButtonData buttons[2];
-    int nButtons = 0;
-    switch (type & 0xF) {
-        case MB_YESNO:
-            buttons[0] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, "Yes"};
-            buttons[1] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDNO, "No"};
-            nButtons = 2;
-            break;
-        case MB_OKCANCEL:
-            buttons[0] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDOK, "OK"};
-            buttons[1] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDCANCEL, "Cancel"};
-            nButtons = 2;
-            break;
-        default:
-            buttons[0] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
-                          IDOK, "OK"};
-            nButtons = 1;
-            break;
-    }
-    Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
-    if ((type & 0xF0) == MB_ICONERROR) flags = SDL_MESSAGEBOX_ERROR;
-    if ((type & 0xF0) == MB_ICONWARNING) flags = SDL_MESSAGEBOX_WARNING;
-    SDL_MessageBoxData data{};
-    data.flags = flags;
-    data.title = caption.c_str();
-    data.message = text.c_str();
-    data.numbuttons = nButtons;
-    data.buttons = buttons;
-    int answer = 0;
-    if (SDL_ShowMessageBox(&data, &answer) != 0 || answer < 0) {
-        std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
-        return DefaultAnswer(type);
-    }
-    return answer;
 }
 
 }  // namespace
@@ -94,5 +57,11 @@ int MessageBoxA(HWND, const char* text, const char* caption, UINT type) {
         return DefaultAnswer(type);
     }
     return static_cast<int>(RunOnWindowThread(
-        [&]() -> LRESULT { return ShowSdlBox(utf8Text, utf8Caption, type); }, DefaultAnswer(type)));
+        [&]() -> LRESULT {
+            if (const int answer = RunMessageBoxDialog(text ? text : "", caption ? caption : "", type))
+                return answer;
+            std::fprintf(stderr, "%s: %s\n", utf8Caption.c_str(), utf8Text.c_str());
+            return DefaultAnswer(type);
+        },
+        DefaultAnswer(type)));
 }

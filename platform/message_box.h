@@ -1,5 +1,5 @@
 // platform/message_box.h
-// Message boxes, shown by the window thread through SDL. Without a display (headless
+// Message boxes, shown by the window thread as dialogs in the game window. Without a display (headless
 // tests, SDL_VIDEODRIVER=dummy) the text goes to standard error and to the sink set
 // below, and the box answers its default: IDOK, or IDYES/IDNO's first button.
 #pragma once

@@ -89,7 +89,7 @@ void OnKeyDown(const SDL_KeyboardEvent& key) {
         return;
     }
     if (key.keysym.sym != SDLK_ESCAPE || key.repeat) return;
-    if (HWND focus = GetFocus()) PostMessageA(focus, WM_KEYDOWN, VK_ESCAPE, 0);
+    PostEscapeKeyDown();
 }
 
 // Text typed into a running dialog: CP932 (characters without a CP932 form dropped).
@@ -115,7 +115,7 @@ void ServeSynthetic(const SYNTHETICEVENT& e) {
             if (RunningDialogCount() > 0) {
                 OnDialogKey(e.nScancode, e.bDown, false);
             } else if (e.bDown && e.nScancode == SDL_SCANCODE_ESCAPE) {
-                if (HWND focus = GetFocus()) PostMessageA(focus, WM_KEYDOWN, VK_ESCAPE, 0);
+                PostEscapeKeyDown();
             }
             break;
         case SYNTHETICEVENT::TEXT:
@@ -186,6 +186,10 @@ void PlatformEnd() {
 
 void SetPumpMainWindow(HWND hWnd) {
     s_hMainWindow = hWnd;
+}
+
+void PostEscapeKeyDown() {
+    if (HWND focus = GetFocus()) PostMessageA(focus, WM_KEYDOWN, VK_ESCAPE, 0);
 }
 
 void RequestCloseFromSignal() {

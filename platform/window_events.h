@@ -34,6 +34,10 @@ enum eSystemEvent {
 };
 bool PushSystemEvent(eSystemEvent kind);
 
+// Esc pressed outside a dialog: WM_KEYDOWN with VK_ESCAPE to the window with the focus
+// (any thread).
+void PostEscapeKeyDown();
+
 // What a signal handler does: a WM_CLOSE at the next pump (tests raise it directly).
 void RequestCloseFromSignal();
 

@@ -7,6 +7,7 @@
 
 #include "content/stage_data.h"
 #include "objects/chara.h"
+#include "objects/hero.h"
 #include "play/block_map.h"
 #include "play/play_scene.h"
 #include "platform/numeric.h"
@@ -202,6 +203,7 @@ int cPlayScene::LandOn(cChara& object, int32_t nCell, int bDeadly) {
     }
     object.m_nPrevFootCell = object.m_nFootCell;
     object.LandOnFloor();
+    if (auto* lpHero = dynamic_cast<cHero*>(&object)) lpHero->m_bFalling = 0;
     return 0;
 }
 
@@ -241,6 +243,7 @@ int cPlayScene::CheckLanding(cChara& object) {
 
 void cPlayScene::SetHeroFalling(cChara& hero) {
     hero.m_bAirborne = 1;
+    if (auto* lpHero = dynamic_cast<cHero*>(&hero)) lpHero->m_bFalling = 1;
 }
 
 void cPlayScene::UpdateHeroScreenRect(cChara& hero) {

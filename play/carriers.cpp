@@ -385,6 +385,7 @@ int cPlayScene::CollideCarriersWalking(cChara& chara) {
             chara.m_bImpacted = 0;
             if (chara.m_nSide != 0) chara.m_bCeilingHit = 0;
             if (chara.m_nSide == 0) CheckedAt(m_vPlayer, 0).m_bNoJumpBlock = 0;
+            if (auto* lpHero = dynamic_cast<cHero*>(&chara)) lpHero->m_bFalling = 0;
         }
     }
 

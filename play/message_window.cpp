@@ -187,6 +187,15 @@ void cMessageWindow::CreateSurface() {
     }
     m_lpSurface = &Off_Msg.back();
     m_lpLoadEntry = &Off_MsgLoads.back();
+    ClearSurface();
+}
+
+void cMessageWindow::ClearSurface() {
+    // Dots the painting leaves alone (the framed text's margin, its box's clear dots)
+    // show nothing on either renderer: a new DirectDraw surface is colour 0, the key,
+    // but a Direct3D render target starts as the key's opaque colour, which a keyed
+    // draw shows; a fill of colour 0 makes its texels transparent.
+    if (m_lpSurface) DDFillSurface(m_lpSurface, 0);
 }
 
 void cMessageWindow::ReleaseSurface() {
@@ -316,6 +325,7 @@ int cMessageWindow::Draw(DDSURFACEDATA* lpDst, int bFrozen, int32_t nFrame) {
             // A window whose surface was deferred or could not be made shows nothing.
             if (!m_lpSurface) break;
             if (m_lpSurface->bLost) {
+                ClearSurface();
                 Paint(m_lpSurface);
                 m_lpSurface->bLost = 0;
             }

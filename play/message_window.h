@@ -34,6 +34,8 @@ public:
     // Appends the window's surface (and load record) to Off_Msg; in
     // DirectDraw with less than a fifth of the video memory free, in system memory.
     void CreateSurface();
+    // Makes the whole surface clear (transparent), as a new DirectDraw surface is.
+    void ClearSurface();
     // Draws the shown text into the surface.
     void Paint(DDSURFACEDATA* lpSurface);
     // One frame: the life, the refresh (at frame numbers nFrame that are multiples of

@@ -345,6 +345,7 @@ int cPlayScene::ApplyFootBlock(cHero& hero) {
                 hero.m_dSpeedY = hero.JumpSpeedForHeight(static_cast<signed char>(block.m_nFootValue));
                 hero.m_bJumping = hero.m_bJumpLift = 1;
                 hero.m_nJumpHold = 0;
+                hero.m_nRiseFrames = hero.JumpRiseSteps(hero.m_dSpeedY);
                 break;
             case 2:
                 hero.m_bNoJumpBlock = 1;
@@ -400,7 +401,10 @@ int cPlayScene::ApplyBlockItem(cHero& hero) {
             hero.m_nItemWait = 0;
         } else {
             --hero.m_nItemWait;
-            if (!bApplied && hero.m_nFootCell != hero.m_nPrevFootCell) {
+            // A step that found no floor cell (a standing hero hovers a dot above it
+            // every other step) is no move onto another cell.
+            const bool bOtherCell = hero.m_nFootCell != 0 && hero.m_nFootCell != hero.m_nPrevFootCell;
+            if (!bApplied && bOtherCell) {
                 hero.m_nItemWait = 0;
                 if (hero.m_dSpeedY >= 0) hero.m_dSpeedY += 1.0;
             }

@@ -19,7 +19,8 @@ extern std::vector<DDLOADDATA> g_SwordLoads;
 // 2 per Effect record from 1 on: the picture and its mirrored variant.
 extern std::vector<DDSURFACEDATA> g_EffectSurfaces;
 extern std::vector<DDLOADDATA> g_EffectLoads;
-// One per picture and per message window on screen, in display order.
+// One per picture and per message window on screen, in display order
+// (g_lPictureSurface and g_lPictureLoad elsewhere).
 extern std::list<DDSURFACEDATA> g_PictureSurfaces;
 extern std::list<DDLOADDATA> g_PictureLoads;
 extern std::list<DDSURFACEDATA> Off_Msg;

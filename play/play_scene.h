@@ -350,8 +350,8 @@ protected:
     virtual int PickUpItems(cHero& hero);
     virtual int IsBlockedByCarrier(cChara& object);
 
-    // A hero found no floor for eight frames: its falling flags are set. The hero's
-    // second flag belongs to the hero object, which overrides this.
+    // A hero found no floor for eight frames: both its falling flags are set, the
+    // character's m_bAirborne and the hero's own m_bFalling.
     virtual void SetHeroFalling(cChara& hero);
     // The hero's screen rectangle refreshed before the view clamps.
     virtual void UpdateHeroScreenRect(cChara& hero);

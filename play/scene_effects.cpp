@@ -108,7 +108,8 @@ int32_t cPlayScene::ShowMessage(int32_t hPlace, int bReuse, const cCommandDef& c
                                 const cMessageShow& show) {
     auto place = MessageAt(hPlace);
     if (place != m_lMessage.end() && bReuse) {
-        // The same size: set up again in place, painted into the surface it has.
+        // The same size: set up again in place, painted into the surface it has
+        // (cMessageWindow::Setup with its repaint flag elsewhere).
         cMessageWindow window = CommandWindow(cmd, show, 1);
         window.m_lpSurface = place->m_lpSurface;
         window.m_lpLoadEntry = place->m_lpLoadEntry;

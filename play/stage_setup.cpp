@@ -23,13 +23,13 @@
 
 namespace {
 
-// "メモリ不足により、ステージの初期設定に失敗しました！"
+// "メモリ不足により、ステージの初期設定に失敗しました！", then the stage file's name.
 constexpr const char* kSetUpFailed =
     "\x83\x81\x83\x82\x83\x8A\x95\x73\x91\xAB\x82\xC9\x82\xE6\x82\xE8\x81\x41\x83\x58\x83\x65\x81\x5B\x83\x57"
     "\x82"
-    "\xCC\x8F\x89\x8A\xFA\x90\xDD\x92\xE8\x82\xC9\x8E\xB8\x94\x73\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81\x49";
+    "\xCC\x8F\x89\x8A\xFA\x90\xDD\x92\xE8\x82\xC9\x8E\xB8\x94\x73\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81\x49\n%s";
 
-constexpr int32_t kMargin = 10;  // map cells around the stage on every side
+constexpr int32_t kMargin = kStageMapMargin;
 
 int32_t BitLength(int32_t n) {
     int32_t nBits = 0;
@@ -48,14 +48,16 @@ void SetUpAxis(cScrollAxis& a, int32_t nAxis, int32_t nSize, int32_t nExtent) {
     a.m_nRangeEnd = nEnd < 0 ? 0 : nEnd;
 }
 
+// The set-up's out-of-memory box, naming the stage file, and the close request.
+void SetUpFailedBox() {
+    ErrorBoxF(kSetUpFailed, g_Stage.m_strPath.c_str());
+    PostCloseToMainWindow();
+}
+
 }  // namespace
 
 bool StageMapFits(int32_t nWidth, int32_t nHeight) {
-    if (nWidth < 1 || nHeight < 1) return false;
-    const int64_t nCols = int64_t{nWidth} + 2 * kMargin, nRows = int64_t{nHeight} + 2 * kMargin;
-    if (nCols * 32 > INT32_MAX || nRows * 32 > INT32_MAX) return false;
-    const int32_t nShift = BitLength(static_cast<int32_t>(nCols - 1));
-    return (nRows << nShift) <= INT32_MAX;
+    return nWidth >= 1 && nHeight >= 1 && !StageMapTooLarge(nWidth, nHeight);
 }
 
 void cPlayScene::SetUpScrollAxes() {
@@ -110,8 +112,7 @@ void cPlayScene::BuildHitSteps() {
 
 bool cPlayScene::PrepareStageMap() {
     if (!StageMapFits(g_Stage.m_nWidth, g_Stage.m_nHeight)) {
-        ErrorBoxF("%s", kSetUpFailed);
-        PostCloseToMainWindow();
+        SetUpFailedBox();
         return false;
     }
     try {
@@ -119,8 +120,7 @@ bool cPlayScene::PrepareStageMap() {
         BuildBlockMap();
     } catch (const std::bad_alloc&) {
         g_BlockMap.clear();
-        ErrorBoxF("%s", kSetUpFailed);
-        PostCloseToMainWindow();
+        SetUpFailedBox();
         return false;
     }
     return true;
@@ -143,8 +143,7 @@ void cPlayScene::SetStage(int bReset, int bFresh) {
     try {
         RunSetStage(bReset, bFresh);
     } catch (const std::bad_alloc&) {
-        ErrorBoxF("%s", kSetUpFailed);
-        PostCloseToMainWindow();
+        SetUpFailedBox();
     }
 }
 

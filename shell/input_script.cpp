@@ -8,20 +8,48 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/keyboard.h"
+#include "platform/window_events.h"
 #include "shell/input_state.h"
 
 namespace {
 
 std::atomic<InputPollHook> s_pfnPollHook{nullptr};
 std::atomic<cInputScript*> s_lpFedScript{nullptr};
+// The scripted keys held now, by their bits.
+std::atomic<uint32_t> s_dwHeldKeys{0};
+
+struct cKeyWord {
+    const char* lpWord;
+    int vk;
+};
+constexpr cKeyWord kKeyWords[] = {{"Space", VK_SPACE}, {"Esc", VK_ESCAPE}, {"F1", VK_F1},   {"F2", VK_F2},
+                                  {"F3", VK_F3},       {"F4", VK_F4},      {"F5", VK_F5},   {"F6", VK_F6},
+                                  {"F7", VK_F7},       {"F8", VK_F8},      {"F9", VK_F9},   {"F10", VK_F10},
+                                  {"F11", VK_F11},     {"F12", VK_F12}};
+constexpr int kKeyWordCount = static_cast<int>(sizeof kKeyWords / sizeof kKeyWords[0]);
+
+// The keys of a frame held, the others let go; Esc going down is also a key press.
+void HoldKeys(uint32_t dwKeys) {
+    const uint32_t dwBefore = s_dwHeldKeys.exchange(dwKeys);
+    for (int i = 0; i < kKeyWordCount; ++i) {
+        const uint32_t bit = 1u << i;
+        if ((dwBefore ^ dwKeys) & bit) KeyboardHoldScripted(kKeyWords[i].vk, (dwKeys & bit) != 0);
+        if (kKeyWords[i].vk == VK_ESCAPE && (dwKeys & bit) && !(dwBefore & bit)) PostEscapeKeyDown();
+    }
+}
 
 void PollFromScript(cInputState& in) {
-    cInputScript* lpScript = s_lpFedScript.load();
-    uint16_t wDir = 0, wButton = 0;
-    if (lpScript) lpScript->Next(&wDir, &wButton);
-    in.m_wDir = wDir;
-    in.m_wButton = wButton;
-    in.m_nDir = DirectionFromBits(&in.m_wDir);
+    PollScriptFrame(s_lpFedScript.load(), in);
+}
+
+bool KeyWord(const std::string& word, uint32_t* lpKeys) {
+    for (int i = 0; i < kKeyWordCount; ++i) {
+        if (word != kKeyWords[i].lpWord) continue;
+        *lpKeys |= 1u << i;
+        return true;
+    }
+    return false;
 }
 
 // A direction word: each of L, R, U, D at most once.
@@ -102,7 +130,8 @@ bool cInputScript::Parse(const std::string& text, std::string* lpError) {
         while (words >> word) {
             if (word == "-") {
                 bIdle = true;
-            } else if (!ButtonWord(word, &run.wButton) && !DirectionWord(word, &run.wDir)) {
+            } else if (!ButtonWord(word, &run.wButton) && !KeyWord(word, &run.dwKeys) &&
+                       !DirectionWord(word, &run.wDir)) {
                 return fail("unknown word \"" + word + "\"");
             } else {
                 bWords = true;
@@ -126,12 +155,14 @@ bool cInputScript::Load(const std::string& path, std::string* lpError) {
     return Parse(text.str(), lpError);
 }
 
-bool cInputScript::Next(uint16_t* lpDir, uint16_t* lpButton) {
+bool cInputScript::Next(uint16_t* lpDir, uint16_t* lpButton, uint32_t* lpKeys) {
     *lpDir = *lpButton = 0;
+    if (lpKeys) *lpKeys = 0;
     if (Finished()) return false;
     const cScriptRun& run = m_vRun[m_nRun];
     *lpDir = run.wDir;
     *lpButton = run.wButton;
+    if (lpKeys) *lpKeys = run.dwKeys;
     ++m_nTaken;
     if (++m_nInRun >= run.nFrames) {
         m_nInRun = 0;
@@ -146,9 +177,20 @@ int64_t cInputScript::TotalFrames() const {
     return n;
 }
 
+void PollScriptFrame(cInputScript* lpScript, cInputState& player1) {
+    uint16_t wDir = 0, wButton = 0;
+    uint32_t dwKeys = 0;
+    if (lpScript) lpScript->Next(&wDir, &wButton, &dwKeys);
+    player1.m_wDir = wDir;
+    player1.m_wButton = wButton;
+    player1.m_nDir = DirectionFromBits(&player1.m_wDir);
+    HoldKeys(dwKeys);
+}
+
 void FeedInputScript(cInputScript* lpScript) {
     s_lpFedScript.store(lpScript);
     SetInputPollHook(lpScript ? PollFromScript : nullptr);
+    if (!lpScript) HoldKeys(0);
 }
 
 void SetInputPollHook(InputPollHook pfnHook) {

@@ -5,11 +5,16 @@
 //   10 -        10 frames of nothing held
 //   5 LU B2     5 frames of left and up with button 2
 // Directions are the letters L, R, U and D, alone or joined (LU, DR ...). Buttons are
-// A, B and C for buttons 0, 1 and 2, or B0 to B7 by number. "-" holds nothing. A "#"
-// starts a comment; blank lines are skipped. A line "dialog ..." is not input: its
-// text after the word is kept in order for the answers of dialogs.
+// A, B and C for buttons 0, 1 and 2, or B0 to B7 by number. The keyboard keys the game
+// reads apart from player 1's words are held by their names: Space, Esc and F1 to F12
+//   1 F1        1 frame of F1 (the replay's save key)
+// "-" holds nothing. A "#" starts a comment; blank lines are skipped. A line
+// "dialog ..." is not input: its text after the word is kept in order for the answers
+// of dialogs.
 // A script fed to the shell's input (FeedInputScript) takes the place of the devices in
-// every poll of player 1, the game frame's and the display loops' alike.
+// every poll of player 1, the game frame's and the display loops' alike. Its keys are
+// held in the keyboard's state from the poll that takes their frame to the next poll;
+// Esc, as it goes down, also reaches the window with the focus as a key press.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +27,7 @@ struct cScriptRun {
     int32_t nFrames = 0;
     uint16_t wDir = 0;
     uint16_t wButton = 0;
+    uint32_t dwKeys = 0;  // the named keys, one bit each in the order Space, Esc, F1 .. F12
 };
 
 class cInputScript {
@@ -32,8 +38,8 @@ public:
     // The same from a file (native path).
     bool Load(const std::string& path, std::string* lpError);
 
-    // The next frame's words; false (both 0) when every frame has been taken.
-    bool Next(uint16_t* lpDir, uint16_t* lpButton);
+    // The next frame's words and keys; false (all 0) when every frame has been taken.
+    bool Next(uint16_t* lpDir, uint16_t* lpButton, uint32_t* lpKeys = nullptr);
     bool Finished() const { return m_nRun >= m_vRun.size(); }
     int64_t TotalFrames() const;
     int64_t FramesTaken() const { return m_nTaken; }
@@ -49,8 +55,13 @@ private:
     int64_t m_nTaken = 0;
 };
 
+// Takes the script's next frame (nothing held once it has run out; a null script holds
+// nothing) into player 1's state and the keyboard's scripted keys. Polls come from one
+// thread at a time.
+void PollScriptFrame(cInputScript* lpScript, cInputState& player1);
+
 // Every poll of player 1 takes the script's next frame (nothing held once it has run
-// out) instead of the devices; null gives the devices back. The script must outlive
+// out) instead of the devices; null gives the devices back and lets the keys go. The script must outlive
 // its use. Polls come from one thread at a time (the game thread or the display loop
 // it waits for).
 void FeedInputScript(cInputScript* lpScript);

@@ -7,6 +7,10 @@
 
 #include "platform/win_types.h"
 
+// The logs' file names in the game folder.
+inline constexpr char kReportLogName[] = "Report_Game.txt";
+inline constexpr char kTraceLogName[] = "EC_Game.txt";
+
 // Creates or truncates the report log and keeps its path. 0 when it cannot be created.
 int ReportLogInit(const char* path);
 // One printf-style line appended to the report log ("\n" added, stored as CR LF).

@@ -125,8 +125,9 @@ unsigned GameLoop(void*) {
 int WinMain(void*, void*, const char* lpCmdLine, int nCmdShow) {
     SetWindowThread();
     s_nFramesRun = 0;
-    EcLogInit(0, "EC_Game.txt");
-    char szReport[MAX_PATH] = "Report_Game.txt";
+    EcLogInit(0, kTraceLogName);
+    char szReport[MAX_PATH];
+    std::strcpy(szReport, kReportLogName);
     PathToAbsolute(szReport);
     if (!ReportLogInit(szReport)) return 0;
     ReportLog("App : ver %s", "753");

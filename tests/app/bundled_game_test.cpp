@@ -1,7 +1,7 @@
 // tests/app/bundled_game_test.cpp
 // The player started headless on a fresh copy of the bundled game: the first start
 // makes data\ from default\ (the headless answer to its question is yes), the
-// second asks nothing.
+// second asks nothing and clears what a killed save left.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -64,7 +64,15 @@ TEST(BundledGame, FirstStartCopiesDefaultToDataAndTheSecondAsksNothing) {
     // The report names no bitmap that could not be loaded.
     EXPECT_EQ(SlurpFile(game / "Report_Game.txt").find("LoadImage Err"), std::string::npos);
 
+    // A save killed in the last run left its temporary beside the slot: the start
+    // removes it and nothing else.
+    const fs::path stale = game / "user_data" / "story" / "Story01.dat.tmp999999999_0";
+    const fs::path other = game / "user_data" / "story" / "Story01.dat.tmp999999999";
+    std::ofstream(stale) << "half";
+    std::ofstream(other) << "kept";
     ASSERT_EQ(start(dir.File("second.err"), dir.File("second.bmp")), 0);
     EXPECT_EQ(SlurpFile(dir.File("second.err")).find(kNoDataQuestion), std::string::npos);
     EXPECT_GE(fs::file_size(dir.File("second.bmp")), 640u * 480u * 3u);
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(other));
 }

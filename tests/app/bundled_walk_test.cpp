@@ -20,21 +20,7 @@ namespace {
 
 // Player 1's input, frame by frame (see shell/input_script.h). A/B are decide/cancel
 // in the menus; in play R walks and A jumps.
-constexpr const char* kWalk = R"(dialog ok   # the launcher starts the game
-40 -        # title fades in
-1 A         # new game
-80 -
-1 B         # world map -> world-map menu
-80 -
-1 A         # save
-10 -
-1 A         # slot 1
-10 -
-1 U         # "save" instead of "cancel"
-5 -
-1 A
-10 -
-1 B         # back to the menu's items
+const std::string kWalk = std::string(kSaveIntoSlot1) + R"(1 B         # back to the menu's items
 10 -
 1 D         # auto-save
 5 -
@@ -80,11 +66,15 @@ TEST(BundledWalk, TheScriptedRouteEndsCleanlyAndHashesAlikeOnEveryRenderer) {
                        "--renderer", renderer, "--seed", "1", game.string()},
                       run);
         EXPECT_EQ(r.nCode, 0) << r.strErr;
-        // Every scene entered, in order, then the last frame.
+        // Every scene entered, in order, at its first frame and faded in (the play scene
+        // fades in again for the stage's second part), then the last frame.
         EXPECT_EQ(FileNames(pictures),
-                  (std::vector<std::string>{"000_dialog.bmp", "001_scene_title.bmp", "002_scene_worldmap.bmp",
-                                            "003_scene_mapmenu.bmp", "004_scene_worldmap.bmp",
-                                            "005_scene_play.bmp", "last.bmp"}));
+                  (std::vector<std::string>{"000_dialog.bmp", "001_scene_title.bmp", "002_scene_title_shown.bmp",
+                                            "003_scene_worldmap.bmp", "004_scene_worldmap_shown.bmp",
+                                            "005_scene_mapmenu.bmp", "006_scene_mapmenu_shown.bmp",
+                                            "007_scene_worldmap.bmp", "008_scene_worldmap_shown.bmp",
+                                            "009_scene_play.bmp", "010_scene_play_shown.bmp",
+                                            "011_scene_play_shown.bmp", "last.bmp"}));
         // The menu saved into slot 1.
         EXPECT_TRUE(fs::is_regular_file(game / "user_data" / "story" / "Story01.dat"));
         std::smatch m;

@@ -69,10 +69,11 @@ TEST(DialogRun, TheNameEntryTakesTheScriptedNameOverTheFrozenClear) {
         PlayStage(game, pictures, "300 R\n200 -\ndialog text abc\ndialog ok\n5 A\n20 -\n");
     ASSERT_EQ(r.nCode, 0) << r.strErr;
     EXPECT_EQ(ScoreRows(game / kRankingFile).at(0), (cRankRow{1, 40, "abc"}));
-    // The stage's first frame, the dialog as it ended, the board at the end.
-    ASSERT_EQ(FileNames(pictures),
-              (std::vector<std::string>{"000_scene_play.bmp", "001_dialog.bmp", "last.bmp"}));
-    const cBitmapImage dialog = ReadPicture(pictures / "001_dialog.bmp");
+    // The stage's first frame and its end of the fade-in, the dialog as it ended, the
+    // board at the end.
+    ASSERT_EQ(FileNames(pictures), (std::vector<std::string>{"000_scene_play.bmp", "001_scene_play_shown.bmp",
+                                                             "002_dialog.bmp", "last.bmp"}));
+    const cBitmapImage dialog = ReadPicture(pictures / "002_dialog.bmp");
     const cBitmapImage board = ReadPicture(pictures / "last.bmp");
     // Left of the board the frozen clear shows in both pictures, and it is a stage, not
     // a cleared screen; the dialog stands in the middle where the board stands later.

@@ -12,6 +12,8 @@
 
 #include "platform/text_encoding.h"
 #include "tests/content/stage_fixtures.h"
+#include "tests/frontend/progress_fixtures.h"
+#include "tests/frontend/replay_fixtures.h"
 #include "tests/support/project_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -201,23 +203,23 @@ TEST(GameStart, AMissingNativeNameIsLoggedInTheProgramsForm) {
     EXPECT_FALSE(Played(run));
 }
 
-// The steps open the file at start as a numbered stage of its name: a replay with one
-// beside it plays that stage; a replay alone ends the start with its line.
-TEST(GameStart, AReplayAtStartPlaysTheStageBesideItOrEndsTheStart) {
+// A replay with a numbered stage of its name beside it plays that stage; a replay
+// alone is played back.
+TEST(GameStart, AReplayAtStartPlaysTheStageBesideItOrItself) {
     TempDir dir;
     WriteFixtureProject(dir.Path(), kIni);
     WriteStages(dir);
-    ASSERT_TRUE(ByteWriter().U32(753).WriteTo(dir.File("data/stg4/good.rep4")));
-    ASSERT_TRUE(ByteWriter().U32(753).WriteTo(dir.File("data/stg4/alone.rep4")));
-    const cRun beside = RunPlayer(dir, "", dir.File("data/stg4/good.rep4"));
-    EXPECT_EQ(beside.nExit, 0);
-    EXPECT_TRUE(Played(beside)) << beside.strReport;
-    std::filesystem::remove(dir.Path() / "Report_Game.txt");
-    const cRun alone = RunPlayer(dir, "", dir.File("data/stg4/alone.rep4"));
-    EXPECT_EQ(alone.nExit, 0);
-    EXPECT_NE(alone.strReport.find("alone.rep4\x81v\x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD"),
-              std::string::npos)
-        << alone.strReport;
-    EXPECT_FALSE(Played(alone));
-    EXPECT_EQ(alone.strErr.find("first frame"), std::string::npos);
+    ASSERT_TRUE(ByteWriter().U32(753).WriteTo(dir.File("data/stg4/good.rpl4_753")));
+    ASSERT_TRUE(stagefix::SimpleStageFile(40)
+                    .Append(ReplayImage({}))
+                    .Append(progfix::ProgressImage(753))
+                    .WriteTo(dir.File("data/stg4/alone.rpl4_753")));
+    for (const char* name : {"good", "alone"}) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove(dir.Path() / "Report_Game.txt");
+        const cRun run = RunPlayer(dir, "", dir.File(std::string("data/stg4/") + name + ".rpl4_753"));
+        EXPECT_EQ(run.nExit, 0);
+        EXPECT_TRUE(Played(run)) << run.strReport;
+        EXPECT_NE(run.strErr.find("first frame"), std::string::npos) << run.strErr;
+    }
 }

@@ -4,11 +4,13 @@
 // at the end, the renderer chosen on the command line, and the options refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "tests/app/player_process.h"
+#include "tests/app/stage_run.h"
 #include "tests/support/temp_dir.h"
 
 using namespace player_process;
@@ -45,7 +47,8 @@ TEST(PlayerOptions, AScriptRunsTheGameAndClosesAfterItsLastFrame) {
     TempDir dir;
     const cScriptedRun run = RunScripted(dir, "dialog ok\n40 -\n");
     EXPECT_EQ(run.result.nCode, 0) << run.result.strErr;
-    EXPECT_EQ(run.pictures, (std::vector<std::string>{"000_dialog.bmp", "001_scene_title.bmp", "last.bmp"}));
+    EXPECT_EQ(run.pictures, (std::vector<std::string>{"000_dialog.bmp", "001_scene_title.bmp",
+                                                      "002_scene_title_shown.bmp", "last.bmp"}));
     std::smatch m;
     ASSERT_TRUE(std::regex_match(run.result.strOut, m, kHashLine)) << run.result.strOut;
     EXPECT_EQ(m[1], "0");
@@ -53,6 +56,16 @@ TEST(PlayerOptions, AScriptRunsTheGameAndClosesAfterItsLastFrame) {
     // Every picture is a whole 640 x 480 frame.
     for (const std::string& name : run.pictures)
         EXPECT_GE(fs::file_size(dir.Path() / "pictures" / name), 640u * 480u * 3u) << name;
+    // The title's first frame is black as its fade-in starts; the frame that ends the
+    // fade-in shows the title's picture.
+    const auto black = [](const fs::path& file) {
+        const cBitmapImage image = stage_run::ReadPicture(file);
+        const std::vector<uint32_t> all = stage_run::Cell(image, 0, 0, image.nWidth, image.nHeight);
+        const long lit = std::count_if(all.begin(), all.end(), [](uint32_t p) { return (p & 0xFFFFFF) != 0; });
+        return all.empty() ? -1L : static_cast<long>(all.size()) - lit;
+    };
+    EXPECT_EQ(black(dir.Path() / "pictures" / "001_scene_title.bmp"), 640 * 480);
+    EXPECT_LT(black(dir.Path() / "pictures" / "002_scene_title_shown.bmp"), 640 * 480 / 4);
 }
 
 TEST(PlayerOptions, ACancelledLauncherEndsTheGameBeforeAnyScene) {
@@ -69,8 +82,9 @@ TEST(PlayerOptions, ANewSceneIsPicturedAndTheHashFollowsTheProgress) {
     const cScriptedRun stay = RunScripted(title, "dialog ok\n30 -\n1 -\n90 -\n");
     const cScriptedRun start = RunScripted(map, "dialog ok\n30 -\n1 A\n90 -\n");
     ASSERT_EQ(start.result.nCode, 0) << start.result.strErr;
-    EXPECT_EQ(start.pictures, (std::vector<std::string>{"000_dialog.bmp", "001_scene_title.bmp",
-                                                        "002_scene_worldmap.bmp", "last.bmp"}));
+    EXPECT_EQ(start.pictures,
+              (std::vector<std::string>{"000_dialog.bmp", "001_scene_title.bmp", "002_scene_title_shown.bmp",
+                                        "003_scene_worldmap.bmp", "004_scene_worldmap_shown.bmp", "last.bmp"}));
     std::smatch a, b;
     ASSERT_TRUE(std::regex_match(stay.result.strOut, a, kHashLine)) << stay.result.strOut;
     ASSERT_TRUE(std::regex_match(start.result.strOut, b, kHashLine)) << start.result.strOut;

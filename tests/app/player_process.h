@@ -44,6 +44,24 @@ inline bool CopyBundledGame(const fs::path& to) {
     return true;
 }
 
+// The start of a scripted run (see shell/input_script.h): the launcher, a new game,
+// the world-map menu's save into slot 1; it ends in that menu.
+inline constexpr const char* kSaveIntoSlot1 = R"(dialog ok   # the launcher starts the game
+40 -        # title fades in
+1 A         # new game
+80 -
+1 B         # world map -> world-map menu
+80 -
+1 A         # save
+10 -
+1 A         # slot 1
+10 -
+1 U         # "save" instead of "cancel"
+5 -
+1 A
+10 -
+)";
+
 inline std::string Quote(const std::string& s) {
     std::string q = "'";
     for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -58,9 +76,13 @@ struct cPlayerResult {
 // Runs the player with the arguments, headless; its output is kept in the folder. A
 // run that has not ended after ten minutes is asked to stop (exit code 124); as the
 // player takes that request as a close, one still running ten seconds later is killed.
-inline cPlayerResult RunPlayer(const std::vector<std::string>& args, const fs::path& outDir) {
-    std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k 10 600 " +
-                          Quote((BuildDir() / "app" / "player").string());
+// A launcher, when given, is the command that starts the player (its own arguments,
+// then the player's command line).
+inline cPlayerResult RunPlayer(const std::vector<std::string>& args, const fs::path& outDir,
+                               const std::vector<std::string>& launcher = {}) {
+    std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k 10 600";
+    for (const std::string& word : launcher) command += " " + Quote(word);
+    command += " " + Quote((BuildDir() / "app" / "player").string());
     for (const std::string& a : args) command += " " + Quote(a);
     const fs::path out = outDir / "player.out", err = outDir / "player.err";
     command += " >" + Quote(out.string()) + " 2>" + Quote(err.string());

@@ -139,10 +139,12 @@ double Stored(size_t i) {
     return RowValue(i) + (Rows()[i].bDouble ? 0.5 : 0.0);
 }
 
-// A huge map keeps the scroll limits as stored; every other row is told apart.
+// A map wide and high enough to keep the scroll limits (about 1000) as stored, and
+// small enough to be played; every other row is told apart.
+constexpr int32_t kMapSide = 4000;
 int32_t DistinctValue(size_t i) {
     const std::string name = Rows()[i].name;
-    if (name == "m_nWidth" || name == "m_nHeight") return 1000000;
+    if (name == "m_nWidth" || name == "m_nHeight") return kMapSide;
     return RowValue(i);
 }
 
@@ -235,7 +237,7 @@ TEST_F(StageDataTest, EveryStoredSettingLandsInItsMemberAndOlderFilesGetTheirUpg
             const std::string name = Rows()[i].name;
             SCOPED_TRACE(name);
             if (IsDerived(name)) continue;
-            double expected = name == "m_nWidth" || name == "m_nHeight" ? 1000000 : Stored(i);
+            double expected = name == "m_nWidth" || name == "m_nHeight" ? kMapSide : Stored(i);
             if (Rows()[i].since > c.version) {
                 const Older& older = OlderValues().at(name);
                 expected = older.copyOf ? Stored(RowIndex(older.copyOf)) : older.value;

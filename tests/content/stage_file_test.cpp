@@ -78,12 +78,12 @@ protected:
     }
 };
 
-// A current settings image with a map of the given width.
-ByteWriter Settings(int32_t v, int32_t width) {
-    return stagefix::SettingsImage(v, [width](size_t i) -> int32_t {
+// A current settings image with a map of the given size.
+ByteWriter Settings(int32_t v, int32_t width, int32_t height = 15) {
+    return stagefix::SettingsImage(v, [width, height](size_t i) -> int32_t {
         const std::string name = stagefix::Rows()[i].name;
         if (name == "m_nWidth") return width;
-        if (name == "m_nHeight") return 15;
+        if (name == "m_nHeight") return height;
         if (name == "m_nSpeedLevel") return 10;
         if (name == "m_nFrameRate") return 60;
         if (name == "m_nBgm") return 0;
@@ -181,6 +181,36 @@ TEST_F(StageFileTest, StageWithoutAHeroIsRefusedAfterReading) {
     EXPECT_EQ(CloseRequests(), 1);         // the program ends
     EXPECT_EQ(g_Stage.m_nWidth, 50);       // read, then refused
     EXPECT_NE(g_StageStart.m_nWidth, 50);  // no copy of a refused stage
+}
+
+// The block map has 10 free cells on each side and rows padded to a power of two;
+// more than 2^24 cells is refused when read, with the file named in the log and box.
+TEST_F(StageFileTest, AStageTooLargeForItsMapIsRefusedByName) {
+    const struct {
+        int32_t w, h;
+        bool bLoads;
+    } kCases[] = {
+        {1000000, 15, false}, {20, 1000000, false},  {INT32_MAX, INT32_MAX, false},
+        {20, 262124, true},   {20, 262125, false},   // rows of 64 cells
+        {4076, 4000, true},   {4077, 4000, false},   // rows of 4096, then 8192 cells
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+        g_Boxes.clear();
+        ASSERT_EQ(ReportLogInit("Report_Game.txt"), 1);
+        Write("big.stg4", stagefix::StageFile(753, Settings(753, c.w, c.h), HeroTail()));
+        EXPECT_EQ(LoadStageFile("big.stg4", 0, &g_StageStart), c.bLoads);
+        if (c.bLoads) {
+            EXPECT_EQ(g_Stage.m_nHeight, c.h);
+            continue;
+        }
+        ASSERT_EQ(g_Boxes.size(), 1u);
+        EXPECT_EQ(g_Boxes[0], kStageFile + "big.stg4" + kReadFailed);
+        std::ifstream in("Report_Game.txt", std::ios::binary);
+        const std::string log((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_NE(log.find("big.stg4 : a stage of"), std::string::npos) << log;
+        EXPECT_TRUE(g_Stage.m_vPlacedChara.empty()) << "nothing of a refused stage is kept";
+    }
 }
 
 TEST_F(StageFileTest, SnapshotHoldsTheSettingsWithEmptyLists) {

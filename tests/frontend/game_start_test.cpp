@@ -14,6 +14,7 @@
 #include "content/palette.h"
 #include "content/stage_data.h"
 #include "frontend/progress_state.h"
+#include "frontend/replay.h"
 #include "frontend/system_data.h"
 #include "frontend/world_map.h"
 #include "platform/message_box.h"
@@ -22,6 +23,8 @@
 #include "shell/scene_manager.h"
 #include "shell/system_ini.h"
 #include "tests/content/stage_fixtures.h"
+#include "tests/frontend/progress_fixtures.h"
+#include "tests/frontend/replay_fixtures.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -76,6 +79,16 @@ protected:
     }
     static void WriteStage(const std::string& nativePath) {
         ASSERT_TRUE(stagefix::SimpleStageFile(40).WriteTo(nativePath));
+    }
+    // A replay file: the 40-wide fixture stage, a replay image with the given seed and
+    // a progress image whose score is 109.
+    static void WriteReplay(const std::string& nativePath, int32_t seed) {
+        cReplayFixture replay;
+        replay.seed = seed;
+        ASSERT_TRUE(stagefix::SimpleStageFile(40)
+                        .Append(ReplayImage(replay))
+                        .Append(progfix::ProgressImage(753))
+                        .WriteTo(nativePath));
     }
 };
 
@@ -160,8 +173,8 @@ TEST_F(GameStartTest, TheFileAtStartIsPlayedAtOnceAsTheNewestStageOfItsName) {
     WriteStage("data/stg4/c-1.stg4_001");
     WriteStage("data/stg4/c-1.stg4_004");
     // A replay with numbered stages of its name beside it plays the newest stage.
-    ASSERT_TRUE(stagefix::SimpleStageFile(8).WriteTo("data/stg4/c-1.rep4"));
-    std::snprintf(g_SystemIni.szFreeStage, sizeof g_SystemIni.szFreeStage, "%s", "data\\stg4\\c-1.rep4");
+    WriteReplay("data/stg4/c-1.rpl4_753", 5);
+    std::snprintf(g_SystemIni.szFreeStage, sizeof g_SystemIni.szFreeStage, "%s", "data\\stg4\\c-1.rpl4_753");
     ASSERT_TRUE(StartFileToPlay());
     EXPECT_STREQ(g_SystemIni.szFreeStage, "data\\stg4\\c-1.stg4_004");
     EXPECT_EQ(g_Stage.m_strPath, "data\\stg4\\c-1.stg4_004");
@@ -175,20 +188,61 @@ TEST_F(GameStartTest, TheFileAtStartIsPlayedAtOnceAsTheNewestStageOfItsName) {
     EXPECT_EQ(g_SceneManager.m_nPrevScene, 0);
 }
 
-TEST_F(GameStartTest, AMissingFileAtStartLeadsToTheTitleAndAReplayAloneEndsTheStart) {
-    // Missing: one line, no file, the title.
+TEST_F(GameStartTest, AMissingFileAtStartLeadsToTheTitle) {
     std::snprintf(g_SystemIni.szFreeStage, sizeof g_SystemIni.szFreeStage, "%s", "data\\stg4\\gone.stg4");
     EXPECT_TRUE(StartFileToPlay());
     EXPECT_STREQ(g_SystemIni.szFreeStage, "");
     EXPECT_NE(ReportText().find(PlayFileFailed("data\\stg4\\gone.stg4")), std::string::npos);
     EXPECT_EQ(g_SceneManager.m_nScene, 0);
     EXPECT_EQ(g_bDirectPlay, 0);
-    // A replay with no numbered stage of its name is opened as one, which fails.
-    ASSERT_TRUE(stagefix::SimpleStageFile(8).WriteTo("data/stg4/r.rep4"));
-    std::snprintf(g_SystemIni.szFreeStage, sizeof g_SystemIni.szFreeStage, "%s", "data\\stg4\\r.rep4");
-    EXPECT_FALSE(StartFileToPlay());
-    EXPECT_NE(ReportText().find(PlayFileFailed("data\\stg4\\r.rep4")), std::string::npos);
-    EXPECT_EQ(g_SceneManager.m_nScene, 0);
+}
+
+// A replay with no stage of its name beside it is played back from its own stage,
+// seed and progress (any letter case of its extension).
+TEST_F(GameStartTest, AReplayAloneAtStartIsPlayedBack) {
+    const int32_t bRankingWas = g_SystemData.m_vecRankingGenre[3].m_bEnabled;
+    g_SystemData.m_vecRankingGenre[3].m_bEnabled = 0;
+    for (const char* name : {"r.rpl4_753", "R.RPL4_700"}) {
+        SCOPED_TRACE(name);
+        WriteReplay(std::string("data/stg4/") + name, 31);
+        g_Replay.Clear();
+        g_Stage.SetDefaults();
+        g_Progress.Reset();
+        const std::string path = std::string("data\\stg4\\") + name;
+        std::snprintf(g_SystemIni.szFreeStage, sizeof g_SystemIni.szFreeStage, "%s", path.c_str());
+        ASSERT_TRUE(StartFileToPlay()) << ReportText();
+        EXPECT_EQ(g_Stage.m_strPath, path) << "each set-up reads the replay again from here";
+        EXPECT_EQ(g_Replay.m_nSeed, 31);
+        EXPECT_EQ(g_Progress.m_nScore, 109);
+        EXPECT_EQ(g_StageStart.m_nWidth, 40);
+        EXPECT_EQ(g_bDirectPlay, 1);
+        EXPECT_EQ(g_Progress.m_bSeriesStart, 0);
+        EXPECT_EQ(g_SceneManager.m_nTitleChoice, 4);
+        EXPECT_EQ(g_SceneManager.m_nPlayMode, 3);
+        EXPECT_EQ(g_SceneManager.m_bRanking, 0) << "the replay mode's ranking switch";
+        EXPECT_EQ(g_SceneManager.m_nScene, 4);
+        EXPECT_EQ(g_SceneManager.m_nPrevScene, 0);
+    }
+    g_SystemData.m_vecRankingGenre[3].m_bEnabled = bRankingWas;
+}
+
+// A damaged replay ends the start with its line; a file of another kind with no stage
+// of its name is opened as a numbered stage, which fails with the loader's line.
+TEST_F(GameStartTest, AnUnreadableFileAtStartEndsTheStartWithALine) {
+    ASSERT_TRUE(stagefix::SimpleStageFile(8).WriteTo("data/stg4/bad.rpl4_753"));
+    ASSERT_TRUE(stagefix::SimpleStageFile(8).WriteTo("data/stg4/other.rep4"));
+    const struct {
+        const char* path;
+        std::string line;
+    } kCases[] = {{"data\\stg4\\bad.rpl4_753", "data\\stg4\\bad.rpl4_753 : "},
+                  {"data\\stg4\\other.rep4", PlayFileFailed("data\\stg4\\other.rep4")}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.path);
+        std::snprintf(g_SystemIni.szFreeStage, sizeof g_SystemIni.szFreeStage, "%s", c.path);
+        EXPECT_FALSE(StartFileToPlay());
+        EXPECT_NE(ReportText().find(c.line), std::string::npos) << ReportText();
+        EXPECT_EQ(g_SceneManager.m_nScene, 0);
+    }
 }
 
 TEST_F(GameStartTest, NoFileAtStartChangesNothing) {

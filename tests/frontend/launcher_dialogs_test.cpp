@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "frontend/user_options.h"
+#include "platform/dialog_drawing.h"
 #include "platform/file_system.h"
 #include "platform/keyboard.h"
 #include "platform/message_queue.h"
@@ -16,6 +17,7 @@
 #include "shell/scene_manager.h"
 #include "shell/system_ini.h"
 #include "tests/support/byte_writer.h"
+#include "tests/support/dialog_fit.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -167,4 +169,20 @@ TEST_F(LauncherDialogsTest, NameEntryWithoutANameToEditStillEnds) {
     PushSyntheticText("abc");
     RunNameEntry();
     EXPECT_EQ(RunningDialogCount(), 0);
+}
+
+TEST_F(LauncherDialogsTest, EveryTextOfBothDialogsFitsItsControlInEitherLanguage) {
+    SetDialogPictureSink(dialog_fit::Sink);
+    for (int english : {0, 1}) {
+        SCOPED_TRACE(english);
+        g_SystemIni.nEnglish = english;
+        g_SystemIni.nDirect3D = 2;
+        dialog_fit::Clear();
+        ASSERT_TRUE(RunLauncherAtStart());  // headless: it ends as its default button
+        g_pfnPlayerNameForEntry = nullptr;
+        RunNameEntry();
+        EXPECT_EQ(dialog_fit::g_nDialogs, 2);
+        EXPECT_EQ(dialog_fit::g_vSeen, std::vector<std::string>{});
+    }
+    SetDialogPictureSink(nullptr);
 }

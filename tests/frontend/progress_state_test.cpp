@@ -228,6 +228,27 @@ TEST_F(ProgressTest, CarryOverRestoresOnlySwitchedOnHeldItems) {
     EXPECT_EQ(hp, -1);
 }
 
+TEST_F(ProgressTest, NewGameCarriesNothingOfTheLastGame) {
+    g_SystemData.m_vecCarryOver.assign(25, 1);
+    cProgressState p;
+    cCharaDef hero;
+    hero.m_nGraphic = 12;
+    p.StoreCarryOver(0, hero, 40, 30, 7, 1, 2, 90, 4, 3);
+    p.m_vecCarryOver.resize(3);
+    p.Reset();
+
+    const cCarryOver fresh;
+    ASSERT_EQ(p.m_vecCarryOver.size(), 1u);
+    const cCarryOver& c = p.m_vecCarryOver[0];
+    EXPECT_EQ(c.m_Def.m_nGraphic, fresh.m_Def.m_nGraphic);
+    EXPECT_EQ(c.m_nHp, 0);
+    EXPECT_EQ(c.m_nSp, 0);
+    EXPECT_EQ(c.m_nTime, 0);
+    EXPECT_EQ(c.m_nLives, 0);
+    EXPECT_EQ(c.m_nBgm, 0);
+    EXPECT_EQ(p.m_bCarryOver, 0);
+}
+
 TEST_F(ProgressTest, RankingGenreMovesOverTheModesGenres) {
     g_SystemData.m_vecRankingGenre[0].m_vecGenre = {0, 0, 0, 1, 0};
     g_SystemData.m_vecRankingGenre[1].m_vecGenre = {1, 0, 1, 0, 1};

@@ -27,6 +27,7 @@
 #include "shell/scene_manager.h"
 #include "tests/content/record_image_helpers.h"
 #include "tests/content/stage_fixtures.h"
+#include "tests/frontend/progress_fixtures.h"
 #include "tests/frontend/replay_fixtures.h"
 #include "tests/support/main_window_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -255,6 +256,29 @@ TEST_F(ReplayFileTest, ADamagedFileChangesNothingAndIsNamedInTheLog) {
     EXPECT_EQ(targetProgress.m_nScore, 12);
     EXPECT_EQ(r.m_nSeed, 3);
     EXPECT_NE(ReportLogText().find("cut.rpl4_753"), std::string::npos) << ReportLogText();
+}
+
+// A replay's stage is refused as a stage file is when its map would be too large.
+TEST_F(ReplayFileTest, AReplayOfAStageTooLargeForItsMapIsRefusedByName) {
+    const ByteWriter settings = stagefix::SettingsImage(753, [](size_t i) -> int32_t {
+        const std::string name = stagefix::Rows()[i].name;
+        if (name == "m_nWidth") return 1000000;
+        if (name == "m_nHeight") return 15;
+        return name == "m_nSpeedLevel" ? 10 : 0;
+    });
+    stagefix::Tail tail;
+    tail.charas.push_back(stagefix::HeroImage());
+    ASSERT_TRUE(stagefix::StageFile(753, settings, tail)
+                    .Append(ReplayImage({}))
+                    .Append(progfix::ProgressImage(753))
+                    .WriteTo("user_data/rpl4/big.rpl4_753"));
+    cStageData stage, start;
+    cProgressState progress;
+    cReplay r;
+    EXPECT_EQ(r.LoadReplayFile("user_data\\rpl4\\big.rpl4_753", stage, start, progress), 0);
+    EXPECT_NE(stage.m_nWidth, 1000000);
+    EXPECT_NE(ReportLogText().find("big.rpl4_753 : a stage of 1000000 x 15"), std::string::npos)
+        << ReportLogText();
 }
 
 TEST_F(ReplayFileTest, TheProposedNameTakesTheFirstFreeSuffixWithoutTheDigit9) {

@@ -19,6 +19,7 @@
 #include "platform/window_events.h"
 #include "shell/scene_manager.h"
 #include "shell/system_ini.h"
+#include "tests/support/dialog_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -42,15 +43,10 @@ struct cPicture {
 };
 std::vector<cPicture> g_Pictures;
 
-class ScriptedDialogsTest : public ::testing::Test {
+class ScriptedDialogsTest : public DialogFixture {
 protected:
     void SetUp() override {
-        SetWindowThread();
-        ResetWindowTable();
-        DisplayReset();
-        SetWindowThreadPump(PumpWindowEvents);
-        ClearSyntheticEvents();
-        ClearDialogAnswers();
+        DialogFixture::SetUp();
         CreateDirectoryA("user_data");
         m_SavedIni = g_SystemIni;
         g_BootRecord = cBootRecord();
@@ -60,12 +56,7 @@ protected:
         });
     }
     void TearDown() override {
-        SetDialogPictureSink(nullptr);
-        ClearDialogAnswers();
-        ClearSyntheticEvents();
-        SetWindowThreadPump(nullptr);
-        ResetWindowTable();
-        DisplayReset();
+        DialogFixture::TearDown();
         g_SystemIni = m_SavedIni;
         g_BootRecord = cBootRecord();
         g_SceneManager.m_nTitleChoice = 0;

@@ -140,17 +140,20 @@ TEST(WorldMapFile, NeedTotalIsStoredFromVersion209) {
 TEST(WorldMapFile, GridThatDoesNotAddUpIsRefused) {
     struct Case {
         const char* what;
-        int32_t width, pitch, shift, cells;
+        int32_t width, height, pitch, shift, cells;
     };
     const Case kCases[] = {
-        {"shift above 30", 20, 32, 31, -1},      {"negative shift", 20, 32, -1, -1},
-        {"pitch not 1 << shift", 20, 30, 5, -1}, {"pitch below width", 40, 32, 5, -1},
-        {"too few cells", 20, 32, 5, 100},
+        {"shift above 30", 20, 15, 32, 31, -1},      {"negative shift", 20, 15, 32, -1, -1},
+        {"pitch not 1 << shift", 20, 15, 30, 5, -1}, {"pitch below width", 40, 15, 32, 5, -1},
+        {"too few cells", 20, 15, 32, 5, 100},       {"height 0", 20, 0, 32, 5, -1},
+        {"negative height", 20, -2, 32, 5, 0},       {"negative width", -3, 15, 1, 0, -1},
+        {"width 0", 0, 15, 1, 0, -1},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
         MapFile file;
         file.width = c.width;
+        file.height = c.height;
         file.pitch = c.pitch;
         file.shift = c.shift;
         file.cells = c.cells;

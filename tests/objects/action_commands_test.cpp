@@ -90,6 +90,30 @@ TEST(ActionCommands, TurnRepeatsEveryTenthOnlyForAFixedFacing) {
     aim.owner.m_lpTarget = nullptr;
 }
 
+TEST(ActionCommands, TurnTowardATargetComparesCentresWithinTheSameDot) {
+    struct Case {
+        int nParam;
+        double dOwnX, dTargetX;
+        int nDir;
+    };
+    // Both centres fall in the same whole dot: only the fractions tell them apart.
+    for (Case c :
+         {Case{2, 10.2, 10.7, 1}, Case{2, 10.7, 10.2, 0}, Case{3, 10.2, 10.7, 0}, Case{3, 10.7, 10.2, 1}}) {
+        CommandRig r(CMD_TURN);
+        r.cmd.m_vParam[0] = c.nParam;
+        r.owner.m_dX = c.dOwnX;
+        r.owner.m_nHitWidth = 33;  // halved to 16 as a whole number
+        r.owner.m_nDir = 1 - c.nDir;
+        cChara target;
+        target.m_dX = c.dTargetX;
+        target.m_nHitWidth = 32;
+        r.owner.m_lpTarget = &target;
+        r.Run(1);
+        EXPECT_EQ(r.owner.m_nDir, c.nDir) << c.nParam << " " << c.dOwnX << " " << c.dTargetX;
+        r.owner.m_lpTarget = nullptr;
+    }
+}
+
 TEST(ActionCommands, AShotFiresAVolleyEveryTenthAndIsSilentOffScreen) {
     CommandRig r(CMD_SHOT);
     int nFired = 0;

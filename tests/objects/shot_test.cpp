@@ -157,20 +157,38 @@ TEST(ShotLife, ARangeEndingInTheFirstFrameIsCoveredInThatFrame) {
 }
 
 TEST(ShotLife, AShotStoppingAtItsRangeStandsStillAndFliesStraightOn) {
-    Rig r;
-    r.ed.m_bRangeLimit = 1;
-    r.ed.m_bStopAtRange = 1;
-    r.ed.m_byTrajectory = 9;
-    r.ed.m_nTrajectoryParam[0] = 40;  // falls only far beyond the range
-    r.ed.m_nSpeed = 40;
-    r.spawn.nRange = 3;
-    r.spawn.dSpeed = 4;
-    r.spawn.dVX = 4;
-    cShot s = r.Fire();
-    EXPECT_EQ(StepsLived(s, 40), 40);
-    EXPECT_EQ(s.m_dBaseVX, 0);
-    EXPECT_EQ(s.m_dSpeedX, 0);
-    EXPECT_EQ(s.m_Shot.m_byTrajectory, 0);
+    // Stopped, it rides the scroll when it follows it, but never under the hero's sync.
+    struct Case {
+        const char* name;
+        int bFollow, bSync;
+        double speedX;
+    };
+    const Case kCases[] = {
+        {"standing still", 0, 0, 0},
+        {"riding the scroll", 1, 0, 0.5},
+        {"the hero's scroll sync rides nothing", 1, 1, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Rig r;
+        r.ed.m_bRangeLimit = 1;
+        r.ed.m_bStopAtRange = 1;
+        r.ed.m_byTrajectory = 9;
+        r.ed.m_nTrajectoryParam[0] = 40;  // falls only far beyond the range
+        r.ed.m_nSpeed = 40;
+        r.ed.m_bFollowScroll = static_cast<int8_t>(c.bFollow);
+        r.scene.m_ScrollX.m_dSpeed = 0.5;
+        HeroScrollSyncSwitch() = c.bSync;
+        r.spawn.nRange = 3;
+        r.spawn.dSpeed = 4;
+        r.spawn.dVX = 4;
+        cShot s = r.Fire();
+        EXPECT_EQ(StepsLived(s, 40), 40);
+        EXPECT_EQ(s.m_dBaseVX, 0);
+        EXPECT_EQ(s.m_dSpeedX, c.speedX);
+        EXPECT_EQ(s.m_Shot.m_byTrajectory, 0);
+        HeroScrollSyncSwitch() = 0;
+    }
 }
 
 TEST(ShotMotion, UpdateRidesTheScrollAddsTheOwnVelocityAndTurnsWithIt) {
@@ -335,7 +353,10 @@ TEST(ShotDraw, ShotsTakeTheirCellOfTheFacingSheetAndSwordsTheirFramesPicture) {
                                    kRed, kRed, kRed, kRed, kRed, kWhite}));
         EXPECT_EQ(session.Row(4, 20, 1), session.Colours({kWhite}));
 
-        // Twice the size: the 16-dot cell stretched over 32 x 32 dots.
+        // Twice the size: the 16-dot cell stretched over 32 x 32 dots, from the sheet's
+        // second copy where DirectDraw keeps one (slot 21 + 18); Direct3D has one sheet.
+        ASSERT_TRUE(session.LoadSheet(table.Slot(39), 64, 32, Sheet(64, 32, 32, 16, 48, 32, kBlue, kGreen)));
+        const uint32_t nStretched = kColours[mode.bD3D ? kRed : kBlue];
         r.ed.m_bySize = 2;
         r.spawn.nX = r.spawn.nY = 0;
         cShot big = r.Fire();
@@ -343,8 +364,8 @@ TEST(ShotDraw, ShotsTakeTheirCellOfTheFacingSheetAndSwordsTheirFramesPicture) {
         big.ClampY(2);
         big.UpdateScreenRect();
         big.Draw(&BackBuffer, 1);
-        EXPECT_EQ(session.Row(0, 0, 32), std::vector<uint32_t>(32, kColours[kRed]));
-        EXPECT_EQ(session.Row(0, 23, 32), std::vector<uint32_t>(32, kColours[kRed]));
+        EXPECT_EQ(session.Row(0, 0, 32), std::vector<uint32_t>(32, nStretched));
+        EXPECT_EQ(session.Row(0, 23, 32), std::vector<uint32_t>(32, nStretched));
         r.ed.m_bySize = 1;
 
         DDFillRect(&BackBuffer, 0, 0, 32, 24, kWhite);

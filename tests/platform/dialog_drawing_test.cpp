@@ -12,12 +12,15 @@
 #include "platform/dialog_controls.h"
 #include "platform/dialog_templates.h"
 #include "platform/display.h"
+#include "platform/file_dialog.h"
 #include "platform/keyboard.h"
 #include "platform/keyboard_hook.h"
 #include "platform/message_queue.h"
 #include "platform/pixel_layout.h"
 #include "platform/window.h"
 #include "platform/window_events.h"
+#include "tests/support/dialog_fit.h"
+#include "tests/support/dialog_fixture.h"
 
 namespace {
 
@@ -26,7 +29,7 @@ constexpr int kStatic = 100, kEdit = 101, kList = 102, kBar = 103, kCheck = 104;
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 constexpr uint32_t kFrameColour = 0x336699;
 
-// In dialog units; the dots are 6 per 4 across and 12 per 8 down.
+// In dialog units, which the dialog face turns into dots.
 const DIALOGITEM kItems[] = {
     {kStatic, "static", kChild | SS_LEFT, 8, 8, 80, 8, "Hello"},
     {kEdit, "edit", kChild | WS_BORDER | WS_TABSTOP, 8, 24, 80, 12, ""},
@@ -52,12 +55,22 @@ struct cBox {
     int MidX() const { return (l + r) / 2; }
     int MidY() const { return (t + b) / 2; }
 };
-constexpr cBox kEditBox{kClientX + 12, kClientY + 36, kClientX + 132, kClientY + 54};
-constexpr cBox kListBox{kClientX + 12, kClientY + 60, kClientX + 102, kClientY + 120};
-constexpr cBox kBarBox{kClientX + 150, kClientY + 60, kClientX + 168, kClientY + 120};
-constexpr cBox kOkBox{kClientX + 156, kClientY + 144, kClientX + 216, kClientY + 165};
-constexpr cBox kCancelBox{kClientX + 156, kClientY + 12, kClientX + 216, kClientY + 33};
-constexpr cBox kCheckBox{kClientX + 12, kClientY + 132, kClientX + 102, kClientY + 144};
+// A control's rectangle in the picture, from its place in the template.
+cBox BoxOf(int id) {
+    for (const DIALOGITEM& item : kItems)
+        if (item.wId == id) {
+            const int l = kClientX + DialogUnitsToDotsX(item.x), t = kClientY + DialogUnitsToDotsY(item.y);
+            return cBox{l, t, l + DialogUnitsToDotsX(item.cx), t + DialogUnitsToDotsY(item.cy)};
+        }
+    return cBox{};
+}
+// The dialog's own rectangle: its client area and the frame around it.
+cBox DialogBox() {
+    return cBox{kLeft, kTop, kClientX + DialogUnitsToDotsX(kDialog.cx) + 3,
+                kClientY + DialogUnitsToDotsY(kDialog.cy) + 3};
+}
+const cBox kEditBox = BoxOf(kEdit), kListBox = BoxOf(kList), kBarBox = BoxOf(kBar), kOkBox = BoxOf(IDOK),
+           kCancelBox = BoxOf(IDCANCEL), kCheckBox = BoxOf(kCheck), kStaticBox = BoxOf(kStatic);
 
 // What the dialog saw and how it ended.
 struct cSeen {
@@ -120,27 +133,14 @@ void Sink(HWND, const std::vector<uint32_t>& pixels, int width, int height) {
     g_nPictureHeight = height;
 }
 
-class DialogDrawingTest : public ::testing::Test {
+class DialogDrawingTest : public DialogFixture {
 protected:
     void SetUp() override {
-        SetWindowThread();
-        ResetWindowTable();
-        DisplayReset();
-        SetWindowThreadPump(PumpWindowEvents);
-        ClearSyntheticEvents();
-        ClearDialogAnswers();
+        DialogFixture::SetUp();
         RegisterDialogTemplate(&kDialog);
         SetDialogPictureSink(Sink);
         g_Seen = cSeen{};
         g_Picture.clear();
-    }
-    void TearDown() override {
-        SetDialogPictureSink(nullptr);
-        ClearSyntheticEvents();
-        ClearDialogAnswers();
-        SetWindowThreadPump(nullptr);
-        ResetWindowTable();
-        DisplayReset();
     }
     static void SubmitFrame(uint32_t colour) {
         cPixelBuffer picture;
@@ -177,18 +177,20 @@ TEST_F(DialogDrawingTest, TheDialogIsDrawnOverTheLastFrame) {
     ASSERT_EQ(g_nPictureWidth, 640);
     ASSERT_EQ(g_nPictureHeight, 480);
     // Outside the dialog the frame is untouched.
-    for (auto [x, y] : {std::pair{50, 20}, {kLeft - 1, kTop}, {400, 400}, {346, 100}, {200, 255}})
+    const cBox dialog = DialogBox();
+    for (auto [x, y] :
+         {std::pair{50, 20}, {kLeft - 1, kTop}, {dialog.r, dialog.MidY()}, {dialog.MidX(), dialog.b}})
         EXPECT_EQ(At(x, y), kFrameColour) << x << "," << y;
     // The frame, the title bar and a control's face.
     EXPECT_EQ(At(kLeft, kTop), 0xD4D0C8u);
-    EXPECT_EQ(At(345, 254), 0x404040u);
-    EXPECT_EQ(At(340, 56), 0x0A246Au);
+    EXPECT_EQ(At(dialog.r - 1, dialog.b - 1), 0x404040u);
+    EXPECT_EQ(At(dialog.r - 6, kTop + 6), 0x0A246Au);
     EXPECT_GT(Count(cBox{kLeft + 3, kTop + 3, kLeft + 40, kTop + 21}, 0xFFFFFF), 0);  // the title "Test"
     // The default button has a black outline; the other one a light top edge.
     EXPECT_EQ(At(kOkBox.MidX(), kOkBox.t), 0u);
     EXPECT_EQ(At(kCancelBox.MidX(), kCancelBox.t), 0xFFFFFFu);
     // The static text draws dark dots on the face.
-    EXPECT_GT(Count(cBox{kClientX + 12, kClientY + 12, kClientX + 132, kClientY + 24}, 0), 0);
+    EXPECT_GT(Count(kStaticBox, 0), 0);
     // The focused edit shows its whole text selected.
     EXPECT_GT(Count(kEditBox, 0x0A246A), 0);
     // The list box: row 0 on white, row 1 selected (the list has no focus: face colour),
@@ -446,4 +448,70 @@ TEST(EditKeys, TheCaretMovesAndDeleteRemovesByWholeCharacters) {
     }
     EXPECT_FALSE(EditKey(hHost, VK_UP));
     ResetWindowTable();
+}
+
+// Texts sized for the resources' font: each either fits its control in the dialog face
+// or is reported cut, and a bitmap static with no picture leaves the group box under it
+// as it is.
+TEST_F(DialogDrawingTest, ATextTooLargeForItsControlIsReportedAndAnEmptyBitmapDrawsNothing) {
+    constexpr int kBitmap = 200;
+    const DIALOGITEM items[] = {
+        {1, "button", kChild | BS_AUTORADIOBUTTON, 8, 8, 45, 10, "DirectDraw"},
+        {2, "button", kChild | BS_AUTORADIOBUTTON, 8, 20, 30, 10, "DirectDraw"},
+        {3, "static", kChild | SS_LEFT, 8, 32, 120, 12, "one line"},
+        {4, "static", kChild | SS_LEFT, 8, 46, 120, 12, "first\nsecond"},
+        {5, "static", kChild | SS_LEFT, 8, 60, 120, 20, "first\nsecond"},
+        {6, "button", kChild | BS_PUSHBUTTON, 8, 82, 20, 14, "Cancel"},
+        {7, "button", kChild | BS_DEFPUSHBUTTON, 40, 82, 40, 14, "Cancel"},
+        {8, "button", kChild | BS_AUTOCHECKBOX, 8, 100, 60, 10, "Do not ask this dialog again"},
+        {9, "button", kChild | BS_GROUPBOX, 100, 4, 40, 40, "Drawing mode"},
+        {kBitmap, "static", kChild | SS_BITMAP, 96, 0, 20, 21, ""},
+        {10, "static", kChild | SS_LEFT, 150, 100, 20, 10, "far"},  // outside the dialog
+    };
+    const DIALOGTEMPLATE dialog = {
+        kTemplate + 2, kDialog.dwStyle, 160, 120, "Fit", items, static_cast<int>(std::size(items))};
+    RegisterDialogTemplate(&dialog);
+    static std::vector<std::string> s_Faults;
+    static RECT s_Bitmap, s_Group;
+    SetDialogPictureSink([](HWND hDlg, const std::vector<uint32_t>& pixels, int width, int height) {
+        s_Faults = dialog_fit::Faults(hDlg);
+        GetWindowRect(GetDlgItem(hDlg, kBitmap), &s_Bitmap);
+        GetWindowRect(GetDlgItem(hDlg, 9), &s_Group);
+        Sink(hDlg, pixels, width, height);
+    });
+    DialogBoxParamA(GetModuleInstance(), dialog.wId, nullptr, nullptr, 0);
+    std::vector<int> cut, outside;
+    for (const std::string& f : s_Faults) {
+        const int id = std::stoi(f.substr(8));
+        (f.find("is cut") != std::string::npos ? cut : outside).push_back(id);
+    }
+    EXPECT_EQ(cut, (std::vector<int>{2, 4, 6, 8, 9})) << ::testing::PrintToString(s_Faults);
+    EXPECT_EQ(outside, (std::vector<int>{10}));
+    // Inside the bitmap's place: the face, the group box's frame lines and its title.
+    int others = 0, frame = 0;
+    for (int y = s_Bitmap.top; y < s_Bitmap.bottom; ++y)
+        for (int x = s_Bitmap.left; x < s_Bitmap.right; ++x) {
+            const bool bOnFrame =
+                (x == s_Group.left && y >= s_Group.top + 6) || (y == s_Group.top + 6 && x >= s_Group.left);
+            const bool bTitle = x >= s_Group.left + 6 && y < s_Group.top + 12;
+            if (bOnFrame) frame += At(x, y) == 0x808080u;
+            if (!bOnFrame && !bTitle) others += At(x, y) != 0xD4D0C8u;
+        }
+    EXPECT_EQ(others, 0);
+    EXPECT_GT(frame, 10);
+}
+
+TEST_F(DialogDrawingTest, TheFileDialogsTextsFitTheirControls) {
+    SetDialogPictureSink(dialog_fit::Sink);
+    for (bool bSave : {false, true}) {
+        dialog_fit::Clear();
+        char file[260] = "";
+        OPENFILENAMEA ofn;
+        ofn.lpstrFilter = "Replay (*.rpl4_753)\0*.rpl4_753\0";
+        ofn.lpstrFile = file;
+        ofn.nMaxFile = sizeof file;
+        (bSave ? GetSaveFileNameA : GetOpenFileNameA)(&ofn);  // headless: cancelled at once
+        EXPECT_EQ(dialog_fit::g_nDialogs, 1);
+        EXPECT_EQ(dialog_fit::g_vSeen, std::vector<std::string>{});
+    }
 }

@@ -1,8 +1,11 @@
 // tests/platform/file_system_test.cpp
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "platform/text_encoding.h"
@@ -65,6 +68,63 @@ TEST(WriteFileAtomically, ReplacesTheWholeFileOrLeavesTheOldOne) {
     int nFiles = 0;
     for (auto& e : fs::directory_iterator(dir.Path())) nFiles += e.is_regular_file();
     EXPECT_EQ(nFiles, 1);
+}
+
+namespace {
+
+// A game folder (the current folder) and a user folder beside it; the redirect sends
+// "user_data" and "Log.txt" to the user folder always, "data" where it was made.
+class WriteRedirectTest : public ::testing::Test {
+protected:
+    void TearDown() override { SetWriteRedirect({}); }
+    std::string Game() const { return fs::current_path().string(); }
+    std::string User() const { return m_User.Path().string(); }
+    void Redirect() { SetWriteRedirect({User(), Game(), {"user_data", "Log.txt"}, {"data"}}); }
+
+    TempDir m_Game{true};
+    TempDir m_User;
+};
+
+}  // namespace
+
+TEST_F(WriteRedirectTest, SendsTheNamedFirstComponentsInsideTheGameFolderToTheUserFolder) {
+    Touch(m_Game.Path() / "bmp" / "a.bmp");
+    Touch(m_Game.Path() / "user_data" / "Option.dat", "shipped");
+    Touch(m_User.Path() / "user_data" / "Option.dat", "user's");
+    const std::string outside = m_Game.Path().parent_path().string() + "/user_data/x";
+    Redirect();
+    struct Case {
+        std::string path, native;
+    };
+    const Case cases[] = {
+        {"user_data\\Option.dat", User() + "/user_data/Option.dat"},
+        {".\\USER_DATA\\story\\Story01.dat", User() + "/user_data/story/Story01.dat"},
+        {"log.txt", User() + "/log.txt"},  // names match in any case
+        {Game() + "\\Log.txt", User() + "/Log.txt"},  // absolute, inside the game folder
+        {Game() + "/user_data/", User() + "/user_data"},
+        {"bmp\\a.bmp", "bmp/a.bmp"},
+        {"user_data2\\x", "user_data2/x"},
+        {outside, outside},
+        {Game(), Game()},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MapPath(c.path), c.native) << c.path;
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ReadFileBytes("user_data\\option.dat", bytes));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "user's");
+    SetWriteRedirect({});
+    EXPECT_EQ(MapPath("user_data\\Option.dat"), "user_data/Option.dat");
+}
+
+TEST_F(WriteRedirectTest, DataIsReadFromTheGameUntilTheUserFolderHasItsOwn) {
+    Redirect();
+    // Neither folder has it: it is made in the user folder.
+    EXPECT_EQ(MapPath("data\\System.dat"), User() + "/data/System.dat");
+    // Only the game has it: the game's is read.
+    fs::create_directories(m_Game.Path() / "Data");
+    EXPECT_EQ(MapPath("data\\System.dat"), "Data/System.dat");
+    // Both have it: the user's, which was made from the game's defaults.
+    fs::create_directories(m_User.Path() / "data");
+    EXPECT_EQ(MapPath("DATA\\System.dat"), User() + "/data/System.dat");
 }
 
 TEST(TextEncoding, ConvertsCp932BothWaysAndSurvivesBrokenBytes) {

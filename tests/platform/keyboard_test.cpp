@@ -75,6 +75,23 @@ TEST_F(Keyboard, KeyReadsHeldBetweenItsDownAndUp) {
     EXPECT_FALSE(Held('Z'));
 }
 
+TEST_F(Keyboard, AScriptedHoldAndTheDeviceEachKeepTheKeyHeld) {
+    KeyboardHoldScripted(VK_F1, true);
+    EXPECT_TRUE(Held(VK_F1));
+    KeyboardKeyEvent(kScF1, true, true);
+    KeyboardHoldScripted(VK_F1, false);
+    EXPECT_TRUE(Held(VK_F1)) << "the real key is still down";
+    KeyboardHoldScripted(VK_F1, true);
+    KeyboardKeyEvent(kScF1, false, true);
+    EXPECT_TRUE(Held(VK_F1)) << "the script still holds it";
+    KeyboardReleaseAll();
+    EXPECT_TRUE(Held(VK_F1)) << "losing the focus lets go of real keys only";
+    KeyboardHoldScripted(VK_F1, false);
+    EXPECT_FALSE(Held(VK_F1));
+    for (int vk : {0, 256, -5}) KeyboardHoldScripted(vk, true);
+    EXPECT_EQ(GetAsyncKeyState(0), 0);
+}
+
 TEST_F(Keyboard, RepeatedDownCountsOnce) {
     KeyboardKeyEvent(kScZ, true, true);
     KeyboardKeyEvent(kScZ, true, true);

@@ -249,11 +249,24 @@ TEST(BlockCollision, EightFramesWithoutFloorStartAFallUnlessRidingACarrier) {
         scene.MakeMap(kShift, kRows);
         cTestChara t(c.nSide, 100, 97, 24, 32, 33, 0);
         t.c.m_bRiding = c.bRiding;
-        for (int i = 0; i < 23; ++i) scene.CollideBlockDown(t.c);
-        EXPECT_EQ(t.c.m_bAirborne, 0);
-        EXPECT_EQ(t.c.m_nFootCell, 0);
-        scene.CollideBlockDown(t.c);
-        EXPECT_EQ(t.c.m_bAirborne, c.bFalls ? 1 : 0);
+        // The hero is a hero object, with a falling flag of its own.
+        cHero hero;
+        hero.Assign(t.c);
+        cChara& o = c.nSide == 0 ? hero : t.c;
+        for (int i = 0; i < 23; ++i) scene.CollideBlockDown(o);
+        EXPECT_EQ(o.m_bAirborne, 0);
+        EXPECT_EQ(o.m_nFootCell, 0);
+        scene.CollideBlockDown(o);
+        EXPECT_EQ(o.m_bAirborne, c.bFalls ? 1 : 0);
+        EXPECT_EQ(hero.m_bFalling, c.nSide == 0 && c.bFalls ? 1 : 0);
+        if (c.nSide != 0) continue;
+        // Landing ends both falls.
+        scene.Put(3, 4, 1);
+        hero.m_dSpeedY = 1.5;
+        EXPECT_EQ(scene.CollideBlockDown(hero), 0);
+        EXPECT_EQ(hero.LRUD[3], 1);
+        EXPECT_EQ(hero.m_bAirborne, 0);
+        EXPECT_EQ(hero.m_bFalling, 0);
     }
 }
 

@@ -380,3 +380,42 @@ TEST(MessageWindowDraw, ATextWindowIsAsWideAsItsFontDrawsTheText) {
         }
     }
 }
+
+// A framed window whose box picture is all transparent shows nothing at all: the box's
+// dots and the margin it leaves stay clear on every renderer, also after a lost surface
+// is painted again (a Direct3D render target comes back as the key's opaque colour).
+TEST(MessageWindowDraw, AFramedWindowsClearDotsStayClear) {
+    const char* const kGothic = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";
+    for (const cGraphicsMode& mode : kAllModes) {
+        SCOPED_TRACE(mode.pszName);
+        cDrawingSession session(mode, 64, 48);
+        ASSERT_TRUE(session.Started());
+        cRecordingPlayScene scene;
+        cSurfaceLists lists;
+        DDSURFACEDATA box{};
+        ASSERT_TRUE(session.LoadSheet(&box, 32, 32, std::vector<uint32_t>(32 * 32, kKey)));
+        ASSERT_TRUE(g_Font[1].Create(kGothic, 0, 16, 16, 16, kRed, &box, 0, kBlue, nullptr, 0));
+        const std::string text = " ";
+        cMessageWindow w = cMessageWindow(MESSAGE_TEXT, &text, 0, 0, 0, 7, 0, 0, 4, 3, 0, 1, 0, 0, 0, 0, 1, 0,
+                                          0, 0, 1, 0, 0, 0);
+        ASSERT_NE(w.m_lpSurface, nullptr);
+        auto shown = [&] {
+            bool bClear = true;
+            for (int y = 2; y < 3 + w.m_nHeight + 1; ++y)
+                for (uint32_t c : cDrawingSession::Row(3, y, w.m_nWidth + 2))
+                    bClear = bClear && c == kColours[kWhite];
+            return bClear;
+        };
+        ASSERT_EQ(w.Draw(&BackBuffer, 0, 1), 0);
+        EXPECT_TRUE(shown());
+        if (mode.bD3D) {
+            DDFillSurfaceD3D(w.m_lpSurface, lpDTCon->dwTransmitBack_32);
+            w.m_lpSurface->bLost = 1;
+            ASSERT_EQ(w.Draw(&BackBuffer, 0, 2), 0);
+            EXPECT_TRUE(shown());
+        }
+        w.ReleaseSurface();
+        g_Font[1].Release();
+        DDReleaseSurface(&box);
+    }
+}

@@ -133,6 +133,9 @@ TEST(PlayFrame, FootBlocksActOnAWalkingHeroOnly) {
         s.hero.m_bFloat = 0;
         EXPECT_EQ(s.scene.ApplyFootBlock(s.hero), 0);
         EXPECT_EQ(s.hero.m_dSpeedY, s.hero.JumpSpeedForHeight(6));
+        EXPECT_EQ(s.hero.m_bJumping, 1);
+        EXPECT_EQ(s.hero.m_nRiseFrames, s.hero.JumpRiseSteps(s.hero.JumpSpeedForHeight(6)));
+        EXPECT_GT(s.hero.m_nRiseFrames, 0);
         EXPECT_EQ(s.scene.m_vCalls, (std::vector<std::string>{"RequestSound 10"}));
     }
     {
@@ -159,19 +162,29 @@ TEST(PlayFrame, FootBlocksActOnAWalkingHeroOnly) {
     }
 }
 
-TEST(PlayFrame, ABlockItemAppliesOncePerSecondOnTheSameCell) {
-    g_CommonPalette = cPalette();
-    PaletteListOf<cItemDef>(g_CommonPalette).resize(1);
-    cItemCountingScene scene;
-    const int n = g_Stage.m_nStepsPerFrame;
-    scene.MakeMap(5, 6);
-    for (int32_t col : {2, 3}) {
-        cBlockDef& block = scene.Put(col, 2, 1);
-        block.m_byItemKind = 1;
-        block.m_nItemIndex = 0;
+// Item blocks in row 2 at the columns given, whose item is item 0 of the common palette.
+struct cItemBlockStage {
+    explicit cItemBlockStage(std::initializer_list<int32_t> cols) {
+        g_CommonPalette = cPalette();
+        PaletteListOf<cItemDef>(g_CommonPalette).resize(1);
+        scene.MakeMap(5, 6);
+        for (int32_t col : cols) {
+            cBlockDef& block = scene.Put(col, 2, 1);
+            block.m_byItemKind = 1;
+            block.m_nItemIndex = 0;
+        }
+        hero.m_nHp = 10;
     }
+    ~cItemBlockStage() { g_CommonPalette = cPalette(); }
+    cItemCountingScene scene;
     cHero hero;
-    hero.m_nHp = 10;
+};
+
+TEST(PlayFrame, ABlockItemAppliesOncePerSecondOnTheSameCell) {
+    cItemBlockStage s({2, 3});
+    cItemCountingScene& scene = s.scene;
+    cHero& hero = s.hero;
+    const int n = g_Stage.m_nStepsPerFrame;
     auto standOn = [&](int32_t nCol) {
         hero.m_nPrevFootCell = hero.m_nFootCell;
         hero.m_nFootCell = scene.Cell(nCol, 2);
@@ -191,5 +204,26 @@ TEST(PlayFrame, ABlockItemAppliesOncePerSecondOnTheSameCell) {
     scene.m_nResult = 2;
     hero.m_nItemWait = 0;
     EXPECT_EQ(scene.ApplyBlockItem(hero), 2) << "the item's result ends the step";
-    g_CommonPalette = cPalette();
+}
+
+TEST(PlayFrame, AStandingHeroHoveringADotAboveItsBlockStaysOnTheSameCell) {
+    cItemBlockStage s({2});
+    cItemCountingScene& scene = s.scene;
+    cHero& hero = s.hero;
+    const int n = g_Stage.m_nStepsPerFrame;
+    // As in play: the step's latch, then the floor collision finds the block (a landing
+    // makes the previous cell the foot cell) or, a dot above it, nothing at all.
+    auto step = [&](bool bOnBlock) {
+        hero.LatchState();
+        hero.m_nFootCell = bOnBlock ? scene.Cell(2, 2) : 0;
+        hero.m_lpFootBlock = bOnBlock ? &g_BlockMap[static_cast<size_t>(hero.m_nFootCell)].m_Block : nullptr;
+        if (bOnBlock) hero.m_nPrevFootCell = hero.m_nFootCell;
+        hero.m_dSpeedY = 0;
+        scene.ApplyBlockItem(hero);
+    };
+    for (int i = 0; i < n * 60; ++i) step(i % 2 == 0);
+    EXPECT_EQ(scene.m_nApplied, 1) << "one second standing on the same block";
+    EXPECT_EQ(hero.m_dSpeedY, 0) << "no push onto the block: the wait never ended early";
+    step(true);
+    EXPECT_EQ(scene.m_nApplied, 2);
 }

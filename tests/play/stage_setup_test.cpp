@@ -123,18 +123,20 @@ TEST(StageSetUp, BlockPlacementsLandInsideTheMargin) {
 
 TEST(StageSetUp, ImpossibleMapSizesAreRefusedWithTheSetUpBox) {
     for (auto [w, h] : {std::pair{0, 5}, std::pair{5, 0}, std::pair{-3, 5}, std::pair{INT_MAX / 32, 5},
-                        std::pair{70000, 70000}}) {
+                        std::pair{70000, 70000}, std::pair{20, 262125}}) {
         SCOPED_TRACE(testing::Message() << w << " x " << h);
         cStageSettings settings;
         cTestPlayScene scene;
         g_Stage.m_nWidth = w;
         g_Stage.m_nHeight = h;
+        g_Stage.m_strPath = "data\\stg4\\s.stg4_001";
         Boxes().clear();
         SetHeadlessBoxSink(KeepBox);
         EXPECT_FALSE(scene.PrepareStageMap());
         SetHeadlessBoxSink(nullptr);
         ASSERT_EQ(Boxes().size(), 1u);
         EXPECT_EQ(Boxes()[0].substr(0, 8), "\x83\x81\x83\x82\x83\x8A\x95\x73");
+        EXPECT_EQ(Boxes()[0].substr(Boxes()[0].size() - 21), "\ndata\\stg4\\s.stg4_001") << "names the stage";
     }
 }
 

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/keyboard.h"
+#include "platform/message_queue.h"
+#include "platform/window.h"
 #include "shell/frame_timing.h"
 #include "shell/input_script.h"
 #include "shell/input_state.h"
@@ -72,6 +75,10 @@ TEST(InputScript, AFaultyLineIsRefusedWithItsNumber) {
         {"2 RR\n", "line 1: unknown word \"RR\""},
         {"\n\n2 r\n", "line 3: unknown word \"r\""},
         {"2 B8\n", "line 1: unknown word \"B8\""},
+        {"2 F13\n", "line 1: unknown word \"F13\""},
+        {"2 f1\n", "line 1: unknown word \"f1\""},
+        {"2 space\n", "line 1: unknown word \"space\""},
+        {"2 - F1\n", "line 1: \"-\" stands alone"},
         {"2 - A\n", "line 1: \"-\" stands alone"},
     };
     for (const Case& c : cases) {
@@ -113,6 +120,79 @@ TEST(InputScript, TheShellsPollTakesTheScriptInPlaceOfTheDevices) {
     EXPECT_EQ(states[0].m_nDir, 5);
     FeedInputScript(nullptr);
     EXPECT_EQ(GetInputPollHook(), nullptr);
+}
+
+namespace {
+
+bool Held(int vk) {
+    return GetAsyncKeyState(vk) < 0;
+}
+
+std::vector<MSG> g_Seen;
+
+LRESULT Record(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    g_Seen.push_back(MSG{hWnd, msg, wParam, lParam});
+    return 0;
+}
+
+}  // namespace
+
+TEST(InputScript, NamedKeysAreHeldInTheKeyboardForTheirFramesBesidePlayerOnesWords) {
+    cInputScript script;
+    std::string error;
+    ASSERT_TRUE(script.Parse("1 F1 Space R\n1 F3 A\n1 -\n", &error)) << error;
+    std::vector<cInputState> states(1);
+    FeedInputScript(&script);
+    g_SceneManager.PollInput(states);
+    EXPECT_TRUE(Held(VK_F1));
+    EXPECT_TRUE(Held(VK_SPACE));
+    EXPECT_FALSE(Held(VK_F3));
+    EXPECT_EQ(states[0].m_wDir, kDirRight);
+    EXPECT_EQ(states[0].m_wButton, 0) << "a key is not one of player 1's buttons";
+    g_SceneManager.PollInput(states);
+    EXPECT_FALSE(Held(VK_F1));
+    EXPECT_FALSE(Held(VK_SPACE));
+    EXPECT_TRUE(Held(VK_F3));
+    EXPECT_EQ(states[0].m_wButton, 1);
+    g_SceneManager.PollInput(states);
+    EXPECT_FALSE(Held(VK_F3));
+
+    // Taking the script away lets go of what it held.
+    ASSERT_TRUE(script.Parse("9 F12 F2\n", &error)) << error;
+    g_SceneManager.PollInput(states);
+    EXPECT_TRUE(Held(VK_F12));
+    EXPECT_TRUE(Held(VK_F2));
+    FeedInputScript(nullptr);
+    EXPECT_FALSE(Held(VK_F12));
+    EXPECT_FALSE(Held(VK_F2));
+}
+
+TEST(InputScript, EscGoingDownIsOneKeyPressToTheFocusedWindow) {
+    SetWindowThread();
+    ResetWindowTable();
+    WNDCLASSEXA wc;
+    wc.lpfnWndProc = Record;
+    wc.lpszClassName = "ScriptMain";
+    ASSERT_TRUE(RegisterClassExA(&wc));
+    const HWND hMain = CreateWindowExA(0, "ScriptMain", "", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr);
+    g_Seen.clear();
+    cInputScript script;
+    ASSERT_TRUE(script.Parse("3 Esc\n1 -\n1 Esc L\n", nullptr));
+    std::vector<cInputState> states(1);
+    FeedInputScript(&script);
+    for (int i = 0; i < 5; ++i) g_SceneManager.PollInput(states);
+    FeedInputScript(nullptr);
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    int nEscapes = 0;
+    for (const MSG& m : g_Seen) {
+        if (m.message != WM_KEYDOWN) continue;
+        EXPECT_EQ(m.hwnd, hMain);
+        EXPECT_EQ(m.wParam, static_cast<WPARAM>(VK_ESCAPE));
+        ++nEscapes;
+    }
+    EXPECT_EQ(nEscapes, 2) << "a held Esc is pressed once, again after it was let go";
+    ResetWindowTable();
 }
 
 TEST(FramePacing, WithoutPacingEveryFrameMayStartAtOnce) {

@@ -22,6 +22,7 @@ enum {
     kCmdWalk = 3,
     kCmdJump = 10,
     kCmdShot = 11,
+    kCmdFlowOperation = 16,
     kCmdStageClear = 17,
     kCmdMessage = 19,
     kCmdCharaEffect = 30,
@@ -147,7 +148,7 @@ cCharaDef Flyer() {
 // flow's commands run without waiting, since a defeated character runs them once.
 cCharaDef Boss() {
     cCharaDef c = Character("BOSS", 5);
-    c.m_nMaxHp = 12;
+    c.m_nMaxHp = 8;
     c.m_nPower = 1;
     c.m_nScore = 1000;
     c.m_chScale = 2;
@@ -178,9 +179,10 @@ cCharaDef Carrier() {
     c.m_byFlying = 1;
     c.m_byInvincible = 2;
     c.m_nPower = 0;
-    // Eleven blocks right in three seconds, then back.
+    // Eleven blocks left in two seconds, then back: placed at the far end of a
+    // crossing, it starts as it comes into view and so comes to meet the hero.
     c.m_vFlow.push_back(
-        Flow(0, {MoveCommand(kCmdStraight, 3, 20, 30), MoveCommand(kCmdStraight, 2, 20, 30)}));
+        Flow(0, {MoveCommand(kCmdStraight, 2, 30, 20), MoveCommand(kCmdStraight, 3, 30, 20)}));
     return c;
 }
 
@@ -202,7 +204,10 @@ cCharaDef Villager() {
     picture.m_vParam[7] = 100;  // natural size
     picture.m_vParam[8] = 2;    // for a time: two seconds
     picture.m_vParam[9] = 20;
-    cFlowDef f = Flow(0, {message, picture, Command(kCmdSound, {kSoundCoin})});
+    // The flow is offered every step and its condition stays met once the hero came
+    // near: it ends by stopping itself for good, so it runs once.
+    const cCommandDef stopForGood = Command(kCmdFlowOperation, {5, 0});  // stop for good, this flow
+    cFlowDef f = Flow(0, {message, picture, Command(kCmdSound, {kSoundCoin}), stopForGood});
     cConditionDef near;
     near.m_byKind = 7;
     near.m_byTarget = 0;

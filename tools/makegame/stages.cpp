@@ -156,7 +156,7 @@ std::vector<cStagePlan> Plans() {
                          "T..............................................T",
                          "T..............................................T",
                          "T...................................d..........T",
-                         "T......................p.......................T",
+                         "T................................p.............T",
                          "T.@.l....h.........................H.........*.T",
                          "TTTTTTIIIIIIIITTTTTTGGGGLLLLLLLLLLTTTTTTTTTTTTTT",
                          "TTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTT",

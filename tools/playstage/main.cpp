@@ -33,6 +33,7 @@
 #include "frontend/game_start.h"
 #include "frontend/progress_state.h"
 #include "frontend/replay.h"
+#include "frontend/replay_file.h"
 #include "frontend/system_data.h"
 #include "platform/bitmap_file.h"
 #include "platform/display.h"
@@ -175,11 +176,10 @@ bool InitAndStartPlay(const char* lpCmdLine, int nCmdShow) {
     if (!run.opt.strRecord.empty()) g_SystemData.m_bReplay = 1;
     const char* path = run.strStageProgram.c_str();
     if (!run.opt.strReplay.empty()) {
-        if (!g_Replay.LoadReplayFile(path, g_Stage, g_StageStart, g_Progress)) {
+        if (!OpenReplayFile(path)) {
             std::fprintf(stderr, "playstage: cannot read the replay %s\n", run.opt.strReplay.c_str());
             return false;
         }
-        g_Stage.m_strPath = path;
         g_SceneManager.m_nPlayMode = 3;
         g_SceneManager.m_nTitleChoice = 4;
     } else {

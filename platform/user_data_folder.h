@@ -1,0 +1,35 @@
+// platform/user_data_folder.h
+// The folder of the user's that holds what the player writes for a game whose own
+// folder cannot be written (a game installed read-only): one folder per game under
+// "$XDG_DATA_HOME/player/" ("$HOME/.local/share/player/" when XDG_DATA_HOME is unset
+// or not absolute). The game's folder there is named "LEAF-HASH": LEAF is the game
+// folder's last component with every byte but ASCII letters, digits, ".", "-" and "_"
+// made "_", and HASH the 64-bit FNV-1a hash of the game folder's absolute path in
+// sixteen lower-case hex digits. Two games of one name stay apart, and a game finds
+// its saves again on every start as long as it is not moved.
+#pragma once
+
+#include <string>
+
+// True when a file can be made in the folder: a probe file is created and removed
+// again. Permission bits alone do not tell (root writes past them); a read-only mount
+// or a folder the user may not write does. Other failures (a full disk) count as
+// writable, so the game keeps its files where they always were.
+bool FolderWritable(const std::string& nativeFolder);
+// Tests: replaces the probe behind FolderWritable; null puts the real one back.
+using WritableProbe = bool (*)(const std::string& nativeFolder);
+void SetWritableProbe(WritableProbe probe);
+
+// The user's data folder as the environment names it; empty when it names none.
+std::string UserDataHome();
+// The game's folder under the user's data folder (see above).
+std::string UserFolderOfGame(const std::string& nativeGameFolder, const std::string& dataHome);
+
+// The current folder as a native absolute path; empty when it cannot be read.
+std::string CurrentNativeFolder();
+// Makes the folder and its parents. False with the reason when it cannot.
+bool MakeFolders(const std::string& nativeFolder, std::string* lpError);
+// Copies the folder `nativeFrom` to `nativeTo` unless `nativeTo` exists already. The
+// copy is made beside the target and renamed into place when whole, so an interrupted
+// copy leaves no partial target. False with the reason when it fails.
+bool CopyFolderOnce(const std::string& nativeFrom, const std::string& nativeTo, std::string* lpError);

@@ -1,0 +1,94 @@
+// tests/app/read_only_game_test.cpp
+// The player on a copy of the bundled game mounted read-only: the first start makes
+// data\ from default\ and saves a story slot in the user's data folder, the second
+// start loads that slot, and the game folder is never written. The read-only mount
+// lives in a mount namespace of the run's own (unshare), so nothing is left mounted.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "platform/user_data_folder.h"
+#include "tests/app/player_process.h"
+#include "tests/support/temp_dir.h"
+
+using namespace player_process;
+
+namespace {
+
+// Mounts the folder given first read-only over itself, then runs the rest.
+constexpr const char* kMountReadOnly =
+    "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" || exit 97\n"
+    "shift\n"
+    "exec \"$@\"\n";
+
+// The second start: the title's "continue", slot 1, on to its world map.
+constexpr const char* kLoad = R"(dialog ok
+40 -
+1 D
+10 -
+1 A         # continue
+20 -
+1 A         # slot 1
+80 -
+)";
+
+// The command that runs the player with the game folder read-only, or empty when this
+// machine allows no such mount (no user namespaces and no right to mount).
+std::vector<std::string> ReadOnlyLauncher(const fs::path& script, const fs::path& game) {
+    for (const char* unshare : {"-rm", "-m"}) {
+        const std::string probe = "unshare " + std::string(unshare) + " sh " + Quote(script.string()) + " " +
+                                  Quote(game.string()) + " true >/dev/null 2>&1";
+        if (std::system(probe.c_str()) == 0) return {"unshare", unshare, "sh", script.string(), game.string()};
+    }
+    return {};
+}
+
+std::string ProgressHash(const std::string& out) {
+    std::smatch m;
+    static const std::regex kHash("hash scene=(\\d) progress=([0-9a-f]{16}) ");
+    return std::regex_search(out, m, kHash) ? m[1].str() + " " + m[2].str() : std::string();
+}
+
+}  // namespace
+
+TEST(ReadOnlyGameRun, SavesInTheUsersDataFolderAndLoadsFromItOnTheNextStart) {
+    TempDir dir;
+    const fs::path game = dir.Path() / "game", home = dir.Path() / "home";
+    ASSERT_TRUE(CopyBundledGame(game));
+    WriteText(dir.Path() / "ro.sh", kMountReadOnly);
+    std::vector<std::string> launcher = ReadOnlyLauncher(dir.Path() / "ro.sh", game);
+    if (launcher.empty())
+        GTEST_SKIP() << "no read-only mount can be made here; the redirect is tested in-process with an "
+                        "injected probe (frontend ReadOnlyGame tests)";
+    launcher.insert(launcher.begin(), {"env", "XDG_DATA_HOME=" + home.string()});
+    const fs::path user = UserFolderOfGame(fs::canonical(game).string(), home.string());
+    const std::vector<std::string> shipped = FileNames(game);
+    WriteText(dir.Path() / "save.txt", kSaveIntoSlot1);
+    WriteText(dir.Path() / "load.txt", kLoad);
+
+    // The first start makes data\ (the question is answered yes headless) and saves.
+    const cPlayerResult first =
+        RunPlayer({"--script", (dir.Path() / "save.txt").string(), "--hash", game.string()}, dir.Path(), launcher);
+    ASSERT_EQ(first.nCode, 0) << first.strErr;
+    EXPECT_NE(first.strErr.find("saves and logs go to " + user.string()), std::string::npos) << first.strErr;
+    EXPECT_TRUE(fs::is_regular_file(user / "data" / "System.dat"));
+    EXPECT_TRUE(fs::is_regular_file(user / "user_data" / "story" / "Story01.dat"));
+    EXPECT_TRUE(fs::is_regular_file(user / "user_data" / "Window.dat"));
+    EXPECT_NE(Slurp(user / "Report_Game.txt").find("App : ver 753"), std::string::npos);
+    const std::string saved = ProgressHash(first.strOut);
+    ASSERT_EQ(saved.substr(0, 1), "2") << first.strOut;  // ended in the world-map menu
+
+    const cPlayerResult second =
+        RunPlayer({"--script", (dir.Path() / "load.txt").string(), "--hash", game.string()}, dir.Path(), launcher);
+    ASSERT_EQ(second.nCode, 0) << second.strErr;
+    // Only the first start asked to make the data (the headless box goes to stderr).
+    const std::string question = "\xE3\x83\x87\xE3\x83\x95\xE3\x82\xA9\xE3\x83\xAB\xE3\x83\x88";  // デフォルト
+    EXPECT_NE(first.strErr.find(question), std::string::npos) << first.strErr;
+    EXPECT_EQ(second.strErr.find(question), std::string::npos) << second.strErr;
+    // The slot was loaded: the world map with the saved progress.
+    EXPECT_EQ(ProgressHash(second.strOut), "1" + saved.substr(1)) << second.strOut;
+    EXPECT_EQ(FileNames(game), shipped);
+}
