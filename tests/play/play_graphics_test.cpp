@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/database.h"
+#include "frontend/surface_table.h"
 #include "graphics/blit.h"
 #include "graphics/fill.h"
 #include "objects/graphic_ref.h"
@@ -109,6 +110,58 @@ TEST(PlayGraphics, LoadersBuildFourTwoOrFourSurfacesPerRecordWithBaseLinks) {
         g_Database.m_vBmpCharaExc.resize(1);
         scene.LoadCharaExcGraphics();
         EXPECT_TRUE(g_CharaExcSurfaces.empty()) << "record 0 alone gives nothing";
+    }
+}
+
+TEST(PlayGraphics, TheSceneReleasesWhatItLoadedWhenItGoes) {
+    for (const cGraphicsMode& mode : {kDD32, kD3D32}) {
+        SCOPED_TRACE(mode.pszName);
+        cGraphicsSession session(mode);
+        ASSERT_TRUE(session.Started());
+        TempDir dir;
+        const std::string bmp = WriteBitmap(dir, "a.bmp");
+        cGraphicsLists lists;
+        // A whole surface table: slots 1 and 48 belong to the other scenes.
+        struct cTable {
+            DDSURFACEDATA a[kSurfaceTableCount]{};
+            DDSURFACEDATA* lpPrev = g_lpSurfaceTable;
+            int nPrevCount = g_nSurfaceTableCount;
+            cTable() {
+                g_lpSurfaceTable = a;
+                g_nSurfaceTableCount = kSurfaceTableCount;
+            }
+            ~cTable() {
+                for (DDSURFACEDATA& sd : a) DDReleaseSurface(&sd);
+                g_lpSurfaceTable = lpPrev;
+                g_nSurfaceTableCount = nPrevCount;
+            }
+        } table;
+        const int kPlaySlots[] = {2, 47, 49, 51, 55, 70};
+        for (int i : kPlaySlots) ASSERT_TRUE(DDCreateSurface(&table.a[i], 8, 8, TRUE)) << i;
+        for (int i : {1, 48}) ASSERT_TRUE(DDCreateSurface(&table.a[i], 8, 8, TRUE)) << i;
+
+        auto* lpScene = new cTestPlayScene;
+        g_Database.m_vBmpCharaExc.resize(2);
+        g_Database.m_vBmpCharaExc[1].m_strFile = bmp;
+        g_Database.m_vSwordType.resize(1);
+        g_Database.m_vSwordType[0].m_strImageLeft = g_Database.m_vSwordType[0].m_strImageRight = bmp;
+        g_Database.m_vEffect.resize(2);
+        g_Database.m_vEffect[1].m_strFile = bmp;
+        lpScene->LoadCharaExcGraphics();
+        lpScene->LoadSwordGraphics();
+        lpScene->LoadEffectGraphics();
+        ASSERT_TRUE(
+            DDAddSurface(g_SceneSurfaces, g_SceneLoads, 8, 8, TRUE, TRUE, DTMEMORYTYPE_SYSTEM, FALSE));
+        ASSERT_TRUE(DDSurfaceUsable(&g_SwordSurfaces[0]));
+        delete lpScene;
+
+        for (const auto* v : {&g_CharaExcSurfaces, &g_SwordSurfaces, &g_EffectSurfaces, &g_SceneSurfaces})
+            EXPECT_TRUE(v->empty());
+        // No load record is left for a restore to make a surface from again.
+        for (const auto* v : {&g_CharaExcLoads, &g_SwordLoads, &g_EffectLoads, &g_SceneLoads})
+            EXPECT_TRUE(v->empty());
+        for (int i : kPlaySlots) EXPECT_FALSE(DDSurfaceUsable(&table.a[i])) << i;
+        for (int i : {1, 48}) EXPECT_TRUE(DDSurfaceUsable(&table.a[i])) << i << " is not the play scene's";
     }
 }
 
