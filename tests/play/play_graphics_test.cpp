@@ -126,7 +126,6 @@ TEST_P(PlayGraphicsLoaders, LoadersBuildFourTwoOrFourSurfacesPerRecordWithBaseLi
 TEST_P(PlayGraphicsLoaders, TheSceneReleasesWhatItLoadedWhenItGoes) {
     ASSERT_TRUE(m_Session.Started());
     const std::string& bmp = m_strBmp;
-    const int bD3D = GetParam().bD3D;
     // A whole surface table: slots 1 and 48 belong to the other scenes.
     struct cTable {
         DDSURFACEDATA a[kSurfaceTableCount]{};
