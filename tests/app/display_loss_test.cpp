@@ -103,6 +103,11 @@ cLossRun RunAndLose(cVirtualServer& server, const TempDir& dir, eLoss loss) {
         setenv("DISPLAY", server.Display().c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // SDL's own software drawing: Mesa's software GL, when the server goes away in
+        // the middle of its frame, goes on with the size of a drawable it could not ask
+        // for, which is no concern of the player's.
+        setenv("SDL_RENDER_DRIVER", "software", 1);
+        setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
         freopen("/dev/null", "w", stdout);
         freopen(err.c_str(), "w", stderr);
         execl(player.c_str(), "player", dir.Path().c_str(), static_cast<char*>(nullptr));
