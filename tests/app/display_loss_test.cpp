@@ -105,7 +105,7 @@ cLossRun RunAndLose(cVirtualServer& server, const TempDir& dir, eLoss loss) {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         // SDL's own software drawing: Mesa's software GL, when the server goes away in
         // the middle of its frame, goes on with the size of a drawable it could not ask
-        // for, which is no concern of the player's.
+        // for: a fault of that library, left out of this test.
         setenv("SDL_RENDER_DRIVER", "software", 1);
         setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
         freopen("/dev/null", "w", stdout);
