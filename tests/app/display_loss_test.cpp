@@ -133,6 +133,10 @@ cLossRun RunAndLose(cVirtualServer& server, const TempDir& dir, eLoss loss) {
 }  // namespace
 
 TEST(DisplayLoss, AWindowClosedFromOutsideOrALostServerEndsTheGameInOrder) {
+#ifdef PLAYER_THREAD_SANITIZED
+    // The two starts take most of a minute here; the other builds cover the loss.
+    GTEST_SKIP() << "too slow a start under ThreadSanitizer";
+#endif
     if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is missing: no X server to lose";
     const struct {
         eLoss loss;
