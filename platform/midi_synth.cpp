@@ -1,7 +1,8 @@
 // platform/midi_synth.cpp
 // FluidSynth takes the stream's words apart by status; system messages other than
 // exclusive ones are not played (the end-of-track word FF 2F 00 would otherwise be
-// a system reset).
+// a system reset). The end-of-track releases the notes still held, so a looping song
+// that leaves a note on does not carry it into its next pass.
 #include "platform/midi_synth.h"
 
 #include <fluidsynth.h>
@@ -55,6 +56,9 @@ public:
                 break;
             case 0xE0:
                 fluid_synth_pitch_bend(m_lpSynth, ch, d1 | (d2 << 7));
+                break;
+            case 0xF0:
+                if (status == 0xFF && d1 == 0x2F) fluid_synth_all_notes_off(m_lpSynth, -1);
                 break;
             default:
                 break;
