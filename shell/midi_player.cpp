@@ -26,7 +26,17 @@ DWORD ReadDword(const char* p) {
     return v;
 }
 
+// The line of the synthesizer's load, written from the loading thread.
+void LogMidiNotice(const char* line) {
+    ReportLogEc("%s", line);
+}
+
 }  // namespace
+
+void PrepareMidiSynth() {
+    MidiOutSetNoticeHandler(LogMidiNotice);
+    MidiOutPrepareSynth();
+}
 
 cMidiPlayer::cMidiPlayer(const char* name) : cMidiFile(name) {
     if (m_lpImage) Open();
@@ -86,10 +96,9 @@ void cMidiPlayer::Open() {
         while (!PostThreadMessageA(m_Thread.ThreadId(), WM_APP, 0, 0)) Sleep(1);
     }
     UINT device = MIDI_MAPPER;
+    MidiOutSetNoticeHandler(LogMidiNotice);
     MMRESULT r = midiStreamOpen(&m_hStream, &device, 1, m_Thread.ThreadId(), 0, CALLBACK_THREAD);
     Check(r, "Open");
-    std::string notice = MidiOutTakeNotice();
-    if (!notice.empty()) ReportLogEc("%s", notice.c_str());
     if (r != MMSYSERR_NOERROR) {
         m_hStream = nullptr;
     } else {

@@ -77,6 +77,10 @@ private:
     int64_t m_nLastEvent = -1;
 };
 
+// Starts loading the synthesizer before the first MIDI song asks for it; the line
+// naming its sound font goes to the report log when the load ends.
+void PrepareMidiSynth();
+
 class cMidiChannels {
 public:
     // Stops every player, drops them all, and plays the file ("mid" extension only)

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -19,22 +17,13 @@
 #include "tests/support/midi_writer.h"
 #include "tests/support/sf2_writer.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/thread_count.h"
 
 namespace {
 
 std::string ReadAll(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), {});
-}
-
-int ThreadCount() {
-    int n = 0;
-    if (DIR* d = opendir("/proc/self/task")) {
-        while (dirent* e = readdir(d))
-            if (e->d_name[0] != '.') ++n;
-        closedir(d);
-    }
-    return n;
 }
 
 // Waits until the condition holds; a hang guard only.
@@ -331,8 +320,8 @@ TEST_F(MidiPlayerTest, ChannelsPlayOnlyTheLowerCaseExtension) {
     EXPECT_EQ(channels.m_vPlayers[0]->State(), 0);
 }
 
-// The synthesizer made at the first open: the sound font used is logged once; without
-// one the open fails with a line saying so and the player is silent.
+// The synthesizer loaded from the first open: the sound font used is logged once;
+// without one the open fails with a line saying so and the player is silent.
 TEST_F(MidiPlayerTest, TheFirstOpenMakesTheSynthesizerOrSaysThereIsNoSoundFont) {
     MidiOutSetSink(nullptr, 0);
     const std::vector<std::string> none;
@@ -353,6 +342,7 @@ TEST_F(MidiPlayerTest, TheFirstOpenMakesTheSynthesizerOrSaysThereIsNoSoundFont) 
     player = Load(MidiFile(0, 96, {t}));
     auto second = std::make_unique<cMidiPlayer>("song.mid");
     EXPECT_NE(player->Stream(), nullptr);
+    EXPECT_TRUE(MidiOutWaitForSynth());
     EXPECT_EQ(Log(), "Midi SoundFont " + m_Dir.File("tiny.sf2") + "\r\n");
     unsetenv("PLAYER_SOUNDFONT");
     SetSoundFontSearchForTests(nullptr);
