@@ -14,6 +14,7 @@ bool cSynthLoader::Start(int nRate, NoticeProc notice) {
     // The search reads the environment here, on the caller's thread.
     std::vector<std::string> files = SoundFontFiles();
     if (files.empty()) return false;
+    if (m_Thread.joinable()) m_Thread.join();  // a load whose result was taken: past its last step
     m_bStarted = true;
     m_bEnded = false;
     m_bCancel = false;
@@ -58,19 +59,20 @@ void cSynthLoader::Wait() {
 }
 
 std::unique_ptr<cMidiSink> cSynthLoader::Take() {
-    std::unique_lock<std::mutex> lock(m_Mutex);
+    // The thread is joined by the next Start or Cancel, not here: the render that takes
+    // the result runs on the audio thread.
+    std::lock_guard<std::mutex> lock(m_Mutex);
     if (!m_bStarted || !m_bEnded) return nullptr;
-    std::thread ended = std::move(m_Thread);
-    std::unique_ptr<cMidiSink> result = std::move(m_pResult);
     m_bStarted = false;
-    lock.unlock();
-    ended.join();  // past its last step: returns at once
-    return result;
+    return std::move(m_pResult);
 }
 
 void cSynthLoader::Cancel() {
     std::unique_lock<std::mutex> lock(m_Mutex);
-    if (!m_bStarted) return;
+    if (!m_bStarted) {
+        if (m_Thread.joinable()) m_Thread.join();  // past its last step
+        return;
+    }
     m_bCancel = true;
     std::thread running = std::move(m_Thread);
     lock.unlock();

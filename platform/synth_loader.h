@@ -37,9 +37,10 @@ public:
     // Waits until no load is under way.
     void Wait();
     // The synthesizer loaded (null when no sound font loads); the loader is then idle.
-    // Null and nothing changed while the load goes on.
+    // Null and nothing changed while the load goes on. Never waits.
     std::unique_ptr<cMidiSink> Take();
-    // Asks a load under way to give up, waits for its thread and drops its result.
+    // Asks a load under way to give up and drops its result; in every case the load's
+    // thread has ended when this returns.
     void Cancel();
 
 private:
