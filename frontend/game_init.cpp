@@ -447,8 +447,11 @@ bool InitGame(const char* lpCmdLine, int nCmdShow) {
     g_Option.Load(ProjectPathTable[PATH_OPTION]);
     if (g_nBpp == 8 && lpDDCon && !LoadHbtPalette(g_Option.m_nPalette)) return false;
     // 28: the music when the option has it on, its result not looked at (without the
-    // Ogg side MIDI still plays).
-    if (g_Option.m_bBgm) g_Music.Init(1, BgmTrackTable.szOgg, BgmTrackTable.szMidi, kBgmTrackCount);
+    // Ogg side MIDI still plays). A MIDI synthesizer starts loading at once.
+    if (g_Option.m_bBgm) {
+        g_Music.Init(1, BgmTrackTable.szOgg, BgmTrackTable.szMidi, kBgmTrackCount);
+        PrepareMidiMusic();
+    }
     // 29, 30
     if (!InitSoundTable(g_hWnd, g_SystemData.m_vecSystemSound, g_Database.m_vSound, g_Option.m_nSeVolume) ||
         Interrupted())
