@@ -166,8 +166,9 @@ int PresentAndNoteFirstFrame(int nFps, int bNoVBlankWait) {
     const int result = s_pfnPresent ? s_pfnPresent(nFps, bNoVBlankWait) : 1;
     if (!s_bNoted) {
         s_bNoted = true;
+        // The time the start took, without the time the launcher waited for its user.
         std::fprintf(stderr, "player: first frame after %u ms\n",
-                     static_cast<unsigned>(timeGetTime() - s_dwStart));
+                     static_cast<unsigned>(timeGetTime() - s_dwStart - LauncherWaitTime()));
     }
     cTestRun& t = s_Test;
     if (t.bClosing) return result;
@@ -256,6 +257,7 @@ std::string FileToPlay(const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    InstallCloseSignals();
     s_dwStart = timeGetTime();
     unsigned long nFrames = 0;
     std::string strSaveFrame, strScript;

@@ -318,6 +318,16 @@ bool SetPaletteAndTransparentColour(int bWindow) {
     return true;
 }
 
+DWORD s_dwLauncherWait = 0;
+
+// A request to close that came during the start ends it at the next of these points,
+// each before a step that takes its time.
+bool Interrupted() {
+    if (!StartInterrupted()) return false;
+    ReportLog("InitGame : the start stopped at a request to close");
+    return true;
+}
+
 bool CreateGameFonts() {
     const int nFace = g_SystemData.m_nFontFace;
     const char* face = nFace >= 0 && nFace < kFontFaceCount ? FontFaceNames[nFace] : FontFaceNames[0];
@@ -342,6 +352,7 @@ bool InitGame(const char* lpCmdLine, int nCmdShow) {
     g_nDataVersion = DATA_VERSION;
     g_bStripCR = 1;
     BuildCommandParamRanges();
+    if (Interrupted()) return false;
     // 4, 5
     if (!CreateDefaultData(g_MainWindow.m_hWnd)) {
         ReportLogBox("%s", kDataFolderFailed);
@@ -349,12 +360,14 @@ bool InitGame(const char* lpCmdLine, int nCmdShow) {
     }
     CreateWorkFolders();
     RemoveSaveLeftovers();
+    if (Interrupted()) return false;
     // 6, 7
     if (!g_Database.LoadAll()) {
         ReportLogBox("%s", kDatabaseFailed);
         return false;
     }
     BuildDatabaseTables();
+    if (Interrupted()) return false;
     // 8
     if (!g_SystemData.Load(ProjectPathTable[PATH_SYSTEM_DAT])) {
         ReportLogBox(kSystemDatFailed, ProjectPathTable[PATH_SYSTEM_DAT]);
@@ -367,8 +380,12 @@ bool InitGame(const char* lpCmdLine, int nCmdShow) {
         ReportLogBox("%s", kSystemIniFailed);
         IniDefaults(keys);
     }
-    // 10: afterwards every value but 1 means DirectDraw.
-    if (!RunLauncherAtStart()) return false;
+    // 10: afterwards every value but 1 means DirectDraw. The time the launcher waits
+    // for its user is kept apart from the time the start takes.
+    const DWORD dwLauncher = timeGetTime();
+    const bool bLaunch = RunLauncherAtStart();
+    s_dwLauncherWait = timeGetTime() - dwLauncher;
+    if (!bLaunch || Interrupted()) return false;
     g_SystemIni.nDirect3D = g_SystemIni.nDirect3D == 1 ? 1 : 0;
     // 11: a command line too long for a path is refused, never cut into another name.
     if (lpCmdLine && *lpCmdLine) {
@@ -395,7 +412,7 @@ bool InitGame(const char* lpCmdLine, int nCmdShow) {
     const int bVSync = g_SystemIni.nVSync != 0;
     if (g_SystemIni.nBpp == 8) g_SystemIni.nDD_VideoStretch = 0;
     // 17
-    if (!StartGraphics(mode.bWindow, bVSync, nCmdShow)) return false;
+    if (!StartGraphics(mode.bWindow, bVSync, nCmdShow) || Interrupted()) return false;
     // 18
     if (lpDTCon) {
         lpDTCon->strTextureErr = kTextureFailed;
@@ -422,7 +439,7 @@ bool InitGame(const char* lpCmdLine, int nCmdShow) {
     // 24, 25
     const int kSystemBitmap[] = {1};
     if (!DDLoadSurface(g_Surface, kSystemBitmap, 1)) return false;
-    if (!CreateGameFonts()) return false;
+    if (!CreateGameFonts() || Interrupted()) return false;
     // 26
     for (cInputState& s : g_InputStates) s.InitButtonMasks();
     if (!ReadKeyConfig(ProjectPathTable[PATH_KEY_CONFIG], &g_KeyConfig)) DefaultKeyConfig(&g_KeyConfig);
@@ -430,19 +447,27 @@ bool InitGame(const char* lpCmdLine, int nCmdShow) {
     g_Option.Load(ProjectPathTable[PATH_OPTION]);
     if (g_nBpp == 8 && lpDDCon && !LoadHbtPalette(g_Option.m_nPalette)) return false;
     // 28: the music when the option has it on, its result not looked at (without the
-    // Ogg side MIDI still plays).
-    if (g_Option.m_bBgm) g_Music.Init(1, BgmTrackTable.szOgg, BgmTrackTable.szMidi, kBgmTrackCount);
+    // Ogg side MIDI still plays). A MIDI synthesizer starts loading at once.
+    if (g_Option.m_bBgm) {
+        g_Music.Init(1, BgmTrackTable.szOgg, BgmTrackTable.szMidi, kBgmTrackCount);
+        PrepareMidiMusic();
+    }
     // 29, 30
-    if (!InitSoundTable(g_hWnd, g_SystemData.m_vecSystemSound, g_Database.m_vSound, g_Option.m_nSeVolume))
+    if (!InitSoundTable(g_hWnd, g_SystemData.m_vecSystemSound, g_Database.m_vSound, g_Option.m_nSeVolume) ||
+        Interrupted())
         return false;
     // 31
     if (!g_WorldMap.Load(ProjectPathTable[PATH_WORLD_MAP])) {
         ReportLogBox(kLoadFailed, ProjectPathTable[PATH_WORLD_MAP]);
         return false;
     }
-    if (!LoadCommonPalette(ProjectPathTable[PATH_COMMON_PALETTE])) return false;
+    if (!LoadCommonPalette(ProjectPathTable[PATH_COMMON_PALETTE]) || Interrupted()) return false;
     // 32
     return StartFileToPlay();
+}
+
+DWORD LauncherWaitTime() {
+    return s_dwLauncherWait;
 }
 
 void UnInitGame() {

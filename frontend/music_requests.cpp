@@ -30,3 +30,12 @@ void PlayBgmRequest(int slot, LPARAM lParam) {
 void StopMusicRequest() {
     g_Music.Stop();
 }
+
+void PrepareMidiMusic() {
+    for (const cBgmRecord& bgm : g_Database.m_vBgm) {
+        if (IsMidiTrackName(bgm.m_strFile.c_str())) {
+            g_Music.PrepareMidi();
+            return;
+        }
+    }
+}

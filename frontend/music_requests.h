@@ -10,3 +10,7 @@
 void PlayBgmRequest(int slot, LPARAM lParam);
 // WM_CLOSE stops the music.
 void StopMusicRequest();
+// At start, with the music on: when any Bgm database entry is a MIDI file, the
+// synthesizer starts loading now, so that a MIDI tune asked for by the first scene
+// waits neither the frame nor much of the load.
+void PrepareMidiMusic();

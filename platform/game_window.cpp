@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/display_loss.h"
 #include "platform/text_encoding.h"
 
 namespace {
@@ -45,7 +46,7 @@ SDL_Rect PictureRect(int outW, int outH, int pw, int ph);
 
 void Show() {
     cGameWindow& w = s_Window;
-    if (!w.pRenderer) return;
+    if (!w.pRenderer || DisplayLost()) return;
     SDL_SetRenderDrawColor(w.pRenderer, 0, 0, 0, 255);
     SDL_RenderClear(w.pRenderer);
     // The running dialogs over the frame, in a copy: the frame itself stays as it was.
@@ -108,6 +109,7 @@ bool WindowPictureRect(SDL_Rect& dst, int& pw, int& ph) {
 
 void FollowDisplayState() {
     cGameWindow& w = s_Window;
+    if (DisplayLost()) return;
     const bool full = DisplayIsFullScreen();
     if (full != w.bFullScreen) {
         SDL_SetWindowFullscreen(w.pWindow, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -147,6 +149,8 @@ bool GameWindowOpen(const char* titleSjis, int width, int height) {
         GameWindowClose();
         return false;
     }
+    // Only now: a renderer may make the system window again with another visual.
+    WatchDisplayOf(w.pWindow);
     if (!s_nFrameEvent) {
         Uint32 type = SDL_RegisterEvents(1);
         if (type != static_cast<Uint32>(-1)) s_nFrameEvent = type;
@@ -161,6 +165,12 @@ bool GameWindowOpen(const char* titleSjis, int width, int height) {
 void GameWindowClose() {
     cGameWindow& w = s_Window;
     SetFrameReadyHook(nullptr);
+    if (DisplayLost()) {
+        // The window, its renderer and SDL's video part are left to the process's end:
+        // closing them puts Xlib's own handlers back (see platform/display_loss.cpp).
+        s_Window = cGameWindow{};
+        return;
+    }
     if (w.pTexture) SDL_DestroyTexture(w.pTexture);
     if (w.pRenderer) SDL_DestroyRenderer(w.pRenderer);
     if (w.pWindow) SDL_DestroyWindow(w.pWindow);
@@ -173,7 +183,7 @@ bool GameWindowIsOpen() {
 }
 
 void GameWindowSetTitle(const char* titleSjis) {
-    if (!s_Window.pWindow) return;
+    if (!s_Window.pWindow || DisplayLost()) return;
     SDL_SetWindowTitle(s_Window.pWindow, Cp932ToUtf8(titleSjis ? titleSjis : "").c_str());
 }
 
@@ -237,6 +247,6 @@ bool GameWindowPictureToPoint(int px, int py, int& wx, int& wy) {
 
 void GameWindowWarpPointer(int px, int py) {
     int wx = 0, wy = 0;
-    if (!s_Window.pWindow || SDL_GetKeyboardFocus() != s_Window.pWindow) return;
+    if (!s_Window.pWindow || DisplayLost() || SDL_GetKeyboardFocus() != s_Window.pWindow) return;
     if (GameWindowPictureToPoint(px, py, wx, wy)) SDL_WarpMouseInWindow(s_Window.pWindow, wx, wy);
 }

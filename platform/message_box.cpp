@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/display_loss.h"
 #include "platform/message_box_dialog.h"
 #include "platform/message_queue.h"
 #include "platform/text_encoding.h"
@@ -36,7 +37,8 @@ bool IsHeadless() {
     if (driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0)) return true;
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return !(display && *display) && !(wayland && *wayland);
+    // A lost window or display: nobody can answer any more.
+    return (!(display && *display) && !(wayland && *wayland)) || DisplayLost();
 }
 
 void SetHeadlessBoxAnswer(int answer) {

@@ -12,6 +12,7 @@ int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
 // Receives the text of every box shown headless (the shell logs it).
 using HeadlessBoxSink = void (*)(const char* text, const char* caption);
 void SetHeadlessBoxSink(HeadlessBoxSink sink);
+// No display to answer on: none was given, or the game window's was lost.
 bool IsHeadless();
 // The answer a headless box gives (tests): 0 puts the default back.
 void SetHeadlessBoxAnswer(int answer);

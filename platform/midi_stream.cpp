@@ -3,7 +3,9 @@
 // left until its next event; the render plays the events that are due, renders the
 // sink up to the next one, and so on to the end of the block. One lock guards the
 // streams and the sink: the render holds it for a whole block, so a buffer that a
-// callback thread queues lands between blocks, never inside one.
+// callback thread queues lands between blocks, never inside one. The synthesizer is
+// loaded on a thread of its own; until it is there the streams hold their clocks, so
+// a song asked for meanwhile starts from its beginning once it can be heard.
 #include "platform/midi_stream.h"
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 
 #include "platform/message_queue.h"
 #include "platform/midi_synth.h"
+#include "platform/synth_loader.h"
 
 struct HMIDISTRM__ {
     DWORD dwCallback = 0;
@@ -42,13 +45,32 @@ struct cMidiOut {
     bool bInstalled = false;  // a sink given by MidiOutSetSink: never replaced by the synthesizer
     int nRate = 44100;
     uint64_t nFrames = 0;
-    std::string notice;
+    cSynthLoader loader;
+    std::atomic<cSynthLoader::NoticeProc> lpNotice{nullptr};
 };
 
 cMidiOut& Out() {
     // Never destroyed: players held by globals may still close streams at exit.
     static cMidiOut* s_Out = new cMidiOut;
     return *s_Out;
+}
+
+// The load's thread ends before the program's globals go, whatever way it exits.
+struct cLoadEndsAtExit {
+    ~cLoadEndsAtExit() { MidiOutCancelSynthLoad(); }
+} s_LoadEndsAtExit;
+
+// Caller holds the lock. A load that has ended gives its synthesizer to the streams.
+void TakeLoadedSynth(cMidiOut& out) {
+    if (!out.sink && out.loader.HasEnded()) out.sink = out.loader.Take();
+}
+
+// Caller holds the lock: the synthesizer is there or being loaded; false when no
+// sound font exists.
+bool PrepareSynth(cMidiOut& out) {
+    TakeLoadedSynth(out);
+    if (out.sink || out.loader.IsPending()) return true;
+    return out.loader.Start(out.nRate, out.lpNotice.load());
 }
 
 // Caller holds the lock.
@@ -178,20 +200,8 @@ MMRESULT midiStreamOpen(HMIDISTRM* phStream, UINT* puDeviceID, DWORD cMidi, DWOR
     if (cMidi != 1) return MMSYSERR_INVALPARAM;
     if (puDeviceID && *puDeviceID != MIDI_MAPPER && *puDeviceID != 0) return MMSYSERR_BADDEVICEID;
     cMidiOut& out = Out();
-    std::unique_lock<std::mutex> lock(out.mutex);
-    if (!out.sink) {
-        // Loading a sound font takes a while: the render keeps running meanwhile.
-        int nRate = out.nRate;
-        lock.unlock();
-        std::string soundFont;
-        std::unique_ptr<cMidiSink> synth = CreateSynthSink(nRate, &soundFont);
-        lock.lock();
-        if (!synth && !out.sink) return MIDIERR_NODEVICE;
-        if (!out.sink) {
-            out.sink = std::move(synth);
-            out.notice = "Midi SoundFont " + soundFont;
-        }
-    }
+    std::lock_guard<std::mutex> lock(out.mutex);
+    if (!PrepareSynth(out)) return MIDIERR_NODEVICE;
     auto s = std::make_unique<HMIDISTRM__>();
     s->dwCallback = static_cast<DWORD>(dwCallback);
     s->fdwOpen = fdwOpen;
@@ -339,6 +349,7 @@ BOOL mciGetErrorStringA(DWORD mcierr, char* pszText, UINT cchText) {
 void MidiOutSetSink(std::unique_ptr<cMidiSink> sink, int nRate) {
     cMidiOut& out = Out();
     std::lock_guard<std::mutex> lock(out.mutex);
+    out.loader.Cancel();
     out.sink = std::move(sink);
     out.bInstalled = out.sink != nullptr;
     if (nRate > 0) out.nRate = nRate;
@@ -349,9 +360,38 @@ void MidiOutSetRate(int nRate) {
     cMidiOut& out = Out();
     std::lock_guard<std::mutex> lock(out.mutex);
     if (nRate > 0 && nRate != out.nRate && !out.bInstalled) {
+        // The synthesizer is made again at the new rate: at once when one was there or
+        // on its way, else by the next open.
+        const bool bWanted = out.sink || out.loader.IsPending();
+        out.loader.Cancel();
+        out.sink.reset();
         out.nRate = nRate;
-        out.sink.reset();  // the synthesizer is made again at the new rate by the next open
+        if (bWanted) out.loader.Start(nRate, out.lpNotice.load());
     }
+}
+
+bool MidiOutPrepareSynth() {
+    cMidiOut& out = Out();
+    std::lock_guard<std::mutex> lock(out.mutex);
+    return PrepareSynth(out);
+}
+
+bool MidiOutWaitForSynth() {
+    cMidiOut& out = Out();
+    out.loader.Wait();
+    std::lock_guard<std::mutex> lock(out.mutex);
+    TakeLoadedSynth(out);
+    return out.sink != nullptr;
+}
+
+void MidiOutCancelSynthLoad() {
+    cMidiOut& out = Out();
+    std::lock_guard<std::mutex> lock(out.mutex);
+    out.loader.Cancel();
+}
+
+void MidiOutSetNoticeHandler(void (*notice)(const char* line)) {
+    Out().lpNotice = notice;
 }
 
 int MidiOutRate() {
@@ -362,6 +402,7 @@ int MidiOutRate() {
 void MidiOutRender(float* stereo, int nFrames) {
     cMidiOut& out = Out();
     std::lock_guard<std::mutex> lock(out.mutex);
+    TakeLoadedSynth(out);
     if (!out.sink) {
         std::fill(stereo, stereo + 2 * std::max(nFrames, 0), 0.0f);
         return;
@@ -395,7 +436,3 @@ int MidiOutQueuedBuffers() {
     return n;
 }
 
-std::string MidiOutTakeNotice() {
-    std::lock_guard<std::mutex> lock(Out().mutex);
-    return std::exchange(Out().notice, std::string());
-}

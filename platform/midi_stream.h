@@ -90,8 +90,9 @@ struct MIDIPROPTEMPO {
 };
 
 // Opens a stream on the MIDI mapper, paused, at 96 ticks a quarter and 500000 µs a
-// quarter. The first open creates the sink (the synthesizer at the output rate);
-// MIDIERR_NODEVICE when there is none (no sound font: the error text says so).
+// quarter. Without a sink the open starts loading the synthesizer at the output rate
+// (MidiOutPrepareSynth) and returns at once; MIDIERR_NODEVICE when no sound font
+// exists (the error text says so).
 MMRESULT midiStreamOpen(HMIDISTRM* phStream, UINT* puDeviceID, DWORD cMidi, DWORD_PTR dwCallback,
                         DWORD_PTR dwInstance, DWORD fdwOpen);
 MMRESULT midiStreamClose(HMIDISTRM hStream);
@@ -139,12 +140,21 @@ void MidiOutSetSink(std::unique_ptr<cMidiSink> sink, int nRate);
 // The rate the synthesizer is made at (the audio device sets it when it opens).
 void MidiOutSetRate(int nRate);
 int MidiOutRate();
+// Starts loading the synthesizer on a thread of its own unless there is a sink or a
+// load under way; false when no sound font exists. Until the load has ended the
+// streams hold their clocks: what they are asked to play starts when it can be heard,
+// and a stop meanwhile leaves nothing to play.
+bool MidiOutPrepareSynth();
+// Waits for a load under way (tests, tools); true when there is a sink.
+bool MidiOutWaitForSynth();
+// Gives up a load under way and waits for its thread (shut-down, before the globals go).
+void MidiOutCancelSynthLoad();
+// Where the line naming the sound font loaded (or saying that none loads) goes, from
+// the loading thread.
+void MidiOutSetNoticeHandler(void (*notice)(const char* line));
 // Renders nFrames interleaved stereo frames into out (zeros without a sink).
 void MidiOutRender(float* out, int nFrames);
 // Frames rendered since the sink was installed.
 uint64_t MidiOutFramesRendered();
 // Number of buffers queued on all open streams (tests wait on it).
 int MidiOutQueuedBuffers();
-// A line for the report log once after the synthesizer was made (its sound font),
-// then empty.
-std::string MidiOutTakeNotice();

@@ -1,11 +1,14 @@
 // platform/midi_synth.cpp
 // FluidSynth takes the stream's words apart by status; system messages other than
 // exclusive ones are not played (the end-of-track word FF 2F 00 would otherwise be
-// a system reset).
+// a system reset). The end-of-track releases the notes still held, so a looping song
+// that leaves a note on does not carry it into its next pass.
 #include "platform/midi_synth.h"
 
 #include <fluidsynth.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -56,6 +59,9 @@ public:
             case 0xE0:
                 fluid_synth_pitch_bend(m_lpSynth, ch, d1 | (d2 << 7));
                 break;
+            case 0xF0:
+                if (status == 0xFF && d1 == 0x2F) fluid_synth_all_notes_off(m_lpSynth, -1);
+                break;
             default:
                 break;
         }
@@ -71,6 +77,44 @@ private:
     fluid_settings_t* m_lpSettings;
     fluid_synth_t* m_lpSynth;
 };
+
+// The sound font is read through the loader's file calls, so that a load can be
+// given up between two steps of its one large read of the samples. The synth tries
+// its own loaders after this one with the same name; the name this loader is given
+// carries a leading byte no file name starts with, so a load given up here is not
+// started again by them.
+constexpr char kCancellableMark = '\x01';
+constexpr long long kReadStep = 1 << 20;
+thread_local const std::atomic<bool>* t_lpCancel = nullptr;
+
+void* OpenFont(const char* name) {
+    if (name[0] != kCancellableMark) return nullptr;
+    return std::fopen(name + 1, "rb");
+}
+
+int ReadFont(void* buffer, fluid_long_long_t count, void* handle) {
+    char* p = static_cast<char*>(buffer);
+    while (count > 0) {
+        if (t_lpCancel && t_lpCancel->load()) return FLUID_FAILED;
+        const size_t n = static_cast<size_t>(std::min<fluid_long_long_t>(count, kReadStep));
+        if (std::fread(p, 1, n, static_cast<FILE*>(handle)) != n) return FLUID_FAILED;
+        p += n;
+        count -= static_cast<fluid_long_long_t>(n);
+    }
+    return FLUID_OK;
+}
+
+int SeekFont(void* handle, fluid_long_long_t offset, int origin) {
+    return fseeko(static_cast<FILE*>(handle), static_cast<off_t>(offset), origin) == 0 ? FLUID_OK : FLUID_FAILED;
+}
+
+fluid_long_long_t TellFont(void* handle) {
+    return ftello(static_cast<FILE*>(handle));
+}
+
+int CloseFont(void* handle) {
+    return std::fclose(static_cast<FILE*>(handle)) == 0 ? FLUID_OK : FLUID_FAILED;
+}
 
 bool IsFile(const std::string& path) {
     std::error_code ec;
@@ -111,13 +155,20 @@ void SetSoundFontSearchForTests(const std::vector<std::string>* list) {
     g_lpSearchForTests = list;
 }
 
-std::string FindSoundFont() {
+std::vector<std::string> SoundFontFiles() {
+    std::vector<std::string> files;
     for (const std::string& path : SoundFontCandidates())
-        if (IsFile(path)) return path;
-    return {};
+        if (IsFile(path)) files.push_back(path);
+    return files;
 }
 
-std::unique_ptr<cMidiSink> CreateSynthSinkFrom(int nRate, const std::string& soundFont) {
+std::string FindSoundFont() {
+    std::vector<std::string> files = SoundFontFiles();
+    return files.empty() ? std::string() : files.front();
+}
+
+std::unique_ptr<cMidiSink> CreateSynthSinkFrom(int nRate, const std::string& soundFont,
+                                               const std::atomic<bool>* lpCancel) {
     if (!IsFile(soundFont)) return nullptr;
     QuietFluidLog();
     fluid_settings_t* settings = new_fluid_settings();
@@ -130,7 +181,14 @@ std::unique_ptr<cMidiSink> CreateSynthSinkFrom(int nRate, const std::string& sou
         delete_fluid_settings(settings);
         return nullptr;
     }
-    if (fluid_synth_sfload(synth, soundFont.c_str(), 1) == FLUID_FAILED) {
+    if (fluid_sfloader_t* loader = new_fluid_defsfloader(settings)) {
+        fluid_sfloader_set_callbacks(loader, OpenFont, ReadFont, SeekFont, TellFont, CloseFont);
+        fluid_synth_add_sfloader(synth, loader);  // tried first; the synth frees it
+    }
+    t_lpCancel = lpCancel;
+    const int id = fluid_synth_sfload(synth, (kCancellableMark + soundFont).c_str(), 1);
+    t_lpCancel = nullptr;
+    if (id == FLUID_FAILED) {
         delete_fluid_synth(synth);
         delete_fluid_settings(settings);
         return nullptr;

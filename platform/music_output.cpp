@@ -47,6 +47,7 @@ bool MusicOutputJoin() {
 void MusicOutputLeave() {
     cMusicOutput& out = Output();
     std::lock_guard<std::mutex> lock(out.joinMutex);
+    MidiOutCancelSynthLoad();  // a synthesizer already loaded stays for the next join
     if (!out.bJoined) return;
     AudioDeviceMixer().RemoveSource(&out.voice);
     AudioDeviceClose();

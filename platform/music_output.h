@@ -14,7 +14,8 @@ class cOggVoxPlayer;
 // synthesizer is then made at the device's rate); false when no device opens. A
 // second join does nothing.
 bool MusicOutputJoin();
-// Leaves the mix and closes the music's use of the device.
+// Leaves the mix and closes the music's use of the device; a synthesizer still being
+// loaded is given up.
 void MusicOutputLeave();
 
 // Adds nFrames stereo frames at nRate (16-bit scale) to pMix.

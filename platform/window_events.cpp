@@ -10,6 +10,7 @@
 
 #include "platform/dialog_controls.h"
 #include "platform/dialog_drawing.h"
+#include "platform/display_loss.h"
 #include "platform/game_window.h"
 #include "platform/input_events.h"
 #include "platform/keyboard.h"
@@ -162,12 +163,16 @@ void OnWindowEvent(const SDL_WindowEvent& e) {
 
 }  // namespace
 
+void InstallCloseSignals() {
+    std::signal(SIGTERM, OnSignal);
+    std::signal(SIGINT, OnSignal);
+}
+
 bool PlatformStart() {
+    InstallCloseSignals();
     if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return false;
     s_bStarted = true;
     OpenInputDevices();
-    std::signal(SIGTERM, OnSignal);
-    std::signal(SIGINT, OnSignal);
     SetWindowThreadPump(PumpWindowEvents);
     SetCursorWarpHook(GameWindowWarpPointer);
     return true;
@@ -180,7 +185,13 @@ void PlatformEnd() {
     std::signal(SIGINT, SIG_DFL);
     CloseInputDevices();
     GameWindowClose();
-    if (s_bStarted) SDL_Quit();
+    if (s_bStarted) {
+        // After a lost display SDL's video part stays (see GameWindowClose).
+        if (DisplayLost())
+            SDL_QuitSubSystem(SDL_WasInit(0) & ~SDL_INIT_VIDEO);
+        else
+            SDL_Quit();
+    }
     s_bStarted = false;
 }
 
@@ -197,7 +208,8 @@ void RequestCloseFromSignal() {
 }
 
 void PumpWindowEvents() {
-    if (s_bCloseSignal.exchange(0)) PostClose();
+    // A signal before there is anything to close waits for it.
+    if ((s_hMainWindow.load() || RunningDialogCount() > 0) && s_bCloseSignal.exchange(0)) PostClose();
     SYNTHETICEVENT synthetic;
     if (TakeSynthetic(synthetic)) ServeSynthetic(synthetic);
     if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
@@ -241,10 +253,15 @@ void PumpWindowEvents() {
             case SDL_TEXTEDITING:
                 SetComposition(Utf8ToCp932(event.edit.text).c_str());
                 break;
+            case SDL_SYSWMEVENT:
+                WatchSystemEvent(event.syswm.msg);
+                break;
             default:
                 break;
         }
     }
+    // A window or display lost from outside closes the game as the close box does.
+    if (TakeDisplayLossCloseRequest()) PostClose();
 }
 
 bool PushSystemEvent(eSystemEvent kind) {

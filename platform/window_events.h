@@ -12,8 +12,12 @@
 
 #include "platform/win_types.h"
 
-// Main thread, before anything else: SDL's event and timer parts, the pads, the SIGTERM
-// and SIGINT handlers, the pump. False when SDL cannot start.
+// The SIGTERM and SIGINT handlers, first thing in the process, so that a signal in
+// its first instant is a request to close and not the end. A request before the main
+// window exists waits for it.
+void InstallCloseSignals();
+// Main thread, before anything else: the signal handlers, SDL's event and timer parts,
+// the pads, the pump. False when SDL cannot start.
 bool PlatformStart();
 // Main thread, at the end.
 void PlatformEnd();

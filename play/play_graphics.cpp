@@ -108,6 +108,12 @@ void cPlayScene::LoadEffectGraphics() {
         g_EffectSurfaces[i + 1].lpBaseSD = &g_EffectSurfaces[i];
 }
 
+void cPlayScene::ReleaseLoadedGraphics() {
+    Restart(g_CharaExcSurfaces, g_CharaExcLoads, 0);
+    Restart(g_SwordSurfaces, g_SwordLoads, 0);
+    Restart(g_EffectSurfaces, g_EffectLoads, 0);
+}
+
 void cPlayScene::ComposeCellSheets() {
     if (!g_lpSurfaceTable || g_nSurfaceTableCount <= kComposedSheet2Slot) return;
     DDSURFACEDATA* lpSheets[2] = {&g_lpSurfaceTable[kComposedSheetSlot],

@@ -7,7 +7,6 @@
 #include "content/block_def.h"
 #include "content/condition_def.h"
 #include "content/flow_def.h"
-#include "graphics/surface.h"
 #include "objects/chara.h"
 #include "objects/conditions.h"
 #include "objects/flow.h"
@@ -31,15 +30,6 @@ cChara* cPlayScene::FindCharaById(int32_t nId) {
     for (cStageChara& c : g_CharaList)
         if (c.m_nId == nId) return &c;
     return nullptr;
-}
-
-cPlayScene::~cPlayScene() {
-    DDReleaseSurface(&m_SightWork);
-    // The windows' and pictures' surfaces go with them.
-    cPlayScene::RemoveMessageWindows();
-    cPlayScene::ClearPictures();
-    if (g_lpPlayScene == this) g_lpPlayScene = nullptr;
-    if (g_lpBlockConditionSource == this) g_lpBlockConditionSource = nullptr;
 }
 
 int cPlayScene::EvalCondition(cConditionDef& cond, cChara* lpContext) {

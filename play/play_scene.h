@@ -235,6 +235,9 @@ public:
     void LoadCharaExcGraphics();
     void LoadSwordGraphics();
     void LoadEffectGraphics();
+    // Releases what the three loaders made and empties their load records, so that
+    // no restore makes them again.
+    static void ReleaseLoadedGraphics();
     void ComposeCellSheets();
     void ClearPictures() override;
     void ReleaseMessageSurfaces();

@@ -8,6 +8,7 @@
 #include "content/stage_data.h"
 #include "frontend/menu_cursor.h"
 #include "frontend/progress_state.h"
+#include "frontend/surface_table.h"
 #include "frontend/system_data.h"
 #include "graphics/blit.h"
 #include "graphics/fade.h"
@@ -62,14 +63,8 @@ void cWaitInfo::Set(int nNewKind, int bNewWaitKey, int nNewCount, int nAux) {
 }
 
 const cPlayScene::StateFn cPlayScene::s_pfnState[kPlayStates] = {
-    &cPlayScene::FadeIn,
-    &cPlayScene::StartBanner,
-    &cPlayScene::Play,
-    &cPlayScene::PauseMenu,
-    &cPlayScene::StageClear,
-    &cPlayScene::ContinueMenu,
-    &cPlayScene::GameOver,
-    &cPlayScene::FadeOut,
+    &cPlayScene::FadeIn,     &cPlayScene::StartBanner,  &cPlayScene::Play,     &cPlayScene::PauseMenu,
+    &cPlayScene::StageClear, &cPlayScene::ContinueMenu, &cPlayScene::GameOver, &cPlayScene::FadeOut,
 };
 
 int cPlayScene::RunFrame() {
@@ -154,6 +149,23 @@ void cPlayScene::Init() {
     SetStage(PreviousSceneWasPlay(), 1);
     g_MenuCursor.Reset();
     m_nSubState = 0;
+}
+
+cPlayScene::~cPlayScene() {
+    // Everything Init and the play made: the surface-table slots it loaded, the
+    // exclusive, sword and effect bitmaps, the pictures, the scene surfaces, the
+    // windows with their surfaces and the sight mask's work surface.
+    if (g_lpSurfaceTable && g_nSurfaceTableCount > kPlaySlotTable.back())
+        for (int i : kPlaySlotTable) DDReleaseSurface(&g_lpSurfaceTable[i]);
+    ReleaseLoadedGraphics();
+    cPlayScene::ClearPictures();
+    DDReleaseSurfaceVector(g_SceneSurfaces);
+    g_SceneSurfaces.clear();
+    g_SceneLoads.clear();
+    cPlayScene::RemoveMessageWindows();
+    DDReleaseSurface(&m_SightWork);
+    if (g_lpPlayScene == this) g_lpPlayScene = nullptr;
+    if (g_lpBlockConditionSource == this) g_lpBlockConditionSource = nullptr;
 }
 
 void cPlayScene::SetBackgroundPaths() {

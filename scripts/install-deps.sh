@@ -7,11 +7,11 @@ set -euo pipefail
 PACKAGES=(
   g++ cmake make ninja-build pkg-config ccache
   libgtest-dev libgmock-dev googletest
-  libsdl2-dev libfreetype-dev libfontconfig-dev libvorbis-dev
+  libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev libvorbis-dev
   libfluidsynth-dev fluid-soundfont-gm
   libboost-dev
   fonts-ipafont-gothic
-  xvfb xauth
+  xvfb xauth xdotool
   clang libclang-rt-14-dev
 )
 

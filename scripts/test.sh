@@ -26,7 +26,10 @@ fi
 bash scripts/setup.sh "${mode[@]}"
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-export ASAN_OPTIONS=detect_leaks=0
+# Leaks are checked; the outside libraries' own (FluidSynth, fontconfig, SDL, the audio
+# stack, glib) are suppressed by name in scripts/lsan.supp.
+export ASAN_OPTIONS=detect_leaks=1
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp"
 # CTEST_PARALLEL_LEVEL, when set, caps the tests run at once.

@@ -26,7 +26,17 @@ DWORD ReadDword(const char* p) {
     return v;
 }
 
+// The line of the synthesizer's load, written from the loading thread.
+void LogMidiNotice(const char* line) {
+    ReportLogEc("%s", line);
+}
+
 }  // namespace
+
+void PrepareMidiSynth() {
+    MidiOutSetNoticeHandler(LogMidiNotice);
+    MidiOutPrepareSynth();
+}
 
 cMidiPlayer::cMidiPlayer(const char* name) : cMidiFile(name) {
     if (m_lpImage) Open();
@@ -58,7 +68,7 @@ bool cMidiPlayer::IsRefillPending() const {
     for (int i = 0; i < m_nBuffers; ++i)
         if (m_lpHeaders[i].dwFlags & MHDR_INQUEUE) ++queued;
     if (queued == 0) return true;
-    return queued < m_nBuffers && static_cast<DWORD>(m_nPos) < ImageEnd();
+    return queued < m_nBuffers && (m_bLoop || static_cast<DWORD>(m_nPos) < ImageEnd());
 }
 
 int32_t cMidiPlayer::Position() const {
@@ -76,6 +86,7 @@ void cMidiPlayer::Open() {
     m_nBufferSize = kBufferSize;
     m_lpHeaders = std::make_unique<MIDIHDR[]>(m_nBuffers);
     m_vData.assign(m_nBuffers, std::vector<char>(m_nBufferSize));
+    m_vLoopsAfter.assign(m_nBuffers, false);
     for (int i = 0; i < m_nBuffers; ++i) {
         m_lpHeaders[i].lpData = m_vData[i].data();
         m_lpHeaders[i].dwBufferLength = m_nBufferSize;
@@ -85,10 +96,9 @@ void cMidiPlayer::Open() {
         while (!PostThreadMessageA(m_Thread.ThreadId(), WM_APP, 0, 0)) Sleep(1);
     }
     UINT device = MIDI_MAPPER;
+    MidiOutSetNoticeHandler(LogMidiNotice);
     MMRESULT r = midiStreamOpen(&m_hStream, &device, 1, m_Thread.ThreadId(), 0, CALLBACK_THREAD);
     Check(r, "Open");
-    std::string notice = MidiOutTakeNotice();
-    if (!notice.empty()) ReportLogEc("%s", notice.c_str());
     if (r != MMSYSERR_NOERROR) {
         m_hStream = nullptr;
     } else {
@@ -105,9 +115,17 @@ void cMidiPlayer::Open() {
 
 void cMidiPlayer::QueueBuffer() {
     std::lock_guard<std::recursive_mutex> lock(m_Lock);
-    if (!m_hStream || m_bClosing || static_cast<DWORD>(m_nPos) >= ImageEnd()) return;
+    if (!m_hStream || m_bClosing) return;
     MIDIHDR* h = &m_lpHeaders[m_nNextBuffer];
     if (h->dwFlags & MHDR_INQUEUE) return;
+    if (static_cast<DWORD>(m_nPos) >= ImageEnd()) {
+        // The buffer before this one ends with the end-of-track. A looping song goes on
+        // from its start right behind it, so the stream plays the loop without a break.
+        if (!m_bLoop) return;
+        m_vLoopsAfter[(m_nNextBuffer + m_nBuffers - 1) % m_nBuffers] = true;
+        m_nPos = kMidiImageHeaderSize;
+    }
+    m_vLoopsAfter[m_nNextBuffer] = false;
     m_nPos += FillBuffer(h);
     Check(midiOutPrepareHeader(m_hStream, h, sizeof(MIDIHDR)), "Prepare");
     Check(midiStreamOut(m_hStream, h, sizeof(MIDIHDR)), "Out");
@@ -250,7 +268,7 @@ void cMidiPlayer::Play(int bLoop) {
     int32_t old = m_nState;
     m_nState = 1;
     if (old == 2) return;
-    if (static_cast<DWORD>(m_nPos) < ImageEnd()) QueueBuffer();
+    QueueBuffer();
 }
 
 void cMidiPlayer::Stop(int bPause) {
@@ -266,6 +284,7 @@ void cMidiPlayer::Stop(int bPause) {
     if (m_hStream) Check(midiStreamStop(m_hStream), "Stop");
     m_nState = 0;
     m_nPos = kMidiImageHeaderSize;
+    m_vLoopsAfter.assign(m_nBuffers, false);
     QueueBuffer();
 }
 
@@ -291,9 +310,14 @@ void cMidiPlayer::OnPositionCallback(MIDIHDR* h) {
         // the caller's back.
         if (m_nState == 0) return;
         bool bRestart = m_nState == 1 && m_bLoop;
+        if (bRestart && m_vLoopsAfter[h->dwUser]) {
+            // The next pass is already playing: only the buffer that ended is refilled.
+            QueueBuffer();
+            return;
+        }
         Stop(0);
         if (bRestart) Play(1);
-    } else if (static_cast<DWORD>(m_nPos) < ImageEnd()) {
+    } else {
         QueueBuffer();
     }
 }

@@ -1,8 +1,9 @@
 // shell/midi_player.h
 // Plays a MIDI file's rebuilt image through a MIDI stream: two stream buffers of
 // 12-byte events, refilled by a callback thread of the player's own when the stream
-// reaches the last event of a buffer; stop, pause, resume and loop. cMidiChannels
-// holds one player per music channel.
+// reaches the last event of a buffer; stop, pause, resume and loop. A looping song is
+// queued again from its start right behind its end-of-track, so the loop plays at the
+// exact sample. cMidiChannels holds one player per music channel.
 #pragma once
 
 #include <memory>
@@ -63,6 +64,9 @@ private:
     int32_t m_nState = 0;  // 0 stopped, 1 playing, 2 paused
     cPlatformThread m_Thread;
     int32_t m_bLoop = 0;
+    // Per buffer: it ends with the end-of-track and the song's start was queued behind
+    // it, so reaching that end needs no restart.
+    std::vector<bool> m_vLoopsAfter;
     // Play, Stop and QueueBuffer come from the window thread and the callback thread.
     mutable std::recursive_mutex m_Lock;
     bool m_bClosing = false;
@@ -72,6 +76,10 @@ private:
     DWORD m_nFillOffset = 0;
     int64_t m_nLastEvent = -1;
 };
+
+// Starts loading the synthesizer before the first MIDI song asks for it; the line
+// naming its sound font goes to the report log when the load ends.
+void PrepareMidiSynth();
 
 class cMidiChannels {
 public:

@@ -27,7 +27,16 @@ bool CopyName(char (&slot)[N], const char* text) {
     return true;
 }
 
+bool IsMidiExtension(const char* ext) {
+    return std::strcmp(ext, "mid") == 0 || std::strcmp(ext, "MID") == 0;
+}
+
 }  // namespace
+
+bool IsMidiTrackName(const char* path) {
+    char ext[MAX_PATH] = "";
+    return path && PathGetExt(ext, path) && IsMidiExtension(ext);
+}
 
 cVox::~cVox() {
     Release();
@@ -156,7 +165,7 @@ int cMusic::SetTrack(int nTrack, const char* path) {
         m_vTrackType[t] = 0;
         return 0;
     }
-    if (std::strcmp(ext, "mid") == 0 || std::strcmp(ext, "MID") == 0) {
+    if (IsMidiExtension(ext)) {
         char replaced[MAX_PATH];
         if (!PathReplaceExt(replaced, path, "mid") || !CopyName(midi, replaced)) return 0;
         m_vTrackType[t] = 2;
@@ -204,6 +213,10 @@ void cMusic::Stop() {
     if (!m_bInit) return;
     m_Midi.Stop(0);
     m_Vox.Stop();
+}
+
+void cMusic::PrepareMidi() {
+    if (m_bInit) PrepareMidiSynth();
 }
 
 void cMusic::Release() {

@@ -47,6 +47,8 @@ public:
     int Play(int nChannel, int nTrack, int bLoop, int nStopMode, int bForce);
     void Stop();
     void Release();
+    // Starts loading the MIDI synthesizer ahead of the first MIDI track (when initialised).
+    void PrepareMidi();
 
     int32_t m_bInit = 0;
     cVox m_Vox;
@@ -63,3 +65,6 @@ private:
 };
 
 extern cMusic g_Music;
+
+// A name SetTrack makes a MIDI track of: the extension "mid" or "MID".
+bool IsMidiTrackName(const char* path);

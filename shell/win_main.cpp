@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/clock.h"
+#include "platform/display_loss.h"
 #include "platform/file_system.h"
 #include "platform/message_box.h"
 #include "platform/message_queue.h"
@@ -88,6 +89,13 @@ void ResumeWorkers() {
     thPause.Resume();
     thRanking.Resume();
     thStageLoad.Resume();
+}
+
+bool StartInterrupted() {
+    if (IsShuttingDown()) return true;
+    HWND hWnd = g_MainWindow.m_hWnd;
+    MSG msg;
+    return hWnd && PeekMessageA(&msg, hWnd, WM_CLOSE, WM_CLOSE, PM_NOREMOVE);
 }
 
 void NotifyEditorStarted() {
@@ -192,6 +200,7 @@ int WinMain(void*, void*, const char* lpCmdLine, int nCmdShow) {
             Sleep(1);
         }
     }
+    if (const char* lpLoss = DisplayLossText()) ReportLog("%s", lpLoss);
     if (s_StartHooks.pfnUnInitGame) s_StartHooks.pfnUnInitGame();
     g_bGameInitialised = 0;
     UnregisterClassA(kWindowClass);

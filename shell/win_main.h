@@ -35,6 +35,11 @@ cGameStartHooks& GameStartHooks();
 int WinMain(void* hInstance, void* hPrevInstance, const char* lpCmdLine, int nCmdShow);
 unsigned GameLoop(void* arg);
 
+// Window thread, between the steps of InitGame: the main window was asked to close
+// (a signal, the close box, a lost display) or has closed already. The start then stops
+// there and ends as a failed start does, before any game thread runs.
+bool StartInterrupted();
+
 void SuspendWorkers();
 void ResumeWorkers();
 void NotifyEditorStarted();

@@ -2,7 +2,9 @@
 // The player started as a process on a fixture project with one piece missing or
 // broken, and with a file to play named on the command line.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -221,5 +223,51 @@ TEST(GameStart, AReplayAtStartPlaysTheStageBesideItOrItself) {
         EXPECT_EQ(run.nExit, 0);
         EXPECT_TRUE(Played(run)) << run.strReport;
         EXPECT_NE(run.strErr.find("first frame"), std::string::npos) << run.strErr;
+    }
+}
+
+namespace {
+
+// Whether the process has a handler for the signal (its caught-signals mask).
+bool Catches(pid_t pid, int sig) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (sig - 1)) & 1;
+    return false;
+}
+
+}  // namespace
+
+// A close signal in the first instant the player can take one ends the start at its
+// next step, in the usual order, with code 0; no frame is shown.
+TEST(GameStart, ACloseSignalAtTheFirstInstantStopsTheStart) {
+    const std::string player =
+        (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "app" / "player")
+            .string();
+    for (const int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        TempDir dir;
+        WriteFixtureProject(dir.Path(), kIni);
+        const std::string err = dir.File("stderr.txt");
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            if (!freopen("/dev/null", "w", stdout) || !freopen(err.c_str(), "w", stderr)) _exit(126);
+            execl(player.c_str(), "player", dir.Path().c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        while (!Catches(pid, sig) && waitpid(pid, nullptr, WNOHANG) == 0) usleep(100);
+        kill(pid, sig);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_NE(
+            Slurp(dir.Path() / "Report_Game.txt").find("InitGame : the start stopped at a request to close"),
+            std::string::npos);
+        EXPECT_EQ(Slurp(err).find("first frame"), std::string::npos);
     }
 }

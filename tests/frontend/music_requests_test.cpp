@@ -21,6 +21,7 @@
 #include "shell/music.h"
 #include "shell/report_log.h"
 #include "tests/support/midi_writer.h"
+#include "tests/support/mix_peak.h"
 #include "tests/support/ogg_writer.h"
 #include "tests/support/sf2_writer.h"
 #include "tests/support/temp_dir.h"
@@ -73,16 +74,6 @@ protected:
         BgmTrackTable = m_SavedNames;
         g_Progress.m_nBgm = g_Progress.m_nBgmValue = 0;
     }
-
-    // The peak of a tenth of a second of the audio device's mix.
-    int MixPeak() {
-        const int frames = AudioDeviceRate() / 10;
-        std::vector<int16_t> mix(2 * frames, 0);
-        AudioDeviceMixer().Mix(mix.data(), frames);
-        int peak = 0;
-        for (int16_t v : mix) peak = std::max(peak, std::abs(int(v)));
-        return peak;
-    }
 };
 
 }  // namespace
@@ -90,6 +81,7 @@ protected:
 TEST_F(MusicRequestsTest, SceneSlotsPlayTheirBgmEntriesAsMidiOrOggAndEntryZeroStops) {
     PlayBgmRequest(0, 0);
     EXPECT_EQ(g_Music.m_vPlayerKind[0], 2);
+    ASSERT_TRUE(MidiOutWaitForSynth());
     EXPECT_GT(MixPeak(), 300);
 
     PlayBgmRequest(1, 0);
@@ -115,6 +107,16 @@ TEST_F(MusicRequestsTest, TheStageSlotKeepsItsEntryAndLoopsByTheProgressValue) {
     EXPECT_EQ(g_Music.m_nTrack, 4);
 }
 
+// At start the synthesizer is loaded ahead only for a project that has MIDI music.
+TEST_F(MusicRequestsTest, TheSynthesizerLoadsAheadWhenABgmEntryIsMidi) {
+    g_Database.m_vBgm = {Bgm(""), Bgm("bgm\\Stage.ogg"), Bgm("bgm\\Title.Mid")};
+    PrepareMidiMusic();
+    EXPECT_FALSE(MidiOutWaitForSynth());
+    g_Database.m_vBgm.push_back(Bgm("bgm\\Title.MID"));
+    PrepareMidiMusic();
+    EXPECT_TRUE(MidiOutWaitForSynth());
+}
+
 // The request as the game thread sends it to the main window, whose hooks the start-up
 // installs: the window thread plays the music and the device's mix holds it.
 TEST_F(MusicRequestsTest, AMusicRequestToTheMainWindowStartsMidiAndOgg) {
@@ -132,6 +134,7 @@ TEST_F(MusicRequestsTest, AMusicRequestToTheMainWindowStartsMidiAndOgg) {
     };
     sendFromGameThread(0, 0);
     EXPECT_EQ(g_Music.m_vPlayerKind[0], 2);
+    ASSERT_TRUE(MidiOutWaitForSynth());
     EXPECT_GT(MixPeak(), 300);
     sendFromGameThread(4, 2);
     EXPECT_EQ(g_Music.m_vPlayerKind[0], 1);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/database.h"
+#include "frontend/surface_table.h"
 #include "graphics/blit.h"
 #include "graphics/fill.h"
 #include "objects/graphic_ref.h"
@@ -56,60 +57,115 @@ struct cGraphicsLists {
     }
 };
 
+// A started session of each back end, a bitmap file and the graphics lists, emptied
+// again before the session ends.
+class PlayGraphicsLoaders : public testing::TestWithParam<cGraphicsMode> {
+protected:
+    cGraphicsSession m_Session{GetParam()};
+    TempDir m_Dir;
+    const std::string m_strBmp = WriteBitmap(m_Dir, "a.bmp");
+    cGraphicsLists m_Lists;
+};
+
 }  // namespace
 
-TEST(PlayGraphics, LoadersBuildFourTwoOrFourSurfacesPerRecordWithBaseLinks) {
-    for (const cGraphicsMode& mode : {kDD32, kD3D32}) {
-        SCOPED_TRACE(mode.pszName);
-        cGraphicsSession session(mode);
-        ASSERT_TRUE(session.Started());
-        TempDir dir;
-        const std::string bmp = WriteBitmap(dir, "a.bmp");
-        cGraphicsLists lists;
-        cTestPlayScene scene;
+INSTANTIATE_TEST_SUITE_P(BackEnds, PlayGraphicsLoaders, testing::Values(kDD32, kD3D32),
+                         [](const testing::TestParamInfo<cGraphicsMode>& info) {
+                             return std::string(info.param.bD3D ? "D3D32" : "DD32");
+                         });
 
-        g_Database.m_vBmpCharaExc.resize(3);
-        g_Database.m_vBmpCharaExc[1].m_strFile = bmp;
-        g_Database.m_vBmpCharaExc[2].m_strFile = bmp;
-        g_Database.m_vBmpCharaExc[2].m_bLargeCell = 1;
-        g_Database.m_vBmpCharaExc[2].m_nCellBlocks = 2;
-        scene.LoadCharaExcGraphics();
-        ASSERT_EQ(g_CharaExcSurfaces.size(), 8u);
-        ASSERT_EQ(g_CharaExcLoads.size(), 8u);
-        const int kMirror[8] = {0, 32, 0, 32, 0, 64, 0, 64};
-        const int kMemory[8] = {0, 0, 1, 1, 0, 0, 1, 1};
-        for (int i = 0; i < 8; ++i) {
-            SCOPED_TRACE(i);
-            EXPECT_EQ(g_CharaExcLoads[i].nMirrorWidth, kMirror[i]);
-            EXPECT_EQ(g_CharaExcLoads[i].bSystemMemory, kMemory[i]);
-            EXPECT_EQ(g_CharaExcLoads[i].bShareBase, mode.bD3D && i % 4 != 0 ? 1 : 0);
-            EXPECT_EQ(g_CharaExcSurfaces[i].nWidth, 64);
-            if (i % 4 != 0) {
-                EXPECT_EQ(g_CharaExcSurfaces[i].lpBaseSD, &g_CharaExcSurfaces[i - i % 4]);
-            }
+TEST_P(PlayGraphicsLoaders, LoadersBuildFourTwoOrFourSurfacesPerRecordWithBaseLinks) {
+    ASSERT_TRUE(m_Session.Started());
+    const std::string& bmp = m_strBmp;
+    const int bD3D = GetParam().bD3D;
+    cTestPlayScene scene;
+
+    g_Database.m_vBmpCharaExc.resize(3);
+    g_Database.m_vBmpCharaExc[1].m_strFile = bmp;
+    g_Database.m_vBmpCharaExc[2].m_strFile = bmp;
+    g_Database.m_vBmpCharaExc[2].m_bLargeCell = 1;
+    g_Database.m_vBmpCharaExc[2].m_nCellBlocks = 2;
+    scene.LoadCharaExcGraphics();
+    ASSERT_EQ(g_CharaExcSurfaces.size(), 8u);
+    ASSERT_EQ(g_CharaExcLoads.size(), 8u);
+    const int kMirror[8] = {0, 32, 0, 32, 0, 64, 0, 64};
+    const int kMemory[8] = {0, 0, 1, 1, 0, 0, 1, 1};
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(g_CharaExcLoads[i].nMirrorWidth, kMirror[i]);
+        EXPECT_EQ(g_CharaExcLoads[i].bSystemMemory, kMemory[i]);
+        EXPECT_EQ(g_CharaExcLoads[i].bShareBase, bD3D && i % 4 != 0 ? 1 : 0);
+        EXPECT_EQ(g_CharaExcSurfaces[i].nWidth, 64);
+        if (i % 4 != 0) {
+            EXPECT_EQ(g_CharaExcSurfaces[i].lpBaseSD, &g_CharaExcSurfaces[i - i % 4]);
         }
-
-        g_Database.m_vSwordType.resize(1);
-        g_Database.m_vSwordType[0].m_strImageLeft = bmp;
-        g_Database.m_vSwordType[0].m_strImageRight = dir.File("missing.bmp");
-        scene.LoadSwordGraphics();
-        ASSERT_EQ(g_SwordSurfaces.size(), 4u);
-        EXPECT_EQ(g_SwordSurfaces[0].nWidth, 64);
-        EXPECT_EQ(g_SwordSurfaces[1].nWidth, 0) << "a missing bitmap stays empty";
-        EXPECT_EQ(g_SwordSurfaces[2].lpBaseSD, &g_SwordSurfaces[0]);
-        EXPECT_EQ(g_SwordSurfaces[3].lpBaseSD, &g_SwordSurfaces[1]);
-
-        g_Database.m_vEffect.resize(2);
-        g_Database.m_vEffect[1].m_strFile = bmp;
-        scene.LoadEffectGraphics();
-        ASSERT_EQ(g_EffectSurfaces.size(), 2u);
-        EXPECT_EQ(g_EffectLoads[1].bSystemMemory, 1);
-        EXPECT_EQ(g_EffectSurfaces[1].lpBaseSD, &g_EffectSurfaces[0]);
-
-        g_Database.m_vBmpCharaExc.resize(1);
-        scene.LoadCharaExcGraphics();
-        EXPECT_TRUE(g_CharaExcSurfaces.empty()) << "record 0 alone gives nothing";
     }
+
+    g_Database.m_vSwordType.resize(1);
+    g_Database.m_vSwordType[0].m_strImageLeft = bmp;
+    g_Database.m_vSwordType[0].m_strImageRight = m_Dir.File("missing.bmp");
+    scene.LoadSwordGraphics();
+    ASSERT_EQ(g_SwordSurfaces.size(), 4u);
+    EXPECT_EQ(g_SwordSurfaces[0].nWidth, 64);
+    EXPECT_EQ(g_SwordSurfaces[1].nWidth, 0) << "a missing bitmap stays empty";
+    EXPECT_EQ(g_SwordSurfaces[2].lpBaseSD, &g_SwordSurfaces[0]);
+    EXPECT_EQ(g_SwordSurfaces[3].lpBaseSD, &g_SwordSurfaces[1]);
+
+    g_Database.m_vEffect.resize(2);
+    g_Database.m_vEffect[1].m_strFile = bmp;
+    scene.LoadEffectGraphics();
+    ASSERT_EQ(g_EffectSurfaces.size(), 2u);
+    EXPECT_EQ(g_EffectLoads[1].bSystemMemory, 1);
+    EXPECT_EQ(g_EffectSurfaces[1].lpBaseSD, &g_EffectSurfaces[0]);
+
+    g_Database.m_vBmpCharaExc.resize(1);
+    scene.LoadCharaExcGraphics();
+    EXPECT_TRUE(g_CharaExcSurfaces.empty()) << "record 0 alone gives nothing";
+}
+
+TEST_P(PlayGraphicsLoaders, TheSceneReleasesWhatItLoadedWhenItGoes) {
+    ASSERT_TRUE(m_Session.Started());
+    const std::string& bmp = m_strBmp;
+    // A whole surface table: slots 1 and 48 belong to the other scenes.
+    struct cTable {
+        DDSURFACEDATA a[kSurfaceTableCount]{};
+        DDSURFACEDATA* lpPrev = g_lpSurfaceTable;
+        int nPrevCount = g_nSurfaceTableCount;
+        cTable() {
+            g_lpSurfaceTable = a;
+            g_nSurfaceTableCount = kSurfaceTableCount;
+        }
+        ~cTable() {
+            for (DDSURFACEDATA& sd : a) DDReleaseSurface(&sd);
+            g_lpSurfaceTable = lpPrev;
+            g_nSurfaceTableCount = nPrevCount;
+        }
+    } table;
+    const int kPlaySlots[] = {2, 47, 49, 51, 55, 70};
+    for (int i : kPlaySlots) ASSERT_TRUE(DDCreateSurface(&table.a[i], 8, 8, TRUE)) << i;
+    for (int i : {1, 48}) ASSERT_TRUE(DDCreateSurface(&table.a[i], 8, 8, TRUE)) << i;
+
+    auto* lpScene = new cTestPlayScene;
+    g_Database.m_vBmpCharaExc.resize(2);
+    g_Database.m_vBmpCharaExc[1].m_strFile = bmp;
+    g_Database.m_vSwordType.resize(1);
+    g_Database.m_vSwordType[0].m_strImageLeft = g_Database.m_vSwordType[0].m_strImageRight = bmp;
+    g_Database.m_vEffect.resize(2);
+    g_Database.m_vEffect[1].m_strFile = bmp;
+    lpScene->LoadCharaExcGraphics();
+    lpScene->LoadSwordGraphics();
+    lpScene->LoadEffectGraphics();
+    ASSERT_TRUE(DDAddSurface(g_SceneSurfaces, g_SceneLoads, 8, 8, TRUE, TRUE, DTMEMORYTYPE_SYSTEM, FALSE));
+    ASSERT_TRUE(DDSurfaceUsable(&g_SwordSurfaces[0]));
+    delete lpScene;
+
+    for (const auto* v : {&g_CharaExcSurfaces, &g_SwordSurfaces, &g_EffectSurfaces, &g_SceneSurfaces})
+        EXPECT_TRUE(v->empty());
+    // No load record is left for a restore to make a surface from again.
+    for (const auto* v : {&g_CharaExcLoads, &g_SwordLoads, &g_EffectLoads, &g_SceneLoads})
+        EXPECT_TRUE(v->empty());
+    for (int i : kPlaySlots) EXPECT_FALSE(DDSurfaceUsable(&table.a[i])) << i;
+    for (int i : {1, 48}) EXPECT_TRUE(DDSurfaceUsable(&table.a[i])) << i << " is not the play scene's";
 }
 
 TEST(PlayGraphics, APathTooLongForItsRecordCountsAsMissing) {

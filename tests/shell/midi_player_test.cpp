@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -19,22 +17,13 @@
 #include "tests/support/midi_writer.h"
 #include "tests/support/sf2_writer.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/thread_count.h"
 
 namespace {
 
 std::string ReadAll(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), {});
-}
-
-int ThreadCount() {
-    int n = 0;
-    if (DIR* d = opendir("/proc/self/task")) {
-        while (dirent* e = readdir(d))
-            if (e->d_name[0] != '.') ++n;
-        closedir(d);
-    }
-    return n;
 }
 
 // Waits until the condition holds; a hang guard only.
@@ -181,13 +170,43 @@ TEST_F(MidiPlayerTest, ALoopRestartsOnlyAfterTheLatestTrackEnd) {
     player->Play(1);
     Render(*player, 3 * 200 * 250 + 5000);
     auto events = m_Recorder->Events();
-    std::vector<std::pair<uint64_t, DWORD>> got;
-    for (const auto& e : events) got.emplace_back(e.nTick, e.dwEvent);
-    ASSERT_GE(got.size(), 9u);
+    ASSERT_GE(events.size(), 9u);
     const std::vector<std::pair<uint64_t, DWORD>> round = {{0, 0x643C90}, {0, 0x644091}, {200, 0x40002FFF}};
-    for (size_t i = 0; i < 9; ++i) EXPECT_EQ(got[i], round[i % 3]) << i;
-    // Each restart starts at once: no more than one block between the end and the first note.
-    EXPECT_LE(events[3].nSample - events[2].nSample, 1000u);
+    for (size_t i = 0; i < 9; ++i) {
+        // The stream runs on through the loops: each pass starts on the sample its end is on.
+        const uint64_t nPass = i / 3;
+        EXPECT_EQ(events[i].dwEvent, round[i % 3].second) << i;
+        EXPECT_EQ(events[i].nTick, nPass * 200 + round[i % 3].first) << i;
+        EXPECT_EQ(events[i].nSample, (nPass * 200 + round[i % 3].first) * 250) << i;
+    }
+    EXPECT_EQ(player->State(), 1);
+}
+
+// A song that fits one buffer, queued before it is asked to loop, and a song longer
+// than both buffers: every pass follows the one before without a frame between.
+TEST_F(MidiPlayerTest, LoopsFollowTheirEndOnTheSameSampleWhateverTheSongsLength) {
+    struct Case {
+        const char* what;
+        int nNotes;
+    };
+    for (const Case& c : {Case{"one buffer", 1}, Case{"three buffers", 4500}}) {
+        SCOPED_TRACE(c.what);
+        m_Recorder = InstallMidiRecorder(48000);
+        MidiTrackWriter t;
+        for (int i = 0; i < c.nNotes; ++i) t.Event(i ? 1 : 0, {0x90, uint8_t(i & 0x7F), 0x40});
+        t.End(5);
+        auto player = Load(MidiFile(0, 96, {t}));
+        player->Play(1);
+        const uint64_t nPassTicks = c.nNotes - 1 + 5;
+        Render(*player, static_cast<int>(3 * nPassTicks * 250 + 100), 997);
+        auto events = m_Recorder->Events();
+        ASSERT_GE(events.size(), size_t(3 * (c.nNotes + 1)));
+        for (size_t pass = 0; pass < 3; ++pass) {
+            const RecordedMidiEvent& first = events[pass * (c.nNotes + 1)];
+            EXPECT_EQ(first.dwEvent, 0x400090u) << pass;
+            EXPECT_EQ(first.nSample, pass * nPassTicks * 250) << pass;
+        }
+    }
 }
 
 TEST_F(MidiPlayerTest, WithoutLoopTheSongStopsRewound) {
@@ -301,8 +320,8 @@ TEST_F(MidiPlayerTest, ChannelsPlayOnlyTheLowerCaseExtension) {
     EXPECT_EQ(channels.m_vPlayers[0]->State(), 0);
 }
 
-// The synthesizer made at the first open: the sound font used is logged once; without
-// one the open fails with a line saying so and the player is silent.
+// The synthesizer loaded from the first open: the sound font used is logged once;
+// without one the open fails with a line saying so and the player is silent.
 TEST_F(MidiPlayerTest, TheFirstOpenMakesTheSynthesizerOrSaysThereIsNoSoundFont) {
     MidiOutSetSink(nullptr, 0);
     const std::vector<std::string> none;
@@ -323,6 +342,7 @@ TEST_F(MidiPlayerTest, TheFirstOpenMakesTheSynthesizerOrSaysThereIsNoSoundFont) 
     player = Load(MidiFile(0, 96, {t}));
     auto second = std::make_unique<cMidiPlayer>("song.mid");
     EXPECT_NE(player->Stream(), nullptr);
+    EXPECT_TRUE(MidiOutWaitForSynth());
     EXPECT_EQ(Log(), "Midi SoundFont " + m_Dir.File("tiny.sf2") + "\r\n");
     unsetenv("PLAYER_SOUNDFONT");
     SetSoundFontSearchForTests(nullptr);
@@ -334,7 +354,7 @@ TEST_F(MidiPlayerTest, TheFirstOpenMakesTheSynthesizerOrSaysThereIsNoSoundFont) 
     EXPECT_GT(peak, 0.01f);
 }
 
-TEST_F(MidiPlayerTest, ATempoOfZeroCountsAsOneMicrosecondAndAnEmptyLoopRestartsOnceABlock) {
+TEST_F(MidiPlayerTest, ATempoOfZeroCountsAsOneMicrosecondAndAnEmptyLoopPlaysItsQueuedBuffersOnceABlock) {
     MidiTrackWriter t;
     t.Tempo(0, 0).Event(96000, {0x90, 0x3C, 0x64}).Tempo(0, 500000).Event(1, {0x80, 0x3C, 0x00}).End(0);
     auto player = Load(MidiFile(0, 96, {t}));
@@ -354,5 +374,5 @@ TEST_F(MidiPlayerTest, ATempoOfZeroCountsAsOneMicrosecondAndAnEmptyLoopRestartsO
     Render(*player, 5 * 1000);
     size_t ends = m_Recorder->Count();
     EXPECT_GE(ends, 1u);
-    EXPECT_LE(ends, 5u);
+    EXPECT_LE(ends, 10u);  // at most the two queued buffers a block: the render never spins
 }

@@ -5,18 +5,25 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <thread>
 
 #include "platform/audio_device.h"
 #include "platform/message_box.h"
+#include "platform/midi_synth.h"
 #include "platform/music_output.h"
 #include "shell/report_log.h"
 #include "tests/support/midi_recorder.h"
 #include "tests/support/midi_writer.h"
+#include "tests/support/mix_peak.h"
 #include "tests/support/ogg_writer.h"
+#include "tests/support/sf2_writer.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/thread_count.h"
 
 namespace {
 
@@ -220,4 +227,103 @@ TEST_F(MusicTest, TheMixerPlaysTheMusicAndReleaseLeavesTheDevice) {
     EXPECT_EQ(out, std::vector<int16_t>(2 * 1024, 0));
     m_Music.Release();
     EXPECT_FALSE(AudioDeviceIsOpen());
+}
+
+namespace {
+
+// The load's line is held back until the test opens the gate, and with it the end of
+// the load: the synthesizer is not there before.
+std::mutex g_GateMutex;
+std::condition_variable g_GateOpened;
+bool g_bGateOpen = false;
+
+void GatedNotice(const char*) {
+    std::unique_lock<std::mutex> lock(g_GateMutex);
+    g_GateOpened.wait(lock, [] { return g_bGateOpen; });
+}
+
+void OpenGate() {
+    std::lock_guard<std::mutex> lock(g_GateMutex);
+    g_bGateOpen = true;
+    g_GateOpened.notify_all();
+}
+
+class MusicSynthLoadTest : public ::testing::Test {
+protected:
+    TempDir m_Dir{true};
+    cBgmTrackTable m_Names{};
+    cMusic m_Music;
+    const std::vector<std::string> m_NoSearch;
+
+    void SetUp() override {
+        ASSERT_EQ(ReportLogInit("Report_Game.txt"), 1);
+        MidiOutSetSink(nullptr, 0);
+        AudioDevicePause(true);  // the test renders the mix itself
+        // A half-second note, then silence up to the end at five seconds.
+        MidiTrackWriter t;
+        t.Event(0, {0x90, 0x3C, 0x7F}).Event(96, {0x80, 0x3C, 0x00}).End(864);
+        ASSERT_TRUE(MidiFile(0, 96, {t}).WriteTo(m_Dir.File("song.mid")));
+        ASSERT_TRUE(TinySoundFont().WriteTo(m_Dir.File("tiny.sf2")));
+        setenv("PLAYER_SOUNDFONT", m_Dir.File("tiny.sf2").c_str(), 1);
+        SetSoundFontSearchForTests(&m_NoSearch);
+        g_bGateOpen = false;
+        ASSERT_EQ(m_Music.Init(1, m_Names.szOgg, m_Names.szMidi, kBgmTrackCount), 1);
+        ASSERT_EQ(m_Music.SetTrack(0, "song.mid"), 1);
+    }
+    void TearDown() override {
+        OpenGate();
+        m_Music.Release();
+        AudioDevicePause(false);
+        MidiOutSetSink(nullptr, 0);
+        SetSoundFontSearchForTests(nullptr);
+        unsetenv("PLAYER_SOUNDFONT");
+    }
+    cMidiPlayer* Midi() {
+        return m_Music.m_Midi.m_vPlayers.empty() ? nullptr : m_Music.m_Midi.m_vPlayers[0].get();
+    }
+    // The start of the load, held at its gate.
+    void StartGatedLoad() {
+        MidiOutSetNoticeHandler(GatedNotice);
+        ASSERT_TRUE(MidiOutPrepareSynth());
+    }
+};
+
+}  // namespace
+
+TEST_F(MusicSynthLoadTest, ASongAskedForDuringTheLoadStartsFromItsBeginningWhenTheSynthesizerIsThere) {
+    StartGatedLoad();
+    ASSERT_EQ(m_Music.Play(0, 0, 0, 0, 1), 1);  // returns at once
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(MixPeak(), 0) << i;
+    EXPECT_EQ(Midi()->State(), 1);
+    OpenGate();
+    ASSERT_TRUE(MidiOutWaitForSynth());
+    // A second has gone by, but the note of the song's first half second sounds now.
+    EXPECT_GT(MixPeak(), 300);
+}
+
+TEST_F(MusicSynthLoadTest, AStopDuringTheLoadLeavesNothingToPlay) {
+    StartGatedLoad();
+    ASSERT_EQ(m_Music.Play(0, 0, 1, 0, 1), 1);
+    m_Music.Stop();
+    OpenGate();
+    ASSERT_TRUE(MidiOutWaitForSynth());
+    EXPECT_EQ(MixPeak(), 0);
+    EXPECT_EQ(Midi()->State(), 0);
+}
+
+// Shut-down in the middle of loading the installed General MIDI font (when there is
+// one): the release gives the load up and ends its thread.
+TEST_F(MusicSynthLoadTest, AReleaseDuringTheLoadEndsItsThread) {
+    unsetenv("PLAYER_SOUNDFONT");
+    SetSoundFontSearchForTests(nullptr);
+    if (FindSoundFont().empty()) GTEST_SKIP() << "no General MIDI sound font installed";
+    std::thread([] {}).join();  // a sanitizer starts its own thread with the first one
+    ASSERT_TRUE(AudioDeviceOpen());  // the device's thread stays when the music leaves it
+    const int before = ThreadCount();
+    m_Music.PrepareMidi();
+    ASSERT_EQ(m_Music.Play(0, 0, 1, 0, 1), 1);
+    m_Music.Release();
+    EXPECT_EQ(ThreadCount(), before);
+    EXPECT_FALSE(MidiOutWaitForSynth());  // the load's result was dropped
+    AudioDeviceClose();
 }

@@ -172,6 +172,38 @@ TEST_F(WinMainTest, TheCloseSignalEndsTheRunCleanly) {
     EXPECT_EQ(g_Events.back(), "uninit");
 }
 
+// A close signal that came before the main window existed, or while the start ran,
+// stops the start at its next check: no game thread, the usual end, code 0.
+TEST_F(WinMainTest, ACloseSignalBeforeOrDuringTheStartStopsIt) {
+    static bool s_bRaiseInInit = false;
+    InstallCloseSignals();
+    SetWindowThreadPump(PumpWindowEvents);
+    GameStartHooks().pfnInitGame = [](const char*, int) {
+        g_Events.push_back("init");
+        if (s_bRaiseInInit) raise(SIGTERM);
+        if (!StartInterrupted()) return true;
+        g_Events.push_back("stopped");
+        return false;
+    };
+    for (const bool bInInit : {false, true}) {
+        SCOPED_TRACE(bInInit ? "during the start" : "before the window");
+        g_Events.clear();
+        s_bRaiseInInit = bInInit;
+        if (!bInInit) raise(SIGINT);
+        EXPECT_EQ(WinMain(nullptr, nullptr, "", SW_SHOWNORMAL), 0);
+        EXPECT_EQ(g_Events, (std::vector<std::string>{"init", "stopped", "uninit"}));
+        EXPECT_EQ(GameFramesRun(), 0u);
+        EXPECT_FALSE(thGame.IsHeld());
+        // The close the start did not take is left in the queue of a window now gone.
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        }
+        ResetWindowTable();
+    }
+    signal(SIGTERM, SIG_DFL);
+    signal(SIGINT, SIG_DFL);
+}
+
 TEST_F(WinMainTest, ACloseDuringATimedDisplayClosesInTwoSteps) {
     g_bPauseSawQuit = 0;
     g_bWindowStayed = 0;

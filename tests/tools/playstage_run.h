@@ -22,30 +22,14 @@
 
 namespace playstagefix {
 
-// The project with a 24 x 15 stage at three logic steps a frame: a floor, a wall to
-// walk into, a step to jump onto, and the hero standing on the floor. The hero walks
-// by the controls; its further flows, when given, run beside that.
-inline void WritePlayProject(const TempDir& dir, const std::vector<ByteWriter>& extraFlows = {}) {
-    WriteFixtureProject(dir.Path(), "ShowFps=0\nExit\n");
-    // The pictures every play loads: 64 x 64 sheets of a few colours.
-    cBmpSpec sheet;
-    sheet.nWidth = sheet.nHeight = 64;
-    sheet.nBitCount = 8;
-    for (int i = 0; i < 256; ++i) sheet.Palette.push_back(i == 0 ? 0x00FF00FFu : i * 0x010203u);
-    for (int i = 0; i < 64 * 64; ++i)
-        sheet.Pixels.push_back(static_cast<uint32_t>((i / 64 + i % 64) % 8 * 16));
-    for (const char* name : {"Block", "Character1", "Shot", "Item", "Item_Mini", "Mark", "Window",
-                             "StatusWindow", "Title", "Accessory", "Symbol", "Word"})
-        WriteBmp(dir.File(std::string("bmp/") + name + ".bmp"), sheet);
-    // The 8-bit blend table of the default look: 256 x 256 palette indices.
-    std::filesystem::create_directories(dir.Path() / "bmp" / "hbt");
-    ByteWriter table;
-    for (int i = 0; i < 65536; ++i) table.U8(static_cast<uint8_t>(i >> 8));
-    ASSERT_TRUE(table.WriteTo(dir.File("bmp/hbt/hbt00.dat")));
-    auto value = [](size_t i) -> int32_t {
+// The stage file of the play project (below) at any size: its floor, wall, step and hero
+// stay where they are in the 24 x 15 stage.
+inline void WritePlayStage(const TempDir& dir, const std::string& file, int32_t nWidth, int32_t nHeight,
+                           const std::vector<ByteWriter>& extraFlows = {}) {
+    auto value = [&](size_t i) -> int32_t {
         const std::string name = stagefix::Rows()[i].name;
-        if (name == "m_nWidth") return 24;
-        if (name == "m_nHeight") return 15;
+        if (name == "m_nWidth") return nWidth;
+        if (name == "m_nHeight") return nHeight;
         if (name == "m_nSpeedLevel") return 3;
         if (name == "m_nFrameRate") return 60;
         if (name == "m_nHeroSizeW0" || name == "m_nHeroSizeW1") return 24;
@@ -85,8 +69,30 @@ inline void WritePlayProject(const TempDir& dir, const std::vector<ByteWriter>& 
     for (int16_t row = 9; row < 13; ++row) block(20, row);
     block(10, 12);
     block(11, 11);
-    ASSERT_TRUE(
-        stagefix::StageFile(753, stagefix::SettingsImage(753, value), tail).WriteTo(dir.File("play.stg4")));
+    ASSERT_TRUE(stagefix::StageFile(753, stagefix::SettingsImage(753, value), tail).WriteTo(dir.File(file)));
+}
+
+// The project with a 24 x 15 stage at three logic steps a frame: a floor, a wall to
+// walk into, a step to jump onto, and the hero standing on the floor. The hero walks
+// by the controls; its further flows, when given, run beside that.
+inline void WritePlayProject(const TempDir& dir, const std::vector<ByteWriter>& extraFlows = {}) {
+    WriteFixtureProject(dir.Path(), "ShowFps=0\nExit\n");
+    // The pictures every play loads: 64 x 64 sheets of a few colours.
+    cBmpSpec sheet;
+    sheet.nWidth = sheet.nHeight = 64;
+    sheet.nBitCount = 8;
+    for (int i = 0; i < 256; ++i) sheet.Palette.push_back(i == 0 ? 0x00FF00FFu : i * 0x010203u);
+    for (int i = 0; i < 64 * 64; ++i)
+        sheet.Pixels.push_back(static_cast<uint32_t>((i / 64 + i % 64) % 8 * 16));
+    for (const char* name : {"Block", "Character1", "Shot", "Item", "Item_Mini", "Mark", "Window",
+                             "StatusWindow", "Title", "Accessory", "Symbol", "Word"})
+        WriteBmp(dir.File(std::string("bmp/") + name + ".bmp"), sheet);
+    // The 8-bit blend table of the default look: 256 x 256 palette indices.
+    std::filesystem::create_directories(dir.Path() / "bmp" / "hbt");
+    ByteWriter table;
+    for (int i = 0; i < 65536; ++i) table.U8(static_cast<uint8_t>(i >> 8));
+    ASSERT_TRUE(table.WriteTo(dir.File("bmp/hbt/hbt00.dat")));
+    WritePlayStage(dir, "play.stg4", 24, 15, extraFlows);
 }
 
 inline std::string ToolPath() {

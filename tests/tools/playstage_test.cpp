@@ -72,10 +72,21 @@ TEST(Playstage, ARunEndsByItselfAndRefusesWhatItCannotPlay) {
         const char* err;  // part of the error output, or "" for a run that plays
     };
     WriteScript(dir, "3 R\n");
+    // A stage file cut short is refused as it is read; a stage whose map cannot be
+    // made is refused by the set-up, which shows its box and closes the game.
+    const std::string image = Slurp(dir.File("play.stg4"));
+    std::ofstream(dir.File("short.stg4"), std::ios::binary) << image.substr(0, image.size() / 2);
+    WritePlayStage(dir, "huge.stg4", 60000, 60000);
     const Case cases[] = {
-        {"play.stg4 --frames 5 --dump", 0, ""}, {"play.stg4 --script walk.txt --dump", 0, ""},
-        {"missing.stg4", 1, "no file"},         {"play.stg4 --renderer vga", 2, "usage"},
-        {"play.stg4 --frames 0", 2, "usage"},   {"play.stg4 --script nothing.txt", 2, "cannot open"},
+        {"play.stg4 --frames 5 --dump", 0, ""},
+        {"play.stg4 --script walk.txt --dump", 0, ""},
+        {"missing.stg4", 1, "no file"},
+        {"play.stg4 --renderer vga", 2, "usage"},
+        {"play.stg4 --frames 0", 2, "usage"},
+        {"play.stg4 --script nothing.txt", 2, "cannot open"},
+        {"short.stg4 --frames 30", 1, "cannot play the stage"},
+        {"huge.stg4 --frames 30", 1,
+         "the game showed the box エラー: メモリ不足により、ステージの初期設定に失敗しました"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
@@ -84,6 +95,8 @@ TEST(Playstage, ARunEndsByItselfAndRefusesWhatItCannotPlay) {
         EXPECT_NE(run.sErr.find(c.err), std::string::npos) << run.sErr;
         if (c.nStatus == 0) {
             EXPECT_EQ(Line(run.sOut, "state").size(), 16u);
+        } else {
+            EXPECT_EQ(Line(run.sOut, "state"), "");
         }
     }
     // Every frame saved as a 640 x 480 picture.

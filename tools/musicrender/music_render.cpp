@@ -54,33 +54,31 @@ bool OggBusy() {
 bool RenderMusicFile(const std::string& path, const cMusicRenderOptions& options,
                      std::vector<int16_t>* frames, std::string* error) {
     // The tool alone pulls the music, at its own rate: the audio device the music
-    // manager opens is held still, and the synthesizer is made here at the tool's rate
-    // and installed, so the device's rate (set when the manager joins it) cannot drop it.
+    // manager opens is held still.
     AudioDevicePause(true);
-    std::unique_ptr<cMidiSink> synth = options.soundFont.empty()
-                                           ? CreateSynthSink(options.nRate, nullptr)
-                                           : CreateSynthSinkFrom(options.nRate, options.soundFont);
-    if (!synth && !options.soundFont.empty() && !options.lpListing) {
-        *error = "the sound font cannot be loaded: " + options.soundFont;
-        AudioDevicePause(false);
-        return false;
-    }
-    if (options.lpListing) synth = std::make_unique<cListingSink>(std::move(synth), options.lpListing);
-    if (synth) {
-        MidiOutSetSink(std::move(synth), options.nRate);
-    } else {
-        // No sound font anywhere: the MIDI player's open reports it; Ogg still plays.
-        MidiOutSetRate(options.nRate);
-    }
     g_Music.Init(1, BgmTrackTable.szOgg, BgmTrackTable.szMidi, kBgmTrackCount);
-    g_Music.SetTrack(0, path.c_str());
-    if (!g_Music.Play(0, 0, options.bLoop ? 1 : 0, 0, 1)) {
-        *error = "neither the Ogg nor the MIDI player can play " + path;
+    auto fail = [&](const std::string& text) {
+        *error = text;
         g_Music.Release();
         MidiOutSetSink(nullptr, 0);
         AudioDevicePause(false);
         return false;
+    };
+    // Only a MIDI file needs the synthesizer. It is made here at the tool's rate and
+    // installed before the player opens its stream, so the device's rate (set when the
+    // manager joined it) cannot drop it and the song starts on the first frame.
+    if (g_Music.SetTrack(0, path.c_str()) && g_Music.m_vTrackType[0] == 2) {
+        std::unique_ptr<cMidiSink> synth = options.soundFont.empty()
+                                               ? CreateSynthSink(options.nRate, nullptr)
+                                               : CreateSynthSinkFrom(options.nRate, options.soundFont);
+        if (!synth && !options.soundFont.empty() && !options.lpListing)
+            return fail("the sound font cannot be loaded: " + options.soundFont);
+        if (options.lpListing) synth = std::make_unique<cListingSink>(std::move(synth), options.lpListing);
+        // Without a sound font anywhere the MIDI player's open reports it.
+        if (synth) MidiOutSetSink(std::move(synth), options.nRate);
     }
+    if (!g_Music.Play(0, 0, options.bLoop ? 1 : 0, 0, 1))
+        return fail("neither the Ogg nor the MIDI player can play " + path);
     const double seconds = options.dSeconds > 0 ? options.dSeconds : options.dMaxSeconds;
     const size_t total = static_cast<size_t>(seconds * options.nRate);
     const int kBlock = 1024;

@@ -17,12 +17,16 @@
 // closes. Without --frames, a script or a replay, it plays 600 frames. A relative STAGE
 // (or script, or replay) that is not in the current folder is looked up in the
 // project folder.
+// Exit code: 0 after a run that played (hashes printed); 1 when the game could not be
+// set up or closed on an error (each box it showed is named on standard error), or a
+// file is missing or the replay could not be saved; 2 for bad arguments or script.
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -37,6 +41,7 @@
 #include "frontend/system_data.h"
 #include "platform/bitmap_file.h"
 #include "platform/display.h"
+#include "platform/message_box.h"
 #include "platform/message_queue.h"
 #include "platform/text_encoding.h"
 #include "platform/window.h"
@@ -83,6 +88,25 @@ struct cRun {
     uint64_t nFrameHash = 0;
 };
 cRun s_Run;
+
+// The boxes the game showed ("caption: text" in UTF-8). A box is shown on whichever
+// thread met the trouble; the list is read once every thread has ended.
+std::mutex s_BoxMutex;
+std::vector<std::string> s_vBoxes;
+
+void NoteBox(const char* text, const char* caption) {
+    std::string box = Cp932ToUtf8(caption) + ": " + Cp932ToUtf8(text);
+    std::lock_guard<std::mutex> lock(s_BoxMutex);
+    s_vBoxes.push_back(std::move(box));
+}
+
+// The boxes behind a close the run did not ask for, one line each; true when there was one.
+bool ReportBoxes() {
+    std::lock_guard<std::mutex> lock(s_BoxMutex);
+    for (const std::string& box : s_vBoxes)
+        std::fprintf(stderr, "playstage: the game showed the box %s\n", box.c_str());
+    return !s_vBoxes.empty();
+}
 
 bool (*s_pfnInitGame)(const char*, int) = nullptr;
 int (*s_pfnPresent)(int, int) = nullptr;
@@ -310,16 +334,26 @@ int main(int argc, char** argv) {
     SetScreenModeOverride(1, o.nDirect3D, o.nBpp);
     SetPlaySeedOverride(1, o.nSeed);
     FeedInputScript(&run.script);
+    SetHeadlessBoxSink(NoteBox);
     WinMain(GetModuleInstance(), nullptr, "", SW_SHOWNORMAL);
+    SetHeadlessBoxSink(nullptr);
     FeedInputScript(nullptr);
     if (!run.bStopped) run.nFrameHash = LastFrameHash();
     PlatformEnd();
     if (!run.bCaptured) {
+        ReportBoxes();
         std::fprintf(stderr, "playstage: the game closed before the stage was played\n");
         return 1;
     }
     if (run.bRecordFailed)
         std::fprintf(stderr, "playstage: the replay could not be saved to %s\n", o.strRecord.c_str());
+    // A close the run did not ask for after a box is the game giving up on an error:
+    // no hashes then.
+    if (!run.bStopped && ReportBoxes()) {
+        std::fprintf(stderr, "playstage: the game closed on an error after %" PRId64 " frames\n",
+                     run.nFrames);
+        return 1;
+    }
     if (!run.bStopped)
         std::fprintf(stderr, "playstage: the game closed after %" PRId64 " frames\n", run.nFrames);
     if (o.bDump) std::fputs(run.strState.c_str(), stdout);

@@ -1,0 +1,110 @@
+// platform/display_loss.cpp
+#include "platform/display_loss.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
+#include <atomic>
+#include <cstdio>
+
+namespace {
+
+std::atomic<int> s_nLoss{DISPLAY_PRESENT};
+std::atomic<bool> s_bCloseRequest{false};
+std::atomic<unsigned long> s_nWindow{0};  // the watched window's X id, 0 for none
+
+// A loss only grows (a window lost, then its server gone); the first one asks to close.
+void NoteLoss(eDisplayLoss kind) {
+    int was = s_nLoss.load();
+    while (was < kind && !s_nLoss.compare_exchange_weak(was, kind)) {
+    }
+    if (was == DISPLAY_PRESENT) s_bCloseRequest = true;
+}
+
+// Xlib calls these inside its own calls: they may call no Xlib function, so they only
+// note what happened.
+int OnXError(Display*, XErrorEvent* e) {
+    const unsigned long window = s_nWindow.load();
+    if (window != 0 && (e->resourceid == window || s_nLoss.load() != DISPLAY_PRESENT)) {
+        // The window is gone (or going): whatever still refers to it fails harmlessly.
+        NoteLoss(DISPLAY_WINDOW_LOST);
+        return 0;
+    }
+    std::fprintf(stderr, "X error %d of request %d.%d on 0x%lx; ignored\n", e->error_code, e->request_code,
+                 e->minor_code, e->resourceid);
+    return 0;
+}
+
+// Xlib goes on to the connection's exit handler after this one. For the window's
+// connection that is OnConnectionLost, which returns; SDL's second connection (used
+// only to wake a thread waiting in SDL's event wait, and closed with SDL's video part)
+// keeps Xlib's, which exits. SDL's video part, as it closes, also puts Xlib's error
+// handler back before the errors of the last requests on a destroyed window arrive.
+// So after any loss that part is left open to the process's end.
+int OnXIOError(Display*) {
+    NoteLoss(DISPLAY_CONNECTION_LOST);
+    return 0;
+}
+
+void OnConnectionLost(Display*, void*) {
+    NoteLoss(DISPLAY_CONNECTION_LOST);
+}
+
+}  // namespace
+
+void WatchDisplayOf(SDL_Window* pWindow) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!pWindow || !SDL_GetWindowWMInfo(pWindow, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    s_nLoss = DISPLAY_PRESENT;
+    s_bCloseRequest = false;
+    s_nWindow = info.info.x11.window;
+    // Set again at every window: SDL puts its own in place (ending the process after
+    // its clean-up) whenever its video part starts.
+    XSetErrorHandler(OnXError);
+    XSetIOErrorHandler(OnXIOError);
+    XSetIOErrorExitHandler(info.info.x11.display, OnConnectionLost, nullptr);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+void WatchSystemEvent(const void* lpSdlSysWmMsg) {
+    const auto* msg = static_cast<const SDL_SysWMmsg*>(lpSdlSysWmMsg);
+    if (!msg || msg->subsystem != SDL_SYSWM_X11) return;
+    const XEvent& e = msg->msg.x11.event;
+    const unsigned long window = s_nWindow.load();
+    if (e.type == DestroyNotify && window != 0 && e.xdestroywindow.window == window)
+        NoteLoss(DISPLAY_WINDOW_LOST);
+}
+
+eDisplayLoss DisplayLoss() {
+    return static_cast<eDisplayLoss>(s_nLoss.load());
+}
+
+bool TakeDisplayLossCloseRequest() {
+    return s_bCloseRequest.exchange(false);
+}
+
+const char* DisplayLossText() {
+    switch (DisplayLoss()) {
+        case DISPLAY_WINDOW_LOST:
+            return "Window : the game window was destroyed from outside";
+        case DISPLAY_CONNECTION_LOST:
+            return "Window : the connection to the display was lost";
+        default:
+            return nullptr;
+    }
+}
+
+void NoteWindowLostForTests() {
+    NoteLoss(DISPLAY_WINDOW_LOST);
+}
+
+void NoteConnectionLostForTests() {
+    NoteLoss(DISPLAY_CONNECTION_LOST);
+}
+
+void ResetDisplayLossForTests() {
+    s_nLoss = DISPLAY_PRESENT;
+    s_bCloseRequest = false;
+}

@@ -1,0 +1,40 @@
+// platform/display_loss.h
+// The X display under the game window, lost from outside: the window destroyed by
+// another client, or the connection to the server gone. Xlib's own handlers end the
+// process there with exit(), while the game's threads still run and global objects
+// are destroyed under them; these handlers turn either loss into a request to close,
+// which the event pump hands on as the close box would, so the program stops in its
+// usual order. From the loss on, nothing is drawn into the window, and a dialog no one
+// can answer ends as it does without a display.
+#pragma once
+
+struct SDL_Window;
+
+enum eDisplayLoss {
+    DISPLAY_PRESENT,          // nothing lost
+    DISPLAY_WINDOW_LOST,      // the window was destroyed; the server is still there
+    DISPLAY_CONNECTION_LOST,  // the server went away
+};
+
+// Window thread, with the game window just made: when it lives on an X server, the
+// process-wide X error handlers are put in place and the window's connection gets a
+// loss handler that returns, so Xlib leaves the connection failed instead of exiting.
+void WatchDisplayOf(SDL_Window* pWindow);
+// Window thread: the pump hands every system event of SDL's X11 driver here (a
+// DestroyNotify of the watched window is its loss).
+void WatchSystemEvent(const void* lpSdlSysWmMsg);
+
+eDisplayLoss DisplayLoss();
+inline bool DisplayLost() {
+    return DisplayLoss() != DISPLAY_PRESENT;
+}
+// True once for each loss: the pump turns it into a close.
+bool TakeDisplayLossCloseRequest();
+// What the report log says of the loss, or null while nothing was lost.
+const char* DisplayLossText();
+
+// Tests: what the handlers do at a destroyed window's error or a lost connection,
+// without a server; and back to nothing lost.
+void NoteWindowLostForTests();
+void NoteConnectionLostForTests();
+void ResetDisplayLossForTests();
