@@ -1,7 +1,8 @@
 // bench/effect_speed.cpp
 // Frames per second of each full-screen effect beside a plain full-screen blit, on a
-// headless 640 x 480 screen in 32-bit Direct3D and 16- and 32-bit DirectDraw, one core,
-// best of several rounds. The target is 300 frames a second for every effect.
+// headless 640 x 480 screen in 32- and 16-bit Direct3D and 8-, 16- and 32-bit
+// DirectDraw, one core, best of several rounds. The target is 300 frames a second for
+// every effect in every mode.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -32,7 +33,9 @@ struct cMode {
     const char* pszName;
 };
 
-const cMode kModes[] = {{1, 32, "D3D 32"}, {0, 16, "DD 16"}, {0, 32, "DD 32"}};
+const cMode kModes[] = {
+    {1, 32, "D3D 32"}, {1, 16, "D3D 16"}, {0, 8, "DD 8"}, {0, 16, "DD 16"}, {0, 32, "DD 32"}};
+constexpr int kModeCount = sizeof kModes / sizeof kModes[0];
 
 // Best frames per second over the rounds (each round draws until 100 ms have passed).
 double FramesPerSecond(const std::function<void()>& frame) {
@@ -63,7 +66,9 @@ void Paint(DDSURFACEDATA* sd) {
             const uint32_t r = (x * 255) / kW, g = (y * 255) / kH, b = ((x + y) * 4) & 0xFF;
             const bool clear = (x / 16 + y / 16) % 7 == 0;
             uint32_t p = 0;
-            if (g_nBpp == 32) {
+            if (g_nBpp == 8) {
+                p = clear ? g_dwColorKey : 1 + (x / 8 + y / 8) % 254;
+            } else if (g_nBpp == 32) {
                 p = (lpDTCon ? 0xFF000000u : 0) | r << 16 | g << 8 | b;
                 if (clear) p = lpDTCon ? 0 : g_dwColorKey;
             } else {
@@ -72,7 +77,9 @@ void Paint(DDSURFACEDATA* sd) {
                 if (clear) p = lpDTCon ? 0 : g_dwColorKey;
             }
             BYTE* row = lock.m_lpBits + static_cast<ptrdiff_t>(y) * pitch;
-            if (g_nBpp == 16)
+            if (g_nBpp == 8)
+                row[x] = static_cast<BYTE>(p);
+            else if (g_nBpp == 16)
                 reinterpret_cast<uint16_t*>(row)[x] = static_cast<uint16_t>(p);
             else
                 reinterpret_cast<uint32_t*>(row)[x] = p;
@@ -81,8 +88,8 @@ void Paint(DDSURFACEDATA* sd) {
 
 struct cRow {
     std::string name;
-    double fps[3] = {0, 0, 0};
-    bool used[3] = {false, false, false};
+    double fps[kModeCount] = {};
+    bool used[kModeCount] = {};
 };
 
 }  // namespace
@@ -97,7 +104,7 @@ int main(int argc, char** argv) {
         rows.push_back({name});
         return rows.back();
     };
-    for (int m = 0; m < 3; ++m) {
+    for (int m = 0; m < kModeCount; ++m) {
         const cMode& mode = kModes[m];
         SetDisplayClientSize(kW, kH);
         SetDisplayDesktopBpp(mode.nBpp);
@@ -152,7 +159,7 @@ int main(int argc, char** argv) {
     std::printf("\n");
     for (const cRow& r : rows) {
         std::printf("%-32s", r.name.c_str());
-        for (int m = 0; m < 3; ++m) {
+        for (int m = 0; m < kModeCount; ++m) {
             if (!r.used[m])
                 std::printf("%12s", "-");
             else

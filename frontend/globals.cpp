@@ -114,7 +114,7 @@ INVINCIBLESHOW& InvincibleShowState(int nMode) {
     return g_AnimColours[nMode];
 }
 cProgressWords ProgressWords() {
-    return {&g_Progress.m_nStageNo,   &g_Progress.m_nMapX,        &g_Progress.m_nMapY,
+    return {&g_Progress.m_nStagePart, &g_Progress.m_nMapX,        &g_Progress.m_nMapY,
             &g_Progress.m_nMapDir,    &g_Progress.m_bStartPos,    &g_Progress.m_nStartPosX,
             &g_Progress.m_nStartPosY, &g_Progress.m_nStartPosDir, g_WorldMap.m_nWidth,
             g_WorldMap.m_nHeight};

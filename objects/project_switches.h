@@ -57,10 +57,12 @@ int32_t& KeepRightOperandSwitch();
 // instead of cycling through four shades.
 int32_t& FixedGuideColorSwitch();
 
-// The words of the game in progress that the stage clear writes, with the world map's
-// size that limits the map position.
+// The words of the game in progress that the stage clear reads and writes, with the
+// world map's size that limits the map position. The stage part is the number of the
+// running part of its course (1 for the file whose name ends in -1), which the next
+// part's number follows; it is not the story or challenge stage index.
 struct cProgressWords {
-    int32_t* lpStageNo;
+    int32_t* lpStagePart;
     int32_t* lpMapX;
     int32_t* lpMapY;
     int32_t* lpMapStep;

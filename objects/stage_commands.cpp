@@ -107,15 +107,16 @@ int CmdStageClear(cChara*, cCommandDef* lpCmd, int) {
     cPlayServices& scene = *g_lpPlayScene;
     const cProgressWords w = ProgressWords();
     scene.m_strNextStage.clear();
+    // "Next stage" is the course's next part; a file named by path keeps the part's number.
     switch (Param(lpCmd, 0)) {
         case 0:
-            scene.m_nNextStageKind = *w.lpStageNo + 1;
+            scene.m_nNextStageKind = *w.lpStagePart + 1;
             break;
         case 1:
             scene.m_nNextStageKind = Param(lpCmd, 1);
             break;
         case 2:
-            scene.m_nNextStageKind = *w.lpStageNo;
+            scene.m_nNextStageKind = *w.lpStagePart;
             if (!lpCmd->m_strText.empty()) {
                 PathStripExtStr(lpCmd->m_strText);
                 lpCmd->m_strText += ".";

@@ -14,9 +14,19 @@ namespace {
 // Headless, and for a budget that is not set, the devices report this much.
 constexpr int64_t kReportedVideoMemory = int64_t{512} << 20;
 
+// Three frames turn about, so a frame is converted once and never copied again: the
+// newest submitted one, the one the window thread took last (it shows it while the
+// game draws on), and the one being converted. The indices change under the mutex;
+// the pixels are written outside it, into the frame that is neither of the others.
+struct cFrame {
+    std::vector<uint32_t> Pixels;
+    int nWidth = 0, nHeight = 0;
+};
 std::mutex s_FrameMutex;
-std::vector<uint32_t> s_Frame;
-int s_nFrameWidth = 0, s_nFrameHeight = 0;
+std::mutex s_SubmitMutex;  // one submitter at a time: both would pick the same frame
+cFrame s_Frames[3];
+int s_nLatest = -1;  // the newest submitted frame
+int s_nTaken = -1;   // the frame the window thread took last
 bool s_bFrameNew = false;
 std::atomic<uint32_t> s_nFrames{0};
 std::atomic<void (*)()> s_pfnFrameReady{nullptr};
@@ -36,12 +46,20 @@ int64_t s_nMemoryUsed = 0;
 void DisplaySubmitFrame(const cPixelBuffer& picture, const PALETTEENTRY* palette) {
     const int w = picture.Width(), h = picture.Height();
     {
-        // Converted straight into the shared frame: its memory is kept from frame to frame.
+        std::lock_guard<std::mutex> submit(s_SubmitMutex);
+        int free = 0;
+        {
+            std::lock_guard<std::mutex> lock(s_FrameMutex);
+            while (free == s_nLatest || free == s_nTaken) ++free;
+        }
+        // Converted straight into the frame: its memory is kept from frame to frame.
+        cFrame& frame = s_Frames[free];
+        frame.Pixels.resize(static_cast<size_t>(w) * h);
+        ConvertFrameRows(picture, palette, frame.Pixels.data());
+        frame.nWidth = w;
+        frame.nHeight = h;
         std::lock_guard<std::mutex> lock(s_FrameMutex);
-        s_Frame.resize(static_cast<size_t>(w) * h);
-        ConvertFrameRows(picture, palette, s_Frame.data());
-        s_nFrameWidth = w;
-        s_nFrameHeight = h;
+        s_nLatest = free;
         s_bFrameNew = true;
     }
     ++s_nFrames;
@@ -52,22 +70,25 @@ void SetFrameReadyHook(void (*hook)()) {
     s_pfnFrameReady = hook;
 }
 
-bool DisplayTakeFrame(std::vector<uint32_t>& pixels, int& width, int& height) {
+bool DisplayTakeFrame(const uint32_t*& pixels, int& width, int& height) {
     std::lock_guard<std::mutex> lock(s_FrameMutex);
     if (!s_bFrameNew) return false;
     s_bFrameNew = false;
-    pixels = s_Frame;
-    width = s_nFrameWidth;
-    height = s_nFrameHeight;
+    s_nTaken = s_nLatest;
+    const cFrame& frame = s_Frames[s_nTaken];
+    pixels = frame.Pixels.data();
+    width = frame.nWidth;
+    height = frame.nHeight;
     return true;
 }
 
 bool DisplayLastFrame(std::vector<uint32_t>& pixels, int& width, int& height) {
     std::lock_guard<std::mutex> lock(s_FrameMutex);
-    if (s_Frame.empty()) return false;
-    pixels = s_Frame;
-    width = s_nFrameWidth;
-    height = s_nFrameHeight;
+    if (s_nLatest < 0) return false;
+    const cFrame& frame = s_Frames[s_nLatest];
+    pixels = frame.Pixels;
+    width = frame.nWidth;
+    height = frame.nHeight;
     return true;
 }
 
@@ -163,9 +184,9 @@ int64_t VideoMemoryFree() {
 
 void DisplayReset() {
     {
+        // The frame the window thread took stays as it is: it may still show it.
         std::lock_guard<std::mutex> lock(s_FrameMutex);
-        s_Frame.clear();
-        s_nFrameWidth = s_nFrameHeight = 0;
+        s_nLatest = -1;
         s_bFrameNew = false;
     }
     s_nFrames = 0;

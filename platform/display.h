@@ -17,8 +17,10 @@
 void DisplaySubmitFrame(const cPixelBuffer& picture, const PALETTEENTRY* palette);
 // Called after every submitted frame (the game window wakes its thread with it).
 void SetFrameReadyHook(void (*hook)());
-// The newest frame not taken yet, as X8R8G8B8 rows; false when none is new.
-bool DisplayTakeFrame(std::vector<uint32_t>& pixels, int& width, int& height);
+// The newest frame not taken yet, as X8R8G8B8 rows; false when none is new. The
+// pixels are lent, not copied: they stay valid and unchanged until the next take that
+// answers true. One thread takes frames (the window thread).
+bool DisplayTakeFrame(const uint32_t*& pixels, int& width, int& height);
 // A copy of the last submitted frame, taken or not; false before the first.
 bool DisplayLastFrame(std::vector<uint32_t>& pixels, int& width, int& height);
 uint32_t DisplayFrameCount();

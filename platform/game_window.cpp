@@ -20,7 +20,7 @@ struct cGameWindow {
     bool bFullScreen = false;
     bool bCursorVisible = true;
     bool bStartedVideo = false;
-    std::vector<uint32_t> Frame;
+    const uint32_t* pFrame = nullptr;  // lent by the display until the next take
     int nFrameWidth = 0, nFrameHeight = 0;
 };
 
@@ -52,15 +52,15 @@ void Show() {
     // The running dialogs over the frame, in a copy: the frame itself stays as it was.
     std::vector<uint32_t> composed;
     int width = w.nFrameWidth, height = w.nFrameHeight;
-    const std::vector<uint32_t>* picture = &w.Frame;
+    const uint32_t* picture = w.pFrame;
     if (s_pfnOverlay && s_pfnOverlay(composed, width, height) && width > 0 && height > 0 &&
         composed.size() == static_cast<size_t>(width) * static_cast<size_t>(height)) {
-        picture = &composed;
+        picture = composed.data();
     } else {
         width = w.nFrameWidth;
         height = w.nFrameHeight;
     }
-    if (!picture->empty()) {
+    if (picture && width > 0 && height > 0) {
         if (!w.pTexture || w.nTextureWidth != width || w.nTextureHeight != height) {
             if (w.pTexture) SDL_DestroyTexture(w.pTexture);
             w.pTexture = SDL_CreateTexture(w.pRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
@@ -69,7 +69,7 @@ void Show() {
             w.nTextureHeight = height;
         }
         if (w.pTexture) {
-            SDL_UpdateTexture(w.pTexture, nullptr, picture->data(), width * 4);
+            SDL_UpdateTexture(w.pTexture, nullptr, picture, width * 4);
             int outW = 0, outH = 0;
             SDL_GetRendererOutputSize(w.pRenderer, &outW, &outH);
             // The largest whole factor that fits; a smaller window shrinks the picture.
@@ -191,7 +191,7 @@ bool GameWindowPresentPendingFrame() {
     cGameWindow& w = s_Window;
     if (!w.pWindow) return false;
     FollowDisplayState();
-    if (!DisplayTakeFrame(w.Frame, w.nFrameWidth, w.nFrameHeight)) return false;
+    if (!DisplayTakeFrame(w.pFrame, w.nFrameWidth, w.nFrameHeight)) return false;
     Show();
     return true;
 }

@@ -2,6 +2,7 @@
 #include "platform/pixel_layout.h"
 
 #include <algorithm>
+#include <cstring>
 #include <bit>
 
 cPixelLayout LayoutIndexed8() {
@@ -123,6 +124,18 @@ void cPixelBuffer::Fill(int x0, int y0, int x1, int y1, uint32_t value) {
     y0 = std::max(y0, 0);
     x1 = std::min(x1, m_nWidth);
     y1 = std::min(y1, m_nHeight);
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) Set(x, y, value);
+    if (x0 >= x1 || y0 >= y1) return;
+    // The first row pixel by pixel, the others copied from it.
+    const int n = m_Layout.BytesPerPixel();
+    uint8_t* first = Row(y0) + static_cast<size_t>(x0) * n;
+    const size_t bytes = static_cast<size_t>(x1 - x0) * n;
+    if (n == 2) {
+        const uint16_t v = static_cast<uint16_t>(value);
+        for (size_t i = 0; i < bytes; i += 2) std::memcpy(first + i, &v, 2);
+    } else if (n == 4) {
+        for (size_t i = 0; i < bytes; i += 4) std::memcpy(first + i, &value, 4);
+    } else {
+        for (int x = x0; x < x1; ++x) Set(x, y0, value);
+    }
+    for (int y = y0 + 1; y < y1; ++y) std::memcpy(Row(y) + static_cast<size_t>(x0) * n, first, bytes);
 }

@@ -10,6 +10,7 @@
 #endif
 
 #include "platform/display.h"
+#include "platform/pixel_access.h"
 #include "platform/quad_spans.h"
 #include "platform/system_info.h"
 #include "platform/texel_runs.h"
@@ -71,57 +72,6 @@ uint32_t BlendFactor(DWORD mode, uint32_t srcAlpha) {
             return 255 - srcAlpha;
         default:
             return 255;
-    }
-}
-
-// The layouts of textures and back buffers, read and written without the general
-// conversions (the results are those of LayoutToArgb and ArgbToLayout).
-enum class eFastLayout { None, A8R8G8B8, X8R8G8B8, A1R5G5B5, X1R5G5B5, R5G6B5 };
-
-eFastLayout FastLayoutOf(const cPixelLayout& l) {
-    if (l == LayoutA8R8G8B8()) return eFastLayout::A8R8G8B8;
-    if (l == LayoutX8R8G8B8()) return eFastLayout::X8R8G8B8;
-    if (l == LayoutA1R5G5B5()) return eFastLayout::A1R5G5B5;
-    if (l == LayoutX1R5G5B5()) return eFastLayout::X1R5G5B5;
-    if (l == LayoutR5G6B5()) return eFastLayout::R5G6B5;
-    return eFastLayout::None;
-}
-
-template <eFastLayout K>
-uint32_t ReadArgb(const uint8_t* row, int x) {
-    if constexpr (K == eFastLayout::A8R8G8B8 || K == eFastLayout::X8R8G8B8) {
-        uint32_t v;
-        std::memcpy(&v, row + static_cast<size_t>(x) * 4, 4);
-        return K == eFastLayout::A8R8G8B8 ? v : 0xFF000000u | (v & 0xFFFFFF);
-    } else {
-        uint16_t p;
-        std::memcpy(&p, row + static_cast<size_t>(x) * 2, 2);
-        const uint32_t b = p & 0x1F, b8 = b << 3 | b >> 2;
-        if constexpr (K == eFastLayout::R5G6B5) {
-            const uint32_t r = (p >> 11) & 0x1F, g = (p >> 5) & 0x3F;
-            return 0xFF000000u | (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | b8;
-        } else {
-            const uint32_t r = (p >> 10) & 0x1F, g = (p >> 5) & 0x1F;
-            const uint32_t a = K == eFastLayout::A1R5G5B5 ? ((p & 0x8000) ? 0xFF : 0) : 0xFF;
-            return a << 24 | (r << 3 | r >> 2) << 16 | (g << 3 | g >> 2) << 8 | b8;
-        }
-    }
-}
-
-template <eFastLayout K>
-void WriteArgb(uint8_t* row, int x, uint32_t argb) {
-    if constexpr (K == eFastLayout::A8R8G8B8 || K == eFastLayout::X8R8G8B8) {
-        const uint32_t v = K == eFastLayout::A8R8G8B8 ? argb : argb & 0xFFFFFF;
-        std::memcpy(row + static_cast<size_t>(x) * 4, &v, 4);
-    } else {
-        const uint32_t r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
-        uint16_t v;
-        if constexpr (K == eFastLayout::R5G6B5)
-            v = static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | b >> 3);
-        else
-            v = static_cast<uint16_t>((r >> 3) << 10 | (g >> 3) << 5 | b >> 3 |
-                                      (K == eFastLayout::A1R5G5B5 && (argb >> 24) >= 128 ? 0x8000 : 0));
-        std::memcpy(row + static_cast<size_t>(x) * 2, &v, 2);
     }
 }
 

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "platform/pixel_access.h"
+
 namespace {
 
 std::atomic<bool> s_bEnabled{true};
@@ -15,8 +17,9 @@ constexpr double kTexelBias = 1.0 / 4096.0;
 // What the blend factors allow: an opaque output replacing the pixel, a clear one
 // leaving it, and both factors together at most 255, so two channels can share one
 // 32-bit product without a carry and need no clamp.
+// bTexelFree: stage 0 gives the same output whatever the texel (fills).
 struct cBlendShortcuts {
-    bool bOpaqueReplaces = false, bClearKeeps = false, bPacked = false;
+    bool bOpaqueReplaces = false, bClearKeeps = false, bPacked = false, bTexelFree = false;
 };
 
 cBlendShortcuts ShortcutsOf(const cQuadStageTables& t) {
@@ -25,19 +28,22 @@ cBlendShortcuts ShortcutsOf(const cQuadStageTables& t) {
     s.bClearKeeps = t.SrcFactor[0] == 0 && t.DestFactor[0] == 255;
     s.bPacked = true;
     for (int a = 0; a < 256; ++a) s.bPacked = s.bPacked && t.SrcFactor[a] + t.DestFactor[a] <= 255;
+    s.bTexelFree = true;
+    for (int k = 0; k < 4; ++k)
+        for (int v = 0; v < 256; ++v) s.bTexelFree = s.bTexelFree && t.Stage[k][v] == t.Stage[k][0];
     return s;
 }
 
-// Stage 0 and the blend of one texel over one pixel, both as A8R8G8B8.
-[[gnu::always_inline]] inline uint32_t Shade(const cQuadStageTables& t, const cBlendShortcuts& k, uint32_t texel, uint32_t dst) {
-    const uint32_t out = t.Stage[0][texel & 0xFF] | uint32_t{t.Stage[1][(texel >> 8) & 0xFF]} << 8 |
-                         uint32_t{t.Stage[2][(texel >> 16) & 0xFF]} << 16 |
-                         uint32_t{t.Stage[3][texel >> 24]} << 24;
-    if (!t.bBlend) return out;
+// Stage 0 of one texel, as A8R8G8B8.
+[[gnu::always_inline]] inline uint32_t StageOut(const cQuadStageTables& t, uint32_t texel) {
+    return t.Stage[0][texel & 0xFF] | uint32_t{t.Stage[1][(texel >> 8) & 0xFF]} << 8 |
+           uint32_t{t.Stage[2][(texel >> 16) & 0xFF]} << 16 | uint32_t{t.Stage[3][texel >> 24]} << 24;
+}
+
+// The blend of a stage output over one pixel, both as A8R8G8B8.
+[[gnu::always_inline]] inline uint32_t BlendOut(const cQuadStageTables& t, const cBlendShortcuts& k,
+                                                uint32_t out, uint32_t dst) {
     const uint32_t sa = out >> 24, f = t.SrcFactor[sa], g = t.DestFactor[sa];
-    // (v * 255 + 127) / 255 is v: an opaque output is itself, a clear one the pixel.
-    if (sa == 255 && k.bOpaqueReplaces) return out;
-    if (sa == 0 && k.bClearKeeps) return dst;
     if (k.bPacked) {
         // Each 16-bit lane's (v + 127) / 255 as (v + 1 + (v >> 8)) >> 8, exact to 65535.
         uint32_t rb = (out & 0xFF00FF) * f + (dst & 0xFF00FF) * g + 0x7F007F;
@@ -54,56 +60,54 @@ cBlendShortcuts ShortcutsOf(const cQuadStageTables& t) {
     return blended;
 }
 
-// Pixels of the usual 32-bit layouts read and written in place; the others through
-// the general conversions.
-enum class eLayout { Argb32, Xrgb32, Other };
-
-eLayout LayoutKind(const cPixelLayout& l) {
-    if (l == LayoutA8R8G8B8()) return eLayout::Argb32;
-    if (l == LayoutX8R8G8B8()) return eLayout::Xrgb32;
-    return eLayout::Other;
-}
-
-template <eLayout L>
-inline uint32_t ReadAt(const cPixelBuffer& p, int x, int y) {
-    if constexpr (L == eLayout::Other) {
-        return LayoutToArgb(p.Layout(), p.Get(x, y));
-    } else {
-        uint32_t v;
-        std::memcpy(&v, p.Row(y) + static_cast<size_t>(x) * 4, 4);
-        return L == eLayout::Argb32 ? v : 0xFF000000u | (v & 0xFFFFFF);
+// Stage 0 and the blend of one texel over pixel x of a target row. The pixel is read
+// only when the blend needs it: (v * 255 + 127) / 255 is v, so an opaque output is
+// itself and a clear one the pixel.
+template <eFastLayout D>
+[[gnu::always_inline]] inline void ShadeInto(const cQuadStageTables& t, const cBlendShortcuts& k,
+                                             const cPixelBuffer& target, uint8_t* row, int x,
+                                             uint32_t texel) {
+    const uint32_t out = StageOut(t, texel);
+    if (t.bBlend) {
+        const uint32_t sa = out >> 24;
+        if (sa == 0 && k.bClearKeeps) return;
+        if (sa != 255 || !k.bOpaqueReplaces) {
+            WriteRowArgb<D>(target, row, x, BlendOut(t, k, out, ReadRowArgb<D>(target, row, x)));
+            return;
+        }
     }
+    WriteRowArgb<D>(target, row, x, out);
 }
 
-template <eLayout L>
-inline void WriteAt(cPixelBuffer& p, int x, int y, uint32_t argb) {
-    if constexpr (L == eLayout::Other) {
-        p.Set(x, y, ArgbToLayout(p.Layout(), argb));
-    } else {
-        const uint32_t v = L == eLayout::Argb32 ? argb : argb & 0xFFFFFF;
-        std::memcpy(p.Row(y) + static_cast<size_t>(x) * 4, &v, 4);
-    }
-}
-
-// Calls f with the layout kinds of the texels and the target as template arguments.
+// Calls f with the layout kinds of the texels and the target as template arguments:
+// the layouts the device uses are read and written in place, others through the
+// general conversions (eFastLayout::None).
 template <class F>
 void WithLayouts(const cPixelBuffer* texels, const cPixelBuffer& target, F f) {
-    const eLayout t = texels ? LayoutKind(texels->Layout()) : eLayout::Other;
-    const eLayout d = LayoutKind(target.Layout());
+    using K = eFastLayout;
+    const K t = texels ? FastLayoutOf(texels->Layout()) : K::None;
     auto withTarget = [&](auto tk) {
-        switch (d) {
-            case eLayout::Argb32:
-                return f(tk, std::integral_constant<eLayout, eLayout::Argb32>{});
-            case eLayout::Xrgb32:
-                return f(tk, std::integral_constant<eLayout, eLayout::Xrgb32>{});
+        switch (FastLayoutOf(target.Layout())) {
+            case K::A8R8G8B8:
+                return f(tk, std::integral_constant<K, K::A8R8G8B8>{});
+            case K::X8R8G8B8:
+                return f(tk, std::integral_constant<K, K::X8R8G8B8>{});
+            case K::A1R5G5B5:
+                return f(tk, std::integral_constant<K, K::A1R5G5B5>{});
+            case K::X1R5G5B5:
+                return f(tk, std::integral_constant<K, K::X1R5G5B5>{});
+            case K::R5G6B5:
+                return f(tk, std::integral_constant<K, K::R5G6B5>{});
             default:
-                return f(tk, std::integral_constant<eLayout, eLayout::Other>{});
+                return f(tk, std::integral_constant<K, K::None>{});
         }
     };
-    if (t == eLayout::Argb32)
-        withTarget(std::integral_constant<eLayout, eLayout::Argb32>{});
+    if (t == K::A8R8G8B8)
+        withTarget(std::integral_constant<K, K::A8R8G8B8>{});
+    else if (t == K::A1R5G5B5)
+        withTarget(std::integral_constant<K, K::A1R5G5B5>{});
     else
-        withTarget(std::integral_constant<eLayout, eLayout::Other>{});
+        withTarget(std::integral_constant<K, K::None>{});
 }
 
 // The tables of the last draw, made again only when a state they come from changes.
@@ -263,8 +267,9 @@ bool DrawTriangleSpans(const cQuadSpanDraw& draw, const cQuadVertex& a0, const c
     const cTableCache& cache = TablesFor(draw, a->diffuse);
     const DWORD addressU = draw.dwAddressU, addressV = draw.dwAddressV;
     WithLayouts(texels, target, [&](auto texelKind, auto targetKind) {
-        constexpr eLayout T = decltype(texelKind)::value, D = decltype(targetKind)::value;
+        constexpr eFastLayout T = decltype(texelKind)::value, D = decltype(targetKind)::value;
         for (int y = y0; y <= y1; ++y) {
+            uint8_t* row = target.Row(y);
             int lo = x0, hi = x1;
             NarrowToEdge(ea, y, lo, hi);
             NarrowToEdge(eb, y, lo, hi);
@@ -285,10 +290,10 @@ bool DrawTriangleSpans(const cQuadSpanDraw& draw, const cQuadVertex& a0, const c
                         tx = static_cast<int>(std::floor(u * tw + kTexelBias));
                         ty = static_cast<int>(std::floor(v * th + kTexelBias));
                     }
-                    texel = ReadAt<T>(*texels, WrapOrClamp(tx, tw, addressU), WrapOrClamp(ty, th, addressV));
+                    const int ty2 = WrapOrClamp(ty, th, addressV);
+                    texel = ReadRowArgb<T>(*texels, texels->Row(ty2), WrapOrClamp(tx, tw, addressU));
                 }
-                const uint32_t dst = cache.Tables.bBlend ? ReadAt<D>(target, x, y) : 0;
-                WriteAt<D>(target, x, y, Shade(cache.Tables, cache.Shortcuts, texel, dst));
+                ShadeInto<D>(cache.Tables, cache.Shortcuts, target, row, x, texel);
             }
         }
     });
@@ -300,16 +305,32 @@ bool ShadeRectangleSpans(const cQuadSpanDraw& draw, const int* columns, const in
     if (!s_bEnabled || draw.pTarget->Layout().IsIndexed()) return false;
     const cTableCache& cache = TablesFor(draw, diffuse);
     cPixelBuffer& target = *draw.pTarget;
-    const cPixelBuffer* texels = draw.pTexels;
+    const cPixelBuffer* texels = cache.Shortcuts.bTexelFree ? nullptr : draw.pTexels;
+    if (!texels) {
+        // One colour for every pixel: a fill where it replaces them.
+        const uint32_t out = StageOut(cache.Tables, 0xFFFFFFFFu);
+        const uint32_t sa = out >> 24;
+        if (!cache.Tables.bBlend || (sa == 255 && cache.Shortcuts.bOpaqueReplaces)) {
+            target.Fill(x0, y0, x1, y1, ArgbToLayout(target.Layout(), out));
+            return true;
+        }
+        if (sa == 0 && cache.Shortcuts.bClearKeeps) return true;
+    }
     WithLayouts(texels, target, [&](auto texelKind, auto targetKind) {
-        constexpr eLayout T = decltype(texelKind)::value, D = decltype(targetKind)::value;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) {
-                const uint32_t texel =
-                    texels ? ReadAt<T>(*texels, columns[x - x0], rows[y - y0]) : 0xFFFFFFFFu;
-                const uint32_t dst = cache.Tables.bBlend ? ReadAt<D>(target, x, y) : 0;
-                WriteAt<D>(target, x, y, Shade(cache.Tables, cache.Shortcuts, texel, dst));
+        constexpr eFastLayout T = decltype(texelKind)::value, D = decltype(targetKind)::value;
+        const cQuadStageTables& tables = cache.Tables;
+        const cBlendShortcuts& shortcuts = cache.Shortcuts;
+        for (int y = y0; y < y1; ++y) {
+            uint8_t* row = target.Row(y);
+            if (!texels) {
+                for (int x = x0; x < x1; ++x) ShadeInto<D>(tables, shortcuts, target, row, x, 0xFFFFFFFFu);
+                continue;
             }
+            const uint8_t* texelRow = texels->Row(rows[y - y0]);
+            const int* column = columns - x0;
+            for (int x = x0; x < x1; ++x)
+                ShadeInto<D>(tables, shortcuts, target, row, x, ReadRowArgb<T>(*texels, texelRow, column[x]));
+        }
     });
     return true;
 }

@@ -10,6 +10,7 @@ PACKAGES=(
   libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev libvorbis-dev
   libfluidsynth-dev fluid-soundfont-gm
   libboost-dev
+  libpixman-1-dev
   fonts-ipafont-gothic
   xvfb xauth xdotool
   clang libclang-rt-14-dev

@@ -1,9 +1,12 @@
 // tests/app/bundled_walk_test.cpp
 // One scripted headless run of the player through the bundled game, on every renderer:
 // title, new game, world map, the world-map menu (save into slot 1, auto-save on), back
-// to the map, the field stage played to its clear, on into the stage's second part.
-// Each run ends by itself with exit code 0, pictures every scene it enters, saves the
-// story slot, and prints the same scene and progress hash on every renderer.
+// to the map, the field course's two parts played to their clears, the map again (saved
+// by itself), back to the title, continue from slot 1, back to the title, the challenge's
+// first stage played to its clear with its replay saved and the ranking board shown,
+// that replay played back from the title, the options each changed, and the exit.
+// Each run ends by itself with exit code 0, pictures every scene it enters, and prints
+// the same scene and progress hash on every renderer.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "tests/app/player_process.h"
+#include "tests/app/stage_run.h"
 #include "tests/support/run_renderers.h"
 #include "tests/support/temp_dir.h"
 
@@ -18,9 +22,47 @@ using namespace player_process;
 
 namespace {
 
+// A kept play's file (tests/data/replays): the scripts clear their stages in playstage,
+// whose run starts at the stage's first frame; in the walk each follows the 10 frames
+// of the fade-out of the scene before, so its play is frame for frame the kept one.
+std::string Kept(const std::string& name) {
+    return Slurp(fs::path(PLAYER_REPLAY_DIR) / name);
+}
+
+// The world-map menu's last row, back to the title: its box opens on "no".
+constexpr const char* kMenuToTitle = R"(1 B         # the map's menu
+20 -
+1 D
+3 -
+1 D
+3 -
+1 D
+3 -
+1 A         # back to the title
+3 -
+1 U         # "yes"
+3 -
+1 A
+20 -
+)";
+
+// An option row of values: edit it, one up, done, down to the next row.
+constexpr const char* kOptionUp = R"(1 A
+3 -
+1 U
+3 -
+1 A
+3 -
+1 D
+3 -
+)";
+
 // Player 1's input, frame by frame (see shell/input_script.h). A/B are decide/cancel
-// in the menus; in play R walks and A jumps.
-const std::string kWalk = std::string(kSaveIntoSlot1) + R"(1 B         # back to the menu's items
+// in the menus; in play R walks and A jumps. Each wait is what the screen needs before
+// it takes the next key: a scene's fade-out and the next one's fade-in, the 50 frames
+// before a stage's clear takes the decide button.
+std::string Walk() {
+    return std::string(kSaveIntoSlot1) + R"(1 B         # back to the menu's items
 10 -
 1 D         # auto-save
 5 -
@@ -31,7 +73,7 @@ const std::string kWalk = std::string(kSaveIntoSlot1) + R"(1 B         # back to
 1 A
 10 -
 1 B         # back to the map
-80 -
+25 -
 1 R
 8 -
 1 R         # onto the field: its confirmation opens at once
@@ -39,24 +81,123 @@ const std::string kWalk = std::string(kSaveIntoSlot1) + R"(1 B         # back to
 1 U         # "challenge"
 5 -
 1 A
-400 R       # the stage: walk right to the star
-60 -
-1 A         # the clear waits for a key
-120 -       # the course's second part starts
+10 -
+)" + Kept("s01-1.script") +
+           R"(30 -
+1 A         # the first clear: on to the course's second part
+10 -
+)" + Kept("s01-2.script") +
+           R"(1 A         # the second clear: the map comes back, saved into slot 1
+20 -
+)" + kMenuToTitle +
+           R"(1 D         # continue
+3 -
+1 A
+3 -
+1 A         # slot 1: the map as it was saved
+20 -
+)" + kMenuToTitle +
+           R"(1 D         # challenge
+3 -
+1 A
+20 -
+1 A         # the first challenge stage
+10 -
+)" + Kept("c01-1.script") +
+           R"(dialog ok   # the replay's proposed name
+1 F1        # save the replay
+dialog ok   # the name entry keeps the name
+1 F3        # enter the ranking: its board
+5 -
+1 A
+20 -
+1 A         # leave the clear: the stage select
+20 -
+1 B         # the title
+20 -
+1 D
+3 -
+1 D
+3 -
+dialog file c01_00.rpl4_753
+1 A         # replay: the one just saved
+300 -
+1 A         # its clear: the playback starts again
+100 -
+1 Space     # pause
+5 -
+1 U
+3 -
+1 A         # quit to the title
+20 -
+1 D         # options
+3 -
+1 A
+20 -
+)" + kOptionUp +
+           kOptionUp + kOptionUp + kOptionUp +  // colour 1, music off, volume 8, entry mode 1
+           R"(dialog text xyz
+dialog ok
+1 A         # ranking name
+3 -
+1 D
+3 -
+1 A         # back: the options are saved
+20 -
+1 D
+3 -
+1 A         # exit
+10 -
 )";
+}
 
-// The renderers the walk runs on (under a sanitizer, many times slower, one of them).
+// The renderers the walk runs on; under a sanitizer (many times slower) two of them.
 // The bundled game is a full-colour project, so its screen-mode check refuses the
 // 8-bit DirectDraw mode (the "invalid screen mode" box): dd8 is not among them.
 std::vector<std::string> Renderers() { return RunRenderers({"dd16", "dd32", "d3d16", "d3d32"}, 1); }
+
+// Every scene entered, in order, at its first frame and as its fade-in ends (the play
+// scene fades in again for each stage it goes on to), each dialog as it ends, and the
+// last frame.
+// clang-format off
+const std::vector<std::string> kPictures = {
+    "000_dialog.bmp",                                                  // the launcher
+    "001_scene_title.bmp",       "002_scene_title_shown.bmp",
+    "003_scene_worldmap.bmp",    "004_scene_worldmap_shown.bmp",       // new game
+    "005_scene_mapmenu.bmp",     "006_scene_mapmenu_shown.bmp",        // save, auto-save
+    "007_scene_worldmap.bmp",    "008_scene_worldmap_shown.bmp",
+    "009_scene_play.bmp",        "010_scene_play_shown.bmp",           // the field, part 1
+    "011_scene_play_shown.bmp",                                        // part 2
+    "012_scene_worldmap.bmp",    "013_scene_worldmap_shown.bmp",       // after the course
+    "014_scene_mapmenu.bmp",     "015_scene_mapmenu_shown.bmp",
+    "016_scene_title.bmp",       "017_scene_title_shown.bmp",
+    "018_scene_worldmap.bmp",    "019_scene_worldmap_shown.bmp",       // continue
+    "020_scene_mapmenu.bmp",     "021_scene_mapmenu_shown.bmp",
+    "022_scene_title.bmp",       "023_scene_title_shown.bmp",
+    "024_scene_stageselect.bmp", "025_scene_stageselect_shown.bmp",    // challenge
+    "026_scene_play.bmp",        "027_scene_play_shown.bmp",           // its first stage
+    "028_dialog.bmp",            "029_dialog.bmp",                     // replay saved, name
+    "030_scene_stageselect.bmp", "031_scene_stageselect_shown.bmp",
+    "032_scene_title.bmp",       "033_scene_title_shown.bmp",
+    "034_dialog.bmp",                                                  // the replay chosen
+    "035_scene_play.bmp",        "036_scene_play_shown.bmp",           // its playback
+    "037_scene_play_shown.bmp",                                        // after its clear
+    "038_scene_title.bmp",       "039_scene_title_shown.bmp",
+    "040_scene_option.bmp",      "041_scene_option_shown.bmp",
+    "042_dialog.bmp",                                                  // the ranking name
+    "043_scene_title.bmp",       "044_scene_title_shown.bmp",
+    "last.bmp"};
+// clang-format on
 
 }  // namespace
 
 TEST(BundledWalk, TheScriptedRouteEndsCleanlyAndHashesAlikeOnEveryRenderer) {
     TempDir dir;
-    WriteText(dir.Path() / "walk.txt", kWalk);
-    const std::regex hashLine("(hash scene=4 progress=[0-9a-f]{16}) play=([0-9a-f]{16})\n");
+    WriteText(dir.Path() / "walk.txt", Walk());
+    // The run ends on the title; no play scene ran its last frame.
+    const std::regex hashLine("hash scene=0 progress=[0-9a-f]{16} play=0{16}\n");
     std::string firstLine;
+    bool bReplayChecked = false;
     for (const std::string& renderer : Renderers()) {
         SCOPED_TRACE(renderer);
         const fs::path run = dir.Path() / renderer, game = run / "game", pictures = run / "pictures";
@@ -66,23 +207,28 @@ TEST(BundledWalk, TheScriptedRouteEndsCleanlyAndHashesAlikeOnEveryRenderer) {
                        "--renderer", renderer, "--seed", "1", game.string()},
                       run);
         EXPECT_EQ(r.nCode, 0) << r.strErr;
-        // Every scene entered, in order, at its first frame and faded in (the play scene
-        // fades in again for the stage's second part), then the last frame.
-        EXPECT_EQ(FileNames(pictures),
-                  (std::vector<std::string>{"000_dialog.bmp", "001_scene_title.bmp", "002_scene_title_shown.bmp",
-                                            "003_scene_worldmap.bmp", "004_scene_worldmap_shown.bmp",
-                                            "005_scene_mapmenu.bmp", "006_scene_mapmenu_shown.bmp",
-                                            "007_scene_worldmap.bmp", "008_scene_worldmap_shown.bmp",
-                                            "009_scene_play.bmp", "010_scene_play_shown.bmp",
-                                            "011_scene_play_shown.bmp", "last.bmp"}));
-        // The menu saved into slot 1.
-        EXPECT_TRUE(fs::is_regular_file(game / "user_data" / "story" / "Story01.dat"));
-        std::smatch m;
-        ASSERT_TRUE(std::regex_match(r.strOut, m, hashLine)) << r.strOut;
-        EXPECT_NE(m[2], std::string(16, '0'));
-        // The scene, the progress record and the play's logic state agree on every
-        // renderer: the recorded attempt takes the given seed, not the clock's.
-        if (firstLine.empty()) firstLine = m[0];
-        EXPECT_EQ(m[0], firstLine);
+        EXPECT_EQ(FileNames(pictures), kPictures);
+        const fs::path user = game / "user_data";
+        EXPECT_TRUE(fs::is_regular_file(user / "story" / "Story01.dat"));
+        EXPECT_TRUE(fs::is_regular_file(user / "challenge" / "Challenge.dat"));
+        // The board was entered under the progress record's name.
+        const std::vector<stage_run::cRankRow> rows = stage_run::ScoreRows(user / "challenge" / "c01.rkg");
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(rows[0], (stage_run::cRankRow{1, 90, "aaa"}));
+        // Every option changed by one step, the name typed, all saved as the scene ended.
+        const std::vector<uint8_t> options = stage_run::OptionDat(1, "xyz", 1, 0, 8).Data();
+        EXPECT_EQ(Slurp(user / "Option.dat"), std::string(options.begin(), options.end()));
+        EXPECT_TRUE(std::regex_match(r.strOut, hashLine)) << r.strOut;
+        if (firstLine.empty()) firstLine = r.strOut;
+        EXPECT_EQ(r.strOut, firstLine);
+        // The replay saved at the challenge's clear is the kept play of that stage: played
+        // back, it reaches the kept state.
+        const fs::path replay = user / "rpl4" / "c01_00.rpl4_753";
+        ASSERT_TRUE(fs::is_regular_file(replay));
+        if (bReplayChecked) continue;
+        bReplayChecked = true;
+        const cPlayerResult p = RunPlaystage({game.string(), "--replay", replay.string()}, run);
+        ASSERT_EQ(p.nCode, 0) << p.strErr;
+        EXPECT_NE(p.strOut.find("state " + Kept("c01-1.hash")), std::string::npos) << p.strOut;
     }
 }

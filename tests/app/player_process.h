@@ -73,16 +73,16 @@ struct cPlayerResult {
     std::string strOut, strErr;
 };
 
-// Runs the player with the arguments, headless; its output is kept in the folder. A
+// Runs a program with the arguments, headless; its output is kept in the folder. A
 // run that has not ended after ten minutes is asked to stop (exit code 124); as the
 // player takes that request as a close, one still running ten seconds later is killed.
-// A launcher, when given, is the command that starts the player (its own arguments,
-// then the player's command line).
-inline cPlayerResult RunPlayer(const std::vector<std::string>& args, const fs::path& outDir,
-                               const std::vector<std::string>& launcher = {}) {
+// A launcher, when given, is the command that starts the program (its own arguments,
+// then the program's command line).
+inline cPlayerResult RunProgram(const fs::path& program, const std::vector<std::string>& args,
+                                const fs::path& outDir, const std::vector<std::string>& launcher = {}) {
     std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k 10 600";
     for (const std::string& word : launcher) command += " " + Quote(word);
-    command += " " + Quote((BuildDir() / "app" / "player").string());
+    command += " " + Quote(program.string());
     for (const std::string& a : args) command += " " + Quote(a);
     const fs::path out = outDir / "player.out", err = outDir / "player.err";
     command += " >" + Quote(out.string()) + " 2>" + Quote(err.string());
@@ -92,6 +92,16 @@ inline cPlayerResult RunPlayer(const std::vector<std::string>& args, const fs::p
     r.strOut = Slurp(out);
     r.strErr = Slurp(err);
     return r;
+}
+
+inline cPlayerResult RunPlayer(const std::vector<std::string>& args, const fs::path& outDir,
+                               const std::vector<std::string>& launcher = {}) {
+    return RunProgram(BuildDir() / "app" / "player", args, outDir, launcher);
+}
+
+// The stage player of the tools, run the same way.
+inline cPlayerResult RunPlaystage(const std::vector<std::string>& args, const fs::path& outDir) {
+    return RunProgram(BuildDir() / "tools" / "playstage" / "playstage", args, outDir);
 }
 
 // The names of the files in a folder, sorted.

@@ -32,9 +32,11 @@ inline const char* const kRankingFile = "user_data/free/s01.rkg";
 
 // "user_data\Option.dat": the version word, the four options (colour table, music,
 // sound-effect volume, ranking entry mode), the name as a string of the record.
-inline ByteWriter OptionDat(int32_t nEntryMode, const std::string& name) {
+inline ByteWriter OptionDat(int32_t nEntryMode, const std::string& name, int32_t nPalette = 0,
+                            int32_t bBgm = 1, int32_t nSeVolume = 7) {
     ByteWriter b;
-    b.U32(753).U32(4).I32(0).I32(1).I32(7).I32(nEntryMode).U32(1).U32(static_cast<uint32_t>(name.size() + 1));
+    b.U32(753).U32(4).I32(nPalette).I32(bBgm).I32(nSeVolume).I32(nEntryMode).U32(1);
+    b.U32(static_cast<uint32_t>(name.size() + 1));
     b.Bytes(name).U8(0);
     return b;
 }

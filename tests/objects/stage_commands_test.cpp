@@ -6,6 +6,7 @@
 #include "content/command_def.h"
 #include "content/ed_move.h"
 #include "content/palette.h"
+#include "frontend/progress_state.h"
 #include "objects/command_dispatch.h"
 #include "objects/hero.h"
 #include "objects/project_switches.h"
@@ -28,7 +29,7 @@ struct SavedProgress {
     }
     static std::vector<int32_t*> Words() {
         const cProgressWords w = ProgressWords();
-        return {w.lpStageNo,       w.lpMapX,     w.lpMapY,     w.lpMapStep,
+        return {w.lpStagePart,     w.lpMapX,     w.lpMapY,     w.lpMapStep,
                 w.lpStartOverride, w.lpStartCol, w.lpStartRow, w.lpStartDir};
     }
     std::vector<int32_t> saved;
@@ -40,7 +41,7 @@ TEST(StageCommands, StageClearChoosesTheNextStageAndWritesTheProgressWords) {
     Stage s;
     SavedProgress progress;
     const cProgressWords w = ProgressWords();
-    *w.lpStageNo = 4;
+    *w.lpStagePart = 4;
     cHero hero;
     hero.m_nDir = 1;
     s.scene.m_lpHero = &hero;
@@ -75,6 +76,26 @@ TEST(StageCommands, StageClearChoosesTheNextStageAndWritesTheProgressWords) {
     CharaCommandHandlers[CMD_STAGE_CLEAR](&s.chara, &inst);
     EXPECT_EQ(s.scene.m_nEndRequest, 1);
     EXPECT_EQ(s.scene.m_nNextStageKind, 0);
+}
+
+// A course entered from the world map's entry with clear switch 1, in its second part:
+// the next stage is part 3 (none in a two-part course, which then ends), never the
+// entry's switch + 1 that would start part 2 again.
+TEST(StageCommands, TheNextStageFollowsThePartOfTheCourseNotTheStageIndex) {
+    Stage s;
+    SavedProgress progress;
+    const int32_t nStageNo = g_Progress.m_nStageNo;
+    g_Progress.m_nStageNo = 1;
+    g_Progress.m_nStagePart = 2;
+
+    cCommandDef next = CmdWith(CMD_STAGE_CLEAR, {0});
+    EXPECT_EQ(CmdStageClear(&s.chara, &next, 0), 1);
+    EXPECT_EQ(s.scene.m_nNextStageKind, 3);
+    cCommandDef byPath = CmdWith(CMD_STAGE_CLEAR, {2});
+    byPath.m_strText = "stage\\Cave.stg";
+    EXPECT_EQ(CmdStageClear(&s.chara, &byPath, 0), 1);
+    EXPECT_EQ(s.scene.m_nNextStageKind, 2);
+    g_Progress.m_nStageNo = nStageNo;
 }
 
 TEST(StageCommands, AWarpIntoABlockedPlaceLeavesTheCharacterWhereItWas) {

@@ -72,8 +72,8 @@ TEST(Playstage, ARunEndsByItselfAndRefusesWhatItCannotPlay) {
         const char* err;  // part of the error output, or "" for a run that plays
     };
     WriteScript(dir, "3 R\n");
-    // A stage file cut short is refused as it is read; a stage whose map cannot be
-    // made is refused by the set-up, which shows its box and closes the game.
+    // A stage file cut short is refused as it is read; so is a stage whose map would be
+    // too large to make, with the loader's box, which playstage names.
     const std::string image = Slurp(dir.File("play.stg4"));
     std::ofstream(dir.File("short.stg4"), std::ios::binary) << image.substr(0, image.size() / 2);
     WritePlayStage(dir, "huge.stg4", 60000, 60000);
@@ -85,8 +85,7 @@ TEST(Playstage, ARunEndsByItselfAndRefusesWhatItCannotPlay) {
         {"play.stg4 --frames 0", 2, "usage"},
         {"play.stg4 --script nothing.txt", 2, "cannot open"},
         {"short.stg4 --frames 30", 1, "cannot play the stage"},
-        {"huge.stg4 --frames 30", 1,
-         "the game showed the box エラー: メモリ不足により、ステージの初期設定に失敗しました"},
+        {"huge.stg4 --frames 30", 1, "the game showed the box エラー: ステージファイル .\\huge.stg4"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
