@@ -151,7 +151,7 @@ dialog ok
 )";
 }
 
-// The renderers the walk runs on; under a sanitizer (many times slower) two of them.
+// The renderers the walk runs on (under a sanitizer, many times slower, one of them).
 // The bundled game is a full-colour project, so its screen-mode check refuses the
 // 8-bit DirectDraw mode (the "invalid screen mode" box): dd8 is not among them.
 std::vector<std::string> Renderers() { return RunRenderers({"dd16", "dd32", "d3d16", "d3d32"}, 1); }
