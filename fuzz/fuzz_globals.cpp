@@ -10,6 +10,7 @@
 #include "content/stage_data.h"
 #include "frontend/system_data.h"
 #include "frontend/world_map.h"
+#include "platform/message_box_dialog.h"
 #include "shell/main_window_handle.h"
 #include "shell/thread_object.h"
 
@@ -38,3 +39,9 @@ int32_t& CurrentPlayMode() {
 }
 cSystemData g_SystemData;
 cWorldMap g_WorldMap;
+
+// The fuzz targets have no game window to draw a box in: a box prints its text and
+// takes its default answer, as a box does when no dialog can run.
+int RunMessageBoxDialog(const char*, const char*, UINT) {
+    return 0;
+}
