@@ -3,19 +3,24 @@
 // Frames per second of a busy stage at three logic steps a frame: about 200 characters
 // walking to and fro and shooting by their flows, with at least 100 shots in flight
 // (shots are added when the flows leave fewer), and the hero floating in the middle.
-// It plays the logic alone (the play scene's frame without a screen), then with
-// drawing and the present on a headless 640 x 480 screen for each renderer. One core,
-// best of three rounds of FRAMES frames (300 when not given). The aims: logic at
-// least 1,000 frames a second, every renderer at least 200 (the game runs at 60).
+// It plays the logic alone (the play scene's frame without a screen) with 50, 100,
+// 200, 400 and 800 characters, then with drawing and the present on a headless
+// 640 x 480 screen for each renderer at 200. One core, best of three rounds of FRAMES
+// frames (300 when not given). The aims: logic with 200 characters at least 3,000
+// frames a second (and no fewer with fewer characters), a frame's logic time growing
+// at most 4.5 times from 200 to 800 characters (2.12 times a doubling above 200),
+// every renderer at least 200 frames a second (the game runs at 60).
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -37,6 +42,7 @@ namespace {
 
 constexpr int kColumns = 20, kRows = 15;
 constexpr int kCharas = 200, kShots = 100, kRounds = 3;
+constexpr double kLogicAim = 3000, kGrowthFrom200To800 = 4.5;
 
 // An 8-bit BMP of w x h dots in colour bands, colour 0 the transparent magenta.
 void WriteSheet(const std::string& path, int w, int h) {
@@ -95,8 +101,9 @@ cFlowDef WalkAndShoot(bool bShoot) {
     return flow;
 }
 
-// The busy stage as the play would load it: settings, a floor, the hero and the walkers.
-void BuildStage() {
+// The busy stage as the play would load it: settings, a floor, the hero and nCharas
+// walkers.
+void BuildStage(int nCharas) {
     g_Stage.SetDefaults();
     g_Stage.m_vPlacedBlock.clear();
     g_Stage.m_vPlacedChara.clear();
@@ -130,7 +137,7 @@ void BuildStage() {
     walker.m_chHitGroup = 2;
     walker.m_nCarriedItem = -1;
     // One walker in four shoots, which keeps about a hundred shots in flight.
-    for (int i = 0; i < kCharas; ++i) {
+    for (int i = 0; i < nCharas; ++i) {
         walker.m_vFlow = {WalkAndShoot(i % 4 == 0)};
         walker.m_nColumn = static_cast<int16_t>(i % kColumns);
         walker.m_nRow = static_cast<int16_t>(3 + (i / kColumns) % (kRows - 4));
@@ -203,8 +210,8 @@ double BestFps(cBusyScene& scene, int nFrames, int (*pfnPresent)(int, int)) {
 
 // A scene set up and brought into play (its first frame loads its pictures when a
 // screen runs), warmed up by a second of frames.
-void StartPlay(cBusyScene& scene, bool bScreen) {
-    BuildStage();
+void StartPlay(cBusyScene& scene, bool bScreen, int nCharas = kCharas) {
+    BuildStage(nCharas);
     if (bScreen) {
         scene.RunFrame();  // Init: the surfaces, the session and the stage
     } else {
@@ -232,13 +239,24 @@ int main(int argc, char** argv) {
     SetFramePacing(false);
     std::printf("busy stage: %d characters, %d+ shots, 3 logic steps a frame, best of %d x %d frames\n",
                 kCharas, kShots, kRounds, nFrames);
-    {
+    // The logic alone by the number of characters; the aims above 200 follow from the
+    // figure at 200, measured first in the same run.
+    const int kCounts[] = {200, 50, 100, 400, 800};
+    double fps200 = 0, fps800 = 0;
+    std::printf("logic by characters (frames/s, aim):\n");
+    for (const int n : kCounts) {
         cBusyScene scene;
-        StartPlay(scene, false);
+        StartPlay(scene, false, n);
         const double fps = BestFps(scene, nFrames, nullptr);
-        std::printf("%-8s %8.0f frames/s  %s\n", "logic", fps, fps >= 1000 ? "ok" : "below 1,000");
+        if (n == kCharas) fps200 = fps;
+        if (n == 800) fps800 = fps;
+        const double aim = n <= kCharas
+                               ? kLogicAim
+                               : fps200 / std::pow(kGrowthFrom200To800, std::log2(n / double(kCharas)) / 2);
+        std::printf("  %-6d %8.0f frames/s  aim >= %6.0f  %s", n, fps, aim, fps >= aim ? "ok" : "below");
         Counts(scene);
     }
+    std::printf("  frame time 800 / 200: %.2f (aim <= %.1f)\n", fps200 / fps800, kGrowthFrom200To800);
     struct cMode {
         int bD3D, nBpp;
         const char* lpName;
