@@ -4,12 +4,14 @@
 // walking to and fro and shooting by their flows, with at least 100 shots in flight
 // (shots are added when the flows leave fewer), and the hero floating in the middle.
 // It plays the logic alone (the play scene's frame without a screen) with 50, 100,
-// 200, 400 and 800 characters, then with drawing and the present on a headless
-// 640 x 480 screen for each renderer at 200. One core, best of three rounds of FRAMES
-// frames (300 when not given). The aims: logic with 200 characters at least 3,000
-// frames a second (and no fewer with fewer characters), a frame's logic time growing
-// at most 4.5 times from 200 to 800 characters (2.12 times a doubling above 200),
-// every renderer at least 200 frames a second (the game runs at 60).
+// 200, 400 and 800 characters, best of five rounds of FRAMES frames at 200 and as many
+// fewer or more as keep each round about as long as those (so that the machine's other
+// work disturbs every count alike), then with drawing and the present on a headless
+// 640 x 480 screen for each renderer at 200, best of three rounds of FRAMES frames.
+// One core; FRAMES is 300 when not given. The aims: logic with 200 characters at least
+// 3,000 frames a second (and no fewer with fewer characters), a frame's logic time
+// growing at most 4.5 times from 200 to 800 characters (2.12 times a doubling above
+// 200), every renderer at least 200 frames a second (the game runs at 60).
 #include <unistd.h>
 
 #include <algorithm>
@@ -41,7 +43,7 @@
 namespace {
 
 constexpr int kColumns = 20, kRows = 15;
-constexpr int kCharas = 200, kShots = 100, kRounds = 3;
+constexpr int kCharas = 200, kShots = 100, kRounds = 3, kLogicRounds = 5;
 constexpr double kLogicAim = 3000, kGrowthFrom200To800 = 4.5;
 
 // An 8-bit BMP of w x h dots in colour bands, colour 0 the transparent magenta.
@@ -194,9 +196,9 @@ public:
     }
 };
 
-double BestFps(cBusyScene& scene, int nFrames, int (*pfnPresent)(int, int)) {
+double BestFps(cBusyScene& scene, int nFrames, int (*pfnPresent)(int, int), int nRounds = kRounds) {
     double best = 0;
-    for (int r = 0; r < kRounds; ++r) {
+    for (int r = 0; r < nRounds; ++r) {
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < nFrames; ++i) {
             scene.Frame();
@@ -237,8 +239,9 @@ int main(int argc, char** argv) {
     WritePictures();
     InstallShellServices();
     SetFramePacing(false);
-    std::printf("busy stage: %d characters, %d+ shots, 3 logic steps a frame, best of %d x %d frames\n",
-                kCharas, kShots, kRounds, nFrames);
+    std::printf(
+        "busy stage: %d characters, %d+ shots, 3 logic steps a frame, best of %d x %d frames (logic %d x)\n",
+        kCharas, kShots, kRounds, nFrames, kLogicRounds);
     // The logic alone by the number of characters; the aims above 200 follow from the
     // figure at 200, measured first in the same run.
     const int kCounts[] = {200, 50, 100, 400, 800};
@@ -247,7 +250,7 @@ int main(int argc, char** argv) {
     for (const int n : kCounts) {
         cBusyScene scene;
         StartPlay(scene, false, n);
-        const double fps = BestFps(scene, nFrames, nullptr);
+        const double fps = BestFps(scene, std::max(1, nFrames * kCharas / n), nullptr, kLogicRounds);
         if (n == kCharas) fps200 = fps;
         if (n == 800) fps800 = fps;
         const double aim = n <= kCharas
