@@ -5,13 +5,14 @@
 // (shots are added when the flows leave fewer), and the hero floating in the middle.
 // It plays the logic alone (the play scene's frame without a screen) with 50, 100,
 // 200, 400 and 800 characters, best of five rounds of FRAMES frames at 200 and as many
-// fewer or more as keep each round about as long as those (so that the machine's other
-// work disturbs every count alike), then with drawing and the present on a headless
-// 640 x 480 screen for each renderer at 200, best of three rounds of FRAMES frames.
-// One core; FRAMES is 300 when not given. The aims: logic with 200 characters at least
-// 3,000 frames a second (and no fewer with fewer characters), a frame's logic time
-// growing at most 4.5 times from 200 to 800 characters (2.12 times a doubling above
-// 200), every renderer at least 200 frames a second (the game runs at 60).
+// fewer or more as keep each round about as long as those, the rounds taken in turns
+// (so that the machine's other work disturbs every count alike); then with drawing
+// and the present on a headless 640 x 480 screen for each renderer at 200, best of
+// three rounds of FRAMES frames. One core; FRAMES is 300 when not given. The aims:
+// logic with 200 characters at least 3,000 frames a second (and no fewer with fewer
+// characters), a frame's logic time growing at most 4.5 times from 200 to 800
+// characters (2.12 times a doubling above 200), every renderer at least 200 frames a
+// second (the game runs at 60).
 #include <unistd.h>
 
 #include <algorithm>
@@ -224,9 +225,11 @@ void StartPlay(cBusyScene& scene, bool bScreen, int nCharas = kCharas) {
     for (int i = 0; i < 60; ++i) scene.Frame();
 }
 
-void Counts(const cBusyScene& scene) {
-    std::printf("  (%zu characters, %zu shots in flight, %d shots added by the bench)\n", g_CharaList.size(),
-                scene.m_lShot.size(), scene.m_nAdded);
+std::string Counts(const cBusyScene& scene) {
+    char text[120];
+    std::snprintf(text, sizeof text, "(%zu characters, %zu shots in flight, %d shots added by the bench)",
+                  g_CharaList.size(), scene.m_lShot.size(), scene.m_nAdded);
+    return text;
 }
 
 }  // namespace
@@ -242,22 +245,30 @@ int main(int argc, char** argv) {
     std::printf(
         "busy stage: %d characters, %d+ shots, 3 logic steps a frame, best of %d x %d frames (logic %d x)\n",
         kCharas, kShots, kRounds, nFrames, kLogicRounds);
-    // The logic alone by the number of characters; the aims above 200 follow from the
-    // figure at 200, measured first in the same run.
-    const int kCounts[] = {200, 50, 100, 400, 800};
-    double fps200 = 0, fps800 = 0;
+    // The logic alone by the number of characters, the rounds taken in turns over the
+    // counts so that a busy spell of the machine falls on all of them alike; the aims
+    // above 200 follow from the figure at 200 of the same run.
+    const int kCounts[] = {50, 100, 200, 400, 800};
+    double best[std::size(kCounts)] = {};
+    std::string counts[std::size(kCounts)];
+    for (int r = 0; r < kLogicRounds; ++r) {
+        for (size_t k = 0; k < std::size(kCounts); ++k) {
+            const int n = kCounts[k];
+            cBusyScene scene;
+            StartPlay(scene, false, n);
+            best[k] = std::max(best[k], BestFps(scene, std::max(1, nFrames * kCharas / n), nullptr, 1));
+            counts[k] = Counts(scene);
+        }
+    }
+    const double fps200 = best[2], fps800 = best[4];
     std::printf("logic by characters (frames/s, aim):\n");
-    for (const int n : kCounts) {
-        cBusyScene scene;
-        StartPlay(scene, false, n);
-        const double fps = BestFps(scene, std::max(1, nFrames * kCharas / n), nullptr, kLogicRounds);
-        if (n == kCharas) fps200 = fps;
-        if (n == 800) fps800 = fps;
+    for (size_t k = 0; k < std::size(kCounts); ++k) {
+        const int n = kCounts[k];
         const double aim = n <= kCharas
                                ? kLogicAim
                                : fps200 / std::pow(kGrowthFrom200To800, std::log2(n / double(kCharas)) / 2);
-        std::printf("  %-6d %8.0f frames/s  aim >= %6.0f  %s", n, fps, aim, fps >= aim ? "ok" : "below");
-        Counts(scene);
+        std::printf("  %-6d %8.0f frames/s  aim >= %6.0f  %-5s  %s\n", n, best[k], aim,
+                    best[k] >= aim ? "ok" : "below", counts[k].c_str());
     }
     std::printf("  frame time 800 / 200: %.2f (aim <= %.1f)\n", fps200 / fps800, kGrowthFrom200To800);
     struct cMode {
