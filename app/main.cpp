@@ -6,7 +6,9 @@
 // The game folder (the one holding data\ or default\) is the first argument, else the
 // current folder; the program runs in it. A stage or replay file may follow. For
 // unattended runs, --frames closes the game after N frames and --save-frame writes the
-// last frame shown as a 24-bit BMP when the program ends; --fail-direct3d makes the
+// last frame shown as a 24-bit BMP when the program ends: the first frame presented
+// once the close was asked for (by the game, a signal or the frame count), as the
+// frames run after it depend on how soon the game's threads stop; --fail-direct3d makes the
 // textured-quad device refuse to start, so the start falls back to DirectDraw. The
 // file's native name (UTF-8, "/") is handed over in the program's form (Shift-JIS, "\");
 // a relative name is looked for in the current folder, then in the game folder; a name
@@ -19,7 +21,7 @@
 // scene (black while it fades in), DIR/NNN_scene_TYPE_shown.bmp at the frame that ends
 // each of its fade-ins (the whole picture, as a user first sees it), DIR/NNN_dialog.bmp as each dialog ends (NNN counts every picture, so the names
 // sort in the order they were taken) and DIR/last.bmp at the end: with a script, the
-// frame shown when its last line ran out. --hash prints at the end "hash scene=T
+// frame shown when its last line ran out, else the frame --save-frame saves. --hash prints at the end "hash scene=T
 // progress=H play=H": the type of the scene of the last frame, the hash of the progress
 // record's image without its save time, and the logic-state hash of the play scene's
 // last frame when that scene ran it (else 0). --renderer runs in full screen with that
@@ -93,8 +95,26 @@ struct cTestRun {
     int nLastScene = -1;  // the type of the scene that ran the last frame presented
     int nLastState = -1;  // and its state after that frame
     uint64_t nPlayHash = 0;
+    // --save-frame: the first frame presented once the close was asked for (noted on
+    // whichever thread asks).
+    std::atomic<bool> bCloseAsked{false};
+    bool bCloseFrameKept = false;
+    std::vector<uint32_t> vCloseFrame;
+    int nCloseWidth = 0, nCloseHeight = 0;
 };
 cTestRun s_Test;
+
+// Any thread: notes a close request to the main window.
+void NoteCloseRequest(HWND hWnd, UINT msg) {
+    if (msg == WM_CLOSE && hWnd && hWnd == g_hWnd) s_Test.bCloseAsked = true;
+}
+
+// The frame being presented, kept when it is the first since the close was asked for.
+void KeepFrameOfClose() {
+    cTestRun& t = s_Test;
+    if (t.bCloseFrameKept || !t.bCloseAsked) return;
+    t.bCloseFrameKept = DisplayLastFrame(t.vCloseFrame, t.nCloseWidth, t.nCloseHeight);
+}
 
 // The type of the scene that ran the frame being presented: the frame step keeps only
 // that scene's object (a scene asking for the next one changes m_nScene only).
@@ -123,6 +143,18 @@ void SaveLastFrameAs(const std::string& path) {
         !SaveBitmapFile(path, pixels.data(), width, height, width)) {
         std::fprintf(stderr, "player: no frame could be saved to %s\n", path.c_str());
     }
+}
+
+// --save-frame: the frame kept at the close; the last frame presented when none came
+// after the request (the frame count asks only after its last frame).
+void SaveCloseFrameAs(const std::string& path) {
+    cTestRun& t = s_Test;
+    if (!t.bCloseFrameKept) {
+        SaveLastFrameAs(path);
+        return;
+    }
+    if (!SaveBitmapFile(path, t.vCloseFrame.data(), t.nCloseWidth, t.nCloseHeight, t.nCloseWidth))
+        std::fprintf(stderr, "player: no frame could be saved to %s\n", path.c_str());
 }
 
 // Game thread: the frame being presented as DIR/NNN_scene_TYPE{suffix}.bmp.
@@ -159,19 +191,10 @@ void PollScript(cInputState& player1) {
     PollScriptFrame(&s_Test.script, player1);
 }
 
-// The game's present, which notes the first frame's time once, then what the test
-// options keep of the frame.
-int PresentAndNoteFirstFrame(int nFps, int bNoVBlankWait) {
-    static bool s_bNoted = false;
-    const int result = s_pfnPresent ? s_pfnPresent(nFps, bNoVBlankWait) : 1;
-    if (!s_bNoted) {
-        s_bNoted = true;
-        // The time the start took, without the time the launcher waited for its user.
-        std::fprintf(stderr, "player: first frame after %u ms\n",
-                     static_cast<unsigned>(timeGetTime() - s_dwStart - LauncherWaitTime()));
-    }
+// What the test options keep of the frame being presented.
+void NoteTestFrame() {
     cTestRun& t = s_Test;
-    if (t.bClosing) return result;
+    if (t.bClosing) return;
     const int nScene = SceneOfThisFrame();
     const cSceneBase* lpScene = nScene >= 0 && nScene < kSceneTypes ? g_SceneManager.SceneOf(nScene) : nullptr;
     const int nState = lpScene ? lpScene->m_nState : -1;
@@ -196,6 +219,21 @@ int PresentAndNoteFirstFrame(int nFps, int bNoVBlankWait) {
             t.vLastFrame.clear();
         PostMessageA(g_hWnd, WM_CLOSE, 0, 0);
     }
+}
+
+// The game's present, which notes the first frame's time once, then what the test
+// options keep of the frame.
+int PresentAndNoteFirstFrame(int nFps, int bNoVBlankWait) {
+    static bool s_bNoted = false;
+    const int result = s_pfnPresent ? s_pfnPresent(nFps, bNoVBlankWait) : 1;
+    if (!s_bNoted) {
+        s_bNoted = true;
+        // The time the start took, without the time the launcher waited for its user.
+        std::fprintf(stderr, "player: first frame after %u ms\n",
+                     static_cast<unsigned>(timeGetTime() - s_dwStart - LauncherWaitTime()));
+    }
+    NoteTestFrame();
+    KeepFrameOfClose();
     return result;
 }
 
@@ -361,6 +399,7 @@ int main(int argc, char** argv) {
     SetFrameGraphics(graphics);
     SetCloseAfterFrames(static_cast<uint32_t>(nFrames));
     if (nDirect3D >= 0) SetScreenModeOverride(1, nDirect3D, nBpp);
+    if (!strSaveFrame.empty() || !t.strBmpDir.empty()) SetWindowPostHook(NoteCloseRequest);
     if (!t.strBmpDir.empty()) SetDialogPictureSink(SaveDialogPicture);
     if (t.bScript) {
         SetFramePacing(false);
@@ -375,11 +414,12 @@ int main(int argc, char** argv) {
     const int code = WinMain(GetModuleInstance(), nullptr, strProgramFile.c_str(), SW_SHOWNORMAL);
     SetInputPollHook(nullptr);
     SetDialogPictureSink(nullptr);
-    if (!strSaveFrame.empty()) SaveLastFrameAs(strSaveFrame);
+    SetWindowPostHook(nullptr);
+    if (!strSaveFrame.empty()) SaveCloseFrameAs(strSaveFrame);
     if (!t.vLastFrame.empty())
         SavePicture("last.bmp", t.vLastFrame, t.nLastWidth, t.nLastHeight);
     else if (!t.strBmpDir.empty())
-        SaveLastFrameAs((fs::path(t.strBmpDir) / "last.bmp").string());
+        SaveCloseFrameAs((fs::path(t.strBmpDir) / "last.bmp").string());
     if (t.bHash) {
         const int nScene = t.nLastScene >= 0 ? t.nLastScene : g_SceneManager.m_nScene;
         std::printf("hash scene=%d progress=%016" PRIx64 " play=%016" PRIx64 "\n", nScene, ProgressHash(),

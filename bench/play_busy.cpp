@@ -3,19 +3,27 @@
 // Frames per second of a busy stage at three logic steps a frame: about 200 characters
 // walking to and fro and shooting by their flows, with at least 100 shots in flight
 // (shots are added when the flows leave fewer), and the hero floating in the middle.
-// It plays the logic alone (the play scene's frame without a screen), then with
-// drawing and the present on a headless 640 x 480 screen for each renderer. One core,
-// best of three rounds of FRAMES frames (300 when not given). The aims: logic at
-// least 1,000 frames a second, every renderer at least 200 (the game runs at 60).
+// It plays the logic alone (the play scene's frame without a screen) with 50, 100,
+// 200, 400 and 800 characters, best of five rounds of FRAMES frames at 200 and as many
+// fewer or more as keep each round about as long as those, the rounds taken in turns
+// (so that the machine's other work disturbs every count alike); then with drawing
+// and the present on a headless 640 x 480 screen for each renderer at 200, best of
+// three rounds of FRAMES frames. One core; FRAMES is 300 when not given. The aims:
+// logic with 200 characters at least 3,000 frames a second (and no fewer with fewer
+// characters), a frame's logic time growing at most 4.5 times from 200 to 800
+// characters (2.12 times a doubling above 200), every renderer at least 200 frames a
+// second (the game runs at 60).
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -36,7 +44,8 @@
 namespace {
 
 constexpr int kColumns = 20, kRows = 15;
-constexpr int kCharas = 200, kShots = 100, kRounds = 3;
+constexpr int kCharas = 200, kShots = 100, kRounds = 3, kLogicRounds = 5;
+constexpr double kLogicAim = 3000, kGrowthFrom200To800 = 4.5;
 
 // An 8-bit BMP of w x h dots in colour bands, colour 0 the transparent magenta.
 void WriteSheet(const std::string& path, int w, int h) {
@@ -95,8 +104,9 @@ cFlowDef WalkAndShoot(bool bShoot) {
     return flow;
 }
 
-// The busy stage as the play would load it: settings, a floor, the hero and the walkers.
-void BuildStage() {
+// The busy stage as the play would load it: settings, a floor, the hero and nCharas
+// walkers.
+void BuildStage(int nCharas) {
     g_Stage.SetDefaults();
     g_Stage.m_vPlacedBlock.clear();
     g_Stage.m_vPlacedChara.clear();
@@ -130,7 +140,7 @@ void BuildStage() {
     walker.m_chHitGroup = 2;
     walker.m_nCarriedItem = -1;
     // One walker in four shoots, which keeps about a hundred shots in flight.
-    for (int i = 0; i < kCharas; ++i) {
+    for (int i = 0; i < nCharas; ++i) {
         walker.m_vFlow = {WalkAndShoot(i % 4 == 0)};
         walker.m_nColumn = static_cast<int16_t>(i % kColumns);
         walker.m_nRow = static_cast<int16_t>(3 + (i / kColumns) % (kRows - 4));
@@ -187,9 +197,9 @@ public:
     }
 };
 
-double BestFps(cBusyScene& scene, int nFrames, int (*pfnPresent)(int, int)) {
+double BestFps(cBusyScene& scene, int nFrames, int (*pfnPresent)(int, int), int nRounds = kRounds) {
     double best = 0;
-    for (int r = 0; r < kRounds; ++r) {
+    for (int r = 0; r < nRounds; ++r) {
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < nFrames; ++i) {
             scene.Frame();
@@ -203,8 +213,8 @@ double BestFps(cBusyScene& scene, int nFrames, int (*pfnPresent)(int, int)) {
 
 // A scene set up and brought into play (its first frame loads its pictures when a
 // screen runs), warmed up by a second of frames.
-void StartPlay(cBusyScene& scene, bool bScreen) {
-    BuildStage();
+void StartPlay(cBusyScene& scene, bool bScreen, int nCharas = kCharas) {
+    BuildStage(nCharas);
     if (bScreen) {
         scene.RunFrame();  // Init: the surfaces, the session and the stage
     } else {
@@ -215,9 +225,11 @@ void StartPlay(cBusyScene& scene, bool bScreen) {
     for (int i = 0; i < 60; ++i) scene.Frame();
 }
 
-void Counts(const cBusyScene& scene) {
-    std::printf("  (%zu characters, %zu shots in flight, %d shots added by the bench)\n", g_CharaList.size(),
-                scene.m_lShot.size(), scene.m_nAdded);
+std::string Counts(const cBusyScene& scene) {
+    char text[120];
+    std::snprintf(text, sizeof text, "(%zu characters, %zu shots in flight, %d shots added by the bench)",
+                  g_CharaList.size(), scene.m_lShot.size(), scene.m_nAdded);
+    return text;
 }
 
 }  // namespace
@@ -230,15 +242,35 @@ int main(int argc, char** argv) {
     WritePictures();
     InstallShellServices();
     SetFramePacing(false);
-    std::printf("busy stage: %d characters, %d+ shots, 3 logic steps a frame, best of %d x %d frames\n",
-                kCharas, kShots, kRounds, nFrames);
-    {
-        cBusyScene scene;
-        StartPlay(scene, false);
-        const double fps = BestFps(scene, nFrames, nullptr);
-        std::printf("%-8s %8.0f frames/s  %s\n", "logic", fps, fps >= 1000 ? "ok" : "below 1,000");
-        Counts(scene);
+    std::printf(
+        "busy stage: %d characters, %d+ shots, 3 logic steps a frame, best of %d x %d frames (logic %d x)\n",
+        kCharas, kShots, kRounds, nFrames, kLogicRounds);
+    // The logic alone by the number of characters, the rounds taken in turns over the
+    // counts so that a busy spell of the machine falls on all of them alike; the aims
+    // above 200 follow from the figure at 200 of the same run.
+    const int kCounts[] = {50, 100, 200, 400, 800};
+    double best[std::size(kCounts)] = {};
+    std::string counts[std::size(kCounts)];
+    for (int r = 0; r < kLogicRounds; ++r) {
+        for (size_t k = 0; k < std::size(kCounts); ++k) {
+            const int n = kCounts[k];
+            cBusyScene scene;
+            StartPlay(scene, false, n);
+            best[k] = std::max(best[k], BestFps(scene, std::max(1, nFrames * kCharas / n), nullptr, 1));
+            counts[k] = Counts(scene);
+        }
     }
+    const double fps200 = best[2], fps800 = best[4];
+    std::printf("logic by characters (frames/s, aim):\n");
+    for (size_t k = 0; k < std::size(kCounts); ++k) {
+        const int n = kCounts[k];
+        const double aim = n <= kCharas
+                               ? kLogicAim
+                               : fps200 / std::pow(kGrowthFrom200To800, std::log2(n / double(kCharas)) / 2);
+        std::printf("  %-6d %8.0f frames/s  aim >= %6.0f  %-5s  %s\n", n, best[k], aim,
+                    best[k] >= aim ? "ok" : "below", counts[k].c_str());
+    }
+    std::printf("  frame time 800 / 200: %.2f (aim <= %.1f)\n", fps200 / fps800, kGrowthFrom200To800);
     struct cMode {
         int bD3D, nBpp;
         const char* lpName;

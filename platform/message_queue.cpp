@@ -35,6 +35,7 @@ std::atomic<DWORD> g_nNextThreadId{1};
 std::atomic<DWORD> g_nWindowThreadId{0};
 std::atomic<bool> g_bShuttingDown{false};
 std::atomic<void (*)()> g_pfnWindowPump{nullptr};
+std::atomic<void (*)(HWND, UINT)> g_pfnWindowPostHook{nullptr};
 thread_local DWORD t_nThreadId = 0;
 
 // Caller holds g_Mutex.
@@ -132,13 +133,20 @@ BOOL PostThreadMessageA(DWORD idThread, UINT msg, WPARAM wParam, LPARAM lParam) 
 
 BOOL PostMessageA(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!hWnd) return FALSE;
-    std::lock_guard<std::mutex> lock(g_Mutex);
-    DWORD id = g_nWindowThreadId;
-    if (id == 0) return FALSE;
-    auto q = QueueOfLocked(id, true);
-    q->messages.push_back(MSG{hWnd, msg, wParam, lParam});
-    g_Wake.notify_all();
+    {
+        std::lock_guard<std::mutex> lock(g_Mutex);
+        const DWORD id = g_nWindowThreadId;
+        if (id == 0) return FALSE;
+        auto q = QueueOfLocked(id, true);
+        q->messages.push_back(MSG{hWnd, msg, wParam, lParam});
+        g_Wake.notify_all();
+    }
+    if (auto hook = g_pfnWindowPostHook.load()) hook(hWnd, msg);
     return TRUE;
+}
+
+void SetWindowPostHook(void (*hook)(HWND hWnd, UINT msg)) {
+    g_pfnWindowPostHook = hook;
 }
 
 LRESULT RunOnWindowThread(const std::function<LRESULT()>& fn, LRESULT refused) {

@@ -23,6 +23,9 @@ void RegisterWindowProc(HWND hWnd, WNDPROC proc);
 BOOL PostThreadMessageA(DWORD idThread, UINT msg, WPARAM wParam, LPARAM lParam);
 // Post to a window: the message goes to the window thread's queue. Fails for a null window.
 BOOL PostMessageA(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// Called on the posting thread after each message posted to a window has been queued
+// (unattended runs note the close requests with it). Null: none.
+void SetWindowPostHook(void (*hook)(HWND hWnd, UINT msg));
 // Send to a window: the handler runs on the window thread and its result is returned.
 // From the window thread itself it is a direct call. Returns 0 when refused.
 LRESULT SendMessageA(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);

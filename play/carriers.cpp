@@ -147,7 +147,8 @@ int cPlayScene::CollideCarriersFlying(cChara& chara) {
     const cHitRect r = RectOf(chara);
     cCandidate left, right, top, bottom;
     bool bTouched = false;
-    for (cStageChara& b : g_CharaList) {
+    for (cStageChara* lpBlock : m_BlockCharas.Get()) {
+        cStageChara& b = *lpBlock;
         if (!IsCarrierFor(b, chara)) continue;
         const cHitRect rb = RectOf(b);
         if (!r.Intersects(rb)) continue;
@@ -223,7 +224,8 @@ int cPlayScene::CollideCarriersFlying(cChara& chara) {
 void cPlayScene::ReresolveCarriers(cChara& chara, int bVertical) {
     const cHitRect r = RectOf(chara);
     cCandidate low, high;  // left or top, right or bottom
-    for (cStageChara& b : g_CharaList) {
+    for (cStageChara* lpBlock : m_BlockCharas.Get()) {
+        const cStageChara& b = *lpBlock;
         if (!IsCarrierFor(b, chara)) continue;
         const cHitRect rb = RectOf(b);
         if (!r.Intersects(rb) || OverlapOf(r, rb).w == 0) continue;
@@ -259,7 +261,8 @@ void cPlayScene::ReresolveCarriers(cChara& chara, int bVertical) {
 }
 
 void cPlayScene::PutUnderFirstCarrier(cChara& chara, const cHitRect& rcUpper, int bUpFlag) {
-    for (cStageChara& b : g_CharaList) {
+    for (const cStageChara* lpBlock : m_BlockCharas.Get()) {
+        const cStageChara& b = *lpBlock;
         if (!IsCarrierFor(b, chara) || !RectOf(b).Intersects(rcUpper)) continue;
         chara.m_dSpeedY = b.m_dSpeedY;
         chara.m_dAccelY = 0;
@@ -298,7 +301,8 @@ int cPlayScene::CollideCarriersWalking(cChara& chara) {
         right.TakeSmaller(b.m_dX - w - 0.5, b.m_dSpeedX, b.m_nId);
     };
 
-    for (cStageChara& b : g_CharaList) {
+    for (cStageChara* lpBlock : m_BlockCharas.Get()) {
+        cStageChara& b = *lpBlock;
         if (!IsCarrierFor(b, chara)) continue;
         const cHitRect rb = RectOf(b);
         if (!r.Intersects(rb)) continue;
@@ -454,16 +458,17 @@ int cPlayScene::IsOnCarrier(cChara& chara) {
 
 cStageChara* cPlayScene::FindCarrierBelow(cChara& chara) {
     const cHitRect strip = MakeRect(chara.m_dX, chara.m_dBottom, chara.m_dRight, chara.m_dBottom + 5);
-    for (cStageChara& b : g_CharaList)
-        if (IsCarrierFor(b, chara) && RectOf(b).Intersects(strip)) return &b;
+    for (cStageChara* lpBlock : m_BlockCharas.Get())
+        if (IsCarrierFor(*lpBlock, chara) && RectOf(*lpBlock).Intersects(strip)) return lpBlock;
     return nullptr;
 }
 
 int cPlayScene::IsEmbeddedInCarriers(cChara& chara, const cHitRect& rc) {
     if (PassesCarriers(chara)) return 0;
-    const auto inside = [&chara](double x, double y) {
-        for (const cStageChara& b : g_CharaList)
-            if (IsCarrierFor(b, chara) && Contains(RectOf(b), x, y)) return true;
+    const std::vector<cStageChara*>& vBlock = m_BlockCharas.Get();
+    const auto inside = [&chara, &vBlock](double x, double y) {
+        for (const cStageChara* b : vBlock)
+            if (IsCarrierFor(*b, chara) && Contains(RectOf(*b), x, y)) return true;
         return false;
     };
     const cHitRect own = RectOf(chara);
@@ -480,8 +485,8 @@ int cPlayScene::IsEmbeddedInCarriers(cChara& chara, const cHitRect& rc) {
 
 int cPlayScene::OverlapsCarrierRect(const cChara& object, const cHitRect& rc, int32_t nExcludeId) {
     if (PassesCarriers(object)) return 0;
-    for (const cStageChara& b : g_CharaList)
-        if (IsCarrierFor(b, object) && b.m_nId != nExcludeId && RectOf(b).Intersects(rc)) return 1;
+    for (const cStageChara* b : m_BlockCharas.Get())
+        if (IsCarrierFor(*b, object) && b->m_nId != nExcludeId && RectOf(*b).Intersects(rc)) return 1;
     return 0;
 }
 
@@ -493,7 +498,7 @@ int cPlayScene::OverlapsCarrier(const cChara& object, int32_t nExcludeId) {
 int cPlayScene::IsBlockedByCarrier(cChara& object) {
     if (PassesCarriers(object)) return 0;
     const cHitRect r = RectOf(object);
-    for (const cStageChara& b : g_CharaList)
-        if (IsCarrierFor(b, object) && RectOf(b).Intersects(r)) return 1;
+    for (const cStageChara* b : m_BlockCharas.Get())
+        if (IsCarrierFor(*b, object) && RectOf(*b).Intersects(r)) return 1;
     return 0;
 }

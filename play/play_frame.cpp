@@ -95,6 +95,7 @@ void cPlayScene::HeroDies(const char* lpTrace) {
 }
 
 int cPlayScene::RunLogicStep(int nStep) {
+    const cKeptBlockCharas keptBlocks(m_BlockCharas);
     // a.
     m_nStep = nStep;
     UpdateAppearance();

@@ -17,6 +17,7 @@
 #include "objects/item_object.h"
 #include "objects/shot.h"
 #include "objects/stage_chara.h"
+#include "play/block_chara_list.h"
 #include "play/colour_effect.h"
 #include "play/effect_instance.h"
 #include "play/message_window.h"
@@ -420,6 +421,9 @@ public:
     int OverlapsCarrier(const cChara& object, int32_t nExcludeId);
     // The same test for a rectangle in place of the object's own.
     int OverlapsCarrierRect(const cChara& object, const cHitRect& rc, int32_t nExcludeId);
+    // The block characters the carrier tests walk, kept while a logic step runs
+    // (entries and exits of block characters are noted by the spawning and erasing).
+    cBlockCharaList m_BlockCharas;
 
 private:
     // A pointer met in a walk over a group list, with the id it had then.

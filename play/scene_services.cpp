@@ -31,7 +31,9 @@ void cPlayScene::EraseCharacter(cChara& chara) {
     // The node's destruction unlinks every object that targets it and its own target.
     auto it = std::find_if(g_CharaList.begin(), g_CharaList.end(),
                            [&chara](const cStageChara& c) { return &c == &chara; });
-    if (it != g_CharaList.end()) g_CharaList.erase(it);
+    if (it == g_CharaList.end()) return;
+    m_BlockCharas.NoteChange(*it);
+    g_CharaList.erase(it);
 }
 
 void cPlayScene::RequestSound(int n) {

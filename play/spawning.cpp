@@ -68,6 +68,7 @@ void cPlayScene::SpawnCharacters(std::list<cStageChara>& list, int nCol, int nRo
         chara.ConfineY();
         list.push_back(chara);
         list.back().UpdateScreenRect();
+        if (&list == &g_CharaList) m_BlockCharas.NoteChange(chara);
         ++*lpSerial;
     }
 }
@@ -146,10 +147,12 @@ void cPlayScene::CreateCharacter(double x, double y, int nGroup, int nFacing, in
         chara.ConfineX();
         chara.ConfineY();
         g_CharaList.push_back(chara);
+        m_BlockCharas.NoteChange(chara);
         cStageChara& added = g_CharaList.back();
         added.UpdateScreenRect();
         if (IsBlockedAt(added)) {
             g_CharaList.pop_back();
+            m_BlockCharas.NoteChange(chara);
             continue;
         }
         if (lpShot->m_bRangeLimit) added.m_nLife = lpShot->m_nRange * 6 * n;

@@ -111,6 +111,47 @@ TEST_F(MessageQueueTest, PostedMessagesArriveInOrderOnTheWindowThread) {
 }
 
 namespace {
+std::atomic<int> g_nHookedPosts{0};
+std::atomic<UINT> g_nHookedMessage{0};
+std::atomic<DWORD> g_dwHookThread{0};
+
+void NotePost(HWND hWnd, UINT msg) {
+    if (hWnd != TestWindow()) return;
+    ++g_nHookedPosts;
+    g_nHookedMessage = msg;
+    g_dwHookThread = GetCurrentThreadId();
+}
+}  // namespace
+
+// The post hook hears of every message posted to a window, on the posting thread before
+// its post returns; posts to a thread or to no window are not window posts.
+TEST_F(MessageQueueTest, ThePostHookHearsEachWindowPostOnThePostingThread) {
+    g_nHookedPosts = 0;
+    SetWindowPostHook(NotePost);
+    std::atomic<DWORD> dwPoster{0};
+    std::atomic<int> nSeenOnReturn{-1};
+    std::thread poster([&] {
+        dwPoster = GetCurrentThreadId();
+        PostMessageA(nullptr, WM_CLOSE, 0, 0);
+        PostThreadMessageA(GetCurrentThreadId(), WM_CLOSE, 0, 0);
+        PostMessageA(TestWindow(), WM_CLOSE, 0, 0);
+        nSeenOnReturn = g_nHookedPosts.load();
+    });
+    poster.join();
+    SetWindowPostHook(nullptr);
+    PostMessageA(TestWindow(), WM_USER, 0, 0);
+    EXPECT_EQ(nSeenOnReturn, 1);
+    EXPECT_EQ(g_nHookedPosts, 1);
+    EXPECT_EQ(g_nHookedMessage, WM_CLOSE);
+    EXPECT_EQ(g_dwHookThread, dwPoster);
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_CLOSE);
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_USER);
+}
+
+namespace {
 unsigned QuitWatcher(void* arg) {
     auto* pSeen = static_cast<std::atomic<int>*>(arg);
     for (;;) {
