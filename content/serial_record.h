@@ -108,6 +108,15 @@ struct SERIALSTRING {
 
 constexpr int32_t kRetiredOffset = -1;
 
+// One move between the field block of an image and the record: nBytes at nImageOffset
+// of the block, at nOffset in the record. Fields that follow each other in the record
+// as they do in the image are one move.
+struct cFieldMove {
+    int32_t nOffset;
+    uint32_t nImageOffset;
+    uint32_t nBytes;
+};
+
 // The two tables of one class at one data version. Immutable once built.
 struct cRecordLayout {
     const std::type_info* pType = nullptr;
@@ -116,6 +125,11 @@ struct cRecordLayout {
     std::vector<SERIALSTRING> vString;
     // Registration order across both tables: i >= 0 is field i, ~i is string i.
     std::vector<int32_t> vOrder;
+    // Made from vField once it is complete: the bytes of the first i fields in the
+    // image (vField.size() + 1 entries), and the moves of a whole field block with the
+    // retired fields left out.
+    std::vector<uint32_t> vImageBytes;
+    std::vector<cFieldMove> vMove;
 };
 
 class cSerialRecord {
