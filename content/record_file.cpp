@@ -219,31 +219,37 @@ bool RecordFileSeekFromEnd(FILE* f, int64_t nBack) {
     return true;
 }
 
-bool RecordFileHasRoomFor(FILE* f, int64_t n, int64_t nItemBytes) {
-    if (n < 0) return false;
-    if (n == 0 || nItemBytes <= 0) return true;
-    return n <= RecordFileBytesLeft(f) / nItemBytes;
-}
 
-bool RecordReadCount(FILE* f, int32_t& n, int64_t nItemBytes) {
-    if (!RecordReadI32(f, n)) return false;
-    if (RecordFileHasRoomFor(f, n, nItemBytes)) return true;
+bool record_read_detail::CountFails(FILE* f, int32_t n) {
     return RecordReadFail("a count of %d items cannot fit in the %lld bytes left", n,
                           static_cast<long long>(RecordFileBytesLeft(f)));
 }
 
-bool RecordReadI32Vector(FILE* f, std::vector<int32_t>& v) {
+namespace {
+
+// A count, then that many values of T; values the buffer holds are taken in one pass.
+template <class T>
+bool ReadValueVector(FILE* f, std::vector<T>& v) {
     int32_t n = 0;
-    if (!RecordReadCount(f, n, 4)) return false;
+    if (!RecordReadCount(f, n, sizeof(T))) return false;
+    const size_t nBytes = static_cast<size_t>(n) * sizeof(T);
+    if (const unsigned char* p = record_read_detail::TakeHeld(f, nBytes)) {
+        v.resize(static_cast<size_t>(n));
+        if (nBytes != 0) std::memcpy(v.data(), p, nBytes);
+        return true;
+    }
     v.assign(static_cast<size_t>(n), 0);
-    return RecordReadBytes(f, v.data(), v.size() * 4);
+    return RecordReadBytes(f, v.data(), nBytes);
+}
+
+}  // namespace
+
+bool RecordReadI32Vector(FILE* f, std::vector<int32_t>& v) {
+    return ReadValueVector(f, v);
 }
 
 bool RecordReadByteVector(FILE* f, std::vector<uint8_t>& v) {
-    int32_t n = 0;
-    if (!RecordReadCount(f, n, 1)) return false;
-    v.assign(static_cast<size_t>(n), 0);
-    return RecordReadBytes(f, v.data(), v.size());
+    return ReadValueVector(f, v);
 }
 
 bool RecordWriteByteVector(FILE* f, const std::vector<uint8_t>& v) {

@@ -58,6 +58,8 @@ inline const unsigned char* TakeHeld(FILE* f, size_t n) {
 }
 
 bool ReadBytesSlow(FILE* f, void* p, size_t n);
+// Keeps the reason a count was refused; false.
+bool CountFails(FILE* f, int32_t n);
 const unsigned char* ReadSpanSlow(FILE* f, size_t n);
 int64_t BytesLeftSlow(FILE* f);
 }  // namespace record_read_detail
@@ -86,12 +88,14 @@ inline int64_t RecordFileBytesLeft(FILE* f) {
 // Moves the read position nBack bytes before the end; false when the file is shorter.
 bool RecordFileSeekFromEnd(FILE* f, int64_t nBack);
 // True when n items of at least nItemBytes bytes each can still be in the file.
-bool RecordFileHasRoomFor(FILE* f, int64_t n, int64_t nItemBytes);
-
-// Reads an int32 count of items that take at least nItemBytes each in the file; false
-// (the reason kept) when the count is negative or more than the bytes left can hold.
-bool RecordReadCount(FILE* f, int32_t& n, int64_t nItemBytes);
-
+inline bool RecordFileHasRoomFor(FILE* f, int64_t n, int64_t nItemBytes) {
+    if (n < 0) return false;
+    if (n == 0 || nItemBytes <= 0) return true;
+    const int64_t nLeft = RecordFileBytesLeft(f);
+    // The product of two values below 2^31 cannot overflow; it says what the quotient does.
+    if (n <= INT32_MAX && nItemBytes <= INT32_MAX) return n * nItemBytes <= nLeft;
+    return n <= nLeft / nItemBytes;
+}
 
 // Exact reads; a short read records "the file ends early" and gives false.
 inline bool RecordReadBytes(FILE* f, void* p, size_t n) {
@@ -114,6 +118,12 @@ bool RecordSkipBytes(FILE* f, int64_t n);
 inline const unsigned char* RecordReadSpan(FILE* f, size_t n) {
     if (const unsigned char* p = record_read_detail::TakeHeld(f, n)) return p;
     return record_read_detail::ReadSpanSlow(f, n);
+}
+// Reads an int32 count of items that take at least nItemBytes each in the file; false
+// (the reason kept) when the count is negative or more than the bytes left can hold.
+inline bool RecordReadCount(FILE* f, int32_t& n, int64_t nItemBytes) {
+    if (!RecordReadI32(f, n)) return false;
+    return RecordFileHasRoomFor(f, n, nItemBytes) || record_read_detail::CountFails(f, n);
 }
 // A vector of int32 stored as an int32 count and the values (ranking genres, switches).
 // The vector is resized to the count first; on a failure it keeps what was read.

@@ -114,12 +114,9 @@ cSerialRecord& cSerialRecord::operator=(const cSerialRecord& src) {
     return *this;
 }
 
-void cSerialRecord::Register(int32_t nVersion) const {
+void cSerialRecord::RegisterLookUp(int32_t nVersion) const {
     const std::type_info& type = typeid(*this);
-    if (m_pLayout->nVersion == nVersion && m_pLayout->pType &&
-        (m_pLayout->pType == &type || *m_pLayout->pType == type)) {
-        return;
-    }
+    if (m_pLayout->nVersion == nVersion && m_pLayout->pType && *m_pLayout->pType == type) return;
     // Records are built and read in runs of one class (lists, an old file's version and
     // the current one in turn): the last few tables found are kept per thread.
     thread_local const cRecordLayout* t_Recent[4] = {};

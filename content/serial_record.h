@@ -155,7 +155,11 @@ public:
     virtual bool Write(FILE* f);
 
     // Selects the tables for a data version (RegisterFields of that version).
-    void Register(int32_t nVersion) const;
+    void Register(int32_t nVersion) const {
+        // Nearly every call finds the tables it selected last.
+        if (m_pLayout->nVersion == nVersion && m_pLayout->pType == &typeid(*this)) return;
+        RegisterLookUp(nVersion);
+    }
     // The tables last selected.
     const cRecordLayout& Layout() const { return *m_pLayout; }
 
@@ -233,6 +237,7 @@ private:
     }
     void AddField(const void* p, int32_t n, int nSize, eFieldKind kind, const char* name);
     [[noreturn]] static void AddWidthMismatch(const char* name, int nMemberSize, int nSize);
+    void RegisterLookUp(int32_t nVersion) const;
 
     mutable const cRecordLayout* m_pLayout;
 };
