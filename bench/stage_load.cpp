@@ -79,7 +79,8 @@ bool Measure(const char* label, const cStageSize& size) {
     std::printf("  file: %zu bytes; %zu blocks, %zu characters, %zu items placed\n", nBytes,
                 g_Stage.m_vPlacedBlock.size(), g_Stage.m_vPlacedChara.size(), g_Stage.m_vPlacedItem.size());
     std::printf("  read the bytes: %.2f ms, LoadStageFile: %.2f ms (medians of %d)\n", dRead, dLoad, kRounds);
-    std::printf("  load / read: %.1f (aim <= %.0f)%s\n", dRatio, kAim, dRatio <= kAim ? "" : "  ABOVE THE AIM");
+    std::printf("  load / read: %.1f (aim <= %.0f)%s\n", dRatio, kAim,
+                dRatio <= kAim ? "" : "  ABOVE THE AIM");
     std::printf("  peak memory: %ld KB (%ld KB before loading)\n", PeakKb(), nPeakBefore);
     // The next stage starts from an empty one.
     g_Stage.SetDefaults();

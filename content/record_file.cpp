@@ -219,7 +219,6 @@ bool RecordFileSeekFromEnd(FILE* f, int64_t nBack) {
     return true;
 }
 
-
 bool record_read_detail::CountFails(FILE* f, int32_t n) {
     return RecordReadFail("a count of %d items cannot fit in the %lld bytes left", n,
                           static_cast<long long>(RecordFileBytesLeft(f)));

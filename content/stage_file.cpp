@@ -70,7 +70,8 @@ bool ReadPlacementList(std::vector<T>& list, FILE* f) {
     try {
         const T def;
         if (list.capacity() < nCount) {
-            const int64_t nFits = kPlacementMemoryPerFileByte * RecordFileBytesLeft(f) / static_cast<int64_t>(sizeof(T));
+            const int64_t nFits =
+                kPlacementMemoryPerFileByte * RecordFileBytesLeft(f) / static_cast<int64_t>(sizeof(T));
             if (static_cast<int64_t>(nCount) <= nFits) list.reserve(nCount);
         }
         for (; nRead < nCount; ++nRead) {
