@@ -36,18 +36,12 @@ std::unordered_map<FILE*, cPendingWrite>& PendingWrites() {
 
 // A file opened by RecordFileOpenRead is read through its own buffer with pread, not
 // through stdio: a record reads many small words, and each stdio call costs a lock
-// and its checks. The size kept from the opening bounds every count.
-struct cReadStream {
+// and its checks. The size kept from the opening bounds every count; the reads that
+// the held bytes serve are made inline (record_file.h).
+struct cReadStream : cRecordReadBuffer {
     FILE* f = nullptr;
     int fd = -1;
-    int64_t nSize = 0;      // the file's size when it was opened
-    int64_t nBufStart = 0;  // file offset of buffer[0]
     std::vector<unsigned char> buffer;
-    size_t nPos = 0;  // next byte to hand out
-    size_t nEnd = 0;  // end of the bytes held
-
-    int64_t Offset() const { return nBufStart + static_cast<int64_t>(nPos); }
-    int64_t Left() const { return nSize > Offset() ? nSize - Offset() : 0; }
 
     // Drops what was handed out and reads until n bytes are held from nPos or the
     // file ends; false when fewer than n bytes are left.
@@ -58,7 +52,10 @@ struct cReadStream {
         nBufStart += static_cast<int64_t>(nPos);
         nEnd -= nPos;
         nPos = 0;
-        if (buffer.size() < n) buffer.resize(n);
+        if (buffer.size() < n) {
+            buffer.resize(n);
+            pData = buffer.data();
+        }
         // Fills what the buffer and the file allow, at least n bytes.
         size_t nWant =
             static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(buffer.size()), nSize - nBufStart));
@@ -89,31 +86,23 @@ std::unordered_map<FILE*, std::unique_ptr<cReadStream>>& ReadStreams() {
     static auto* s_pMap = new std::unordered_map<FILE*, std::unique_ptr<cReadStream>>();
     return *s_pMap;
 }
-// Counts closes: a thread's last stream found is trusted only while no file was
-// closed since (a new file may get the address of a closed one).
-std::atomic<uint64_t> s_nReadCloses{0};
-
-struct cLastStream {
-    FILE* f = nullptr;
-    cReadStream* pStream = nullptr;
-    uint64_t nCloses = 0;
-};
-thread_local cLastStream t_LastStream;
 
 cReadStream* StreamOf(FILE* f) {
-    const uint64_t nCloses = s_nReadCloses.load(std::memory_order_acquire);
-    if (t_LastStream.f == f && t_LastStream.nCloses == nCloses) return t_LastStream.pStream;
+    using namespace record_read_detail;
+    // Read before the look-up: a change after it makes the next call look again.
+    const uint64_t nChanges = g_nStreamChanges.load(std::memory_order_acquire);
+    if (t_Last.f == f && t_Last.nChanges == nChanges) return static_cast<cReadStream*>(t_Last.pBuffer);
     std::lock_guard<std::mutex> lock(s_ReadMutex);
     auto it = ReadStreams().find(f);
     cReadStream* pStream = it == ReadStreams().end() ? nullptr : it->second.get();
-    t_LastStream = {f, pStream, nCloses};
+    t_Last = {f, pStream, nChanges};
     return pStream;
 }
 
 void ForgetReadStream(FILE* f) {
     std::lock_guard<std::mutex> lock(s_ReadMutex);
     if (ReadStreams().erase(f) == 0) return;
-    s_nReadCloses.fetch_add(1, std::memory_order_acq_rel);
+    record_read_detail::g_nStreamChanges.fetch_add(1, std::memory_order_acq_rel);
 }
 
 // Reads of files not opened by RecordFileOpenRead go through stdio.
@@ -136,6 +125,11 @@ bool TakePendingWrite(FILE* f, cPendingWrite& out) {
 
 }  // namespace
 
+namespace record_read_detail {
+thread_local constinit cLastBuffer t_Last;
+std::atomic<uint64_t> g_nStreamChanges{0};
+}  // namespace record_read_detail
+
 FILE* RecordFileOpenRead(const char* path) {
     return RecordFileOpenReadNative(MapPath((path && *path) ? path : "err"));
 }
@@ -154,9 +148,11 @@ FILE* RecordFileOpenReadNative(const std::string& nativePath) {
     }
     pStream->nSize = static_cast<int64_t>(st.st_size);
     pStream->buffer.resize(static_cast<size_t>(std::min<int64_t>(pStream->nSize, kReadBufferBytes)));
+    pStream->pData = pStream->buffer.data();
     {
         std::lock_guard<std::mutex> lock(s_ReadMutex);
         ReadStreams()[f] = std::move(pStream);
+        record_read_detail::g_nStreamChanges.fetch_add(1, std::memory_order_acq_rel);
     }
     uint32_t nVersion = 0;
     if (!RecordReadU32(f, nVersion)) {
@@ -210,7 +206,7 @@ void RecordFileDiscard(FILE* f) {
     if (bWrite) std::remove(pending.sTemp.c_str());
 }
 
-int64_t RecordFileBytesLeft(FILE* f) {
+int64_t record_read_detail::BytesLeftSlow(FILE* f) {
     cReadStream* s = StreamOf(f);
     return s ? s->Left() : StdioBytesLeft(f);
 }
@@ -223,31 +219,36 @@ bool RecordFileSeekFromEnd(FILE* f, int64_t nBack) {
     return true;
 }
 
-bool RecordFileHasRoomFor(FILE* f, int64_t n, int64_t nItemBytes) {
-    if (n < 0) return false;
-    if (n == 0 || nItemBytes <= 0) return true;
-    return n <= RecordFileBytesLeft(f) / nItemBytes;
-}
-
-bool RecordReadCount(FILE* f, int32_t& n, int64_t nItemBytes) {
-    if (!RecordReadI32(f, n)) return false;
-    if (RecordFileHasRoomFor(f, n, nItemBytes)) return true;
+bool record_read_detail::CountFails(FILE* f, int32_t n) {
     return RecordReadFail("a count of %d items cannot fit in the %lld bytes left", n,
                           static_cast<long long>(RecordFileBytesLeft(f)));
 }
 
-bool RecordReadI32Vector(FILE* f, std::vector<int32_t>& v) {
+namespace {
+
+// A count, then that many values of T; values the buffer holds are taken in one pass.
+template <class T>
+bool ReadValueVector(FILE* f, std::vector<T>& v) {
     int32_t n = 0;
-    if (!RecordReadCount(f, n, 4)) return false;
+    if (!RecordReadCount(f, n, sizeof(T))) return false;
+    const size_t nBytes = static_cast<size_t>(n) * sizeof(T);
+    if (const unsigned char* p = record_read_detail::TakeHeld(f, nBytes)) {
+        v.resize(static_cast<size_t>(n));
+        if (nBytes != 0) std::memcpy(v.data(), p, nBytes);
+        return true;
+    }
     v.assign(static_cast<size_t>(n), 0);
-    return RecordReadBytes(f, v.data(), v.size() * 4);
+    return RecordReadBytes(f, v.data(), nBytes);
+}
+
+}  // namespace
+
+bool RecordReadI32Vector(FILE* f, std::vector<int32_t>& v) {
+    return ReadValueVector(f, v);
 }
 
 bool RecordReadByteVector(FILE* f, std::vector<uint8_t>& v) {
-    int32_t n = 0;
-    if (!RecordReadCount(f, n, 1)) return false;
-    v.assign(static_cast<size_t>(n), 0);
-    return RecordReadBytes(f, v.data(), v.size());
+    return ReadValueVector(f, v);
 }
 
 bool RecordWriteByteVector(FILE* f, const std::vector<uint8_t>& v) {
@@ -260,7 +261,7 @@ bool RecordWriteI32Vector(FILE* f, const std::vector<int32_t>& v) {
     return RecordWriteBytes(f, v.data(), v.size() * 4) && bOk;
 }
 
-bool RecordReadBytes(FILE* f, void* p, size_t n) {
+bool record_read_detail::ReadBytesSlow(FILE* f, void* p, size_t n) {
     if (n == 0) return true;
     cReadStream* s = StreamOf(f);
     if (!s) {
@@ -295,7 +296,7 @@ bool RecordReadBytes(FILE* f, void* p, size_t n) {
     return true;
 }
 
-const unsigned char* RecordReadSpan(FILE* f, size_t n) {
+const unsigned char* record_read_detail::ReadSpanSlow(FILE* f, size_t n) {
     cReadStream* s = StreamOf(f);
     if (!s) {
         thread_local std::vector<unsigned char> t_Span;
@@ -309,21 +310,6 @@ const unsigned char* RecordReadSpan(FILE* f, size_t n) {
     const unsigned char* p = s->buffer.data() + s->nPos;
     s->nPos += n;
     return p;
-}
-
-bool RecordReadU32(FILE* f, uint32_t& v) {
-    unsigned char b[4];
-    if (!RecordReadBytes(f, b, 4)) return false;
-    v = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
-        static_cast<uint32_t>(b[3]) << 24;
-    return true;
-}
-
-bool RecordReadI32(FILE* f, int32_t& v) {
-    uint32_t u = 0;
-    if (!RecordReadU32(f, u)) return false;
-    v = static_cast<int32_t>(u);
-    return true;
 }
 
 bool RecordSkipBytes(FILE* f, int64_t n) {

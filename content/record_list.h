@@ -74,6 +74,8 @@ bool ReadRecordList(std::vector<T, A>& v, FILE* f, Defaults applyDefaults, bool 
     if (!bCounted) return false;
     const size_t nCount = static_cast<size_t>(n);
     if (v.size() > nCount) v.erase(v.begin() + n, v.end());
+    // Most nested lists are empty.
+    if (nCount == 0) return true;
     size_t i = 0;
     cListBeingRead<T, A>& state = ListBeingRead<T, A>();
     const cListBeingRead<T, A> outer = state;

@@ -21,7 +21,11 @@ struct cLayoutBuild {
 thread_local cLayoutBuild t_Build;
 
 const cRecordLayout& EmptyLayout() {
-    static const cRecordLayout s_Empty{};
+    static const cRecordLayout s_Empty = [] {
+        cRecordLayout layout;
+        layout.vImageBytes.assign(1, 0);
+        return layout;
+    }();
     return s_Empty;
 }
 
@@ -48,28 +52,51 @@ std::vector<unsigned char>& FieldBuffer(size_t nBytes) {
     return t_Buffer;
 }
 
-// Copies one field's bytes; the common single elements become one move each instead
+// Moves one run of bytes between a record and an image (never overlapping); runs up
+// to 16 bytes, which is nearly every field, take one or two fixed-width moves instead
 // of a library call (a record has dozens of small fields).
-inline void CopyFieldBytes(void* pTo, const void* pFrom, const SERIALFIELD& field) {
-    if (field.nCount == 1) {
-        switch (field.bySize) {
-            case 1:
-                std::memcpy(pTo, pFrom, 1);
-                return;
-            case 2:
-                std::memcpy(pTo, pFrom, 2);
-                return;
-            case 4:
-                std::memcpy(pTo, pFrom, 4);
-                return;
-            case 8:
-                std::memcpy(pTo, pFrom, 8);
-                return;
-            default:
-                break;
-        }
+inline void MoveRun(void* pTo, const void* pFrom, size_t nBytes) {
+    auto* to = static_cast<unsigned char*>(pTo);
+    const auto* from = static_cast<const unsigned char*>(pFrom);
+    if (nBytes >= 8 && nBytes <= 16) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + nBytes - 8, from + nBytes - 8, 8);
+    } else if (nBytes >= 4 && nBytes < 8) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + nBytes - 4, from + nBytes - 4, 4);
+    } else if (nBytes >= 2 && nBytes < 4) {
+        std::memcpy(to, from, 2);
+        std::memcpy(to + nBytes - 2, from + nBytes - 2, 2);
+    } else if (nBytes == 1) {
+        *to = *from;
+    } else if (nBytes > 16) {
+        std::memcpy(to, from, nBytes);
     }
-    std::memcpy(pTo, pFrom, FieldBytes(field));
+}
+
+inline void CopyFieldBytes(void* pTo, const void* pFrom, const SERIALFIELD& field) {
+    MoveRun(pTo, pFrom, FieldBytes(field));
+}
+
+// The image sizes and the moves of a layout whose fields are all registered.
+void FinishLayout(cRecordLayout& layout) {
+    layout.vImageBytes.assign(1, 0);
+    layout.vMove.clear();
+    uint32_t nAt = 0;
+    for (const SERIALFIELD& field : layout.vField) {
+        const auto nBytes = static_cast<uint32_t>(FieldBytes(field));
+        if (field.nOffset != kRetiredOffset && nBytes > 0) {
+            cFieldMove* pLast = layout.vMove.empty() ? nullptr : &layout.vMove.back();
+            if (pLast && pLast->nImageOffset + pLast->nBytes == nAt &&
+                static_cast<int64_t>(pLast->nOffset) + pLast->nBytes == field.nOffset) {
+                pLast->nBytes += nBytes;
+            } else {
+                layout.vMove.push_back(cFieldMove{field.nOffset, nAt, nBytes});
+            }
+        }
+        nAt += nBytes;
+        layout.vImageBytes.push_back(nAt);
+    }
 }
 
 // Strings up to this length are read without asking how much of the file is left.
@@ -87,12 +114,9 @@ cSerialRecord& cSerialRecord::operator=(const cSerialRecord& src) {
     return *this;
 }
 
-void cSerialRecord::Register(int32_t nVersion) const {
+void cSerialRecord::RegisterLookUp(int32_t nVersion) const {
     const std::type_info& type = typeid(*this);
-    if (m_pLayout->nVersion == nVersion && m_pLayout->pType &&
-        (m_pLayout->pType == &type || *m_pLayout->pType == type)) {
-        return;
-    }
+    if (m_pLayout->nVersion == nVersion && m_pLayout->pType && *m_pLayout->pType == type) return;
     // Records are built and read in runs of one class (lists, an old file's version and
     // the current one in turn): the last few tables found are kept per thread.
     thread_local const cRecordLayout* t_Recent[4] = {};
@@ -120,6 +144,7 @@ void cSerialRecord::Register(int32_t nVersion) const {
     t_Build = {pLayout.get(), this};
     const_cast<cSerialRecord*>(this)->RegisterFields(nVersion);
     t_Build = saved;
+    FinishLayout(*pLayout);
     std::lock_guard<std::mutex> lock(s_LayoutMutex);
     auto [it, bInserted] = LayoutCache().emplace(key, pLayout.get());
     if (bInserted) pLayout.release();
@@ -201,14 +226,18 @@ bool cSerialRecord::Read(FILE* f) {
         }
         const size_t n = nFields;
         // The fields lie back to back in the file: one read, then each to its member.
-        size_t nTotal = 0;
-        for (size_t i = 0; i < n; ++i) nTotal += FieldBytes(vField[i]);
-        const unsigned char* p = RecordReadSpan(f, nTotal);
+        const unsigned char* p = RecordReadSpan(f, m_pLayout->vImageBytes[n]);
         if (!p) return false;
-        for (size_t i = 0; i < n; ++i) {
-            const SERIALFIELD& field = vField[i];
-            if (field.nOffset != kRetiredOffset) CopyFieldBytes(FieldData(field), p, field);
-            p += FieldBytes(field);
+        if (n == vField.size()) {
+            for (const cFieldMove& move : m_pLayout->vMove) {
+                MoveRun(Bytes(this) + move.nOffset, p + move.nImageOffset, move.nBytes);
+            }
+        } else {
+            for (size_t i = 0; i < n; ++i) {
+                const SERIALFIELD& field = vField[i];
+                if (field.nOffset != kRetiredOffset) CopyFieldBytes(FieldData(field), p, field);
+                p += FieldBytes(field);
+            }
         }
         return ReadStrings(f);
     }();
@@ -323,12 +352,13 @@ bool cSerialRecord::Save(const char* path) {
 
 void cSerialRecord::Clear() {
     Register(g_nDataVersion);
-    static const unsigned char s_Zeros[8] = {};
-    for (const SERIALFIELD& field : m_pLayout->vField) {
-        if (field.nCount == 1 && field.bySize <= 8) {
-            CopyFieldBytes(FieldData(field), s_Zeros, field);
+    // Retired fields are never registered at the version a record is laid out in.
+    static const unsigned char s_Zeros[16] = {};
+    for (const cFieldMove& move : m_pLayout->vMove) {
+        if (move.nBytes <= sizeof s_Zeros) {
+            MoveRun(Bytes(this) + move.nOffset, s_Zeros, move.nBytes);
         } else {
-            std::memset(FieldData(field), 0, FieldBytes(field));
+            std::memset(Bytes(this) + move.nOffset, 0, move.nBytes);
         }
     }
     for (const SERIALSTRING& entry : m_pLayout->vString) StringAt(entry).clear();

@@ -108,6 +108,15 @@ struct SERIALSTRING {
 
 constexpr int32_t kRetiredOffset = -1;
 
+// One move between the field block of an image and the record: nBytes at nImageOffset
+// of the block, at nOffset in the record. Fields that follow each other in the record
+// as they do in the image are one move.
+struct cFieldMove {
+    int32_t nOffset;
+    uint32_t nImageOffset;
+    uint32_t nBytes;
+};
+
 // The two tables of one class at one data version. Immutable once built.
 struct cRecordLayout {
     const std::type_info* pType = nullptr;
@@ -116,6 +125,11 @@ struct cRecordLayout {
     std::vector<SERIALSTRING> vString;
     // Registration order across both tables: i >= 0 is field i, ~i is string i.
     std::vector<int32_t> vOrder;
+    // Made from vField once it is complete: the bytes of the first i fields in the
+    // image (vField.size() + 1 entries), and the moves of a whole field block with the
+    // retired fields left out.
+    std::vector<uint32_t> vImageBytes;
+    std::vector<cFieldMove> vMove;
 };
 
 class cSerialRecord {
@@ -141,7 +155,11 @@ public:
     virtual bool Write(FILE* f);
 
     // Selects the tables for a data version (RegisterFields of that version).
-    void Register(int32_t nVersion) const;
+    void Register(int32_t nVersion) const {
+        // Nearly every call finds the tables it selected last.
+        if (m_pLayout->nVersion == nVersion && m_pLayout->pType == &typeid(*this)) return;
+        RegisterLookUp(nVersion);
+    }
     // The tables last selected.
     const cRecordLayout& Layout() const { return *m_pLayout; }
 
@@ -219,6 +237,7 @@ private:
     }
     void AddField(const void* p, int32_t n, int nSize, eFieldKind kind, const char* name);
     [[noreturn]] static void AddWidthMismatch(const char* name, int nMemberSize, int nSize);
+    void RegisterLookUp(int32_t nVersion) const;
 
     mutable const cRecordLayout* m_pLayout;
 };

@@ -49,36 +49,53 @@ bool Stopped() {
     return IsQuitRequested() && !RecordReadFail("the load was asked to stop");
 }
 
+// Room for a whole placement list is made at once when its elements fit in this many
+// times the bytes left in the file: a real placement takes about as many bytes in the
+// file as in memory, so only a damaged count asks for more, and that list grows with
+// the elements read instead.
+constexpr int64_t kPlacementMemoryPerFileByte = 4;
+
 template <class T>
 bool ReadPlacementList(std::vector<T>& list, FILE* f) {
     int32_t n = 0;
-    const bool bCounted = RecordReadCount(f, n, kMinPlacementBytes);
-    list.clear();
-    if (!bCounted) return false;
-    // Grown element by element: a count is bounded by the file, an element's memory
-    // is not. The stop check takes locks, so it runs once per run of placements.
+    if (!RecordReadCount(f, n, kMinPlacementBytes)) {
+        list.clear();
+        return false;
+    }
+    const auto nCount = static_cast<size_t>(n);
+    // The elements the list holds (the last stage's) are used again: each becomes the
+    // default placement before it is read, so only its memory is kept. The stop check
+    // takes locks, so it runs once per run of placements.
     size_t nRead = 0;
     try {
         const T def;
-        for (int32_t i = 0; i < n; ++i, nRead = list.size()) {
-            if (i % 64 == 0 && Stopped()) return false;
+        if (list.capacity() < nCount) {
+            const int64_t nFits =
+                kPlacementMemoryPerFileByte * RecordFileBytesLeft(f) / static_cast<int64_t>(sizeof(T));
+            if (static_cast<int64_t>(nCount) <= nFits) list.reserve(nCount);
+        }
+        for (; nRead < nCount; ++nRead) {
+            if (nRead % 64 == 0 && Stopped()) break;
             int32_t nUnused = 0;
-            if (!RecordReadI32(f, nUnused)) return false;
-            if (list.size() == list.capacity()) {
-                list.reserve(std::min(static_cast<size_t>(n), NextRecordListCapacity<T>(list.size())));
+            if (!RecordReadI32(f, nUnused)) break;
+            if (nRead < list.size()) {
+                list[nRead] = def;
+            } else {
+                if (list.size() == list.capacity()) {
+                    list.reserve(std::min(nCount, NextRecordListCapacity<T>(list.size())));
+                }
+                list.push_back(def);
             }
-            list.push_back(def);
-            if (!list.back().Read(f)) {
-                list.pop_back();
-                return false;
-            }
+            if (!list[nRead].Read(f)) break;
         }
     } catch (const std::bad_alloc&) {
         // The element being read when memory ran out may be half-read.
-        list.erase(list.begin() + static_cast<std::ptrdiff_t>(nRead), list.end());
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(std::min(nRead, list.size())), list.end());
         return RecordReadFail("a list of %d placements does not fit in memory", n);
     }
-    return true;
+    // A failed element and the last stage's elements beyond the count are dropped.
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(nRead), list.end());
+    return nRead == nCount;
 }
 
 template <class T>

@@ -18,6 +18,7 @@
 #include "shell/main_window_handle.h"
 #include "shell/report_log.h"
 #include "shell/thread_object.h"
+#include "tests/content/flow_fixtures.h"
 #include "tests/content/record_image_helpers.h"
 #include "tests/content/stage_fixtures.h"
 #include "tests/support/temp_dir.h"
@@ -95,6 +96,49 @@ stagefix::Tail HeroTail(int32_t v = 753) {
     stagefix::Tail tail;
     tail.charas.push_back(stagefix::HeroImage(v));
     return tail;
+}
+
+// Settings row i of a stage in its normal form: limits inside its 40 x 15 map, the
+// derived speeds those of its level.
+double NormalSettingValue(size_t i) {
+    const std::string name = stagefix::Rows()[i].name;
+    const std::map<std::string, double> kValues = {{"m_nWidth", 40},
+                                                   {"m_nHeight", 15},
+                                                   {"m_nLimitLeft", 3},
+                                                   {"m_nLimitRight", 30},
+                                                   {"m_nLimitTop", 0},
+                                                   {"m_nLimitBottom", 14},
+                                                   {"m_nFrameRate", 60},
+                                                   {"m_dGravity", 0.5},
+                                                   {"m_nSpeedLevel", 10},
+                                                   {"m_nBgm", 0},
+                                                   {"m_nStepsPerFrame", 10},
+                                                   {"m_dStepsPerFrame", 10.0},
+                                                   {"m_dStepsPerFrameSq", 100.0},
+                                                   {"m_dSpeedLimit", 60.0},
+                                                   {"m_dGravityPerStep", 0.5 / 100},
+                                                   {"m_dSpeedLimitPerStep", 6.0},
+                                                   {"m_nStepsPer8Frames", 80}};
+    const auto it = kValues.find(name);
+    return it != kValues.end() ? it->second : stagefix::RowValue(i);
+}
+
+// The empty entries that open the palette lists of a stage in its normal form.
+ByteWriter EmptyBlockImage() {
+    deffix::Block block;
+    block.graphic = 0;
+    block.collision = 0;
+    return deffix::BlockImage(block);
+}
+ByteWriter EmptyCharaImage() {
+    deffix::Chara chara;
+    chara.graphic = 0;
+    return deffix::CharaImage(753, chara);
+}
+ByteWriter EmptyItemImage() {
+    deffix::Item item;
+    item.graphic = 0;
+    return deffix::ItemImage(item);
 }
 
 TEST_F(StageFileTest, TrailerIsTestedFromVersion174AndReadFrom173) {
@@ -190,9 +234,9 @@ TEST_F(StageFileTest, AStageTooLargeForItsMapIsRefusedByName) {
         int32_t w, h;
         bool bLoads;
     } kCases[] = {
-        {1000000, 15, false}, {20, 1000000, false},  {INT32_MAX, INT32_MAX, false},
-        {20, 262124, true},   {20, 262125, false},   // rows of 64 cells
-        {4076, 4000, true},   {4077, 4000, false},   // rows of 4096, then 8192 cells
+        {1000000, 15, false}, {20, 1000000, false}, {INT32_MAX, INT32_MAX, false},
+        {20, 262124, true},   {20, 262125, false},  // rows of 64 cells
+        {4076, 4000, true},   {4077, 4000, false},  // rows of 4096, then 8192 cells
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
@@ -316,50 +360,21 @@ TEST_F(StageFileTest, EveryTruncationOrImpossibleCountFailsCleanly) {
 // the bytes it was read from: the word before each placement is 0 whatever the file
 // held, and the trailer closes the file.
 TEST_F(StageFileTest, NormalStageIsWrittenBackByteForByte) {
-    const auto value = [](size_t i) -> double {
-        const std::string name = stagefix::Rows()[i].name;
-        const std::map<std::string, double> kValues = {{"m_nWidth", 40},
-                                                       {"m_nHeight", 15},
-                                                       {"m_nLimitLeft", 3},
-                                                       {"m_nLimitRight", 30},
-                                                       {"m_nLimitTop", 0},
-                                                       {"m_nLimitBottom", 14},
-                                                       {"m_nFrameRate", 60},
-                                                       {"m_dGravity", 0.5},
-                                                       {"m_nSpeedLevel", 10},
-                                                       {"m_nBgm", 0},
-                                                       {"m_nStepsPerFrame", 10},
-                                                       {"m_dStepsPerFrame", 10.0},
-                                                       {"m_dStepsPerFrameSq", 100.0},
-                                                       {"m_dSpeedLimit", 60.0},
-                                                       {"m_dGravityPerStep", 0.5 / 100},
-                                                       {"m_dSpeedLimitPerStep", 6.0},
-                                                       {"m_nStepsPer8Frames", 80}};
-        const auto it = kValues.find(name);
-        return it != kValues.end() ? it->second : stagefix::RowValue(i);
-    };
     stagefix::Tail tail = HeroTail();
     tail.genres = {1, 0, 1, 1, 0, 1};
     for (int r = 0; r < 5; ++r) tail.rules[r] = {r, 1, 0, 1, r + 1, r + 2, r + 3, r + 4};
-    deffix::Block emptyBlock;
-    emptyBlock.graphic = 0;
-    emptyBlock.collision = 0;
-    deffix::Chara emptyChara;
-    emptyChara.graphic = 0;
-    deffix::Item emptyItem;
-    emptyItem.graphic = 0;
     deffix::Block stone;
     stone.name = "stone";
     stone.column = 4;
     stone.row = 5;
-    tail.paletteBlocks = {deffix::BlockImage(emptyBlock), deffix::BlockImage(stone)};
-    tail.paletteCharas = {deffix::CharaImage(753, emptyChara), deffix::CharaImage(753, {})};
-    tail.paletteItems = {deffix::ItemImage(emptyItem), deffix::ItemImage({})};
+    tail.paletteBlocks = {EmptyBlockImage(), deffix::BlockImage(stone)};
+    tail.paletteCharas = {EmptyCharaImage(), deffix::CharaImage(753, {})};
+    tail.paletteItems = {EmptyItemImage(), deffix::ItemImage({})};
     tail.blocks = {deffix::BlockImage(stone)};
     tail.items = {deffix::ItemImage({})};
     tail.layers.push_back(stagefix::LayerImage(1, 0, 16, 2, 0.5, 0.25, 1, 0, "sky.bmp", 3.0, 4.0));
     tail.texts.push_back(stagefix::TextImage("memo"));
-    const ByteWriter settings = stagefix::ExactSettingsImage(753, value, "text");
+    const ByteWriter settings = stagefix::ExactSettingsImage(753, NormalSettingValue, "text");
 
     for (int32_t word : {0, 77}) {
         SCOPED_TRACE(word);
@@ -373,6 +388,103 @@ TEST_F(StageFileTest, NormalStageIsWrittenBackByteForByte) {
         tail.placementWord = 0;
         EXPECT_EQ(written, stagefix::StageFile(753, settings, tail).Data());
     }
+}
+
+// The stage played before leaves nothing in the next one: each placement of a stage
+// loaded over another is what the file holds (a value it does not store is the default
+// placement's), whether the lists shrink or grow, and whatever nested lists
+// (conditions, flows, commands, their parameter records) the earlier placements had.
+TEST_F(StageFileTest, AStageLoadedOverAnotherHoldsOnlyItsOwnPlacements) {
+    const ByteWriter move = flowfix::MoveImage(753, {});
+    flowfix::Command walk;
+    walk.type = 2;  // a movement command with its record
+    walk.move = &move;
+    walk.duration = 7;
+    walk.params = {1, 2, 3};
+    flowfix::Flow flow;
+    flow.trigger = 1;
+    flow.keys = {flowfix::KeyImage(std::vector<uint8_t>(19, 1), 1, 2, 3)};
+    flow.commands = {flowfix::CommandImage(walk), flowfix::CommandImage(walk)};
+
+    // The rich stage: named blocks with conditions, characters with flows, items with commands.
+    stagefix::Tail rich = HeroTail();
+    for (int i = 0; i < 3; ++i) {
+        deffix::Block b;
+        b.name = "brick" + std::to_string(i);
+        b.conditions = 2;
+        b.column = static_cast<int16_t>(i);
+        b.footValue = 1000 + i;
+        rich.blocks.push_back(deffix::BlockImage(b));
+        deffix::Chara c;
+        c.name = "walker";
+        c.conditions = 1;
+        c.maxHp = 50 + i;
+        c.flows = {flowfix::FlowImage(753, flow), flowfix::FlowImage(753, flow)};
+        rich.charas.push_back(deffix::CharaImage(753, c));
+        deffix::Item item;
+        item.name = "coin";
+        item.conditions = 1;
+        item.commands = {flowfix::CommandImage(walk)};
+        rich.items.push_back(deffix::ItemImage(item));
+    }
+    // A block that stores no fields keeps those of the default placement.
+    ByteWriter bare;
+    bare.U32(0).U32(0).I16(1).I16(2);
+    deffix::Switches(bare, std::vector<uint8_t>(11, 0));
+    deffix::Conditions(bare, 0);
+    rich.blocks.push_back(bare);
+    const ByteWriter richFile = stagefix::StageFile(753, Settings(753, 40), rich);
+
+    // The plain stage, in normal form: more blocks and fewer characters and items than
+    // the rich one, none with a name, condition, flow or command.
+    stagefix::Tail plain;
+    plain.charas.push_back(stagefix::HeroImage(753));
+    for (int i = 0; i < 5; ++i) {
+        deffix::Block b;
+        b.column = static_cast<int16_t>(10 + i);
+        b.row = 4;
+        b.mark = static_cast<int16_t>(i);
+        plain.blocks.push_back(deffix::BlockImage(b));
+    }
+    deffix::Item item;
+    item.column = 7;
+    plain.items.push_back(deffix::ItemImage(item));
+    plain.paletteBlocks = {EmptyBlockImage(), deffix::BlockImage({})};
+    plain.paletteCharas = {EmptyCharaImage(), deffix::CharaImage(753, {})};
+    plain.paletteItems = {EmptyItemImage(), deffix::ItemImage({})};
+    const ByteWriter plainFile =
+        stagefix::StageFile(753, stagefix::ExactSettingsImage(753, NormalSettingValue, ""), plain);
+
+    const auto loadAndSave = [this](const std::vector<const ByteWriter*>& files, const std::string& out) {
+        for (const ByteWriter* file : files) {
+            Write("s.stg4", *file);
+            EXPECT_TRUE(g_Stage.Load("s.stg4"));
+        }
+        EXPECT_TRUE(g_Stage.Save(m_Dir.File(out).c_str()));
+        std::ifstream in(m_Dir.File(out), std::ios::binary);
+        return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {});
+    };
+    // Over the rich stage, the plain one writes back the bytes it was read from.
+    EXPECT_EQ(loadAndSave({&richFile, &plainFile}, "plain.stg4"), plainFile.Data());
+    ASSERT_EQ(g_Stage.m_vPlacedBlock.size(), 5u);
+    ASSERT_EQ(g_Stage.m_vPlacedChara.size(), 1u);
+    EXPECT_TRUE(g_Stage.m_vPlacedChara[0].m_vFlow.empty());
+    EXPECT_TRUE(g_Stage.m_vPlacedItem[0].m_vCommand.empty());
+    // Over the plain stage, the rich one is what it is when loaded on its own.
+    g_Stage.SetDefaults();
+    const std::vector<uint8_t> alone = loadAndSave({&richFile}, "alone.stg4");
+    EXPECT_EQ(loadAndSave({&plainFile, &richFile}, "over.stg4"), alone);
+    ASSERT_EQ(g_Stage.m_vPlacedChara.size(), 4u);
+    EXPECT_EQ(g_Stage.m_vPlacedChara[3].m_nMaxHp, 52);
+    ASSERT_EQ(g_Stage.m_vPlacedChara[3].m_vFlow.size(), 2u);
+    ASSERT_EQ(g_Stage.m_vPlacedChara[3].m_vFlow[1].m_vCommand.size(), 2u);
+    EXPECT_EQ(g_Stage.m_vPlacedChara[3].m_vFlow[1].m_vCommand[1].m_nDuration, 7);
+    EXPECT_EQ(g_Stage.m_vPlacedBlock[2].m_strName, "brick2");
+    EXPECT_EQ(g_Stage.m_vPlacedBlock[2].m_nFootValue, 1002);
+    EXPECT_EQ(g_Stage.m_vPlacedBlock[2].m_vCondition.size(), 2u);
+    ASSERT_EQ(g_Stage.m_vPlacedBlock.size(), 4u);
+    EXPECT_EQ(g_Stage.m_vPlacedBlock[3].m_nMark, 0);
+    EXPECT_EQ(g_Stage.m_vPlacedBlock[3].m_nColumn, 1);
 }
 
 TEST_F(StageFileTest, ReplayImageTakesTheSettingsOfTheStartAndTheListsOfThePlay) {
