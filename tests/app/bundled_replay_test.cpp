@@ -39,13 +39,18 @@ std::string Slurp(const fs::path& p) {
     return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
-// Every play kept in the folder, by its stage name.
+// Every play kept in the folder, by its stage name. Under ThreadSanitizer the first
+// stands for all: every play runs the same threads (game, window, sound, music), and
+// the plays themselves are checked in the other builds.
 std::vector<std::string> KeptPlays() {
     std::vector<std::string> plays;
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(ReplayDir(), ec))
         if (e.path().extension() == ".script") plays.push_back(e.path().stem().string());
     std::sort(plays.begin(), plays.end());
+#if defined(__SANITIZE_THREAD__)
+    plays.resize(std::min<size_t>(plays.size(), 1));
+#endif
     return plays;
 }
 
