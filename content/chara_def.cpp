@@ -90,6 +90,9 @@ const std::array<tCharaCopy, kCharaInheritGroups> CharaInheritTable = {
     },
 };
 
+// The flows are the table's last group.
+constexpr size_t kFlowGroup = kCharaInheritGroups - 1;
+
 // Versions that added a field inserted its group's switch, switched on, into the
 // switch vector; older files get the switch at that place and lose the last one.
 void InsertSwitch(std::vector<uint8_t>& vSwitch, size_t nIndex) {
@@ -216,8 +219,12 @@ bool cCharaDef::Read(FILE* f) {
         if (v < 219) UpgradeShotGraphic(m_byGraphicKind, m_nGraphic);
         if (v < 285) m_byInvincibleShow = 1;
     }
+    // The flows read here normalised their commands as they were read; only flows
+    // that the inheritance may bring in are normalised again.
+    const bool bMayInheritFlows = m_byInheritMode != 0 && m_nInheritIndex != 0 &&
+                                  m_vInheritSwitch.size() > kFlowGroup && m_vInheritSwitch[kFlowGroup] != 0;
     ApplyInheritance();
-    Normalize();
+    NormalizeOwn(bMayInheritFlows);
     return true;
 }
 
@@ -232,6 +239,10 @@ bool cCharaDef::Write(FILE* f) {
 }
 
 void cCharaDef::Normalize() {
+    NormalizeOwn(true);
+}
+
+void cCharaDef::NormalizeOwn(bool bFlows) {
     ClearPaletteRefOutside<cCharaDef>(m_byInheritMode, m_nInheritIndex);
     if (m_byGraphicKind == 4 && IndexOutside(m_nGraphic, g_Database.m_vBmpCharaExc.size())) m_nGraphic = 1;
     if (m_chScale <= 0) m_chScale = 1;
@@ -243,7 +254,9 @@ void cCharaDef::Normalize() {
         m_bBlockChara = 0;
         m_chCloneCount = 0;
     }
-    for (cFlowDef& flow : m_vFlow) flow.Normalize();
+    if (bFlows) {
+        for (cFlowDef& flow : m_vFlow) flow.Normalize();
+    }
     std::erase_if(m_vFlow, FlowIsEmpty);
 }
 

@@ -111,4 +111,8 @@ public:
 
 protected:
     void RegisterFields(int32_t nVersion) override;
+
+private:
+    // Normalize; the flows' commands are normalised only with bFlows.
+    void NormalizeOwn(bool bFlows);
 };

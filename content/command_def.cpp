@@ -61,6 +61,8 @@ struct cReadDepth {
     ~cReadDepth() { --t_nReadDepth; }
 };
 
+void NormalizeOwnFields(cCommandDef& c);
+
 }  // namespace
 
 cCommandDef::cCommandDef() {
@@ -219,7 +221,8 @@ bool cCommandDef::Read(FILE* f) {
     EnsureParamRecords(true);
     if (g_nFileVersion < DATA_VERSION) UpgradeCommand(*this, g_nFileVersion);
     if (!DeletedFlowsAreKept()) RemoveDeletedFlows(m_vFlow);
-    NormalizeCommand(*this);
+    // Each nested flow normalised its commands as it was read.
+    NormalizeOwnFields(*this);
     return true;
 }
 
@@ -242,7 +245,10 @@ int32_t CommandParamCount(int8_t bSystemCommand, int8_t byType) {
     return byType < kCharaCommandCount ? CharaCommandTable[byType].nParamCount : -1;
 }
 
-void NormalizeCommand(cCommandDef& c) {
+namespace {
+
+// NormalizeCommand without the nested flows.
+void NormalizeOwnFields(cCommandDef& c) {
     int32_t nCount = CommandParamCount(c.m_bSystemCommand, c.m_byType);
     if (nCount < 0) {
         // Nothing can run a kind the tables do not know: it becomes the kind that does
@@ -305,6 +311,12 @@ void NormalizeCommand(cCommandDef& c) {
         default:
             break;
     }
+}
+
+}  // namespace
+
+void NormalizeCommand(cCommandDef& c) {
+    NormalizeOwnFields(c);
     for (cFlowDef& flow : c.m_vFlow) flow.Normalize();
 }
 
@@ -337,7 +349,7 @@ void cCommandDef::ValidateCommandRefs() {
 }
 
 bool ReadCommandList(std::vector<cCommandDef>& list, FILE* f) {
-    return ReadRecordList(list, f, [](cCommandDef& c) { c.SetDefaults(); });
+    return ReadRecordListKeptDefault(list, f, [](cCommandDef& c) { c.SetDefaults(); });
 }
 
 bool WriteCommandList(std::vector<cCommandDef>& list, FILE* f) {

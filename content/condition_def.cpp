@@ -75,7 +75,7 @@ void cConditionDef::Upgrade(int32_t v) {
 }
 
 bool ReadConditionList(std::vector<cConditionDef>& list, FILE* f) {
-    return ReadRecordList(list, f);
+    return ReadRecordListKeptDefault(list, f, [](cConditionDef&) {});
 }
 
 bool WriteConditionList(std::vector<cConditionDef>& list, FILE* f) {

@@ -36,9 +36,9 @@ bool cFlowDef::Read(FILE* f) {
         if (v < 163 && m_byTrigger != 0) m_byLockLetter = 0;
         if (v < 164 && m_byTrigger >= 5) m_byTrigger = static_cast<int8_t>(m_byTrigger + 2);
     }
-    // The editor's name of a flow has no use in the player.
+    // The editor's name of a flow has no use in the player. Each command was
+    // normalised as it was read; the trigger upgrades leave the commands alone.
     m_strName.clear();
-    Normalize();
     return true;
 }
 
@@ -59,7 +59,7 @@ void cFlowDef::ValidateCommandRefs() {
 }
 
 bool ReadFlowList(std::vector<cFlowDef>& list, FILE* f) {
-    return ReadRecordList(list, f, [](cFlowDef& d) { d.m_byKeyTolerance = 3; });
+    return ReadRecordListKeptDefault(list, f, [](cFlowDef& d) { d.m_byKeyTolerance = 3; });
 }
 
 bool WriteFlowList(std::vector<cFlowDef>& list, FILE* f) {

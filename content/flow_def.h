@@ -19,8 +19,8 @@ public:
     // Registered at g_nDataVersion, cleared, key tolerance 3.
     cFlowDef();
 
-    // The image, the condition, key-condition and command lists, the trigger upgrades,
-    // the name emptied and the normalisation.
+    // The image, the condition, key-condition and command lists (each command
+    // normalised as it is read), the trigger upgrades and the name emptied.
     bool Read(FILE* f) override;
     bool Write(FILE* f) override;
     // NormalizeCommand on every command.

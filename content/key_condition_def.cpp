@@ -40,7 +40,7 @@ bool cKeyConditionDef::Write(FILE* f) {
 }
 
 bool ReadKeyConditionList(std::vector<cKeyConditionDef>& list, FILE* f) {
-    return ReadRecordList(list, f, [](cKeyConditionDef& d) { d.m_vKey.assign(kKeySlotCount, 0); });
+    return ReadRecordListKeptDefault(list, f, [](cKeyConditionDef& d) { d.m_vKey.assign(kKeySlotCount, 0); });
 }
 
 bool WriteKeyConditionList(std::vector<cKeyConditionDef>& list, FILE* f) {

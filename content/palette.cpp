@@ -8,9 +8,12 @@
 
 namespace {
 
+// The fewest entries a list holds after PadLists.
+constexpr size_t kPaddedLength = 2;
+
 template <class T>
 void PadList(std::vector<T>& list) {
-    while (list.size() < 2) list.emplace_back();
+    while (list.size() < kPaddedLength) list.emplace_back();
 }
 
 template <class T>
@@ -71,6 +74,11 @@ void cPalette::PadLists() {
     PadList(m_vBlock);
     PadList(m_vChara);
     PadList(m_vItem);
+}
+
+bool cPalette::IsPadded() const {
+    return m_vBlock.size() >= kPaddedLength && m_vChara.size() >= kPaddedLength &&
+           m_vItem.size() >= kPaddedLength;
 }
 
 void cPalette::ResetEntryZero() {

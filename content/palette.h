@@ -35,6 +35,8 @@ public:
     void SetDefaults();
     // Each list with fewer than 2 entries filled up to 2 with default entries.
     void PadLists();
+    // True when PadLists would add nothing.
+    bool IsPadded() const;
     // Entry 0 of each non-empty list given its class defaults in place; its
     // conditions, flows, commands, column and row stay.
     void ResetEntryZero();

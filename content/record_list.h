@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <new>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "content/record_file.h"
@@ -56,6 +57,55 @@ const T& ListEntryAsRead(const std::vector<T, A>& v, size_t i) {
     return state.pList == &v && i >= v.size() ? *state.pDefault : v[i];
 }
 
+namespace record_list_detail {
+
+// The element built by applyDefaults: constructed, registered at g_nDataVersion,
+// cleared, then given its class defaults.
+template <class T, class Defaults>
+void BuildDefault(std::optional<T>& def, Defaults& applyDefaults) {
+    def.emplace();
+    def->Register(g_nDataVersion);
+    def->Clear();
+    applyDefaults(*def);
+}
+
+// The list read of ReadRecordList after its count n: defaultElement() gives the
+// element new entries start as (called once, when the first one is needed).
+template <class T, class A, class DefaultElement>
+bool ReadElements(std::vector<T, A>& v, FILE* f, int32_t n, DefaultElement defaultElement) {
+    const size_t nCount = static_cast<size_t>(n);
+    if (v.size() > nCount) v.erase(v.begin() + n, v.end());
+    // Most nested lists are empty.
+    if (nCount == 0) return true;
+    size_t i = 0;
+    cListBeingRead<T, A>& state = ListBeingRead<T, A>();
+    const cListBeingRead<T, A> outer = state;
+    try {
+        const T* pDefault = nullptr;
+        if (nCount > v.size()) {
+            pDefault = &defaultElement();
+            state = {&v, nCount, pDefault};
+        }
+        for (; i < nCount; ++i) {
+            if (i == v.size()) {
+                if (v.size() == v.capacity())
+                    v.reserve(std::min(nCount, NextRecordListCapacity<T>(v.size())));
+                v.push_back(*pDefault);
+            }
+            if (!v[i].Read(f)) break;
+        }
+        state = outer;
+    } catch (const std::bad_alloc&) {
+        state = outer;
+        RecordReadFail("a list of %d records does not fit in memory", n);
+    }
+    if (i == nCount) return true;
+    v.erase(v.begin() + static_cast<std::ptrdiff_t>(std::min(i, v.size())), v.end());
+    return false;
+}
+
+}  // namespace record_list_detail
+
 // Reads a list into v, which is emptied first. New elements start as copies of one
 // default element, built when the first one is needed: constructed, registered at
 // g_nDataVersion, cleared, then given its class defaults by applyDefaults(T&) (the
@@ -72,38 +122,38 @@ bool ReadRecordList(std::vector<T, A>& v, FILE* f, Defaults applyDefaults, bool 
     bool bCounted = RecordReadCount(f, n, kMinRecordImageBytes);
     if (!bInPlace) v.clear();
     if (!bCounted) return false;
-    const size_t nCount = static_cast<size_t>(n);
-    if (v.size() > nCount) v.erase(v.begin() + n, v.end());
-    // Most nested lists are empty.
-    if (nCount == 0) return true;
-    size_t i = 0;
-    cListBeingRead<T, A>& state = ListBeingRead<T, A>();
-    const cListBeingRead<T, A> outer = state;
-    try {
-        std::optional<T> def;
-        if (nCount > v.size()) {
-            def.emplace();
-            def->Register(g_nDataVersion);
-            def->Clear();
-            applyDefaults(*def);
-            state = {&v, nCount, &*def};
+    std::optional<T> def;
+    return record_list_detail::ReadElements(v, f, n, [&]() -> const T& {
+        record_list_detail::BuildDefault(def, applyDefaults);
+        return *def;
+    });
+}
+
+// ReadRecordList (emptied first) for the nested lists read by the thousand in a
+// stage: the default element is built once per thread and data version and kept, so
+// applyDefaults must be a lambda without captures whose defaults depend on nothing
+// else (no settings, no loaded data).
+template <class T, class A, class Defaults>
+bool ReadRecordListKeptDefault(std::vector<T, A>& v, FILE* f, Defaults applyDefaults) {
+    static_assert(std::is_empty_v<Defaults> && std::is_class_v<Defaults>,
+                  "the kept default element is made by a lambda without captures");
+    int32_t n = 0;
+    bool bCounted = RecordReadCount(f, n, kMinRecordImageBytes);
+    v.clear();
+    if (!bCounted) return false;
+    return record_list_detail::ReadElements(v, f, n, [&]() -> const T& {
+        struct cKept {
+            std::optional<T> def;
+            int32_t nVersion = 0;
+        };
+        static thread_local cKept t_Kept;
+        if (!t_Kept.def || t_Kept.nVersion != g_nDataVersion) {
+            t_Kept.def.reset();
+            record_list_detail::BuildDefault(t_Kept.def, applyDefaults);
+            t_Kept.nVersion = g_nDataVersion;
         }
-        for (; i < nCount; ++i) {
-            if (i == v.size()) {
-                if (v.size() == v.capacity())
-                    v.reserve(std::min(nCount, NextRecordListCapacity<T>(v.size())));
-                v.push_back(*def);
-            }
-            if (!v[i].Read(f)) break;
-        }
-        state = outer;
-    } catch (const std::bad_alloc&) {
-        state = outer;
-        RecordReadFail("a list of %d records does not fit in memory", n);
-    }
-    if (i == nCount) return true;
-    v.erase(v.begin() + static_cast<std::ptrdiff_t>(std::min(i, v.size())), v.end());
-    return false;
+        return *t_Kept.def;
+    });
 }
 
 template <class T, class A>

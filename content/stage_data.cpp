@@ -301,6 +301,10 @@ void cStageData::SetSpeedLevel(int level) {
 }
 
 void cStageData::Normalize() {
+    NormalizeParts(ePlacementWork::NormalizeAndCheck);
+}
+
+void cStageData::NormalizeParts(ePlacementWork work) {
     m_nLimitLeft = std::min(m_nLimitLeft, m_nWidth - 20);
     m_nLimitRight = std::min(m_nLimitRight, m_nWidth - 1);
     m_nLimitTop = std::min(m_nLimitTop, m_nHeight - 15);
@@ -313,16 +317,18 @@ void cStageData::Normalize() {
     // The play scene paces frames at 1000 / rate ms.
     if (m_nFrameRate <= 0) m_nFrameRate = 60;
     m_StagePalette.Normalize();
+    if (work == ePlacementWork::Nothing) return;
+    const bool bNormalize = work == ePlacementWork::NormalizeAndCheck;
     for (cBlockDef& block : m_vPlacedBlock) {
-        block.Normalize();
+        if (bNormalize) block.Normalize();
         block.ValidateItemRef();
     }
     for (cCharaDef& chara : m_vPlacedChara) {
-        chara.Normalize();
+        if (bNormalize) chara.Normalize();
         chara.ValidateCommandRefs();
     }
     for (cItemDef& item : m_vPlacedItem) {
-        item.Normalize();
+        if (bNormalize) item.Normalize();
         item.ValidateCommandRefs();
     }
 }

@@ -234,6 +234,14 @@ private:
     void UpgradeFromFileVersion();
     // The settings part of a stage image (written from settings) and its lists.
     bool WriteImage(FILE* f, cStageData& settings);
+    // What Normalize still does to the placements after a read.
+    enum class ePlacementWork {
+        NormalizeAndCheck,  // all of it (Normalize itself)
+        CheckRefs,          // normalised as they were read
+        Nothing,            // normalised and checked as they were read
+    };
+    // Normalize with the placements' part as given.
+    void NormalizeParts(ePlacementWork work);
 };
 
 // The stage being played (every stage file and replay stage is read into it) and its

@@ -55,8 +55,20 @@ bool Stopped() {
 // the elements read instead.
 constexpr int64_t kPlacementMemoryPerFileByte = 4;
 
+// The reference checks of one placement against the global palettes.
+void CheckPlacementRefs(cBlockDef& block) {
+    block.ValidateItemRef();
+}
+void CheckPlacementRefs(cCharaDef& chara) {
+    chara.ValidateCommandRefs();
+}
+void CheckPlacementRefs(cItemDef& item) {
+    item.ValidateCommandRefs();
+}
+
+// With bCheckRefs each placement's references are checked right after it is read.
 template <class T>
-bool ReadPlacementList(std::vector<T>& list, FILE* f) {
+bool ReadPlacementList(std::vector<T>& list, FILE* f, bool bCheckRefs) {
     int32_t n = 0;
     if (!RecordReadCount(f, n, kMinPlacementBytes)) {
         list.clear();
@@ -87,6 +99,7 @@ bool ReadPlacementList(std::vector<T>& list, FILE* f) {
                 list.push_back(def);
             }
             if (!list[nRead].Read(f)) break;
+            if (bCheckRefs) CheckPlacementRefs(list[nRead]);
         }
     } catch (const std::bad_alloc&) {
         // The element being read when memory ran out may be half-read.
@@ -127,9 +140,14 @@ bool cStageData::Read(FILE* f) {
     if (Stopped() || !ReadItemDefList(m_StagePalette.m_vItem, f)) return false;
     // Entry 0 is the empty entry whatever the file holds there.
     m_StagePalette.ResetEntryZero();
-    if (!ReadPlacementList(m_vPlacedBlock, f)) return false;
-    if (!ReadPlacementList(m_vPlacedChara, f)) return false;
-    if (!ReadPlacementList(m_vPlacedItem, f)) return false;
+    // The reference checks compare against the common palette and the current stage's
+    // palette; once the latter is padded, nothing before the end of the read changes
+    // their lengths, so each placement is checked while it is fresh in the cache
+    // instead of in a second pass over all of them.
+    const bool bCheckAsRead = StagePalette().IsPadded();
+    if (!ReadPlacementList(m_vPlacedBlock, f, bCheckAsRead)) return false;
+    if (!ReadPlacementList(m_vPlacedChara, f, bCheckAsRead)) return false;
+    if (!ReadPlacementList(m_vPlacedItem, f, bCheckAsRead)) return false;
     if (Stopped() || !ReadBackgroundLayerList(m_vBackground, f)) return false;
     if (!ReadStringRecordList(m_vTextRecord, f)) return false;
     // The trailer was tested before the read began (CheckStageTrailer).
@@ -138,7 +156,8 @@ bool cStageData::Read(FILE* f) {
         if (!RecordReadI32(f, nTrailer)) return false;
     }
     UpgradeFromFileVersion();
-    Normalize();
+    // Each placement was normalised as it was read.
+    NormalizeParts(bCheckAsRead ? ePlacementWork::Nothing : ePlacementWork::CheckRefs);
     return true;
 }
 

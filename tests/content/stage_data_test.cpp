@@ -405,6 +405,38 @@ TEST_F(StageDataTest, PaletteListsArePaddedToTwoEntries) {
     EXPECT_EQ(s.m_StagePalette.m_vItem.size(), 2u);
 }
 
+// A placed block's stage item is checked against the stage palette as the read
+// leaves it: one read with fewer than two items has been padded to two by then.
+TEST_F(StageDataTest, PlacedItemReferencesAreCheckedAgainstThePaddedStagePalette) {
+    struct Case {
+        int nPaletteItems;
+        int16_t nItemIndex;
+        bool bKept;
+    };
+    const Case kCases[] = {{1, 1, true}, {1, 2, false}, {3, 2, true}, {3, 3, false}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.nPaletteItems << " items, index " << c.nItemIndex);
+        stagefix::Tail tail;
+        for (int i = 0; i < 2; ++i) {
+            tail.paletteBlocks.push_back(deffix::BlockImage(deffix::Block{}));
+            tail.paletteCharas.push_back(deffix::CharaImage(753, deffix::Chara{}));
+        }
+        for (int i = 0; i < c.nPaletteItems; ++i) tail.paletteItems.push_back(deffix::ItemImage(deffix::Item{}));
+        deffix::Block block;
+        block.itemKind = 2;
+        block.itemIndex = c.nItemIndex;
+        tail.blocks.push_back(deffix::BlockImage(block));
+        tail.charas.push_back(stagefix::HeroImage());
+        // The stage palette the references name is g_Stage's own.
+        ASSERT_TRUE(ReadRecordImage(g_Stage, 753,
+                                    stagefix::SettingsImage(753, DistinctValue).Append(stagefix::TailImage(tail))));
+        ASSERT_EQ(g_Stage.m_vPlacedBlock.size(), 1u);
+        EXPECT_EQ(g_Stage.m_vPlacedBlock[0].m_byItemKind, c.bKept ? 2 : 0);
+        EXPECT_EQ(g_Stage.m_vPlacedBlock[0].m_nItemIndex, c.bKept ? c.nItemIndex : 0);
+    }
+    g_Stage.SetDefaults();
+}
+
 TEST(StageHero, FirstPlayerPlacementWithAGraphicIsTheHero) {
     struct Placement {
         uint8_t control;
