@@ -187,7 +187,7 @@ TEST(DeviceRestore, SceneSurfacesAndNumberStripsComeBack) {
     ASSERT_TRUE(DDRestore());    // the frame step restores the library first
     for (int i : {cRestoreScene::kPicture, cRestoreScene::kEmpty, cRestoreScene::kSystem})
         EXPECT_TRUE(DDRestoreLostSurface(scene.Surface(i)));
-    DDRestoreNumberSheets();
+    DDRestoreNumberSheets(g_NumberSheets, g_Font, 3);
     EXPECT_EQ(Snapshot(scene.Surface(cRestoreScene::kPicture)), before.Picture);
     EXPECT_EQ(Snapshot(scene.Surface(cRestoreScene::kSystem)), before.System);
     EXPECT_EQ(scene.Surface(cRestoreScene::kPicture)->bLost, 1);
