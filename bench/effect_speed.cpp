@@ -69,12 +69,12 @@ void Paint(DDSURFACEDATA* sd) {
             if (g_nBpp == 8) {
                 p = clear ? g_dwColorKey : 1 + (x / 8 + y / 8) % 254;
             } else if (g_nBpp == 32) {
-                p = (lpDTCon ? 0xFF000000u : 0) | r << 16 | g << 8 | b;
-                if (clear) p = lpDTCon ? 0 : g_dwColorKey;
+                p = (IsDirect3D() ? 0xFF000000u : 0) | r << 16 | g << 8 | b;
+                if (clear) p = IsDirect3D() ? 0 : g_dwColorKey;
             } else {
                 p = (r * f[4] / 255) << f[0] | (g * f[5] / 255) << f[1] | (b * f[6] / 255) << f[2];
-                if (lpDTCon) p |= static_cast<uint32_t>(f[7] << f[3]);
-                if (clear) p = lpDTCon ? 0 : g_dwColorKey;
+                if (IsDirect3D()) p |= static_cast<uint32_t>(f[7] << f[3]);
+                if (clear) p = IsDirect3D() ? 0 : g_dwColorKey;
             }
             BYTE* row = lock.m_lpBits + static_cast<ptrdiff_t>(y) * pitch;
             if (g_nBpp == 8)

@@ -284,7 +284,7 @@ int main(int argc, char** argv) {
             std::printf("%-8s start-up failed\n", m.lpName);
             continue;
         }
-        if (lpDTCon) LinkSurfaceVariants();
+        if (IsDirect3D()) LinkSurfaceVariants();
         for (int i = 0; i < 256; ++i) g_Palette[i] = PALETTEENTRY{BYTE(i), BYTE(255 - i), BYTE(i / 2), 0};
         DDSetTransmit(255, 0, 255);
         {

@@ -173,7 +173,7 @@ DDSURFACEDATA* cFrontScene::NewSceneSurface(int nWidth, int nHeight, int bColorK
 bool cFrontScene::SurfaceLost(DDSURFACEDATA* sd) {
     if (!sd || !DDSurfaceUsable(sd)) return false;
     bool bLost = sd->bLost != 0;
-    if (!lpDTCon && sd->lpDDS && sd->lpDDS->lpDDSurface &&
+    if (!IsDirect3D() && sd->lpDDS && sd->lpDDS->lpDDSurface &&
         sd->lpDDS->lpDDSurface->IsLost() == DDERR_SURFACELOST) {
         sd->lpDDS->lpDDSurface->Restore();
         bLost = true;

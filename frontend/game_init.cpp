@@ -36,6 +36,7 @@
 #include "graphics/device_restore.h"
 #include "graphics/fill.h"
 #include "graphics/font.h"
+#include "graphics/frame_present.h"
 #include "graphics/library_core.h"
 #include "graphics/message_box_screen.h"
 #include "graphics/palette.h"
@@ -57,7 +58,7 @@
 namespace {
 
 int BackEnd() {
-    if (lpDTCon) return 2;
+    if (IsDirect3D()) return 2;
     if (lpDDCon) return 1;
     return 0;
 }
@@ -71,45 +72,6 @@ void DrawText(int nFont, int x, int y, int bRect, const char* text) {
     }
 }
 
-// DirectDraw in a window: the back buffer onto the window's client rectangle.
-void PaintBackBuffer() {
-    if (lpDDCon && PrimarySD.lpDDS && BackBuffer.lpDDS)
-        PrimarySD.lpDDS->lpDDSurface->Blt(&g_rcClient, BackBuffer.lpDDS->lpDDSurface, nullptr, DDBLT_WAIT,
-                                          nullptr);
-}
-
-int Present(int nFps, int bNoVBlankWait) {
-    if (lpDTCon) {
-        const int result = DDPresent(static_cast<unsigned>(nFps), 0, nullptr);
-        return result == 0 && g_nWindowMode != 0 ? 0 : 1;
-    }
-    if (!lpDDCon || !PrimarySD.lpDDS || !BackBuffer.lpDDS) return 1;
-    if (g_nWindowMode != 0) {
-        if (!bNoVBlankWait && g_lpDD) g_lpDD->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr);
-        PaintBackBuffer();
-    } else if (!g_bBltPresent && !bNoVBlankWait) {
-        PrimarySD.lpDDS->lpDDSurface->Flip(nullptr, DDFLIP_WAIT);
-    } else {
-        DDBltFast(&PrimarySD, 0, 0, 640, 480, &BackBuffer, 0, 0, 0);
-    }
-    return 1;
-}
-
-void ClearBackBuffer() {
-    if (lpDTCon) {
-        DDFillSurfaceD3D(&BackBuffer, 0xFF000000u);
-    } else if (lpDDCon) {
-        DDFillSurface(&BackBuffer, 0);
-    }
-}
-
-// Eight groups of four entries, 208..239, each turned by one place and sent.
-void CyclePalette() {
-    BYTE* palette = reinterpret_cast<BYTE*>(g_ScreenPalette);
-    for (int first = 208; first < 240; first += 4) DDRotatePalette(palette, first, first + 3, 1, 0, palette);
-    if (g_lpDDPalette) g_lpDDPalette->SetEntries(0, 208, 32, &g_ScreenPalette[208]);
-}
-
 int Bpp() {
     return g_nBpp;
 }
@@ -118,20 +80,10 @@ void SetDialogMode(int bOn) {
     DDSetDialogMode(bOn);
 }
 
-void RealizePalette() {
-    if (g_lpDDPalette && PrimarySD.lpDDS) PrimarySD.lpDDS->lpDDSurface->SetPalette(g_lpDDPalette);
-}
-
-// The frame step under DirectDraw: when the primary was lost, the library's surfaces
-// and fonts come back, then the play scene's own surfaces, then the number strips. 0
-// when a picture could not be reloaded.
+// The frame step under DirectDraw: the library's surfaces and fonts, then the play
+// scene's own surfaces, then the number strips.
 int RestoreDirectDraw() {
-    if (lpDTCon || !PrimarySD.lpDDS || !PrimarySD.lpDDS->lpDDSurface) return 1;
-    if (PrimarySD.lpDDS->lpDDSurface->IsLost() != DDERR_SURFACELOST) return 1;
-    if (!DDRestore()) return 0;
-    if (!cPlayScene::RestorePlaySurfaces()) return 0;
-    DDRestoreNumberSheets();
-    return 1;
+    return DDRestoreAfterLoss(cPlayScene::RestorePlaySurfaces, g_NumberSheets, g_Font, 3);
 }
 
 // UM_RESTORE: the Direct3D device, once it can be reset (the request comes again).
@@ -149,17 +101,17 @@ void InstallShellServices() {
     cFrameGraphics g;
     g.pfnBackEnd = BackEnd;
     g.pfnDrawText = DrawText;
-    g.pfnPresent = Present;
-    g.pfnClearBackBuffer = ClearBackBuffer;
-    g.pfnCyclePalette = CyclePalette;
+    g.pfnPresent = DDPresentFrame;
+    g.pfnClearBackBuffer = DDClearBackBuffer;
+    g.pfnCyclePalette = DDCyclePalette;
     g.pfnBpp = Bpp;
     g.pfnRestoreDirectDraw = RestoreDirectDraw;
     SetFrameGraphics(g);
     cMainWindowHooks& h = MainWindowHooks();
     h.pfnSetDialogMode = SetDialogMode;
     h.pfnNameEntry = RunNameEntry;
-    h.pfnPaint = PaintBackBuffer;
-    h.pfnRealizePalette = RealizePalette;
+    h.pfnPaint = DDPaintBackBuffer;
+    h.pfnRealizePalette = DDRealizePalette;
     h.pfnSaveWindowPos = SaveWindowPosition;
     h.pfnPlaySe = PlaySoundRequest;
     h.pfnRestore = RestoreDevice;
@@ -289,7 +241,7 @@ bool StartGraphics(int bWindow, int bVSync, int nCmdShow) {
 // makes the palette at every depth, and the palette-number colours of 16 and 32 bits,
 // the stage background, framed boxes and the frame-rate box, are read from it).
 bool SetPaletteAndTransparentColour(int bWindow) {
-    if (lpDTCon || g_lpDDPalette) {
+    if (IsDirect3D() || g_lpDDPalette) {
         if (!DDLoadPaletteFromFile(g_Palette, g_BitmapLoad[0].szFileName, bWindow)) {
             EcLogPuts(kPaletteFailed);
             return false;
@@ -306,7 +258,7 @@ bool SetPaletteAndTransparentColour(int bWindow) {
     }
     if (g_SystemData.m_nColourMode == 0) return true;
     // Full colour at 16 bits: the colour keyed out of the 16-bit file pictures.
-    if (lpDTCon) {
+    if (IsDirect3D()) {
         lpDTCon->rgbTransmit_8.rgbtRed = g_SystemData.m_byTransR;
         lpDTCon->rgbTransmit_8.rgbtGreen = g_SystemData.m_byTransG;
         lpDTCon->rgbTransmit_8.rgbtBlue = g_SystemData.m_byTransB;
@@ -334,7 +286,7 @@ bool CreateGameFonts() {
     for (FONTDATA& f : g_FontTable) {
         std::snprintf(f.szFace, sizeof f.szFace, "%s", face);
         if (f.nFontCache == 2)
-            f.nFontCache = lpDTCon ? g_SystemIni.nD3D_FontCache : g_SystemIni.nDD_FontCache;
+            f.nFontCache = IsDirect3D() ? g_SystemIni.nD3D_FontCache : g_SystemIni.nDD_FontCache;
     }
     if (!CreateFontTable(g_Font, g_FontTable, 3)) return false;
     g_Font[1].m_bIcon = g_SystemData.m_bIconLetters;
@@ -414,7 +366,7 @@ bool InitGame(const char* lpCmdLine, int nCmdShow) {
     // 17
     if (!StartGraphics(mode.bWindow, bVSync, nCmdShow) || Interrupted()) return false;
     // 18
-    if (lpDTCon) {
+    if (IsDirect3D()) {
         lpDTCon->strTextureErr = kTextureFailed;
         LinkSurfaceVariants();
     }
@@ -422,11 +374,11 @@ bool InitGame(const char* lpCmdLine, int nCmdShow) {
     int nShow = nCmdShow;
     if (g_SystemIni.nWindowMode != 0 && g_WindowPos.Load(ProjectPathTable[PATH_WINDOW])) {
         g_MainWindow.Move(g_WindowPos.m_nX, g_WindowPos.m_nY);
-        if (lpDTCon && g_SystemIni.nWindowMode == 2)
+        if (IsDirect3D() && g_SystemIni.nWindowMode == 2)
             g_MainWindow.Resize(g_WindowPos.m_nWidth, g_WindowPos.m_nHeight);
         if (g_WindowPos.m_bMaximized) nShow = SW_SHOWMAXIMIZED;
     }
-    ShowWindow(g_hWnd, lpDTCon || g_SystemIni.nWindowMode != 0 ? nShow : SW_SHOWMAXIMIZED);
+    ShowWindow(g_hWnd, IsDirect3D() || g_SystemIni.nWindowMode != 0 ? nShow : SW_SHOWMAXIMIZED);
     // 21
     DDReportDisplay(1);
     EcLogPuts(kDDInitDone);
@@ -472,7 +424,7 @@ DWORD LauncherWaitTime() {
 
 void UnInitGame() {
     // 1: the full-width glyphs the first two fonts cached, while a back end runs.
-    if (lpDTCon || lpDDCon) {
+    if (IsDirect3D() || lpDDCon) {
         if (const cFastFont* lpFull = g_Font[0].m_lpFastFont_FullAdd.get())
             ReportLog("Font10 : %d", lpFull->m_nCount);
         if (const cFastFont* lpFull = g_Font[1].m_lpFastFont_FullAdd.get())

@@ -9,7 +9,7 @@ namespace {
 
 // The layout BackBuffer's pixels are stored in, by back end.
 cPixelLayout BackBufferLayout(const DDSURFACEDATA* locked) {
-    if (lpDTCon) {
+    if (IsDirect3D()) {
         if (locked == &BackBuffer) return LayoutOfFormat(lpDTCon->fmtBackBuffer);
         return LayoutOfFormat(lpDTCon->fmtTexture);
     }
@@ -24,7 +24,7 @@ cPixelLayout BackBufferLayout(const DDSURFACEDATA* locked) {
 }  // namespace
 
 bool DDReadBackBufferPicture(std::vector<uint32_t>& pixels, int& width, int& height) {
-    if (!lpDTCon && !lpDDCon) return false;
+    if (!IsDirect3D() && !lpDDCon) return false;
     int pitch = 0;
     cSurfaceLock lock(&BackBuffer, &pitch);
     if (!lock.m_lpBits) return false;

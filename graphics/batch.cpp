@@ -148,7 +148,7 @@ cFillBatch::~cFillBatch() {
 }
 
 void DDBeginBatch(BOOL bSort) {
-    if (!lpDTCon) return;
+    if (!IsDirect3D()) return;
     cSpriteBatch& b = g_SpriteBatch;
     b.bBatching = 1;
     b.bSort = bSort;
@@ -160,7 +160,7 @@ void DDBeginBatch(BOOL bSort) {
 
 void DDAddBatchTexture(DDSURFACEDATA* src) {
     cSpriteBatch& b = g_SpriteBatch;
-    if (!lpDTCon || !b.bBatching || !b.bSort || !src) return;
+    if (!IsDirect3D() || !b.bBatching || !b.bSort || !src) return;
     // A mirrored variant draws through its base: the blits record the base.
     DDResolveMirror(&src);
     for (const DDBATCHTEXTURE& t : b.Textures)
@@ -171,7 +171,7 @@ void DDAddBatchTexture(DDSURFACEDATA* src) {
 bool DDBatchBlit(DDSURFACEDATA* dst, int dx, int dy, int dw, int dh, DDSURFACEDATA* src, int sx, int sy,
                  int sw, int sh, int keyMode) {
     cSpriteBatch& b = g_SpriteBatch;
-    if (!lpDTCon || !b.bBatching) return false;
+    if (!IsDirect3D() || !b.bBatching) return false;
     int base = 0;
     if (b.bSort)
         for (const DDBATCHTEXTURE& t : b.Textures)
@@ -184,7 +184,7 @@ bool DDBatchBlit(DDSURFACEDATA* dst, int dx, int dy, int dw, int dh, DDSURFACEDA
 
 void DDFlushBatch() {
     cSpriteBatch& b = g_SpriteBatch;
-    if (lpDTCon && lpDevice && !b.Commands.empty()) {
+    if (IsDirect3D() && lpDevice && !b.Commands.empty()) {
         if (b.bSort) {
             // A record's counter is its place in the batch, so key - place is its
             // texture's base key. Sorting by the base keys with a stable sort keeps the
@@ -210,7 +210,7 @@ void DDFlushBatch() {
 }
 
 void DDBeginFillBatch() {
-    if (!lpDTCon) return;
+    if (!IsDirect3D()) return;
     cFillBatch& b = g_FillBatch;
     b.bBatching = 1;
     ReleaseBuffers(b);
@@ -219,14 +219,14 @@ void DDBeginFillBatch() {
 
 bool DDBatchFill(DDSURFACEDATA* dst, int x, int y, int w, int h, DWORD colour) {
     cFillBatch& b = g_FillBatch;
-    if (!lpDTCon || !b.bBatching) return false;
+    if (!IsDirect3D() || !b.bBatching) return false;
     b.Commands.push_back(DDFILLCMD{dst, x, y, w, h, colour});
     return true;
 }
 
 void DDFlushFillBatch() {
     cFillBatch& b = g_FillBatch;
-    if (lpDTCon && lpDevice && !b.Commands.empty())
+    if (IsDirect3D() && lpDevice && !b.Commands.empty())
         DrawRuns(
             b.Commands, [](const DDFILLCMD& l, const DDFILLCMD& r) { return l.lpDst == r.lpDst; },
             DrawFillPart);

@@ -128,11 +128,11 @@ void DDSetQuadStage(DWORD colorOp, DWORD alphaOp) {
 }
 
 void DDResolveMirror(DDSURFACEDATA** ppSD) {
-    if (lpDTCon && ppSD && *ppSD && (*ppSD)->lpBaseSD) *ppSD = (*ppSD)->lpBaseSD;
+    if (IsDirect3D() && ppSD && *ppSD && (*ppSD)->lpBaseSD) *ppSD = (*ppSD)->lpBaseSD;
 }
 
 void DDMirrorOffsets(DDSURFACEDATA* src, int* sx, int* sy, int* sw, int* sh) {
-    if (!lpDTCon || !src || !src->lpBaseSD) return;
+    if (!IsDirect3D() || !src || !src->lpBaseSD) return;
     const int mw = src->nMirrorWidth, mh = src->nMirrorHeight;
     if (mw > 0) {
         if (*sw == mw) {
@@ -216,7 +216,7 @@ int DDClipRect(DDSURFACEDATA* dst, int* dx, int* dy, int* dw, int* dh, DDSURFACE
         return w > 0 && h > 0;
     }
     // Direct3D clips the destination on the device; DirectDraw needs it inside.
-    const bool cutDestination = lpDTCon == nullptr;
+    const bool cutDestination = !IsDirect3D();
     if (!cutDestination || (*sw > 0 && *sh > 0)) {
         if (!ClipStretchedAxis(*dx, *dw, *sx, *sw, src->nWidth, dst->nWidth, cutDestination)) return 0;
         if (!ClipStretchedAxis(*dy, *dh, *sy, *sh, src->nHeight, dst->nHeight, cutDestination)) return 0;
@@ -229,7 +229,7 @@ int DDBlt(DDSURFACEDATA* dst, int dx, int dy, int dw, int dh, DDSURFACEDATA* src
           int sh, int keyMode) {
     if (!dst || !src) return 0;
     DDMirrorOffsets(src, &sx, &sy, &sw, &sh);
-    if (lpDTCon) {
+    if (IsDirect3D()) {
         DDResolveMirror(&dst);
         DDResolveMirror(&src);
         if (lpDTCon->bCopyingVirBackBuffer) {
@@ -257,7 +257,7 @@ int DDBlt(DDSURFACEDATA* dst, int dx, int dy, int dw, int dh, DDSURFACEDATA* src
 
 int DDBltFast(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* src, int sx, int sy,
               int keyMode) {
-    if (lpDTCon) return DDBlt(dst, x, y, w, h, src, sx, sy, w, h, keyMode);
+    if (IsDirect3D()) return DDBlt(dst, x, y, w, h, src, sx, sy, w, h, keyMode);
     if (!DDSurfaceUsable(dst) || !DDSurfaceUsable(src)) return 0;
     int sw = w, sh = h;
     if (!DDClipRect(dst, &x, &y, &w, &h, src, &sx, &sy, &sw, &sh)) return 0;
@@ -269,7 +269,7 @@ int DDBltFast(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* src
 
 int DDBltState(DDSURFACEDATA* dst, int dx, int dy, int dw, int dh, DDSURFACEDATA* src, int sx, int sy, int sw,
                int sh, int keyMode, const int* state) {
-    if (!lpDTCon || !state) return DDBlt(dst, dx, dy, dw, dh, src, sx, sy, sw, sh, keyMode);
+    if (!IsDirect3D() || !state) return DDBlt(dst, dx, dy, dw, dh, src, sx, sy, sw, sh, keyMode);
     DDSetDiffuse(static_cast<DWORD>(state[0]));
     DDSetColorOp(static_cast<DWORD>(state[1]));
     int result = DDBlt(dst, dx, dy, dw, dh, src, sx, sy, sw, sh, keyMode);
@@ -280,6 +280,6 @@ int DDBltState(DDSURFACEDATA* dst, int dx, int dy, int dw, int dh, DDSURFACEDATA
 
 int DDBltFastState(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* src, int sx, int sy,
                    int keyMode, const int* state) {
-    if (lpDTCon) return DDBltState(dst, x, y, w, h, src, sx, sy, w, h, keyMode, state);
+    if (IsDirect3D()) return DDBltState(dst, x, y, w, h, src, sx, sy, w, h, keyMode, state);
     return DDBltFast(dst, x, y, w, h, src, sx, sy, keyMode);
 }

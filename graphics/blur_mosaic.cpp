@@ -35,7 +35,7 @@ cPixelRules RulesOf(int keyMode) {
         r.nShift[k] = g_nBpp == 32 ? 16 - 8 * k : fmt[k];
         r.nMax[k] = g_nBpp == 32 ? 255 : fmt[4 + k];
     }
-    r.bD3D = lpDTCon != nullptr;
+    r.bD3D = IsDirect3D();
     r.nBpp = g_nBpp;
     r.nKeyMode = keyMode;
     r.dwKey = g_dwColorKey;
@@ -262,7 +262,7 @@ int DDBlur(DDSURFACEDATA* dst, int x, int y, int width, int height, int radiusX,
     };
     if (keyMode != 1)
         blur(std::integral_constant<eCounts, eCounts::All>{});
-    else if (!lpDTCon)
+    else if (!IsDirect3D())
         blur(std::integral_constant<eCounts, eCounts::NotKey>{});
     else if (g_nBpp == 16)
         blur(std::integral_constant<eCounts, eCounts::AlphaBits16>{});
@@ -278,7 +278,7 @@ int DDMosaic(DDSURFACEDATA* dst, int x, int y, int width, int height, int cell, 
     if (!DistinctSurfaces(dst, src)) return 0;
     cEffectLocks locks(dst, src);
     if (!locks.Locked()) return 0;
-    if (g_nBpp != 16 && g_nBpp != 32 && !(g_nBpp == 8 && !lpDTCon)) return 1;
+    if (g_nBpp != 16 && g_nBpp != 32 && !(g_nBpp == 8 && !IsDirect3D())) return 1;
     Mosaic(locks, RulesOf(keyMode), x, y, width, height, cell, sx, sy);
     return 1;
 }

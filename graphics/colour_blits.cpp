@@ -289,7 +289,7 @@ bool PrepareD3D(DDSURFACEDATA*& dst, DDSURFACEDATA*& src, int& sx, int& sy, int&
 }  // namespace
 
 int DDLoadBlendTable(BYTE* table, const char* fileName) {
-    if (lpDTCon) return 1;
+    if (IsDirect3D()) return 1;
     if (!table || !fileName) return 0;
     FILE* file = OpenFile(fileName, "rb");
     if (!file) return 0;
@@ -304,7 +304,7 @@ int DDLoadBlendTable(BYTE* table, const char* fileName) {
 
 int DDBltColor(DDSURFACEDATA* dst, int x, int y, int width, int height, DDSURFACEDATA* src, int sx, int sy,
                int keyMode, const BYTE* palette, const BYTE*, int colorIndex, int level) {
-    if (lpDTCon) {
+    if (IsDirect3D()) {
         if (level <= 0) return 1;
         int sw = width, sh = height;
         if (!palette || !PrepareD3D(dst, src, sx, sy, sw, sh)) return 1;
@@ -320,7 +320,7 @@ int DDBltColor(DDSURFACEDATA* dst, int x, int y, int width, int height, DDSURFAC
 
 int DDBltAlpha(DDSURFACEDATA* dst, int x, int y, int width, int height, DDSURFACEDATA* src, int sx, int sy,
                int keyMode, const BYTE* blendTable, int level) {
-    if (lpDTCon) {
+    if (IsDirect3D()) {
         int sw = width, sh = height;
         if (!PrepareD3D(dst, src, sx, sy, sw, sh)) return 1;
         if (UsesQuad(dst, src)) return AlphaQuad(dst, x, y, width, height, src, sx, sy, sw, sh, level);
@@ -342,7 +342,7 @@ int DDChangeColor(DDSURFACEDATA* lpDstSD, int x, int y, int nWidth, int nHeight,
 
 int DDChangeColor(DDSURFACEDATA* lpDstSD, int, int, int, int, DDSURFACEDATA* lpSrcSD, int nAlpha, BYTE bRed,
                   BYTE bGreen, BYTE bBlue) {
-    if (!lpDTCon) {
+    if (!IsDirect3D()) {
         // DDrawでは DDChangeColor(...) は未対応
         EcLog(
             "DDraw\x82\xC5\x82\xCD DDChangeColor(DDSURFACEDATA *lpDstSD,int x,int y,int nWidth,int "

@@ -49,7 +49,7 @@ void RecreateTexture(DDSURFACEDATA* sd) {
 }  // namespace
 
 bool DDReloadSurface(DDSURFACEDATA* sd, int bpp) {
-    if (lpDTCon) return true;
+    if (IsDirect3D()) return true;
     if (!sd) return false;
     // The copy names the surface after its file again: not from the same buffer.
     char file[sizeof sd->szFileName];
@@ -58,7 +58,7 @@ bool DDReloadSurface(DDSURFACEDATA* sd, int bpp) {
 }
 
 bool DDRestore() {
-    if (lpDTCon) {
+    if (IsDirect3D()) {
         EcLogPuts(
             "D3D\x82\xC5\x82\xCD"
             "DDRestore\x82\xCD\x96\xA2\x91\xCE\x89\x9E");  // D3DではDDRestoreは未対応
@@ -91,7 +91,7 @@ bool DDRestore() {
 }
 
 bool DDRestoreLostSurface(DDSURFACEDATA* sd) {
-    IDirectDrawSurface7* surface = lpDTCon ? nullptr : DDSurfaceOf(sd);
+    IDirectDrawSurface7* surface = IsDirect3D() ? nullptr : DDSurfaceOf(sd);
     if (!surface) return true;
     if (surface->IsLost() == DDERR_SURFACELOST) surface->Restore();
     if (sd->bSystemMemory) return true;
@@ -99,18 +99,27 @@ bool DDRestoreLostSurface(DDSURFACEDATA* sd) {
     return !HasFile(sd) || DDReloadSurface(sd, g_nBpp);
 }
 
-void DDRestoreNumberSheets() {
-    if (lpDTCon) return;
-    for (int i = 0; i < 3; ++i) {
-        IDirectDrawSurface7* surface = DDSurfaceOf(&g_NumberSheets[i]);
+void DDRestoreNumberSheets(DDSURFACEDATA* sheets, Font* fonts, int count) {
+    if (IsDirect3D()) return;
+    for (int i = 0; i < count; ++i) {
+        IDirectDrawSurface7* surface = DDSurfaceOf(&sheets[i]);
         if (!surface || surface->IsLost() != DDERR_SURFACELOST) continue;
         surface->Restore();
-        if (!g_NumberSheets[i].bSystemMemory) RenderNumberSheet(&g_NumberSheets[i], &g_Font[i]);
+        if (!sheets[i].bSystemMemory) RenderNumberSheet(&sheets[i], &fonts[i]);
     }
 }
 
+int DDRestoreAfterLoss(bool (*pfnRestoreOwned)(), DDSURFACEDATA* sheets, Font* fonts, int count) {
+    IDirectDrawSurface7* primary = IsDirect3D() ? nullptr : DDSurfaceOf(&PrimarySD);
+    if (!primary || primary->IsLost() != DDERR_SURFACELOST) return 1;
+    if (!DDRestore()) return 0;
+    if (pfnRestoreOwned && !pfnRestoreOwned()) return 0;
+    DDRestoreNumberSheets(sheets, fonts, count);
+    return 1;
+}
+
 int DDRestoreSurface() {
-    if (!lpDTCon) {
+    if (!IsDirect3D()) {
         EcLogPuts(
             "DD\x82\xC5\x82\xCD"
             "DDRestoreSurface\x82\xCD\x96\xA2\x91\xCE\x89\x9E");  // DDではDDRestoreSurfaceは未対応

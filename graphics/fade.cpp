@@ -75,8 +75,8 @@ void FreezePicture() {
 
 BOOL DDFadeOut(BYTE* palette, int first, int last, int red, int green, int blue, double step,
                const BYTE* srcPalette, BOOL reset) {
-    double& a = lpDTCon ? g_dFadeOutAngleD3D : g_dFadeOutAngleDD;
-    if (lpDTCon) {
+    double& a = IsDirect3D() ? g_dFadeOutAngleD3D : g_dFadeOutAngleDD;
+    if (IsDirect3D()) {
         if (reset) a = 0;
         if (!DrawFadeQuad(a)) return 0;
     } else {
@@ -95,8 +95,8 @@ BOOL DDFadeOut(BYTE* palette, int first, int last, int red, int green, int blue,
 
 BOOL DDFadeIn(BYTE* palette, int first, int last, int red, int green, int blue, double step,
               const BYTE* srcPalette, BOOL reset) {
-    double& a = lpDTCon ? g_dFadeInAngleD3D : g_dFadeInAngleDD;
-    if (lpDTCon) {
+    double& a = IsDirect3D() ? g_dFadeInAngleD3D : g_dFadeInAngleDD;
+    if (IsDirect3D()) {
         if (reset) a = 90;
         if (!DrawFadeQuad(a)) return 0;
     } else {
@@ -114,7 +114,7 @@ BOOL DDFadeIn(BYTE* palette, int first, int last, int red, int green, int blue, 
 }
 
 int DDFade_UnPal(DDSURFACEDATA* dst, int share, BYTE red, BYTE green, BYTE blue, DDSURFACEDATA* src) {
-    if (lpDTCon) {
+    if (IsDirect3D()) {
         EcLog(
             "D3D\x82\xC5\x82\xCD"
             "DDFade_UnPal\x82\xCD\x96\xA2\x91\xCE\x89\x9E");  // D3DではDDFade_UnPalは未対応

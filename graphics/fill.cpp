@@ -91,7 +91,7 @@ void FillPixels(DDSURFACEDATA* sd, int x, int y, int w, int h, DWORD colour) {
 
 void DDFillRectD3D(DDSURFACEDATA* sd, int x, int y, int w, int h, DWORD colour) {
     if (!sd) return;
-    if (!lpDTCon) {
+    if (!IsDirect3D()) {
         ColourFillDD(sd, x, y, w, h, colour);
         return;
     }
@@ -121,7 +121,7 @@ void DDFillSurfaceD3D(DDSURFACEDATA* sd, DWORD colour) {
 
 void DDFillRect(DDSURFACEDATA* sd, int x, int y, int w, int h, DWORD palNum) {
     if (!sd) return;
-    if (lpDTCon) {
+    if (IsDirect3D()) {
         DDFillRectD3D(sd, x, y, w, h, PalNumToRGB(palNum));
         return;
     }

@@ -57,7 +57,7 @@ static_assert(sizeof(kPresetFullWidth) == 513);
 // the surface format's channel values.
 DWORD TextColourOf(int index) {
     const PALETTEENTRY& e = g_Palette[std::clamp(index, 0, 255)];
-    if (lpDTCon) return 0xFF000000u | e.peRed << 16 | e.peGreen << 8 | e.peBlue;
+    if (IsDirect3D()) return 0xFF000000u | e.peRed << 16 | e.peGreen << 8 | e.peBlue;
     if (g_nBpp != 16) return RGB(e.peRed, e.peGreen, e.peBlue);
     auto widen = [](int value, int maximum) {
         return static_cast<BYTE>(maximum > 0 ? value * 255 / maximum : value);
@@ -102,7 +102,7 @@ int Font::Create(const char* face, int charWidth, int charHeight, int pitch, int
                  int fontCache) {
     // A font made again starts from nothing, so no renderer or sheet of the old one leaks.
     Release();
-    if (!lpDTCon && !lpDDCon) return 0;
+    if (!IsDirect3D() && !lpDDCon) return 0;
     m_lpszFace = face ? face : "";
     m_nCharWidth = charWidth;
     m_nCharHeight = charHeight;
@@ -116,7 +116,7 @@ int Font::Create(const char* face, int charWidth, int charHeight, int pitch, int
     m_lpIconSD = iconStrip;
     m_bIcon = iconStrip != nullptr;
 
-    if (lpDTCon) {
+    if (IsDirect3D()) {
         D3DXFONT_DESC desc;
         desc.Height = charHeight;
         desc.Weight = FW_NORMAL;
@@ -146,7 +146,7 @@ int Font::Create(const char* face, int charWidth, int charHeight, int pitch, int
     }
     std::strcpy(m_WorkSD.szName, "Font::Work");
 
-    int& counter = lpDTCon ? lpDTCon->nNextFontID : lpDDCon->nNextFontID;
+    int& counter = IsDirect3D() ? lpDTCon->nNextFontID : lpDDCon->nNextFontID;
     m_nID = counter++;
     g_FontList.push_back(this);
 
@@ -160,7 +160,7 @@ int Font::Create(const char* face, int charWidth, int charHeight, int pitch, int
         return 1;
     }
     int columns, rows;
-    if (lpDTCon) {
+    if (IsDirect3D()) {
         columns = std::min(1024 / pitch, 32);
         rows = std::min(1024 / lineHeight, 32);
     } else {
@@ -232,7 +232,7 @@ void Font::RenderFullSheet(BOOL bRestore) {
 }
 
 void Font::Restore() {
-    if (lpDTCon) {
+    if (IsDirect3D()) {
         if (m_lpFastFont_Half && m_lpFastFont_Half->m_SheetSD.bLost) {
             RenderHalfSheet(TRUE);
             m_lpFastFont_Half->m_SheetSD.bLost = 0;

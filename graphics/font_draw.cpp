@@ -77,7 +77,7 @@ bool IconStripUsable(DDSURFACEDATA* sd) {
 }  // namespace
 
 bool Font::Ready() const {
-    if (lpDTCon) return m_lpD3DXFont && m_lpSprite;
+    if (IsDirect3D()) return m_lpD3DXFont && m_lpSprite;
     return lpDDCon && m_hFont && DDSurfaceUsable(&m_WorkSD);
 }
 
@@ -112,7 +112,7 @@ void Font::Measure(int out[2], const char* text) {
     out[0] = out[1] = 0;
     if (m_nPitch) {
         MeasureTextByCount(out, text);
-    } else if (lpDTCon) {
+    } else if (IsDirect3D()) {
         if (m_lpD3DXFont) MeasureText(out, m_lpD3DXFont->GetDC(), text);
     } else if (DDSurfaceUsable(&m_WorkSD)) {
         HDC hdc = nullptr;
@@ -125,7 +125,7 @@ void Font::Measure(int out[2], const char* text) {
 void Font::DrawText(DDSURFACEDATA* dst, int x, int y, const char* text, BOOL bNoIcon) {
     if (!dst || !text || !Ready()) return;
     const BOOL bIcon = m_bIcon && !bNoIcon;
-    if (lpDTCon)
+    if (IsDirect3D())
         DrawTextD3D(dst, x, y, text, bIcon);
     else
         DrawTextDD(dst, x, y, text, bIcon);
@@ -187,7 +187,7 @@ void Font::RenderGlyphs(DDSURFACEDATA* target, HDC hdc, int tx, int ty, DDSURFAC
     if (m_nPitch == 0) {
         int line = 0;
         ForEachLine(text, [&](const char* p, int length) {
-            if (lpDTCon) {
+            if (IsDirect3D()) {
                 RECT r{tx, ty + line, tx, ty + line};
                 m_lpD3DXFont->DrawTextA(m_lpSprite, p, length, &r, DT_NOCLIP, m_dwColor);
             } else {
@@ -228,7 +228,7 @@ void Font::RenderGlyphs(DDSURFACEDATA* target, HDC hdc, int tx, int ty, DDSURFAC
 POINT Font::CharPlace(HDC hdc, int px, int py, const char* chars, int n) {
     if (m_bCenter) {
         int w = 0, h = 0;
-        if (lpDTCon) {
+        if (IsDirect3D()) {
             RECT r{0, 0, 0, 0};
             m_lpD3DXFont->DrawTextA(m_lpSprite, chars, n, &r, DT_CALCRECT, m_dwColor);
             w = r.right - r.left;
@@ -245,7 +245,7 @@ POINT Font::CharPlace(HDC hdc, int px, int py, const char* chars, int n) {
 
 void Font::RenderChar(DDSURFACEDATA* target, HDC hdc, int px, int py, const char* chars, int n) {
     const POINT at = CharPlace(hdc, px, py, chars, n);
-    if (!lpDTCon) {
+    if (!IsDirect3D()) {
         TextOutA(hdc, at.x, at.y, chars, n);
         return;
     }
@@ -270,7 +270,7 @@ bool Font::AddToFullSheet(const char* chars) {
     if (!sheet->Add(chars)) return false;
     const FASTFONTGLYPH& glyph = sheet->m_GlyphList.back();
     DDSURFACEDATA* sd = &sheet->m_SheetSD;
-    if (lpDTCon) {
+    if (IsDirect3D()) {
         if (!DDBeginScene() || !DDSetRenderTarget(0, sd)) return true;
         const POINT at = CharPlace(nullptr, glyph.nX, glyph.nY, chars, 2);
         if (SUCCEEDED(m_lpSprite->Begin(kSpriteFlags))) {

@@ -32,7 +32,7 @@ void CircleBand(DDSURFACEDATA* dst, int centreX, int centreY, int64_t left, int6
     if (width <= 0 || x < INT32_MIN || x > INT32_MAX) return;
     const int w = static_cast<int>(width), dx = static_cast<int>(x), sx = static_cast<int>(x0);
     const int dy = static_cast<int>(centreY + t), sy = static_cast<int>(srcCentreY + t);
-    if (lpDTCon)
+    if (IsDirect3D())
         DDBlt(dst, dx, dy, w, h, src, sx, sy, w, h, keyMode);
     else
         DDBltFast(dst, dx, dy, w, h, src, sx, sy, keyMode);
@@ -171,7 +171,7 @@ int DDBltLens(DDSURFACEDATA* dst, int centreX, int centreY, int radius, int dept
         DoubleToInt(std::sqrt(static_cast<double>(int64_t{radius} * radius + int64_t{depth} * depth)));
     if (depth >= sphere) return 0;
     if (!dst || !src) return 1;
-    if (lpDTCon) {
+    if (IsDirect3D()) {
         DDResolveMirror(&dst);
         DDResolveMirror(&src);
         DDRedirectBackBuffer(&dst);
@@ -179,15 +179,15 @@ int DDBltLens(DDSURFACEDATA* dst, int centreX, int centreY, int radius, int dept
     }
     cEffectLocks locks(dst, src);
     if (!locks.Locked()) return 1;
-    const cLensWriter writer{lpDTCon != nullptr, g_nBpp, keyMode,
-                             lpDTCon && g_nBpp == 16 && DDIsFlipBackBuffer(locks.Dst()), g_dwColorKey};
+    const cLensWriter writer{IsDirect3D(), g_nBpp, keyMode,
+                             IsDirect3D() && g_nBpp == 16 && DDIsFlipBackBuffer(locks.Dst()), g_dwColorKey};
     // Only 32-bit Direct3D clears around the disc.
-    const bool bClear = clear && lpDTCon && g_nBpp == 32;
+    const bool bClear = clear && IsDirect3D() && g_nBpp == 32;
     if (g_nBpp == 32)
         Lens<DWORD>(locks, writer, centreX, centreY, radius, depth, sphere, srcCentreX, srcCentreY, bClear);
     else if (g_nBpp == 16)
         Lens<WORD>(locks, writer, centreX, centreY, radius, depth, sphere, srcCentreX, srcCentreY, bClear);
-    else if (g_nBpp == 8 && !lpDTCon)
+    else if (g_nBpp == 8 && !IsDirect3D())
         Lens<BYTE>(locks, writer, centreX, centreY, radius, depth, sphere, srcCentreX, srcCentreY, bClear);
     return 1;
 }

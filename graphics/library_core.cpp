@@ -58,10 +58,6 @@ IDirectDrawPalette* CreateStartPalette(bool bWindow) {
     return palette;
 }
 
-bool Direct3DActive() {
-    return lpDTCon != nullptr;
-}
-
 }  // namespace
 
 int DDGetDDIVersion() {
@@ -71,7 +67,6 @@ int DDGetDDIVersion() {
 bool DDInit(int bD3D, HWND hWnd, int width, int height, int bpp, int bVSync, int nWindowMode,
             int nBackBufferMode, int nRefreshRate, int bUseRefreshRate, DDSURFACEDATA* lpSurfaceTable,
             DDLOADDATA* lpBitmapLoadTable, int nTableCount, int) {
-    g_bD3D = bD3D;
     g_hDDWnd = hWnd;
     g_nScreenWidth = width;
     g_nScreenHeight = height;
@@ -87,7 +82,7 @@ bool DDInit(int bD3D, HWND hWnd, int width, int height, int bpp, int bVSync, int
     g_nSurfaceTableCount = nTableCount;
     ReportLogEc("VSync : %d", bVSync);
     cFrameStatsHooks hooks;
-    hooks.pfnDirect3DActive = Direct3DActive;
+    hooks.pfnDirect3DActive = IsDirect3D;
     SetFrameStatsHooks(hooks);
     DisplaySetFullScreen(nWindowMode == 0);
 
@@ -464,7 +459,7 @@ void DDShutdown() {
 }
 
 void DDSetVirBackBuffer(BOOL bOn) {
-    if (!lpDTCon) return;
+    if (!IsDirect3D()) return;
     if (lpDTCon->bVirBackBuffer && !bOn && DDSurfaceUsable(&VirBackBuffer))
         DDCopyVirBackBuffer(&BackBuffer, &VirBackBuffer);
     lpDTCon->bVirBackBuffer = bOn;
@@ -474,13 +469,13 @@ void DDSetVirBackBuffer(BOOL bOn) {
 }
 
 int DDRedirectBackBuffer(DDSURFACEDATA** ppSD) {
-    if (!lpDTCon || !lpDTCon->bVirBackBuffer || !ppSD || *ppSD != &BackBuffer) return 0;
+    if (!UsesVirtualBackBuffer() || !ppSD || *ppSD != &BackBuffer) return 0;
     *ppSD = &VirBackBuffer;
     return 1;
 }
 
 void DDCopyVirBackBuffer(DDSURFACEDATA* lpDst, DDSURFACEDATA* lpSrc) {
-    if (!lpDTCon || !lpSrc) return;
+    if (!IsDirect3D() || !lpSrc) return;
     lpDTCon->bCopyingVirBackBuffer = 1;
     lpDTCon->dwAlphaOp = D3DTOP_DISABLE;
     DDBltFast(lpDst, 0, 0, lpSrc->nWidth, lpSrc->nHeight, lpSrc, 0, 0, 0);
@@ -489,7 +484,7 @@ void DDCopyVirBackBuffer(DDSURFACEDATA* lpDst, DDSURFACEDATA* lpSrc) {
 }
 
 int DDPresent(unsigned a, int b, const void* c) {
-    if (!lpDTCon || !lpDevice) return 1;
+    if (!IsDirect3D() || !lpDevice) return 1;
     if (lpDTCon->bVirBackBuffer) DDCopyVirBackBuffer(&BackBuffer, &VirBackBuffer);
     if (!g_bVSync) {
         while (!FrameLimitAndStats(a, b, c)) Sleep(1);
@@ -501,20 +496,20 @@ int DDPresent(unsigned a, int b, const void* c) {
 }
 
 void DDSetDiffuse(DWORD dwDiffuse) {
-    if (lpDTCon) lpDTCon->dwDiffuse = dwDiffuse;
+    if (IsDirect3D()) lpDTCon->dwDiffuse = dwDiffuse;
 }
 void DDResetDiffuse() {
-    if (lpDTCon) lpDTCon->dwDiffuse = 0xFFFFFFFFu;
+    if (IsDirect3D()) lpDTCon->dwDiffuse = 0xFFFFFFFFu;
 }
 void DDSetColorOp(DWORD dwColorOp) {
-    if (lpDTCon) lpDTCon->dwColorOp = dwColorOp;
+    if (IsDirect3D()) lpDTCon->dwColorOp = dwColorOp;
 }
 void DDResetColorOp() {
-    if (lpDTCon) lpDTCon->dwColorOp = D3DTOP_MODULATE;
+    if (IsDirect3D()) lpDTCon->dwColorOp = D3DTOP_MODULATE;
 }
 void DDSetAlphaOp(DWORD dwAlphaOp) {
-    if (lpDTCon) lpDTCon->dwAlphaOp = dwAlphaOp;
+    if (IsDirect3D()) lpDTCon->dwAlphaOp = dwAlphaOp;
 }
 void DDResetAlphaOp() {
-    if (lpDTCon) lpDTCon->dwAlphaOp = D3DTOP_SELECTARG1;
+    if (IsDirect3D()) lpDTCon->dwAlphaOp = D3DTOP_SELECTARG1;
 }

@@ -3,7 +3,7 @@
 // standing in for DirectDraw 7, the quad device for Direct3D 9), the screen-sized
 // surfaces every frame is drawn into, the virtual back buffer of the Direct3D back end,
 // the end of a frame, and the draw state of the next Direct3D quads. Every other
-// graphics call chooses its path by testing lpDTCon (Direct3D) first.
+// graphics call chooses its path by asking IsDirect3D() first.
 #pragma once
 
 #include <memory>
@@ -72,7 +72,15 @@ struct cGraphicsControlOwner {
 };
 extern cGraphicsControlOwner g_GraphicsControlOwner;
 
-extern int g_bD3D;
+// Whether the Direct3D back end runs (its control record exists).
+inline bool IsDirect3D() {
+    return lpDTCon != nullptr;
+}
+// Whether the Direct3D back end draws the frame into the virtual back buffer.
+inline bool UsesVirtualBackBuffer() {
+    return lpDTCon != nullptr && lpDTCon->bVirBackBuffer != 0;
+}
+
 extern HWND g_hDDWnd;
 extern int g_nScreenWidth, g_nScreenHeight;
 extern int g_nBpp, g_nBytePerPixel;

@@ -23,7 +23,7 @@ void HideTheCursor() {
 
 bool DDSetDialogMode(BOOL bOn) {
     if (g_nWindowMode) return true;
-    if (lpDTCon) {
+    if (IsDirect3D()) {
         if (!lpDevice) return false;
         if (bOn) {
             DDEndScene();

@@ -12,8 +12,8 @@ bool DDLoadPaletteFromFile(PALETTEENTRY* palette, const char* file, int) {
     HANDLE handle = LoadImageA(nullptr, file, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION);
     const cBitmapImage* image = BitmapImageOf(static_cast<HGDIOBJ>(handle));
     if (!image) return false;
-    const bool indexedScreen = !lpDTCon && g_nBpp == 8;
-    if (image->nBitCount == 8 && (lpDTCon || indexedScreen)) {
+    const bool indexedScreen = !IsDirect3D() && g_nBpp == 8;
+    if (image->nBitCount == 8 && (IsDirect3D() || indexedScreen)) {
         // A short colour table fills only the entries it has.
         const int count = std::min<int>(256, static_cast<int>(image->ColorTable.size()));
         for (int i = 0; i < count; ++i) {

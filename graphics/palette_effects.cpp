@@ -66,7 +66,7 @@ int DDSetPalette_UnPal(BYTE* palette, DDSURFACEDATA* surface) {
     cSurfaceLock lock(surface, &pitch);
     if (!lock.m_lpBits) {
         // Nothing can be read: the palette stays as it was.
-        if (lpDTCon) EcLog("DDSetPalette_UnPal Lock Err");
+        if (IsDirect3D()) EcLog("DDSetPalette_UnPal Lock Err");
         return 1;
     }
     const DDSURFACEDATA* sd = lock.m_lpSD;
@@ -79,7 +79,7 @@ int DDSetPalette_UnPal(BYTE* palette, DDSURFACEDATA* surface) {
         if (g_nBpp == 16) {
             const WORD p = reinterpret_cast<const WORD*>(row)[x];
             const int r = (p >> f[0]) & f[4], g = (p >> f[1]) & f[5], b = (p >> f[2]) & f[6];
-            if (lpDTCon) {
+            if (IsDirect3D()) {
                 if (!((p >> f[3]) & 1) || !f[4] || !f[5] || !f[6]) continue;
                 e[0] = static_cast<BYTE>(r * 255 / f[4]);
                 e[1] = static_cast<BYTE>(g * 255 / f[5]);
@@ -89,7 +89,7 @@ int DDSetPalette_UnPal(BYTE* palette, DDSURFACEDATA* surface) {
             }
         } else if (g_nBpp == 32) {
             const BYTE* p = row + x * 4;
-            if (lpDTCon && p[3] == 0) continue;
+            if (IsDirect3D() && p[3] == 0) continue;
             e[0] = p[2], e[1] = p[1], e[2] = p[0], e[3] = p[3];
         }
     }

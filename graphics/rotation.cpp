@@ -113,11 +113,11 @@ void RotateLoop(cEffectLocks& locks, const cRotationPixels& rules, int x, int y,
 BOOL RotateSoftware(DDSURFACEDATA* dst, int x, int y, int width, int height, int pivotX, int pivotY,
                     int angle, DDSURFACEDATA* src, int sx, int sy, int keyMode) {
     const int bpp = g_nBpp;
-    if (lpDTCon ? bpp != 16 && bpp != 32 : bpp != 8 && bpp != 16 && bpp != 32) return 1;
+    if (IsDirect3D() ? bpp != 16 && bpp != 32 : bpp != 8 && bpp != 16 && bpp != 32) return 1;
     cEffectLocks locks(dst, src);
     if (!locks.Locked()) return 0;
-    const cRotationPixels rules{lpDTCon != nullptr, bpp, keyMode,
-                                lpDTCon && bpp == 16 && DDIsFlipBackBuffer(locks.Dst()), g_dwColorKey};
+    const cRotationPixels rules{IsDirect3D(), bpp, keyMode,
+                                IsDirect3D() && bpp == 16 && DDIsFlipBackBuffer(locks.Dst()), g_dwColorKey};
     if (bpp == 8)
         RotateLoop<BYTE>(locks, rules, x, y, width, height, pivotX, pivotY, angle, sx, sy);
     else if (bpp == 16)
@@ -132,7 +132,7 @@ BOOL RotateSoftware(DDSURFACEDATA* dst, int x, int y, int width, int height, int
 BOOL DDBltRotate(DDSURFACEDATA* dst, int x, int y, int width, int height, int pivotX, int pivotY, int angle,
                  DDSURFACEDATA* src, int sx, int sy, int keyMode) {
     if (!dst || !src) return 1;
-    if (lpDTCon) {
+    if (IsDirect3D()) {
         int sw = width, sh = height;
         DDMirrorOffsets(src, &sx, &sy, &sw, &sh);
         DDResolveMirror(&dst);

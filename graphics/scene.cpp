@@ -5,7 +5,7 @@
 #include "shell/report_log.h"
 
 bool DDBeginScene() {
-    if (!lpDTCon || !lpDevice) return false;
+    if (!IsDirect3D() || !lpDevice) return false;
     if (lpDTCon->bInScene) return true;
     HRESULT hr = lpDevice->BeginScene();
     if (FAILED(hr)) {
@@ -17,7 +17,7 @@ bool DDBeginScene() {
 }
 
 void DDEndScene() {
-    if (!lpDTCon || !lpDevice || !lpDTCon->bInScene) return;
+    if (!IsDirect3D() || !lpDevice || !lpDTCon->bInScene) return;
     lpDevice->EndScene();
     lpDTCon->bInScene = 0;
 }

@@ -12,7 +12,7 @@
 void DDDrawSheetText(DDSURFACEDATA* dst, int x, int y, int cw, int ch, DDSURFACEDATA* sheet,
                      const char* text) {
     if (!dst || !sheet || !text) return;
-    if (lpDTCon) DDBeginBatch(FALSE);
+    if (IsDirect3D()) DDBeginBatch(FALSE);
     int offset = 0;
     for (const char* p = text; *p; ++p) {
         const int c = static_cast<unsigned char>(*p);
@@ -35,7 +35,7 @@ void DDDrawSheetText(DDSURFACEDATA* dst, int x, int y, int cw, int ch, DDSURFACE
             y += ch;
         }
     }
-    if (lpDTCon) DDFlushBatch();
+    if (IsDirect3D()) DDFlushBatch();
 }
 
 void DDDrawSheetTextF(DDSURFACEDATA* dst, int x, int y, int cw, int ch, DDSURFACEDATA* sheet,

@@ -64,7 +64,7 @@ void ReleaseDeviceObjects(DTDATA* dt) {
 
 // A texture the game cannot do without could not be made: the program ends.
 bool TextureFailure() {
-    if (lpDTCon && !lpDTCon->strTextureErr.empty()) ErrorBoxF("%s", lpDTCon->strTextureErr.c_str());
+    if (IsDirect3D() && !lpDTCon->strTextureErr.empty()) ErrorBoxF("%s", lpDTCon->strTextureErr.c_str());
     PostCloseToMainWindow();
     return false;
 }
@@ -322,13 +322,13 @@ int CreateSurfaceFromFileD3D(DDSURFACEDATA* sd, const char* file, BOOL bColorKey
 
 bool DDSurfaceUsable(const DDSURFACEDATA* sd) {
     if (!sd) return false;
-    if (lpDTCon) return sd->lpDT && sd->lpDT->lpSurface;
+    if (IsDirect3D()) return sd->lpDT && sd->lpDT->lpSurface;
     return sd->lpDDS && sd->lpDDS->lpDDSurface;
 }
 
 void DDAllocSurfacePart(DDSURFACEDATA* sd) {
     if (!sd) return;
-    if (g_bD3D) {
+    if (IsDirect3D()) {
         if (!sd->lpDT) sd->lpDT = new DTDATA{};
     } else if (!sd->lpDDS) {
         sd->lpDDS = new DDSDATA{};
@@ -339,7 +339,7 @@ bool DDCreateSurface(DDSURFACEDATA* sd, int width, int height, BOOL bColorKey, B
                      int nMemoryType, BOOL bShareBase, BOOL bRestore) {
     if (!sd) return false;
     DDAllocSurfacePart(sd);
-    if (lpDTCon)
+    if (IsDirect3D())
         return CreateSurfaceD3D(sd, width, height, bColorKey, bSystemMemory, nMemoryType, bShareBase,
                                 bRestore);
     if (lpDDCon) return CreateSurfaceDD(sd, width, height, bColorKey, bSystemMemory);
@@ -351,7 +351,7 @@ int DDCreateSurfaceFromFile(DDSURFACEDATA* sd, const char* file, BOOL bColorKey,
                             int nMirrorHeight, BOOL bRestore) {
     if (!sd) return CREATESURFACE_ERR;
     DDAllocSurfacePart(sd);
-    if (lpDTCon)
+    if (IsDirect3D())
         return CreateSurfaceFromFileD3D(sd, file, bColorKey, bpp, bSystemMemory, nMemoryType, bShareBase,
                                         lpPalName, nMirrorWidth, nMirrorHeight, bRestore);
     if (lpDDCon)
@@ -361,7 +361,7 @@ int DDCreateSurfaceFromFile(DDSURFACEDATA* sd, const char* file, BOOL bColorKey,
 }
 
 bool CreateMirror(DDSURFACEDATA* dst, DDSURFACEDATA* src, int nMirrorWidth, int nMirrorHeight) {
-    if (!lpDTCon || nMirrorWidth == 0 || nMirrorHeight != 0) return true;
+    if (!IsDirect3D() || nMirrorWidth == 0 || nMirrorHeight != 0) return true;
     if (!DDSurfaceUsable(dst) || !DDSurfaceUsable(src) || nMirrorWidth < 0) return false;
     if (dst->lpDT->bRenderTarget) ClearRenderTarget(dst->lpDT, lpDTCon->dwTransmit_32);
     const int w = nMirrorWidth;
@@ -371,7 +371,7 @@ bool CreateMirror(DDSURFACEDATA* dst, DDSURFACEDATA* src, int nMirrorWidth, int 
 }
 
 void DDAdjustTextureSize(int* w, int* h) {
-    if (!lpDTCon || !w || !h) return;
+    if (!IsDirect3D() || !w || !h) return;
     if (lpDTCon->bPow2) {
         for (int* v : {w, h}) {
             if (*v <= 0) {
@@ -387,7 +387,7 @@ void DDAdjustTextureSize(int* w, int* h) {
 }
 
 bool DDCheckTextureSize(unsigned w, unsigned h) {
-    if (!lpDTCon) return true;
+    if (!IsDirect3D()) return true;
     bool ok = true;
     if (w > lpDTCon->caps.MaxTextureWidth) {
         ReportLogEc(
@@ -551,7 +551,7 @@ int DDRemoveSurface(std::list<DDSURFACEDATA>& l, std::list<DDLOADDATA>& loads, D
 }
 
 bool DDCheckBitmapSize(BOOL* pbTooBig, const char* file, int maxWidth, int maxHeight) {
-    if (lpDTCon) return true;
+    if (IsDirect3D()) return true;
     int width = 0, height = 0;
     if (!ReadBitmapSize(file, &width, &height)) {
         if (pbTooBig) *pbTooBig = FALSE;

@@ -9,7 +9,7 @@
 cSurfaceLock::cSurfaceLock(DDSURFACEDATA* lpSD, int* pPitch) {
     if (pPitch) *pPitch = 0;
     if (!lpSD) return;
-    if (lpDTCon) {
+    if (IsDirect3D()) {
         DDResolveMirror(&lpSD);
         DDRedirectBackBuffer(&lpSD);
         m_nBpp = g_nBpp;
@@ -53,7 +53,7 @@ cSurfaceLock::cSurfaceLock(DDSURFACEDATA* lpSD, int* pPitch) {
 
 cSurfaceLock::~cSurfaceLock() {
     if (!m_lpSD) return;
-    if (lpDTCon) {
+    if (IsDirect3D()) {
         DTDATA* dt = m_lpSD->lpDT;
         if (m_lpSD == &BackBuffer) {
             if (FAILED(dt->lpSurface->UnlockRect()))
@@ -83,7 +83,7 @@ BOOL DDIsFlipBackBuffer(const DDSURFACEDATA* surface) {
 }
 
 bool DDLock(DDSURFACEDATA* sd, DDSURFACEDESC2* desc, BYTE** bits, int bpp) {
-    if (lpDTCon) {
+    if (IsDirect3D()) {
         EcLog(
             "D3D\x82\xC5\x82\xCD"
             "DDLock\x82\xCD\x96\xA2\x91\xCE\x89\x9E");  // D3DではDDLockは未対応

@@ -188,7 +188,7 @@ int SysInfoReport() {
 
 void DDGetVidMem(int* freeMB, int* totalMB) {
     DWORD total = 0, free = 0;
-    if (!lpDTCon && g_lpDD) {
+    if (!IsDirect3D() && g_lpDD) {
         DDSCAPS2 caps;
         caps.dwCaps = DDSCAPS_VIDEOMEMORY;
         g_lpDD->GetAvailableVidMem(&caps, &total, &free);
@@ -202,7 +202,7 @@ int DDReportDisplay(BOOL bFull) {
     if (!file) return 0;
     Put(file, g_nWindowMode ? "Mode : Window\n" : "Mode : Fullscreen\n");
     Put(file, "Bpp : %d\n", g_nBpp);
-    if (lpDTCon) {
+    if (IsDirect3D()) {
         DDReportDxDiag(file, bFull);
     } else if (g_lpDD) {
         DDSCAPS2 caps;
@@ -220,7 +220,7 @@ int DDReportDisplay(BOOL bFull) {
 }
 
 int DDReportDxDiag(FILE* file, BOOL bFull) {
-    if (!file || !lpDTCon || !g_lpD3D) return 0;
+    if (!file || !IsDirect3D() || !g_lpD3D) return 0;
     if (lpDevice)
         Put(file, "TextureMem : %dMB\n", static_cast<int>(lpDevice->GetAvailableTextureMem() >> 20));
     const auto displays = SystemDisplayAdapters();

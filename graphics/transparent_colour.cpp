@@ -35,7 +35,7 @@ DWORD Pixel16(const PALETTEENTRY& e) {
 }  // namespace
 
 DWORD DDPalToRGB16(const PALETTEENTRY* entry) {
-    if (lpDTCon) {
+    if (IsDirect3D()) {
         EcLog(
             "DDPalToRGB16\x82\xCD"
             "Direct3D\x82\xC5\x82\xCD\x96\xA2\x91\xCE\x89\x9E");  // DDPalToRGB16はDirect3Dでは未対応
@@ -46,7 +46,7 @@ DWORD DDPalToRGB16(const PALETTEENTRY* entry) {
 
 void DDSetTransmit(BYTE r, BYTE g, BYTE b) {
     const int* f = SurfaceSet();
-    if (lpDTCon) {
+    if (IsDirect3D()) {
         lpDTCon->rgbTransmit = RGBTRIPLE{b, g, r};
         EcLog(
             "SetTrans lpDTCon->rgbTransmit.rgbtRed = %d,lpDTCon->rgbTransmit.rgbtGreen = %d,"
@@ -76,7 +76,7 @@ void DDSetTransmit(BYTE r, BYTE g, BYTE b) {
 
 DWORD PalNumToRGB(DWORD n) {
     // At 8 bits DirectDraw the number is the pixel itself and reads no entry.
-    if (!lpDTCon && g_nBpp == 8) return n;
+    if (!IsDirect3D() && g_nBpp == 8) return n;
     // A number beyond the palette is refused in both back ends (DirectDraw would read
     // past the table).
     if (n > 255) {
@@ -84,7 +84,7 @@ DWORD PalNumToRGB(DWORD n) {
         return 0;
     }
     const PALETTEENTRY& e = g_Palette[n];
-    if (lpDTCon) {
+    if (IsDirect3D()) {
         if (g_nBpp == 16 || g_nBpp == 32) {
             if (n == 0) return lpDTCon->dwTransmit_32;
             return 0xFF000000u | e.peRed << 16 | e.peGreen << 8 | e.peBlue;
@@ -117,7 +117,7 @@ int SetTrans(const char* file) {
         if (!lock.m_lpBits) {
             EcLog("Lock \x8E\xB8\x94s\x81I");  // Lock 失敗！
             result = 0;
-        } else if (lpDTCon && g_nBpp == 16) {
+        } else if (IsDirect3D() && g_nBpp == 16) {
             const int* f = SurfaceSet();
             WORD d = *reinterpret_cast<const WORD*>(lock.m_lpBits);
             g_dwColorKey = d;
@@ -136,10 +136,10 @@ int SetTrans(const char* file) {
                               static_cast<BYTE>((d >> f[2]) & f[6]));
                 EcLog("SetTrans(filename) lpDTCon->wTransmit_16 = (%x)", lpDTCon->wTransmit_16);
             }
-        } else if (lpDTCon && g_nBpp == 32) {
+        } else if (IsDirect3D() && g_nBpp == 32) {
             DWORD d = *reinterpret_cast<const DWORD*>(lock.m_lpBits);
             DDSetTransmit(static_cast<BYTE>(d >> 16), static_cast<BYTE>(d >> 8), static_cast<BYTE>(d));
-        } else if (!lpDTCon) {
+        } else if (!IsDirect3D()) {
             const BYTE* p = lock.m_lpBits;
             if (g_nBpp == 8)
                 g_dwColorKey = p[0];
@@ -157,7 +157,7 @@ int SetTrans(const char* file) {
 }
 
 bool CopyBitmap(DDSURFACEDATA* sd, const char* file, int bpp, const char*, int mw, int mh) {
-    if (lpDTCon || !file || !*file) return true;
+    if (IsDirect3D() || !file || !*file) return true;
     if (!DDSurfaceUsable(sd)) return false;
     HANDLE handle = LoadImageA(nullptr, file, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION);
     const cBitmapImage* image = BitmapImageOf(static_cast<HGDIOBJ>(handle));

@@ -35,7 +35,7 @@ int32_t cChara::GetDrawPattern(cDrawParams* p) const {
     p->bState = 0;
     if (m_Def.m_byInvincible == 0) return nPattern;
     nPattern += set.m_nInvincibleOffset;
-    if (lpDTCon && InvincibleColourSwitch() && m_Def.m_byInvincibleShow != 0) {
+    if (IsDirect3D() && InvincibleColourSwitch() && m_Def.m_byInvincibleShow != 0) {
         const INVINCIBLESHOW& show = InvincibleShowState(m_Def.m_byInvincibleShow);
         p->bState = 1;
         p->dwDiffuse = show.dwColour;

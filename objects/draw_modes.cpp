@@ -90,10 +90,6 @@ private:
     bool m_bOn;
 };
 
-bool IsDirect3D() {
-    return lpDTCon != nullptr;
-}
-
 int Advance(cChara* lpChara, int bNoAdvance) {
     return bNoAdvance ? 0 : lpChara->m_Effect.Step();
 }
@@ -280,7 +276,7 @@ int Lens(cChara* c, DDSURFACEDATA* dst, const cDrawParams* p, int bNoAdvance, in
             o = d.V();
         }
         const int sx = cOff + d.w / 2, sy = dOff + d.h / 2;
-        const bool bVir = IsDirect3D() && lpDTCon->bVirBackBuffer;
+        const bool bVir = UsesVirtualBackBuffer();
         if (IsDirect3D() && (p->bState || bVir)) {
             DDSURFACEDATA* lpWork = SystemSurface(kWork69);
             DDFillRect(lpWork, 0, 0, 4 * g, 4 * g, 0);
@@ -357,7 +353,7 @@ void EffectRoads(const cDrawContext& d, Effect E) {
         d.c.DrawFrameToWork(g_lpEffectWork2, &p);
     else
         DDBltFastState(g_lpEffectWork2, 0, 0, d.w, d.h, p.lpSurfA, p.nSrcX, p.nSrcY, 0, d.State());
-    if (d.bStretched && !p.bState && !lpDTCon->bVirBackBuffer) {
+    if (d.bStretched && !p.bState && !UsesVirtualBackBuffer()) {
         E(d.dst, d.x, d.y, g_lpEffectWork2, 0, 0);
         return;
     }

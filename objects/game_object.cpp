@@ -324,7 +324,7 @@ bool SpanOverlaps(int32_t a, int32_t size, int32_t otherLo, int32_t otherHi, int
 }
 
 int SelectSpriteSlot(int nSlot, int bSecond) {
-    if (g_bD3D) return nSlot;
+    if (IsDirect3D()) return nSlot;
     auto present = [](int n) {
         return g_lpSurfaceTable && n >= 0 && n < g_nSurfaceTableCount && g_lpSurfaceTable[n].lpDDS != nullptr;
     };

@@ -83,7 +83,7 @@ int CmdRunCharaEffect(cChara* lpChara, cCommandDef* lpCmd, int) {
 int CmdRunScreenEffect(cChara*, cCommandDef* lpCmd, int) {
     const int32_t nNow = g_lpPlayScene->StartScreenEffect(static_cast<int16_t>(Param(lpCmd, 0)),
                                                           Param(lpCmd, 1), Param(lpCmd, 2));
-    if (nNow == 0 && g_bD3D && lpDTCon && lpDTCon->bVirBackBuffer) DDSetVirBackBuffer(0);
+    if (nNow == 0 && UsesVirtualBackBuffer()) DDSetVirBackBuffer(0);
     return 0;
 }
 

@@ -20,7 +20,7 @@ constexpr int kShotSheet = 63;
 
 // DirectDraw with stretched video draws from the A surfaces; everything else from B.
 bool UsesStretchedCopies() {
-    return !g_bD3D && VideoStretchSetting() != 0;
+    return !IsDirect3D() && VideoStretchSetting() != 0;
 }
 
 DDSURFACEDATA* ExcSurface(int n) {
@@ -165,7 +165,7 @@ void DrawGraphicIcon(DDSURFACEDATA* lpDst, int x, int y, int nKind, int32_t g, i
 }
 
 void SelectSpriteSurfaces() {
-    const bool bDirectDraw = !g_bD3D;
+    const bool bDirectDraw = !IsDirect3D();
     const bool bStretch = bDirectDraw && VideoStretchSetting() != 0;
     g_lpMarkSheet = SystemSurface(bStretch ? 43 : 44);
     g_lpEffectWork = SystemSurface(bStretch ? 67 : 68);

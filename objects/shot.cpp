@@ -26,7 +26,7 @@ constexpr int kShotSheet = 20;  // left; right is the next slot
 
 // Direct3D with the stretched-video setting draws from the first copy of a picture.
 bool StretchesFromFirstCopy() {
-    return g_bD3D && VideoStretchSetting() != 0;
+    return IsDirect3D() && VideoStretchSetting() != 0;
 }
 
 }  // namespace

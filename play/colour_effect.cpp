@@ -25,7 +25,7 @@ void BlendScreenPalette(const cColorEffect& e, int nLevel) {
 }
 
 void DrawTint(const cColorEffect& e, int nLevel) {
-    if (lpDTCon && lpDTCon->bVirBackBuffer) {
+    if (UsesVirtualBackBuffer()) {
         DDSURFACEDATA* lpWork = SystemSurface(kTintWorkSurface);
         if (!lpWork) return;
         DDFillSurfaceD3D(lpWork,
@@ -82,8 +82,8 @@ void DrawDirect3D(cColorEffect& e, int bFrozen) {
 void cColorEffect::Start(const int32_t* p) {
     const int32_t nMode = p[4];
     if (nMode != 0) {
-        if (g_bD3D && !m_bRunning) return;
-        if (!g_bD3D && g_nBpp == 8 && !m_bApplied) return;
+        if (IsDirect3D() && !m_bRunning) return;
+        if (!IsDirect3D() && g_nBpp == 8 && !m_bApplied) return;
     }
     m_byPrevRed = m_byRed;
     m_byPrevGreen = m_byGreen;
@@ -132,7 +132,7 @@ int cColorEffect::Level() const {
 
 void DrawColorEffect(cColorEffect& effect, int bFrozen) {
     if (!effect.m_bRunning) return;
-    if (lpDTCon) {
+    if (IsDirect3D()) {
         DrawDirect3D(effect, bFrozen);
     } else {
         DrawDirectDraw(effect, bFrozen);

@@ -88,7 +88,7 @@ int cEffectInstance::Draw(DDSURFACEDATA* lpDst, int bFrozen) {
         DDSURFACEDATA* lpSrc = EffectSurface(nStretched);
         if (lpSrc) DDBltFast(lpDst, x, y, m_nWidth, m_nHeight, lpSrc, nFrame * m_nWidth, 0, 1);
     } else {
-        const bool bStretchedCopy = !g_bD3D && VideoStretchSetting() != 0;
+        const bool bStretchedCopy = !IsDirect3D() && VideoStretchSetting() != 0;
         DDSURFACEDATA* lpSrc = EffectSurface(bStretchedCopy ? nStretched : nStretched + 1);
         if (lpSrc)
             DDBlt(lpDst, x, y, m_nWidth, m_nHeight, lpSrc, nFrame * record.m_nCellWidth, 0,

@@ -177,7 +177,7 @@ void cMessageWindow::MeasureText(int* lpWidth, int* lpHeight, const std::string&
 void cMessageWindow::CreateSurface() {
     m_lpSurface = nullptr;
     m_lpLoadEntry = nullptr;
-    const BOOL bSystem = !g_bD3D && VideoMemoryLow();
+    const BOOL bSystem = !IsDirect3D() && VideoMemoryLow();
     if (!DDAddSurfaceToList(Off_Msg, Off_MsgLoads, m_nWidth, m_nHeight, TRUE, bSystem,
                             bSystem ? DTMEMORYTYPE_SYSTEM : DTMEMORYTYPE_VIDEO_RT, FALSE)) {
         // The failed entries go again: the window draws nothing.

@@ -57,7 +57,7 @@ DDLOADDATA BitmapLoadRecord(const std::string& strFile, int bSystemMemory, int b
     d.bColorKey = 1;
     d.bSystemMemory = bSystemMemory;
     d.nMemoryType = DTMEMORYTYPE_VIDEO_RT;
-    d.bShareBase = g_bD3D ? bShareBase : 0;
+    d.bShareBase = IsDirect3D() ? bShareBase : 0;
     d.nMirrorWidth = nMirrorWidth;
     return d;
 }
@@ -161,7 +161,7 @@ void cPlayScene::CreateSightMask(DDSURFACEDATA* lpMask, DDSURFACEDATA* lpWork) {
         OutOfMemoryBox();
         return;
     }
-    if (g_bD3D)
+    if (IsDirect3D())
         DDFillRectD3D(lpWork, 0, 0, 2 * r, 2 * r, g_dwColorKey);
     else
         DDFillRect(lpWork, 0, 0, 2 * r, 2 * r, 0);

@@ -113,7 +113,7 @@ int Wave(cScreenEffectContext& ctx, int bFrozen, bool bColumns) {
 }  // namespace
 
 int ScrEffectStop(cScreenEffectContext&, int) {
-    if (lpDTCon && lpDTCon->bVirBackBuffer) DDSetVirBackBuffer(0);
+    if (UsesVirtualBackBuffer()) DDSetVirBackBuffer(0);
     return 0;
 }
 

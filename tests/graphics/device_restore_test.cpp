@@ -167,6 +167,26 @@ TEST(DeviceRestore, Direct3DTexturesComeBackAfterTheReset) {
     }
 }
 
+namespace {
+
+// The surfaces a caller holds beside the table, which the frame step's restore hands
+// back to it after the library's own.
+cRestoreScene* s_lpOwner = nullptr;
+int s_nOwnerCalls = 0;
+bool RestoreOwnedSurfaces() {
+    ++s_nOwnerCalls;
+    bool bOk = true;
+    for (int i : {cRestoreScene::kPicture, cRestoreScene::kEmpty, cRestoreScene::kSystem})
+        bOk = DDRestoreLostSurface(s_lpOwner->Surface(i)) && bOk;
+    return bOk;
+}
+
+bool Lost(DDSURFACEDATA* sd) {
+    return sd->lpDDS->lpDDSurface->IsLost() == DDERR_SURFACELOST;
+}
+
+}  // namespace
+
 TEST(DeviceRestore, SceneSurfacesAndNumberStripsComeBack) {
     cRestoreScene scene({0, 32, 0, "DD32-full"});
     ASSERT_TRUE(scene.bOk);
@@ -178,27 +198,37 @@ TEST(DeviceRestore, SceneSurfacesAndNumberStripsComeBack) {
     entry.nLineHeight = 14;
     entry.nColorIndex = kWhite;
     DDLOADDATA load{};
-    ASSERT_EQ(g_Font[0].Create(kGothic, 0, 12, 8, 14, kWhite, nullptr, 0, 0, nullptr, 0), 1);
-    ASSERT_EQ(CreateNumberFonts(g_NumberSheets, &load, 1, g_Font, &entry), 1);
-    const auto digits = Snapshot(&g_NumberSheets[0]);
+    Font fonts[1];
+    DDSURFACEDATA sheets[1]{};
+    ASSERT_EQ(fonts[0].Create(kGothic, 0, 12, 8, 14, kWhite, nullptr, 0, 0, nullptr, 0), 1);
+    ASSERT_EQ(CreateNumberFonts(sheets, &load, 1, fonts, &entry), 1);
+    const auto digits = Snapshot(&sheets[0]);
+    s_lpOwner = &scene;
+    s_nOwnerCalls = 0;
+
+    // Nothing lost: the owner is not asked.
+    EXPECT_EQ(DDRestoreAfterLoss(RestoreOwnedSurfaces, sheets, fonts, 1), 1);
+    EXPECT_EQ(s_nOwnerCalls, 0);
 
     g_lpDD->LoseSurfacesForTests();
-    g_lpSurfaceTable = nullptr;  // these stand for a scene's own surfaces
-    ASSERT_TRUE(DDRestore());    // the frame step restores the library first
-    for (int i : {cRestoreScene::kPicture, cRestoreScene::kEmpty, cRestoreScene::kSystem})
-        EXPECT_TRUE(DDRestoreLostSurface(scene.Surface(i)));
-    DDRestoreNumberSheets();
+    g_lpSurfaceTable = nullptr;  // the scene's surfaces stand for a caller's own
+    ASSERT_EQ(DDRestoreAfterLoss(RestoreOwnedSurfaces, sheets, fonts, 1), 1);
+    EXPECT_EQ(s_nOwnerCalls, 1);
     EXPECT_EQ(Snapshot(scene.Surface(cRestoreScene::kPicture)), before.Picture);
     EXPECT_EQ(Snapshot(scene.Surface(cRestoreScene::kSystem)), before.System);
     EXPECT_EQ(scene.Surface(cRestoreScene::kPicture)->bLost, 1);
     EXPECT_EQ(scene.Surface(cRestoreScene::kEmpty)->bLost, 1);
     EXPECT_EQ(scene.Surface(cRestoreScene::kSystem)->bLost, 0);
-    EXPECT_EQ(Snapshot(&g_NumberSheets[0]), digits);
+    EXPECT_FALSE(Lost(&sheets[0]));
+    EXPECT_EQ(Snapshot(&sheets[0]), digits);
 
-    // A picture whose file went away cannot come back.
+    // A picture whose file went away cannot come back: the frame step fails before the
+    // number strips.
     std::remove(scene.Surface(cRestoreScene::kPicture)->szFileName);
     g_lpDD->LoseSurfacesForTests();
-    EXPECT_FALSE(DDRestoreLostSurface(scene.Surface(cRestoreScene::kPicture)));
-    DDReleaseSurface(&g_NumberSheets[0]);
-    g_Font[0].Release();
+    EXPECT_EQ(DDRestoreAfterLoss(RestoreOwnedSurfaces, sheets, fonts, 1), 0);
+    EXPECT_TRUE(Lost(&sheets[0]));
+    s_lpOwner = nullptr;
+    DDReleaseSurface(&sheets[0]);
+    fonts[0].Release();
 }

@@ -92,8 +92,8 @@ TEST(GraphicRef, ExclusiveBitmapsUseTheirCellSizeAndDirectDrawStretchChoosesA) {
     rec.m_bLargeCell = 0;
     rec.m_nCellBlocks = 2;
 
-    const int saved = g_bD3D;
-    g_bD3D = 0;
+    DTCONDATA* const saved = lpDTCon;
+    lpDTCon = nullptr;  // DirectDraw
     VideoStretchSetting() = 1;
     ResolveGraphicRef(&p, 1, 3, 31, 0, &right, 0);  // shots: the composite sheets
     EXPECT_EQ(p.lpChosen, t.Slot(64));
@@ -104,13 +104,13 @@ TEST(GraphicRef, ExclusiveBitmapsUseTheirCellSizeAndDirectDrawStretchChoosesA) {
     EXPECT_EQ(g_lpMarkSheet, t.Slot(43));
     EXPECT_EQ(g_lpEffectWork2, t.Slot(68));
     VideoStretchSetting() = 0;
-    g_bD3D = saved;
+    lpDTCon = saved;
 }
 
 TEST(GraphicRef, SpriteSlotsFallToThePlainCopyUnderDirectDraw) {
     SurfaceTable t;
-    const int saved = g_bD3D;
-    g_bD3D = 0;
+    DTCONDATA* const saved = lpDTCon;
+    lpDTCon = nullptr;  // DirectDraw
     EXPECT_EQ(SelectSpriteSlot(4, 0), 22);  // no DirectDraw surface in slot 4
     EXPECT_EQ(SelectSpriteSlot(4, 1), 4);
     alignas(8) static unsigned char s_Dummy[8];
@@ -118,9 +118,10 @@ TEST(GraphicRef, SpriteSlotsFallToThePlainCopyUnderDirectDraw) {
     t.Slot(22)->lpDDS = reinterpret_cast<DDSDATA*>(s_Dummy);
     EXPECT_EQ(SelectSpriteSlot(4, 0), 4);
     EXPECT_EQ(SelectSpriteSlot(4, 1), 22);
-    g_bD3D = 1;
+    DTCONDATA direct3D;  // Direct3D: its record exists
+    lpDTCon = &direct3D;
     EXPECT_EQ(SelectSpriteSlot(4, 1), 4);
-    g_bD3D = saved;
+    lpDTCon = saved;
 }
 
 TEST(GraphicRef, IconsAreSixteenDotCellsOfTheirSheets) {
