@@ -27,7 +27,7 @@ bool AbsolutePathList(const char* path, std::string& list) {
     buffer[MAX_PATH - 1] = '\0';
     if (!PathToAbsolute(buffer)) return false;
     list = buffer;
-    while (list.size() > 1 && (list.back() == '\\' || list.back() == '/')) list.pop_back();
+    while (list.size() > 1 && ProgramPathNameStart(list) == list.size()) list.pop_back();
     list.push_back('\0');  // c_str() adds the second NUL
     return true;
 }

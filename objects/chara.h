@@ -93,6 +93,16 @@ struct cCharaState {
     cHitBox m_AttackBox;
 };
 
+// Where the per-step flow runs of the kinds differ (cChara::RunFlowFrames).
+struct cFlowRunRules {
+    // Under the project's scroll-sync setting a floating hero rides the scroll on both
+    // axes; a grounded hero and every stage character stand still under it.
+    bool bRideScrollUnderSync;
+    // A stage character that one of its flows made vanish ends the run at once; the
+    // hero's run does not look at the vanish flag.
+    bool bEndOnVanish;
+};
+
 class cChara : public cGameObject, public cCharaState {
 public:
     cChara();
@@ -136,6 +146,17 @@ public:
     // lock letters whose release was requested are unlocked.
     void RemoveRequestedFlows();
     void ReleaseRequestedLetters();
+    // The per-step flow run the kinds' RunFlows share (objects/chara_flow_step.cpp).
+    // RunFlowFrames makes the character the scene's actor, starts the step from rest
+    // (or the scroll's speed), starts the timed animations and runs every running flow
+    // once (only the death flows with bDeathOnly). 1 when the run ended early: the
+    // character vanished or lost its HP in a flow that is not a death flow; the actor
+    // then stays set and the kind returns 1 without finishing. Otherwise 0, with the
+    // scene's actor, flow and instance cleared.
+    int RunFlowFrames(int bDeathOnly, const cFlowRunRules& rules);
+    // The requested removals and letter releases, then the standing or flying motion
+    // when nothing moved the character in this step.
+    void FinishFlowRun();
     void RemoveAttachedEffects(int32_t nSerial);
 
     // Motion (objects/motion.cpp): jumps, the per-step physics, impacts, placement.

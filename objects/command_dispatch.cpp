@@ -84,7 +84,8 @@ int PrepareNothing(cCommandInstance*, cChara*) {
 
 }  // namespace
 
-// Bodies of kinds from 17 on; those not built yet are null.
+// Bodies of kinds 17 to 38. Kinds 0-16 have their own entries in the character table
+// and the loop (39) is expanded when the flows are installed: theirs are null.
 // clang-format off
 CommandBody CommandBodies[kCharaHandlerCount] = {
     nullptr,           nullptr,           nullptr,             nullptr,              nullptr,
@@ -113,7 +114,7 @@ CharaCommandHandler CharaCommandHandlers[kCharaHandlerCount] = {
     Forward<36>,      Forward<37>,       Forward<38>,     DoNothing,
 };
 
-SystemCommandHandler SystemCommandHandlers[kSystemHandlerCount] = {
+const SystemCommandHandler SystemCommandHandlers[kSystemHandlerCount] = {
     SystemNothing,     SystemFlowChange,  SystemStageClear,  SystemForward<3>,  SystemMessage,
     SystemForward<5>,  SystemForward<6>,  SystemForward<7>,  SystemForward<8>,  SystemForward<9>,
     SystemForward<10>, SystemForward<11>, SystemForward<12>, SystemForward<13>, SystemForward<14>,
@@ -122,7 +123,7 @@ SystemCommandHandler SystemCommandHandlers[kSystemHandlerCount] = {
 };
 
 // Kinds 2-7 (the movements) and 10 (the jump) prepare their instances.
-CommandPrepareHandler CommandPrepareHandlers[kCharaHandlerCount] = {
+const CommandPrepareHandler CommandPrepareHandlers[kCharaHandlerCount] = {
     PrepareNothing,    PrepareNothing, PrepareMove,    PrepareMove,    PrepareMoveCircle, PrepareMove,
     PrepareMoveHoming, PrepareMove,    PrepareNothing, PrepareNothing, PrepareJump,       PrepareNothing,
     PrepareNothing,    PrepareNothing, PrepareNothing, PrepareNothing, PrepareNothing,    PrepareNothing,

@@ -1,8 +1,8 @@
 // objects/command_dispatch.h
 // The tables that give each command kind its handler: the character commands of
 // flows, the system commands of item command lists, and the preparation routines run
-// when a flow is installed. Kinds whose commands are not built yet have entries that
-// do nothing and give 0.
+// when a flow is installed. Kinds that do nothing at run time (none, the wait, the
+// loop) and kinds without a preparation have entries that do nothing and give 0.
 #pragma once
 
 #include <cstdint>
@@ -55,13 +55,13 @@ using SystemCommandHandler = int (*)(cChara* lpChara, cCommandDef* lpCmd);
 using CommandPrepareHandler = int (*)(cCommandInstance* lpInstance, cChara* lpChara);
 
 extern CharaCommandHandler CharaCommandHandlers[kCharaHandlerCount];
-extern SystemCommandHandler SystemCommandHandlers[kSystemHandlerCount];
-extern CommandPrepareHandler CommandPrepareHandlers[kCharaHandlerCount];
+extern const SystemCommandHandler SystemCommandHandlers[kSystemHandlerCount];
+extern const CommandPrepareHandler CommandPrepareHandlers[kCharaHandlerCount];
 
 // The body of one character kind from 17 on, as the forwarders of both tables call
 // it: (character, command, previous-message-open flag used by the message only).
 using CommandBody = int (*)(cChara* lpChara, cCommandDef* lpCmd, int bMessageOpen);
-// The bodies by character kind; null where a kind's body is not built yet.
+// The bodies by character kind; null below 17 and for the loop (39).
 extern CommandBody CommandBodies[kCharaHandlerCount];
 
 // Duration, movement speeds and the kind's preparation of an instance for cmd.

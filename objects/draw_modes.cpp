@@ -402,7 +402,7 @@ int Blur(cChara* c, DDSURFACEDATA* dst, const cDrawParams* p, int bNoAdvance, in
 
 }  // namespace
 
-DrawModeRoutine DrawModeTable[kDrawModes] = {
+const DrawModeRoutine DrawModeTable[kDrawModes] = {
     Plain, Burst,  Split<0>, Split<1>, Wave<0>,      Wave<1>, Blink,  RotationA, RotationB,
     Flip,  Circle, Enlarge,  Lens,     ColourChange, Half,    Mosaic, Blur,
 };

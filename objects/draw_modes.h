@@ -14,7 +14,7 @@ constexpr int kDrawModes = 17;
 
 using DrawModeRoutine = int (*)(cChara* lpChara, DDSURFACEDATA* lpDst, const cDrawParams* lpParams,
                                 int bNoAdvance, int bDraw);
-extern DrawModeRoutine DrawModeTable[kDrawModes];
+extern const DrawModeRoutine DrawModeTable[kDrawModes];
 
 // The draw mode of the character's running effect: its record's kind, 0 (plain) for
 // no effect and for a kind outside the table.

@@ -10,7 +10,6 @@
 #include "objects/command_dispatch.h"
 #include "objects/param_change.h"
 #include "objects/play_services.h"
-#include "objects/project_switches.h"
 #include "platform/numeric.h"
 #include "shell/checked_access.h"
 #include "shell/input_state.h"
@@ -308,52 +307,13 @@ int cHero::StepY() {
 }
 
 int cHero::RunFlows(int bDeathOnly) {
-    cPlayServices& scene = *g_lpPlayScene;
-    scene.m_lpActor = this;
-    scene.m_bCheckStatus = 0;
-
-    const double sx = AxisX().m_bClamped ? 0 : AxisX().m_dSpeed;
-    const double sy = AxisY().m_bClamped ? 0 : AxisY().m_dSpeed;
-    if (HeroScrollSyncSwitch()) {
-        if (m_bFloat) {
-            m_dSpeedX = sx;
-            m_dSpeedY = sy;
-        } else {
-            m_dSpeedX = 0;
-        }
-    } else if (m_bFollowScroll) {
-        m_dSpeedX = sx;
-        if (m_bFloat) m_dSpeedY = sy;
-    } else {
-        m_dSpeedX = 0;
-        if (m_bFloat) m_dSpeedY = 0;
-    }
-
-    m_bMoveDisabled = 0;
-    m_nMoveState[kBrakeX] = m_nMoveState[kBrakeY] = 1;
-    m_bHideNow = 0;
-    m_bMoveAnime = 0;
+    // The hero's run differs from a stage character's in four places: it rides the
+    // scroll when floating under the scroll-sync setting, vanishing does not end it,
+    // the flow changes its commands asked for run after its flows (they were queued
+    // while it was the actor), and a step without a jump command re-arms the jump.
+    constexpr cFlowRunRules kHeroRules{.bRideScrollUnderSync = true, .bEndOnVanish = false};
     m_bJumpDone = 0;
-    if (m_nCrushGrace > 0) --m_nCrushGrace;
-    StartFlowAnimations();
-
-    for (size_t i = 0; i < m_vFlow.size(); ++i) {
-        cFlow& flow = m_vFlow[i];
-        if (!flow.m_bRunning) continue;
-        if (flow.m_vInstance.empty()) {
-            flow.Stop(*this);
-            continue;
-        }
-        if (flow.m_bPaused || flow.m_bStoppedForever) continue;
-        const int nTrigger = flow.m_lpDef->m_byTrigger;
-        if (bDeathOnly && nTrigger != 3) continue;
-        if (flow.RunFrame()) flow.Stop(*this);
-        if (!bDeathOnly && nTrigger != 3 && m_nHp <= 0) return 1;
-    }
-
-    scene.m_lpActor = nullptr;
-    scene.m_lpFlow = nullptr;
-    scene.m_lpInstance = nullptr;
+    if (RunFlowFrames(bDeathOnly, kHeroRules)) return 1;
 
     if (!m_vPendingFlowChange.empty()) {
         // The commands may change the flows that hold them: run from a copy.
@@ -361,10 +321,8 @@ int cHero::RunFlows(int bDeathOnly) {
         pending.swap(m_vPendingFlowChange);
         for (cCommandDef& cmd : pending) CmdFlowChange(this, &cmd, 1);
     }
-    RemoveRequestedFlows();
-    ReleaseRequestedLetters();
+    FinishFlowRun();
 
-    if (m_bMoveAnime == 0 && m_dAccelX == 0 && m_dAccelY == 0) m_Anim.ChangeSequence(m_bFloat ? 2 : 0, 1);
     if (m_bJumpDone == 0) {
         m_nJumpHold = 0;
         m_bJumpArmed = 1;

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kDeathTrigger = 3;
-
 void SetBox(cHitBox& box, int32_t x, int32_t y, int32_t w, int32_t h) {
     box.nOffX = box.nBaseOffX = x;
     box.nOffY = box.nBaseOffY = y;
@@ -189,51 +187,11 @@ int cStageChara::StepY() {
 }
 
 int cStageChara::RunFlows(int bDeathOnly) {
-    g_lpPlayScene->m_lpActor = this;
-    g_lpPlayScene->m_bCheckStatus = 0;
-
-    if (HeroScrollSyncSwitch()) {
-        m_dSpeedX = 0;
-        if (m_bFloat) m_dSpeedY = 0;
-    } else if (m_bFollowScroll) {
-        const cScrollAxis& ax = g_lpPlayScene->m_ScrollX;
-        const cScrollAxis& ay = g_lpPlayScene->m_ScrollY;
-        m_dSpeedX = ax.m_bClamped ? 0 : ax.m_dSpeed;
-        if (m_bFloat) m_dSpeedY = ay.m_bClamped ? 0 : ay.m_dSpeed;
-    } else {
-        m_dSpeedX = 0;
-        if (m_bFloat) m_dSpeedY = 0;
-    }
-
-    m_bMoveDisabled = 0;
-    m_nMoveState[kBrakeX] = m_nMoveState[kBrakeY] = 1;
-    m_bHideNow = 0;
-    m_bMoveAnime = 0;
-    if (m_nCrushGrace > 0) --m_nCrushGrace;
-    StartFlowAnimations();
-
-    for (size_t i = 0; i < m_vFlow.size(); ++i) {
-        cFlow& f = m_vFlow[i];
-        if (!f.m_bRunning) continue;
-        if (f.m_vInstance.empty()) {
-            f.Stop(*this);
-            continue;
-        }
-        if (f.m_bPaused || f.m_bStoppedForever) continue;
-        const int nTrigger = f.m_lpDef ? f.m_lpDef->m_byTrigger : 0;
-        if (bDeathOnly && nTrigger != kDeathTrigger) continue;
-        // A command may add or remove flows: the flow is found again by its place.
-        if (f.RunFrame() && i < m_vFlow.size()) m_vFlow[i].Stop(*this);
-        if (m_bVanish) return 1;
-        if (!bDeathOnly && nTrigger != kDeathTrigger && m_nHp <= 0) return 1;
-    }
-
-    g_lpPlayScene->m_lpActor = nullptr;
-    g_lpPlayScene->m_lpFlow = nullptr;
-    g_lpPlayScene->m_lpInstance = nullptr;
-    RemoveRequestedFlows();
-    ReleaseRequestedLetters();
-    if (!m_bMoveAnime && m_dAccelX == 0 && m_dAccelY == 0) m_Anim.ChangeSequence(m_bFloat ? 2 : 0, 1);
+    // A stage character stands still under the scroll-sync setting, and a flow that
+    // makes it vanish ends the run at once.
+    constexpr cFlowRunRules kStageCharaRules{.bRideScrollUnderSync = false, .bEndOnVanish = true};
+    if (RunFlowFrames(bDeathOnly, kStageCharaRules)) return 1;
+    FinishFlowRun();
     return m_nHp <= 0 ? 1 : 0;
 }
 

@@ -110,8 +110,7 @@ bool OpenFolder(cFileDialogState& st, const std::string& name) {
             return true;
         }
         f.pop_back();
-        const size_t cut = f.rfind('\\');
-        st.strFolder = cut == std::string::npos ? std::string() : f.substr(0, cut + 1);
+        st.strFolder = f.substr(0, ProgramPathNameStart(f));
         return true;
     }
     const std::string path = st.strFolder + name;
@@ -137,8 +136,7 @@ bool Confirm(HWND hDlg, cFileDialogState& st) {
         return false;
     }
     std::string path = IsAbsoluteProgramPath(name.c_str()) ? name : st.strFolder + name;
-    const size_t slash = path.rfind('\\');
-    const std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string leaf = path.substr(ProgramPathNameStart(path));
     if (st.ofn->lpstrDefExt && *st.ofn->lpstrDefExt && leaf.find('.') == std::string::npos)
         path += std::string(".") + st.ofn->lpstrDefExt;
     if (path.size() + 1 > st.ofn->nMaxFile) {

@@ -39,27 +39,16 @@ std::string FoldAscii(const std::string& s) {
     return r;
 }
 
-// Splits on "\" and "/" that are not the trail byte of a double-byte character.
-std::vector<std::string> SplitProgramPath(const std::string& path) {
-    std::vector<std::string> parts;
-    std::string cur;
-    for (size_t i = 0; i < path.size(); ++i) {
-        unsigned char b = static_cast<unsigned char>(path[i]);
-        if (IsSjisLeadByte(b) && i + 1 < path.size()) {
-            cur.push_back(path[i]);
-            cur.push_back(path[i + 1]);
-            ++i;
-            continue;
-        }
-        if (b == '\\' || b == '/') {
-            parts.push_back(cur);
-            cur.clear();
-            continue;
-        }
-        cur.push_back(path[i]);
-    }
-    parts.push_back(cur);
-    return parts;
+// Bytes of the character at i: 2 for a lead byte with its trail byte, else 1. A "\"
+// can be a trail byte; "/" never is.
+size_t CharBytesAt(const std::string& path, size_t i) {
+    const bool bPair = i + 1 < path.size() && IsSjisLeadByte(static_cast<unsigned char>(path[i])) &&
+                       IsSjisTrailByte(static_cast<unsigned char>(path[i + 1]));
+    return bPair ? 2 : 1;
+}
+
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
 }
 
 // Finds the entry of the folder that the component names; empty when there is none.
@@ -111,8 +100,8 @@ bool NameIn(const std::vector<std::string>& names, const std::string& utf8Name) 
     return false;
 }
 
-size_t SkipEmpty(const std::vector<std::string>& parts, size_t i) {
-    while (i < parts.size() && (parts[i].empty() || parts[i] == ".")) ++i;
+size_t SkipCurrentFolder(const std::vector<std::string>& parts, size_t i) {
+    while (i < parts.size() && parts[i] == ".") ++i;
     return i;
 }
 
@@ -122,12 +111,12 @@ size_t FirstInsideGameFolder(const std::vector<std::string>& parts, bool bAbsolu
     size_t i = 0;
     if (bAbsolute) {
         for (const std::string& folder : g_GameFolderParts) {
-            i = SkipEmpty(parts, i);
+            i = SkipCurrentFolder(parts, i);
             if (i == parts.size() || Cp932ToUtf8(parts[i]) != folder) return parts.size();
             ++i;
         }
     }
-    return SkipEmpty(parts, i);
+    return SkipCurrentFolder(parts, i);
 }
 
 // True when the path resolves under the user folder, from its component `first`.
@@ -162,6 +151,25 @@ const cWriteRedirect& WriteRedirect() {
     return g_Redirect;
 }
 
+std::vector<std::string> SplitProgramPath(const std::string& path) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t i = 0; i < path.size(); i += CharBytesAt(path, i)) {
+        if (!IsSeparator(path[i])) continue;
+        if (i > start) parts.push_back(path.substr(start, i - start));
+        start = i + 1;
+    }
+    if (start < path.size()) parts.push_back(path.substr(start));
+    return parts;
+}
+
+size_t ProgramPathNameStart(const std::string& path) {
+    size_t start = 0;
+    for (size_t i = 0; i < path.size(); i += CharBytesAt(path, i))
+        if (IsSeparator(path[i])) start = i + 1;
+    return start;
+}
+
 bool IsAbsoluteProgramPath(const char* programPath) {
     return programPath && (programPath[0] == '/' || programPath[0] == '\\');
 }
@@ -179,7 +187,7 @@ std::string MapPath(const std::string& programPath) {
     bool bMissing = false;  // once a folder is missing, nothing below it can be listed
     for (size_t i = first; i < parts.size(); ++i) {
         const std::string& raw = parts[i];
-        if (raw.empty() || raw == ".") continue;
+        if (raw == ".") continue;
         std::string name;
         if (raw == "..") {
             name = raw;

@@ -49,6 +49,15 @@ bool SetCurrentDirectoryA(const char* programPath);
 // A program path is absolute when it starts with "/" (a native absolute path) or "\".
 bool IsAbsoluteProgramPath(const char* programPath);
 
+// Program paths separate their components with "\" or "/", neither of them counting
+// where it is the trail byte of a double-byte character.
+// The components in order; empty ones (doubled, leading or trailing separators) are
+// left out, "." and ".." are kept.
+std::vector<std::string> SplitProgramPath(const std::string& path);
+// Offset of the name: the byte after the last separator, 0 when there is none and the
+// size when the path ends with one.
+size_t ProgramPathNameStart(const std::string& path);
+
 // A game folder that cannot be written keeps what the player writes in a folder of
 // the user's. Program paths inside the game folder (relative ones, or absolute ones
 // under it) whose first component is one of `vAlways` resolve under the user folder;

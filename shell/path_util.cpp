@@ -1,7 +1,8 @@
 // shell/path_util.cpp
-// Path surgery on Shift-JIS bytes. A "\" can be the trail byte of a double-byte
-// character, so separators are found by walking the text from its start; "." and "/"
-// are never trail bytes. Absolute paths here are native ones, so "/" separates too.
+// Path surgery on Shift-JIS bytes. Components and names are found by the file layer's
+// program-path rules ("\" and "/" separate, except a "\" that is the trail byte of a
+// double-byte character); "." is never a trail byte. Absolute paths here are native
+// ones, so "/" separates too.
 #include "shell/path_util.h"
 
 #include <cstdio>
@@ -9,7 +10,6 @@
 #include <vector>
 
 #include "platform/file_system.h"
-#include "shell/text_util.h"
 
 namespace {
 
@@ -22,39 +22,6 @@ int CopyToPathBuffer(char* dst, const std::string& s) {
     }
     std::memcpy(dst, s.c_str(), s.size() + 1);
     return 1;
-}
-
-// Offset of the character after the last separator, 0 when there is none.
-size_t FileNameStart(const std::string& path) {
-    size_t start = 0;
-    for (size_t i = 0; i < path.size(); ++i) {
-        if (IsMbsDoubleByte(path.c_str() + i)) {
-            ++i;
-            continue;
-        }
-        if (path[i] == '\\' || path[i] == '/') start = i + 1;
-    }
-    return start;
-}
-
-std::vector<std::string> SplitComponents(const std::string& path) {
-    std::vector<std::string> parts;
-    std::string cur;
-    for (size_t i = 0; i < path.size(); ++i) {
-        if (IsMbsDoubleByte(path.c_str() + i)) {
-            cur.append(path, i, 2);
-            ++i;
-            continue;
-        }
-        if (path[i] == '\\' || path[i] == '/') {
-            if (!cur.empty()) parts.push_back(cur);
-            cur.clear();
-            continue;
-        }
-        cur.push_back(path[i]);
-    }
-    if (!cur.empty()) parts.push_back(cur);
-    return parts;
 }
 
 bool CurrentFolder(std::string& out) {
@@ -81,7 +48,7 @@ bool SameComponent(const std::string& a, const std::string& b) {
 bool MakeRelative(const std::string& path, std::string& out) {
     std::string cwd;
     if (!CurrentFolder(cwd)) return false;
-    std::vector<std::string> from = SplitComponents(cwd), to = SplitComponents(path);
+    std::vector<std::string> from = SplitProgramPath(cwd), to = SplitProgramPath(path);
     size_t common = 0;
     while (common < from.size() && common < to.size() && SameComponent(from[common], to[common])) ++common;
     std::string r;
@@ -95,8 +62,8 @@ bool MakeRelative(const std::string& path, std::string& out) {
 bool MakeAbsolute(const std::string& path, std::string& out) {
     std::string cwd;
     if (!CurrentFolder(cwd)) return false;
-    std::vector<std::string> parts = SplitComponents(cwd);
-    for (const std::string& c : SplitComponents(path)) {
+    std::vector<std::string> parts = SplitProgramPath(cwd);
+    for (const std::string& c : SplitProgramPath(path)) {
         if (c == ".") continue;
         if (c == "..") {
             if (!parts.empty()) parts.pop_back();
@@ -107,7 +74,7 @@ bool MakeAbsolute(const std::string& path, std::string& out) {
     std::string r;
     for (const std::string& c : parts) r += "/" + c;
     // A folder named with its trailing separator keeps it, so a name can be appended.
-    bool bFolder = !path.empty() && FileNameStart(path) == path.size();
+    bool bFolder = !path.empty() && ProgramPathNameStart(path) == path.size();
     if (bFolder || r.empty()) r += "/";
     out = r;
     return true;
@@ -155,7 +122,7 @@ int PathToAbsolute(char* path) {
 
 int PathFileName(char* path) {
     std::string s = path;
-    size_t start = FileNameStart(s);
+    size_t start = ProgramPathNameStart(s);
     if (start == 0) return 1;
     std::memmove(path, path + start, s.size() - start + 1);
     return 1;

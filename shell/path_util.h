@@ -10,7 +10,8 @@
 int PathToRelative(char* path);
 int PathToRelativeStr(std::string& path);
 int PathToAbsolute(char* path);
-// Keeps what follows the last "\" that is not the trail byte of a double-byte character.
+// Keeps what follows the last separator: "/" or a "\" that is not the trail byte of a
+// double-byte character.
 int PathFileName(char* path);
 // dst = src with the text after its last "." replaced by ext (the dot stays), or cut at
 // the dot when ext is null. 0 when there is no dot (dst is then a plain copy).

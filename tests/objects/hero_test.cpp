@@ -7,6 +7,7 @@
 
 #include "content/stage_data.h"
 #include "objects/command_dispatch.h"
+#include "objects/operands.h"
 #include "objects/project_switches.h"
 #include "tests/graphics/drawing_session.h"
 #include "tests/objects/chara_fixtures.h"
@@ -329,14 +330,13 @@ TEST(HeroCommands, ItemListsReportDeathAndClearTheQueueOnlyOnOtherCommands) {
     h.m_nHp = 5;
     EXPECT_EQ(h.RunCommands(empty), 0);
 
-    SystemCommandHandler saved = SystemCommandHandlers[3];
-    SystemCommandHandlers[3] = [](cChara* c, cCommandDef*) {
-        c->m_nHp = 0;
-        return 0;
-    };
     cCommandDef arrange = Cmd(0), kill = Cmd(0), after = Cmd(0);
     arrange.m_byType = SYSCMD_ARRANGE;
-    kill.m_byType = 3;
+    // A status operation that sets the hero's own HP to 0.
+    kill.m_bSystemCommand = 1;
+    kill.m_byType = 7;
+    kill.m_vParam.assign(18, 0);
+    kill.m_vParam[4] = STATUS_HP;
     after.m_byType = 0;
     std::vector<cCommandDef> list = {arrange};
     h.m_lParamChange.push_back({1, 2, 3});
@@ -345,7 +345,6 @@ TEST(HeroCommands, ItemListsReportDeathAndClearTheQueueOnlyOnOtherCommands) {
     list = {kill, after};
     EXPECT_EQ(h.RunCommands(list), 2);
     EXPECT_TRUE(h.m_lParamChange.empty());
-    SystemCommandHandlers[3] = saved;
     h.m_nHp = 0;
     EXPECT_EQ(h.RunCommands(empty), 2);
 }

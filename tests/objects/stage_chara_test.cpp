@@ -262,6 +262,37 @@ TEST(StageCharaFlows, TheRunStopsEmptyFlowsAndEndsAtOnceWithoutHp) {
     EXPECT_EQ(RunLog(), (std::vector<int>{3}));
 }
 
+TEST(StageCharaFlows, UnderScrollSyncItStandsStillAndVanishingEndsTheRunAtOnce) {
+    HandlerSwap swap({CMD_WAIT});
+    Rig r;
+    r.def.m_byFlying = 1;
+    r.def.m_vFlow = {Flow(0, {Cmd(CMD_WAIT, 0, 1)}), Flow(0, {Cmd(CMD_WAIT, 0, 2)})};
+    cStageChara& s = r.Init();
+    ASSERT_TRUE(s.m_bFloat);
+    s.m_nHp = 5;
+    s.m_bFollowScroll = 1;
+    r.scene.m_ScrollX.m_dSpeed = 2;
+    r.scene.m_ScrollY.m_dSpeed = 3;
+    const int32_t saved = HeroScrollSyncSwitch();
+    // Unlike a floating hero, a floating character does not ride the scroll then.
+    HeroScrollSyncSwitch() = 1;
+    s.RunFlows(0);
+    EXPECT_EQ(s.m_dSpeedX, 0);
+    EXPECT_EQ(s.m_dSpeedY, 0);
+    HeroScrollSyncSwitch() = 0;
+    s.RunFlows(0);
+    EXPECT_EQ(s.m_dSpeedX, 2);
+    EXPECT_EQ(s.m_dSpeedY, 3);
+    HeroScrollSyncSwitch() = saved;
+
+    RunLog().clear();
+    for (cFlow& f : s.m_vFlow) f.Start();
+    s.m_bVanish = 1;
+    EXPECT_EQ(s.RunFlows(0), 1);
+    EXPECT_EQ(RunLog(), std::vector<int>{1});
+    EXPECT_EQ(r.scene.m_lpActor, &s);  // an early end leaves the actor set
+}
+
 TEST(StageCharaJump, OnTheGroundItJumpsAndEndsAtLandingInTheAirItGivesUp) {
     Rig r;
     cStageChara& s = r.Init();

@@ -20,6 +20,30 @@ void Touch(const fs::path& p, const std::string& text = "x") {
 }
 }  // namespace
 
+TEST(ProgramPaths, SplitOnEitherSeparatorButNeverOnATrailByte) {
+    // 表 is 0x95 0x5C in Shift-JIS: its second byte is the value of "\". A lead byte
+    // before "/" has no trail byte there, so the "/" still separates.
+    struct Case {
+        std::string path;
+        std::vector<std::string> parts;
+        size_t nameStart;
+    };
+    const Case cases[] = {
+        {"", {}, 0},
+        {"name.bmp", {"name.bmp"}, 0},
+        {"data\\bmp/a.bmp", {"data", "bmp", "a.bmp"}, 9},
+        {"\\data\\\\x\\", {"data", "x"}, 9},
+        {"/home/u/./..\\g", {"home", "u", ".", "..", "g"}, 13},
+        {"bmp\\\x95\x5C.bmp", {"bmp", "\x95\x5C.bmp"}, 4},
+        {"\x95\x5C\\a", {"\x95\x5C", "a"}, 3},
+        {"a\x95/b", {"a\x95", "b"}, 3},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SplitProgramPath(c.path), c.parts) << c.path;
+        EXPECT_EQ(ProgramPathNameStart(c.path), c.nameStart) << c.path;
+    }
+}
+
 TEST(MapPath, ResolvesEachComponentRegardlessOfCase) {
     TempDir dir(true);
     Touch(dir.Path() / "Data" / "Stg4" / "Stage1.stg4_000");

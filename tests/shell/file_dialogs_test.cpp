@@ -103,6 +103,10 @@ TEST_F(FileDialogsTest, SaveAddsTheExtensionAsksBeforeReplacingAndRefusesLongPat
     Type("new");
     ASSERT_EQ(SaveFileDialog(nullptr, buffer, "user_data\\rpl4\\", "Save", kReplayFilter, "rpl4_753", 0), 1);
     EXPECT_STREQ(buffer, "user_data\\rpl4\\new.rpl4_753");
+    // A dot in a folder of the typed name is not the name's extension.
+    Type("sub.d/other");
+    ASSERT_EQ(SaveFileDialog(nullptr, buffer, "user_data\\rpl4\\", "Save", kReplayFilter, "rpl4_753", 0), 1);
+    EXPECT_STREQ(buffer, "user_data\\rpl4\\sub.d/other.rpl4_753");
 
     // Replacing an existing file: "No" keeps the dialog open; cancel keeps the name.
     std::strcpy(buffer, "keep");
