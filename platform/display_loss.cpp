@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 
 #include "platform/display_watchdog.h"
@@ -72,6 +73,9 @@ void WatchDisplayOf(SDL_Window* pWindow) {
     XSetErrorHandler(OnXError);
     XSetIOErrorHandler(OnXIOError);
     XSetIOErrorExitHandler(info.info.x11.display, OnConnectionLost, nullptr);
+    // A request written to a server that has gone away fails with EPIPE, which Xlib
+    // turns into the loss above, instead of the signal ending the process there.
+    std::signal(SIGPIPE, SIG_IGN);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     StartDisplayWatchdog();
 }
