@@ -49,8 +49,8 @@
 #include "platform/message_queue.h"
 #include "platform/quad_device.h"
 #include "platform/text_encoding.h"
-#include "platform/user_wait.h"
 #include "platform/user_data_folder.h"
+#include "platform/user_wait.h"
 #include "platform/window.h"
 #include "platform/window_events.h"
 #include "play/play_replay.h"
@@ -230,7 +230,8 @@ int PresentAndNoteFirstFrame(int nFps, int bNoVBlankWait) {
     if (!s_bNoted) {
         s_bNoted = true;
         // The time the start took, without the time its dialogs and boxes waited for the user.
-        std::fprintf(stderr, "player: first frame after %u ms\n", static_cast<unsigned>(s_StartClock.Elapsed()));
+        std::fprintf(stderr, "player: first frame after %u ms\n",
+                     static_cast<unsigned>(s_StartClock.Elapsed()));
     }
     NoteTestFrame();
     KeepFrameOfClose();

@@ -100,8 +100,8 @@ bool DisplayServerHungUp() {
     if (poll(&p, 1, 0) != 1) return false;
     char c = 0;
     // Closed by Xlib after the loss, or at its end: nothing more to read.
-    const bool bGone = (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 ||
-                       recv(fd, &c, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+    const bool bGone =
+        (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 || recv(fd, &c, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
     if (bGone) NoteLoss(DISPLAY_CONNECTION_LOST);
     return bGone;
 }

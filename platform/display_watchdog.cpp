@@ -59,7 +59,8 @@ void End() {
     const bool bWritten = CloseFileWriteGate(kWritesMs);
     if (!bWritten) std::fprintf(stderr, "player: a file write did not end in time\n");
     if (void (*pfnLastWords)() = s_pfnLastWords.load()) pfnLastWords();
-    std::fprintf(stderr, "player: the display was lost while a frame was being shown; the program ends here\n");
+    std::fprintf(stderr,
+                 "player: the display was lost while a frame was being shown; the program ends here\n");
     if (pfnEnd) {
         pfnEnd();
         return;

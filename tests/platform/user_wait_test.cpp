@@ -12,8 +12,10 @@
 
 namespace {
 
-constexpr int kReturn = 40;   // SDL scancode
+constexpr int kReturn = 40;    // SDL scancode
 constexpr DWORD kThink = 300;  // ms the user reads a box before answering
+
+}  // namespace
 
 class UserWaitTest : public ::testing::Test {
 protected:
@@ -28,8 +30,6 @@ protected:
         ResetWindowTable();
     }
 };
-
-}  // namespace
 
 TEST_F(UserWaitTest, ABoxTheUserTakesTimeOverIsLeftOutOfTheStartTimeButTheRestIsCounted) {
     const DWORD dwWaitedBefore = UserWaitTime();
