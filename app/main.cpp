@@ -50,6 +50,7 @@
 #include "platform/quad_device.h"
 #include "platform/text_encoding.h"
 #include "platform/user_data_folder.h"
+#include "platform/user_wait.h"
 #include "platform/window.h"
 #include "platform/window_events.h"
 #include "play/play_replay.h"
@@ -74,7 +75,7 @@ void Usage() {
                  "              [GAME_FOLDER [FILE]]\n");
 }
 
-DWORD s_dwStart = 0;
+cStartClock s_StartClock;
 int (*s_pfnPresent)(int, int) = nullptr;
 
 // The test options' state. The script, the scene and the hashes belong to the game
@@ -228,9 +229,9 @@ int PresentAndNoteFirstFrame(int nFps, int bNoVBlankWait) {
     const int result = s_pfnPresent ? s_pfnPresent(nFps, bNoVBlankWait) : 1;
     if (!s_bNoted) {
         s_bNoted = true;
-        // The time the start took, without the time the launcher waited for its user.
+        // The time the start took, without the time its dialogs and boxes waited for the user.
         std::fprintf(stderr, "player: first frame after %u ms\n",
-                     static_cast<unsigned>(timeGetTime() - s_dwStart - LauncherWaitTime()));
+                     static_cast<unsigned>(s_StartClock.Elapsed()));
     }
     NoteTestFrame();
     KeepFrameOfClose();
@@ -296,7 +297,7 @@ std::string FileToPlay(const std::string& name) {
 
 int main(int argc, char** argv) {
     InstallCloseSignals();
-    s_dwStart = timeGetTime();
+    s_StartClock.Start();
     unsigned long nFrames = 0;
     std::string strSaveFrame, strScript;
     int nDirect3D = -1, nBpp = 0;

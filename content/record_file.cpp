@@ -15,6 +15,7 @@
 
 #include "content/serial_record.h"
 #include "platform/file_system.h"
+#include "platform/file_write_gate.h"
 #include "platform/temporary_files.h"
 #include "shell/report_log.h"
 
@@ -168,8 +169,13 @@ FILE* RecordFileOpenWrite(const char* path) {
     if (!path || !*path) path = "err";
     std::string sTarget = MapPath(path);
     std::string sTemp = TemporaryPathFor(sTarget);
+    // Counted as a write until the close or the discard.
+    BeginFileWrite();
     FILE* f = std::fopen(sTemp.c_str(), "wb");
-    if (!f) return nullptr;
+    if (!f) {
+        EndFileWrite();
+        return nullptr;
+    }
     {
         std::lock_guard<std::mutex> lock(s_WriteMutex);
         PendingWrites()[f] = cPendingWrite{sTemp, sTarget};
@@ -194,6 +200,7 @@ bool RecordFileClose(FILE* f) {
     bOk = (std::fclose(f) == 0) && bOk;
     if (bOk) bOk = ReplaceFile(pending.sTemp, pending.sTarget);
     if (!bOk) std::remove(pending.sTemp.c_str());
+    EndFileWrite();
     return bOk;
 }
 
@@ -203,7 +210,10 @@ void RecordFileDiscard(FILE* f) {
     bool bWrite = TakePendingWrite(f, pending);
     if (!bWrite) ForgetReadStream(f);
     std::fclose(f);
-    if (bWrite) std::remove(pending.sTemp.c_str());
+    if (bWrite) {
+        std::remove(pending.sTemp.c_str());
+        EndFileWrite();
+    }
 }
 
 int64_t record_read_detail::BytesLeftSlow(FILE* f) {

@@ -270,8 +270,6 @@ bool SetPaletteAndTransparentColour(int bWindow) {
     return true;
 }
 
-DWORD s_dwLauncherWait = 0;
-
 // A request to close that came during the start ends it at the next of these points,
 // each before a step that takes its time.
 bool Interrupted() {
@@ -332,12 +330,8 @@ bool InitGame(const char* lpCmdLine, int nCmdShow) {
         ReportLogBox("%s", kSystemIniFailed);
         IniDefaults(keys);
     }
-    // 10: afterwards every value but 1 means DirectDraw. The time the launcher waits
-    // for its user is kept apart from the time the start takes.
-    const DWORD dwLauncher = timeGetTime();
-    const bool bLaunch = RunLauncherAtStart();
-    s_dwLauncherWait = timeGetTime() - dwLauncher;
-    if (!bLaunch || Interrupted()) return false;
+    // 10: afterwards every value but 1 means DirectDraw.
+    if (!RunLauncherAtStart() || Interrupted()) return false;
     g_SystemIni.nDirect3D = g_SystemIni.nDirect3D == 1 ? 1 : 0;
     // 11: a command line too long for a path is refused, never cut into another name.
     if (lpCmdLine && *lpCmdLine) {
@@ -416,10 +410,6 @@ bool InitGame(const char* lpCmdLine, int nCmdShow) {
     if (!LoadCommonPalette(ProjectPathTable[PATH_COMMON_PALETTE]) || Interrupted()) return false;
     // 32
     return StartFileToPlay();
-}
-
-DWORD LauncherWaitTime() {
-    return s_dwLauncherWait;
 }
 
 void UnInitGame() {

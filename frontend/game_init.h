@@ -10,8 +10,6 @@
 
 bool InitGame(const char* lpCmdLine, int nCmdShow);
 void UnInitGame();
-// Milliseconds the last start spent in the launcher dialog (waiting for its user).
-DWORD LauncherWaitTime();
 
 // Gives the shell its start and end, the frame step's drawing and the main window's
 // graphics and window-position hooks.

@@ -5,14 +5,21 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include <poll.h>
+#include <sys/socket.h>
+
 #include <atomic>
+#include <csignal>
 #include <cstdio>
+
+#include "platform/display_watchdog.h"
 
 namespace {
 
 std::atomic<int> s_nLoss{DISPLAY_PRESENT};
 std::atomic<bool> s_bCloseRequest{false};
 std::atomic<unsigned long> s_nWindow{0};  // the watched window's X id, 0 for none
+std::atomic<int> s_nConnection{-1};       // its connection's socket, -1 for none
 
 // A loss only grows (a window lost, then its server gone); the first one asks to close.
 void NoteLoss(eDisplayLoss kind) {
@@ -60,12 +67,17 @@ void WatchDisplayOf(SDL_Window* pWindow) {
     s_nLoss = DISPLAY_PRESENT;
     s_bCloseRequest = false;
     s_nWindow = info.info.x11.window;
+    s_nConnection = ConnectionNumber(info.info.x11.display);
     // Set again at every window: SDL puts its own in place (ending the process after
     // its clean-up) whenever its video part starts.
     XSetErrorHandler(OnXError);
     XSetIOErrorHandler(OnXIOError);
     XSetIOErrorExitHandler(info.info.x11.display, OnConnectionLost, nullptr);
+    // A request written to a server that has gone away fails with EPIPE, which Xlib
+    // turns into the loss above, instead of the signal ending the process there.
+    std::signal(SIGPIPE, SIG_IGN);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    StartDisplayWatchdog();
 }
 
 void WatchSystemEvent(const void* lpSdlSysWmMsg) {
@@ -79,6 +91,19 @@ void WatchSystemEvent(const void* lpSdlSysWmMsg) {
 
 eDisplayLoss DisplayLoss() {
     return static_cast<eDisplayLoss>(s_nLoss.load());
+}
+
+bool DisplayServerHungUp() {
+    const int fd = s_nConnection.load();
+    if (fd < 0) return false;
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 0) != 1) return false;
+    char c = 0;
+    // Closed by Xlib after the loss, or at its end: nothing more to read.
+    const bool bGone =
+        (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 || recv(fd, &c, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+    if (bGone) NoteLoss(DISPLAY_CONNECTION_LOST);
+    return bGone;
 }
 
 bool TakeDisplayLossCloseRequest() {
@@ -104,7 +129,12 @@ void NoteConnectionLostForTests() {
     NoteLoss(DISPLAY_CONNECTION_LOST);
 }
 
+void WatchConnectionForTests(int fd) {
+    s_nConnection = fd;
+}
+
 void ResetDisplayLossForTests() {
     s_nLoss = DISPLAY_PRESENT;
+    s_nConnection = -1;
     s_bCloseRequest = false;
 }

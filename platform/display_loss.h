@@ -30,6 +30,10 @@ inline bool DisplayLost() {
 }
 // True once for each loss: the pump turns it into a close.
 bool TakeDisplayLossCloseRequest();
+// Any thread: whether the watched window's server has closed its connection, looked at
+// on the connection's socket without reading it (for a window thread that cannot look,
+// being held inside a call that never returns); a hang-up found is noted as a loss.
+bool DisplayServerHungUp();
 // What the report log says of the loss, or null while nothing was lost.
 const char* DisplayLossText();
 
@@ -38,3 +42,5 @@ const char* DisplayLossText();
 void NoteWindowLostForTests();
 void NoteConnectionLostForTests();
 void ResetDisplayLossForTests();
+// Tests: the socket DisplayServerHungUp looks at.
+void WatchConnectionForTests(int fd);

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/file_write_gate.h"
 #include "platform/temporary_files.h"
 #include "platform/text_encoding.h"
 
@@ -254,14 +255,19 @@ bool WriteFileAtomically(const char* programPath, const std::vector<unsigned cha
     if (!programPath || !*programPath) return false;
     std::string target = MapPath(programPath);
     std::string temp = TemporaryPathFor(target);
+    BeginFileWrite();
     FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return false;
+    if (!f) {
+        EndFileWrite();
+        return false;
+    }
     bool bOk = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     bOk = std::fflush(f) == 0 && bOk;
     bOk = ::fsync(::fileno(f)) == 0 && bOk;
     bOk = std::fclose(f) == 0 && bOk;
     if (bOk) bOk = ReplaceFile(temp, target);
     if (!bOk) ::unlink(temp.c_str());
+    EndFileWrite();
     return bOk;
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/display.h"
 #include "platform/display_loss.h"
+#include "platform/display_watchdog.h"
 #include "platform/text_encoding.h"
 
 namespace {
@@ -47,6 +48,9 @@ SDL_Rect PictureRect(int outW, int outH, int pw, int ph);
 void Show() {
     cGameWindow& w = s_Window;
     if (!w.pRenderer || DisplayLost()) return;
+    // With a GL renderer a display lost in the middle of these calls can keep them from
+    // returning.
+    const cDriverCall inDriver;
     SDL_SetRenderDrawColor(w.pRenderer, 0, 0, 0, 255);
     SDL_RenderClear(w.pRenderer);
     // The running dialogs over the frame, in a copy: the frame itself stays as it was.

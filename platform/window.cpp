@@ -19,6 +19,7 @@
 #include "platform/game_window.h"
 #include "platform/message_box.h"
 #include "platform/message_queue.h"
+#include "platform/user_wait.h"
 #include "platform/window_events.h"
 
 namespace {
@@ -555,6 +556,8 @@ intptr_t DialogBoxParamA(HINSTANCE, int templateId, HWND owner, DLGPROC proc, LP
     }
     RegisterWindowProc(hDlg, reinterpret_cast<WNDPROC>(proc));
     if (proc) proc(hDlg, WM_INITDIALOG, 0, param);
+    // From here on the dialog waits for its user.
+    const cUserWait wait;
     intptr_t result = -1;
     int nAutoEnds = 0;
     bool bIdle = false;  // the last turn found no message

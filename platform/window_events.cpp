@@ -11,6 +11,7 @@
 #include "platform/dialog_controls.h"
 #include "platform/dialog_drawing.h"
 #include "platform/display_loss.h"
+#include "platform/display_watchdog.h"
 #include "platform/game_window.h"
 #include "platform/input_events.h"
 #include "platform/keyboard.h"
@@ -185,6 +186,7 @@ void PlatformEnd() {
     std::signal(SIGINT, SIG_DFL);
     CloseInputDevices();
     GameWindowClose();
+    StopDisplayWatchdog();
     if (s_bStarted) {
         // After a lost display SDL's video part stays (see GameWindowClose).
         if (DisplayLost())

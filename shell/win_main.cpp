@@ -5,6 +5,7 @@
 
 #include "platform/clock.h"
 #include "platform/display_loss.h"
+#include "platform/display_watchdog.h"
 #include "platform/file_system.h"
 #include "platform/message_box.h"
 #include "platform/message_queue.h"
@@ -61,6 +62,14 @@ bool TakeSingleInstance() {
         return false;
     }
     return true;
+}
+
+// The report log's last lines when a lost display keeps the window thread from ending
+// the program in its usual order (platform/display_watchdog.h): every line is already
+// on disk, so these two are all that is left to write.
+void NoteDisplayLossEnd() {
+    if (const char* lpLoss = DisplayLossText()) ReportLog("%s", lpLoss);
+    ReportLog("Window : the window thread did not return from the graphics driver; the program ends here");
 }
 
 }  // namespace
@@ -139,6 +148,7 @@ int WinMain(void*, void*, const char* lpCmdLine, int nCmdShow) {
     PathToAbsolute(szReport);
     if (!ReportLogInit(szReport)) return 0;
     ReportLog("App : ver %s", "753");
+    SetDisplayLastWords(NoteDisplayLossEnd);
     if (s_StartHooks.pfnSystemReport) s_StartHooks.pfnSystemReport();
     g_bFromEditor = nCmdShow == SW_SHOW;
     if (!TakeSingleInstance()) return 0;

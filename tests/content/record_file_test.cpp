@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "content/serial_record.h"
+#include "platform/file_write_gate.h"
 #include "tests/support/byte_writer.h"
 #include "tests/support/temp_dir.h"
 
@@ -56,6 +57,28 @@ TEST(RecordFile, Int32VectorRoundTrip) {
     EXPECT_EQ(RecordFileBytesLeft(f), 0);
     RecordFileClose(f);
     EXPECT_EQ(v, (std::vector<int32_t>{4, -5}));
+}
+
+TEST(RecordFile, AWriteCountsAsRunningFromItsOpenToItsCloseOrDiscard) {
+    TempDir dir;
+    for (const bool bDiscard : {false, true}) {
+        SCOPED_TRACE(bDiscard ? "discarded" : "closed");
+        FILE* f = RecordFileOpenWrite(dir.File("v.dat").c_str());
+        ASSERT_NE(f, nullptr);
+        EXPECT_FALSE(CloseFileWriteGate(10));
+        OpenFileWriteGateForTests();
+        if (bDiscard) {
+            RecordFileDiscard(f);
+        } else {
+            EXPECT_TRUE(RecordFileClose(f));
+        }
+        EXPECT_TRUE(CloseFileWriteGate(0));
+        OpenFileWriteGateForTests();
+    }
+    // A write that cannot open its temporary file is not left counted either.
+    EXPECT_EQ(RecordFileOpenWrite(dir.File("missing/v.dat").c_str()), nullptr);
+    EXPECT_TRUE(CloseFileWriteGate(0));
+    OpenFileWriteGateForTests();
 }
 
 // The bound checks use the size a file had when it was opened; a file opened after

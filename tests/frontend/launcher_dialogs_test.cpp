@@ -8,10 +8,12 @@
 #include <iterator>
 
 #include "frontend/user_options.h"
+#include "platform/clock.h"
 #include "platform/dialog_drawing.h"
 #include "platform/file_system.h"
 #include "platform/keyboard.h"
 #include "platform/message_queue.h"
+#include "platform/user_wait.h"
 #include "platform/window.h"
 #include "platform/window_events.h"
 #include "shell/scene_manager.h"
@@ -19,6 +21,7 @@
 #include "tests/support/byte_writer.h"
 #include "tests/support/dialog_fit.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/thinking_user.h"
 
 namespace {
 
@@ -121,6 +124,18 @@ TEST_F(LauncherDialogsTest, HeadlessLauncherWithoutInputStartsAsItsDefaultButton
     ASSERT_TRUE(RunLauncherAtStart());
     EXPECT_EQ(g_SystemIni.nDirect3D, 1);
     EXPECT_EQ(ReadBytes(m_Dir.Path() / "user_data" / "Boot.dat"), BootDat(1, 0).Data());
+}
+
+TEST_F(LauncherDialogsTest, TheTimeTheUserTakesOverTheLauncherIsLeftOutOfTheStartTime) {
+    constexpr DWORD kThink = 300;
+    g_SystemIni.nDirect3D = 2;
+    const DWORD dwRawStart = timeGetTime();
+    cStartClock clock;
+    clock.Start();
+    thinking_user::Install(kThink, kReturn);
+    ASSERT_TRUE(RunLauncherAtStart());
+    const DWORD dwElapsed = clock.Elapsed();
+    EXPECT_GE(timeGetTime() - dwRawStart - dwElapsed, kThink);
 }
 
 TEST_F(LauncherDialogsTest, NameEntryEditsTheOptionNameOrThePlayersName) {

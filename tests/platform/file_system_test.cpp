@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/file_write_gate.h"
 #include "platform/text_encoding.h"
 #include "tests/support/temp_dir.h"
 
@@ -92,6 +93,9 @@ TEST(WriteFileAtomically, ReplacesTheWholeFileOrLeavesTheOldOne) {
     int nFiles = 0;
     for (auto& e : fs::directory_iterator(dir.Path())) nFiles += e.is_regular_file();
     EXPECT_EQ(nFiles, 1);
+    // Neither write is left counted as running.
+    EXPECT_TRUE(CloseFileWriteGate(0));
+    OpenFileWriteGateForTests();
 }
 
 namespace {

@@ -1,0 +1,17 @@
+// platform/file_write_gate.h
+// The program's file writes in progress, each counted from the creation of its
+// temporary file to the rename that puts it in place (or the temporary file's
+// removal). A process that has to end without its usual order closes the gate first: a
+// write that has not begun then waits at the gate and never starts, so no file is left
+// half made, and the writes already running are waited for.
+#pragma once
+
+#include "platform/win_types.h"
+
+// Any thread, around one write; the begin waits while the gate is closed.
+void BeginFileWrite();
+void EndFileWrite();
+// Closes the gate and waits up to dwMs for the writes running; true when none is left.
+bool CloseFileWriteGate(DWORD dwMs);
+// Tests: opens the gate again.
+void OpenFileWriteGateForTests();

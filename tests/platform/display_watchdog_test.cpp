@@ -1,0 +1,131 @@
+// tests/platform/display_watchdog_test.cpp
+#include "platform/display_watchdog.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "platform/clock.h"
+#include "platform/display_loss.h"
+#include "platform/file_write_gate.h"
+#include "platform/message_queue.h"
+
+namespace {
+
+constexpr DWORD kGrace = 100;
+
+std::atomic<int> s_nEnds{0};
+std::atomic<int> s_nLastWords{0};
+std::atomic<bool> s_bWriteRunning{false};
+std::atomic<bool> s_bEndedDuringWrite{false};
+
+void TestEnd() {
+    if (s_bWriteRunning) s_bEndedDuringWrite = true;
+    ++s_nEnds;
+}
+
+void TestLastWords() {
+    ++s_nLastWords;
+}
+
+// Waits up to the time for the watchdog to end the process.
+bool EndsWithin(DWORD dwMs) {
+    const DWORD dwStart = timeGetTime();
+    while (s_nEnds == 0 && timeGetTime() - dwStart < dwMs) Sleep(5);
+    return s_nEnds != 0;
+}
+
+class DisplayWatchdogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        s_nEnds = 0;
+        s_nLastWords = 0;
+        s_bWriteRunning = false;
+        s_bEndedDuringWrite = false;
+        ResetDisplayLossForTests();
+        SetDisplayWatchdogForTests(kGrace, TestEnd);
+        SetDisplayLastWords(TestLastWords);
+        StartDisplayWatchdog();
+    }
+    void TearDown() override {
+        StopDisplayWatchdog();
+        SetDisplayLastWords(nullptr);
+        SetDisplayWatchdogForTests(0, nullptr);
+        OpenFileWriteGateForTests();
+        CancelShutdownForTests();
+        ResetDisplayLossForTests();
+    }
+};
+
+}  // namespace
+
+TEST_F(DisplayWatchdogTest, EndsOnlyWhenTheDisplayIsLostAndTheWindowThreadStaysInTheDriver) {
+    const struct {
+        const char* name;
+        bool bLost;
+        bool bInDriver;
+        bool bEnds;
+    } kCases[] = {
+        {"lost, held in the driver", true, true, true},
+        {"display there, a long driver call", false, true, false},
+        {"lost, outside the driver (the usual shut-down runs)", true, false, false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        std::unique_ptr<cDriverCall> inDriver;
+        if (c.bInDriver) inDriver = std::make_unique<cDriverCall>();
+        if (c.bLost) NoteConnectionLostForTests();
+        EXPECT_EQ(EndsWithin(c.bEnds ? 5000 : 6 * kGrace), c.bEnds);
+        EXPECT_EQ(s_nLastWords.load(), c.bEnds ? 1 : 0);
+        EXPECT_EQ(IsShuttingDown(), c.bEnds);
+    }
+}
+
+TEST_F(DisplayWatchdogTest, AWriteRunningEndsBeforeTheProcessAndNoneStartsAfter) {
+    BeginFileWrite();
+    s_bWriteRunning = true;
+    const cDriverCall inDriver;
+    NoteConnectionLostForTests();
+    Sleep(6 * kGrace);
+    EXPECT_EQ(s_nEnds.load(), 0);  // waiting for the write
+    s_bWriteRunning = false;
+    EndFileWrite();
+    EXPECT_TRUE(EndsWithin(5000));
+    EXPECT_FALSE(s_bEndedDuringWrite);
+    // A write that would begin now waits at the gate: it never starts.
+    std::atomic<bool> bBegun{false};
+    std::thread writer([&] {
+        BeginFileWrite();
+        bBegun = true;
+        EndFileWrite();
+    });
+    Sleep(50);
+    EXPECT_FALSE(bBegun);
+    OpenFileWriteGateForTests();
+    writer.join();
+    EXPECT_TRUE(bBegun);
+}
+
+TEST_F(DisplayWatchdogTest, AServerThatHungUpCountsAsLostThoughNoHandlerSawIt) {
+    int fds[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    WatchConnectionForTests(fds[0]);
+    const cDriverCall inDriver;
+    // The server there, with an event waiting: nothing lost, and the event stays.
+    ASSERT_EQ(write(fds[1], "e", 1), 1);
+    EXPECT_FALSE(EndsWithin(6 * kGrace));
+    EXPECT_FALSE(DisplayLost());
+    char c = 0;
+    EXPECT_EQ(recv(fds[0], &c, 1, MSG_PEEK | MSG_DONTWAIT), 1);
+    // The server goes away.
+    close(fds[1]);
+    EXPECT_TRUE(EndsWithin(5000));
+    EXPECT_EQ(DisplayLoss(), DISPLAY_CONNECTION_LOST);
+    close(fds[0]);
+}
