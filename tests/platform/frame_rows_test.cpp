@@ -14,8 +14,9 @@ struct LayoutCase {
 
 }  // namespace
 
-// Every value of every layout the devices use, in rows whose width leaves a tail past
-// the wide steps, comes out as LayoutToArgb (or the palette) gives it.
+// Every value of every layout the devices use, in rows wide enough for every step
+// width (64, 16, 8 pixels) and leaving a tail past them, comes out as LayoutToArgb (or
+// the palette) gives it.
 TEST(FrameRows, EveryPixelIsItsLayoutsColour) {
     const LayoutCase cases[] = {{"R5G6B5", LayoutR5G6B5()},     {"X1R5G5B5", LayoutX1R5G5B5()},
                                 {"A1R5G5B5", LayoutA1R5G5B5()}, {"X8R8G8B8", LayoutX8R8G8B8()},
@@ -25,7 +26,7 @@ TEST(FrameRows, EveryPixelIsItsLayoutsColour) {
     for (int i = 0; i < 256; ++i)
         palette[i] =
             PALETTEENTRY{static_cast<BYTE>(i), static_cast<BYTE>(255 - i), static_cast<BYTE>(i * 7), 0};
-    constexpr int kWidth = 13;
+    constexpr int kWidth = 91;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lpszName);
         const uint32_t nValues = c.layout.nBits == 16 ? 65536 : 4096;
