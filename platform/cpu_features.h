@@ -15,16 +15,18 @@ struct cCpuFeatures {
     bool bAvx512Vbmi = false;
 };
 
-inline const cCpuFeatures& CpuFeatures() {
-    static const cCpuFeatures s_Features = [] {
-        cCpuFeatures f;
+inline cCpuFeatures DetectCpuFeatures() {
+    cCpuFeatures f;
 #ifdef PLAYER_X86
-        __builtin_cpu_init();
-        f.bAvx2 = __builtin_cpu_supports("avx2");
-        f.bAvx512Bw = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-        f.bAvx512Vbmi = f.bAvx512Bw && __builtin_cpu_supports("avx512vbmi");
+    __builtin_cpu_init();
+    f.bAvx2 = __builtin_cpu_supports("avx2");
+    f.bAvx512Bw = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    f.bAvx512Vbmi = f.bAvx512Bw && __builtin_cpu_supports("avx512vbmi");
 #endif
-        return f;
-    }();
-    return s_Features;
+    return f;
 }
+
+// Set while the program starts; a loop that ran before would find every feature
+// missing and take the baseline path, which gives the same pixels. Read without a
+// check on every call, as the loops run per row.
+inline const cCpuFeatures g_CpuFeatures = DetectCpuFeatures();

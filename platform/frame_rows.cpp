@@ -102,7 +102,7 @@ template <uint32_t (*Widen)(uint32_t)>
 void Convert16(const uint8_t* row, int w, uint32_t* out, const cWiden16& k) {
     int x = 0;
 #ifdef PLAYER_X86
-    if (CpuFeatures().bAvx2) Convert16Avx2(row, w, out, k, x);
+    if (g_CpuFeatures.bAvx2) Convert16Avx2(row, w, out, k, x);
 #endif
 #ifdef __SSE2__
     for (; x + 8 <= w; x += 8) Widen8Pixels(row + static_cast<size_t>(x) * 2, out + x, k);
@@ -194,7 +194,7 @@ void ConvertFrameRows(const cPixelBuffer& picture, const PALETTEENTRY* palette, 
                 uint32_t{palette[i].peRed} << 16 | uint32_t{palette[i].peGreen} << 8 | palette[i].peBlue;
     }
 #ifdef PLAYER_X86
-    if (kind == eFrameLayout::Indexed8 && CpuFeatures().bAvx512Vbmi) {
+    if (kind == eFrameLayout::Indexed8 && g_CpuFeatures.bAvx512Vbmi) {
         Convert8Vbmi(picture, colours, out);
         return;
     }

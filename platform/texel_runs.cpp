@@ -74,12 +74,13 @@ __attribute__((target("avx2"))) int CopyRunAvx2(uint8_t* dst, const uint8_t* src
 }
 #endif
 
+// (Kept out of line so the caller stays a few instructions for the wide loops.)
 template <eRun16Target K>
-void CopyRun(uint8_t* dst, const uint8_t* src, int n, bool bAll) {
+[[gnu::noinline]] void CopyRun(uint8_t* dst, const uint8_t* src, int n, bool bAll) {
     const uint16_t force = bAll ? 0x8000 : 0;
     int i = 0;
 #ifdef PLAYER_X86
-    if (CpuFeatures().bAvx2) i = CopyRunAvx2<K>(dst, src, n, bAll);
+    if (g_CpuFeatures.bAvx2) i = CopyRunAvx2<K>(dst, src, n, bAll);
 #endif
 #ifdef __SSE2__
     const __m128i all = _mm_set1_epi16(bAll ? -1 : 0);
@@ -119,7 +120,7 @@ void CopyA1R5G5B5Run(uint8_t* dst, const uint8_t* src, int n, eRun16Target targe
         return;
     }
 #ifdef PLAYER_X86
-    if (CpuFeatures().bAvx512Bw) {
+    if (g_CpuFeatures.bAvx512Bw) {
         switch (target) {
             case eRun16Target::A1R5G5B5:
                 return CopyRunAvx512<eRun16Target::A1R5G5B5>(dst, src, n, bAll);
