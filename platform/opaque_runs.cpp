@@ -146,8 +146,9 @@ void CopyRunRows(const int32_t* bounds, const uint32_t* rowStart, int nRows, uin
 #ifdef PLAYER_X86
 // With AVX-512 a keyed copy moves a register of pixels at a time (16 of 4 bytes, 32 of
 // 2), the register's mask read from the picture's bits: key pixels, and pixels past
-// the rectangle, are neither read nor written.
-template <size_t N>
+// the rectangle, are neither read nor written. A rectangle whose left edge starts a
+// byte of bits (every whole sprite) reads its masks without shifting.
+template <size_t N, bool bAligned>
 __attribute__((target("avx512f,avx512bw"))) void CopyMaskedRows(const uint8_t* mask, size_t maskStride,
                                                                 int nRows, uint8_t* d, ptrdiff_t dPitch,
                                                                 const uint8_t* p, ptrdiff_t pPitch,
@@ -157,7 +158,7 @@ __attribute__((target("avx512f,avx512bw"))) void CopyMaskedRows(const uint8_t* m
         for (int32_t x = left; x < right; x += kStep) {
             uint64_t word;
             std::memcpy(&word, mask + (x >> 3), 8);
-            uint64_t bits = (word >> (x & 7)) & ((uint64_t{1} << kStep) - 1);
+            uint64_t bits = (bAligned ? word : word >> (x & 7)) & ((uint64_t{1} << kStep) - 1);
             if (right - x < kStep) bits &= (uint64_t{1} << (right - x)) - 1;
             if (bits == 0) continue;
             const size_t at = static_cast<size_t>(x - left) * N;
@@ -188,10 +189,15 @@ void cOpaqueRuns::CopyKeyed(cPixelBuffer& target, int x, int y, const cPixelBuff
 #ifdef PLAYER_X86
     if (!m_Mask.empty()) {
         const uint8_t* mask = m_Mask.data() + m_nMaskStride * s.top;
-        if (n == 4)
-            CopyMaskedRows<4>(mask, m_nMaskStride, nRows, d, dPitch, p, pPitch, s.left, s.right);
+        const bool bAligned = s.left % 8 == 0;
+        if (n == 4 && bAligned)
+            CopyMaskedRows<4, true>(mask, m_nMaskStride, nRows, d, dPitch, p, pPitch, s.left, s.right);
+        else if (n == 4)
+            CopyMaskedRows<4, false>(mask, m_nMaskStride, nRows, d, dPitch, p, pPitch, s.left, s.right);
+        else if (bAligned)
+            CopyMaskedRows<2, true>(mask, m_nMaskStride, nRows, d, dPitch, p, pPitch, s.left, s.right);
         else
-            CopyMaskedRows<2>(mask, m_nMaskStride, nRows, d, dPitch, p, pPitch, s.left, s.right);
+            CopyMaskedRows<2, false>(mask, m_nMaskStride, nRows, d, dPitch, p, pPitch, s.left, s.right);
         return;
     }
 #endif
