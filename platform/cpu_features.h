@@ -28,5 +28,6 @@ inline cCpuFeatures DetectCpuFeatures() {
 
 // Set while the program starts; a loop that ran before would find every feature
 // missing and take the baseline path, which gives the same pixels. Read without a
-// check on every call, as the loops run per row.
-inline const cCpuFeatures g_CpuFeatures = DetectCpuFeatures();
+// check on every call, as the loops run per row. Tests lower it to check that the
+// narrower paths give the same pixels.
+inline cCpuFeatures g_CpuFeatures = DetectCpuFeatures();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/pixel_layout.h"
+#include "tests/platform/cpu_levels.h"
 
 namespace {
 
@@ -30,7 +31,8 @@ uint16_t Expected(uint16_t texel, uint16_t pixel, const cPixelLayout& layout, bo
 
 // Runs of every length around the wide steps (8, 16, 32 texels), of clear, drawn and
 // mixed texels, onto every 16-bit target with each setting: each pixel is the texel's
-// one-by-one result, and the pixels past the run keep their values.
+// one-by-one result, and the pixels past the run keep their values; on every path the
+// processor allows.
 TEST(TexelRuns, RunsGiveTheOneByOneResultAndLeaveThePixelsPastThem) {
     const cTargetCase targets[] = {{"A1R5G5B5", eRun16Target::A1R5G5B5, LayoutA1R5G5B5()},
                                    {"X1R5G5B5", eRun16Target::X1R5G5B5, LayoutX1R5G5B5()},
@@ -46,27 +48,31 @@ TEST(TexelRuns, RunsGiveTheOneByOneResultAndLeaveThePixelsPastThem) {
         const bool drawn = block == 0 ? false : block == 1 ? true : ((seed >> 28) & 1) != 0;
         texels[i] = static_cast<uint16_t>(colour | (drawn ? 0x8000 : 0));
     }
-    for (const cTargetCase& t : targets)
-        for (const bool bForceOpaque : {false, true})
-            for (const bool bBlends : {false, true})
-                for (const int first : {0, 3, 20})
-                    for (const int n : {1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 47, 64, 77}) {
-                        if (first + n > kLongest) continue;
-                        SCOPED_TRACE(testing::Message()
-                                     << t.lpszName << " forced " << bForceOpaque << " blends " << bBlends
-                                     << " from " << first << " length " << n);
-                        std::vector<uint16_t> pixels(n + kGuard);
-                        for (size_t i = 0; i < pixels.size(); ++i)
-                            pixels[i] = static_cast<uint16_t>(0x1234 + 977 * i);
-                        const std::vector<uint16_t> before = pixels;
-                        CopyA1R5G5B5Run(reinterpret_cast<uint8_t*>(pixels.data()),
-                                        reinterpret_cast<const uint8_t*>(texels.data() + first), n, t.target,
-                                        bForceOpaque, bBlends);
-                        for (int i = 0; i < n; ++i)
-                            ASSERT_EQ(pixels[i],
-                                      Expected(texels[first + i], before[i], t.layout, bForceOpaque, bBlends))
-                                << "pixel " << i;
-                        for (size_t i = n; i < pixels.size(); ++i)
-                            ASSERT_EQ(pixels[i], before[i]) << "pixel " << i;
-                    }
+    for (const cCpuFeatures& level : CpuFeatureLevels()) {
+        const cCpuFeaturesScope scope(level);
+        SCOPED_TRACE(testing::Message() << "AVX2 " << level.bAvx2 << " AVX-512 " << level.bAvx512Bw);
+        for (const cTargetCase& t : targets)
+            for (const bool bForceOpaque : {false, true})
+                for (const bool bBlends : {false, true})
+                    for (const int first : {0, 3, 20})
+                        for (const int n : {1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 47, 64, 77}) {
+                            if (first + n > kLongest) continue;
+                            SCOPED_TRACE(testing::Message()
+                                         << t.lpszName << " forced " << bForceOpaque << " blends " << bBlends
+                                         << " from " << first << " length " << n);
+                            std::vector<uint16_t> pixels(n + kGuard);
+                            for (size_t i = 0; i < pixels.size(); ++i)
+                                pixels[i] = static_cast<uint16_t>(0x1234 + 977 * i);
+                            const std::vector<uint16_t> before = pixels;
+                            CopyA1R5G5B5Run(reinterpret_cast<uint8_t*>(pixels.data()),
+                                            reinterpret_cast<const uint8_t*>(texels.data() + first), n,
+                                            t.target, bForceOpaque, bBlends);
+                            for (int i = 0; i < n; ++i)
+                                ASSERT_EQ(pixels[i], Expected(texels[first + i], before[i], t.layout,
+                                                              bForceOpaque, bBlends))
+                                    << "pixel " << i;
+                            for (size_t i = n; i < pixels.size(); ++i)
+                                ASSERT_EQ(pixels[i], before[i]) << "pixel " << i;
+                        }
+    }
 }
