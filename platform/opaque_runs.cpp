@@ -4,6 +4,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/cpu_features.h"
+
+#ifdef PLAYER_X86
+#include <immintrin.h>
+#endif
+
 namespace {
 
 template <class T>
@@ -65,6 +71,16 @@ cOpaqueRuns::cOpaqueRuns(const cPixelBuffer& picture, uint32_t key) : m_dwKey(ke
         }
     }
     m_Bounds = std::move(bounds);
+    const int n = picture.Layout().BytesPerPixel();
+    if (g_CpuFeatures.bAvx512Bw && (n == 2 || n == 4)) {
+        m_nMaskStride = static_cast<size_t>(picture.Width() + 7) / 8 + 8;
+        m_Mask.assign(m_nMaskStride * picture.Height(), 0);
+        for (int y = 0; y < picture.Height(); ++y) {
+            uint8_t* bits = m_Mask.data() + m_nMaskStride * y;
+            for (uint32_t r = m_RowStart[y]; r < m_RowStart[y + 1]; ++r)
+                for (int x = m_Bounds[2 * r]; x < m_Bounds[2 * r + 1]; ++x) bits[x >> 3] |= 1 << (x & 7);
+        }
+    }
 }
 
 namespace {
@@ -127,6 +143,37 @@ void CopyRunRows(const int32_t* bounds, const uint32_t* rowStart, int nRows, uin
     }
 }
 
+#ifdef PLAYER_X86
+// With AVX-512 a keyed copy moves a register of pixels at a time (16 of 4 bytes, 32 of
+// 2), the register's mask read from the picture's bits: key pixels, and pixels past
+// the rectangle, are neither read nor written. A rectangle whose left edge starts a
+// byte of bits (every whole sprite) reads its masks without shifting.
+template <size_t N, bool bAligned>
+__attribute__((target("avx512f,avx512bw"))) void CopyMaskedRows(const uint8_t* mask, size_t maskStride,
+                                                                int nRows, uint8_t* d, ptrdiff_t dPitch,
+                                                                const uint8_t* p, ptrdiff_t pPitch,
+                                                                int32_t left, int32_t right) {
+    constexpr int kStep = 64 / N;
+    for (int row = 0; row < nRows; ++row, d += dPitch, p += pPitch, mask += maskStride) {
+        for (int32_t x = left; x < right; x += kStep) {
+            uint64_t word;
+            std::memcpy(&word, mask + (x >> 3), 8);
+            uint64_t bits = (bAligned ? word : word >> (x & 7)) & ((uint64_t{1} << kStep) - 1);
+            if (right - x < kStep) bits &= (uint64_t{1} << (right - x)) - 1;
+            if (bits == 0) continue;
+            const size_t at = static_cast<size_t>(x - left) * N;
+            if constexpr (N == 4) {
+                const __mmask16 m = static_cast<__mmask16>(bits);
+                _mm512_mask_storeu_epi32(d + at, m, _mm512_maskz_loadu_epi32(m, p + at));
+            } else {
+                const __mmask32 m = static_cast<__mmask32>(bits);
+                _mm512_mask_storeu_epi16(d + at, m, _mm512_maskz_loadu_epi16(m, p + at));
+            }
+        }
+    }
+}
+#endif
+
 }  // namespace
 
 void cOpaqueRuns::CopyKeyed(cPixelBuffer& target, int x, int y, const cPixelBuffer& picture,
@@ -139,6 +186,21 @@ void cOpaqueRuns::CopyKeyed(cPixelBuffer& target, int x, int y, const cPixelBuff
     const uint32_t* rowStart = m_RowStart.data() + s.top;
     const ptrdiff_t dPitch = target.Pitch(), pPitch = picture.Pitch();
     const int32_t w = picture.Width();
+#ifdef PLAYER_X86
+    if (!m_Mask.empty()) {
+        const uint8_t* mask = m_Mask.data() + m_nMaskStride * s.top;
+        const bool bAligned = s.left % 8 == 0;
+        if (n == 4 && bAligned)
+            CopyMaskedRows<4, true>(mask, m_nMaskStride, nRows, d, dPitch, p, pPitch, s.left, s.right);
+        else if (n == 4)
+            CopyMaskedRows<4, false>(mask, m_nMaskStride, nRows, d, dPitch, p, pPitch, s.left, s.right);
+        else if (bAligned)
+            CopyMaskedRows<2, true>(mask, m_nMaskStride, nRows, d, dPitch, p, pPitch, s.left, s.right);
+        else
+            CopyMaskedRows<2, false>(mask, m_nMaskStride, nRows, d, dPitch, p, pPitch, s.left, s.right);
+        return;
+    }
+#endif
     switch (n) {
         case 4:
             CopyRunRows<4>(bounds, rowStart, nRows, d, dPitch, p, pPitch, s.left, s.right, w);

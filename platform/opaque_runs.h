@@ -27,6 +27,11 @@ private:
     // columns [m_Bounds[2i], m_Bounds[2i + 1]).
     std::vector<uint32_t> m_RowStart;
     std::vector<int32_t> m_Bounds;
+    // Where the processor has AVX-512, one bit a pixel, set where it is not the key:
+    // rows of m_nMaskStride bytes (with room to read eight bytes from any of them),
+    // used as the masks of whole-register copies of 2- and 4-byte pixels.
+    std::vector<uint8_t> m_Mask;
+    size_t m_nMaskStride = 0;
 };
 
 // Short runs (a sprite's row) are moved in a few word moves that may overlap, without

@@ -3,52 +3,93 @@
 
 #include <cstring>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
+#include "platform/cpu_features.h"
+
+#ifdef PLAYER_X86
+#include <immintrin.h>
 #endif
 
 namespace {
 
+// Lanes of texels, 8, 16 or 32 at a time; the operators work on every lane.
+using cLanes8 = uint16_t __attribute__((vector_size(16)));
+using cLanes16 = uint16_t __attribute__((vector_size(32)));
+using cLanes32 = uint16_t __attribute__((vector_size(64)));
+
+// Convert is always inlined, so passing vectors wider than the baseline's registers
+// never crosses a call.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 // The texel as the target stores it after the trip through A8R8G8B8: the 5-bit
 // channels come back unchanged, green widened to 6 bits by its top bit, the alpha bit
-// kept only by an A1R5G5B5 target (set when forced opaque).
-template <eRun16Target K>
-inline uint16_t Convert(uint16_t p, uint16_t force) {
+// kept only by an A1R5G5B5 target (set when forced opaque). For one texel or for lanes.
+template <eRun16Target K, class V>
+[[gnu::always_inline]] inline V Convert(V p, uint16_t force) {
     if constexpr (K == eRun16Target::A1R5G5B5) {
-        return static_cast<uint16_t>(p | force);
+        return static_cast<V>(p | force);
     } else if constexpr (K == eRun16Target::X1R5G5B5) {
-        return static_cast<uint16_t>(p & 0x7FFF);
+        return static_cast<V>(p & 0x7FFF);
     } else {
-        const uint16_t g = (p >> 5) & 0x1F;
-        return static_cast<uint16_t>(((p >> 10) & 0x1F) << 11 | (g << 1 | g >> 4) << 5 | (p & 0x1F));
+        // Red and green move up a bit, green's top bit is repeated below it.
+        return static_cast<V>((p & 0x7FE0) << 1 | (p >> 4 & 0x20) | (p & 0x1F));
     }
 }
 
+#ifdef PLAYER_X86
+// With AVX-512 a row of up to 32 texels goes in one step: the last step's texels past
+// the run are masked out of the load (never read) and of the store, and so are the
+// texels that leave their pixel.
 template <eRun16Target K>
-void CopyRun(uint8_t* dst, const uint8_t* src, int n, bool bAll) {
+__attribute__((target("avx512f,avx512bw"))) void CopyRunAvx512(uint8_t* dst, const uint8_t* src, int n,
+                                                               bool bAll) {
+    const uint16_t force = bAll ? 0x8000 : 0;
+    for (int i = 0; i < n; i += 32) {
+        const __mmask32 in = n - i >= 32 ? ~__mmask32{0} : (__mmask32{1} << (n - i)) - 1;
+        const __m512i p = _mm512_maskz_loadu_epi16(in, src + 2 * i);
+        const __mmask32 drawn = bAll ? in : _mm512_movepi16_mask(p);
+        if (drawn == 0) continue;
+        const __m512i v = reinterpret_cast<__m512i>(Convert<K>(reinterpret_cast<cLanes32>(p), force));
+        _mm512_mask_storeu_epi16(dst + 2 * i, drawn, v);
+    }
+}
+
+// Sixteen texels at a time where the processor has AVX2; the count done comes back.
+template <eRun16Target K>
+__attribute__((target("avx2"))) int CopyRunAvx2(uint8_t* dst, const uint8_t* src, int n, bool bAll) {
+    const uint16_t force = bAll ? 0x8000 : 0;
+    const __m256i all = _mm256_set1_epi16(bAll ? -1 : 0);
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 2 * i));
+        // All ones in the lanes whose texel is drawn.
+        const __m256i drawn = _mm256_or_si256(_mm256_srai_epi16(p, 15), all);
+        const int bits = _mm256_movemask_epi8(drawn);
+        if (bits == 0) continue;
+        __m256i v = reinterpret_cast<__m256i>(Convert<K>(reinterpret_cast<cLanes16>(p), force));
+        __m256i* out = reinterpret_cast<__m256i*>(dst + 2 * i);
+        if (bits != -1) v = _mm256_blendv_epi8(_mm256_loadu_si256(out), v, drawn);
+        _mm256_storeu_si256(out, v);
+    }
+    return i;
+}
+#endif
+
+// (Kept out of line so the caller stays a few instructions for the wide loops.)
+template <eRun16Target K>
+[[gnu::noinline]] void CopyRun(uint8_t* dst, const uint8_t* src, int n, bool bAll) {
     const uint16_t force = bAll ? 0x8000 : 0;
     int i = 0;
+#ifdef PLAYER_X86
+    if (g_CpuFeatures.bAvx2) i = CopyRunAvx2<K>(dst, src, n, bAll);
+#endif
 #ifdef __SSE2__
     const __m128i all = _mm_set1_epi16(bAll ? -1 : 0);
-    const __m128i five = _mm_set1_epi16(0x1F);
     for (; i + 8 <= n; i += 8) {
         const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 2 * i));
-        // All ones in the lanes whose texel is drawn.
         const __m128i drawn = _mm_or_si128(_mm_srai_epi16(p, 15), all);
         const int bits = _mm_movemask_epi8(drawn);
         if (bits == 0) continue;
-        __m128i v;
-        if constexpr (K == eRun16Target::A1R5G5B5) {
-            v = _mm_or_si128(p, _mm_set1_epi16(static_cast<short>(force)));
-        } else if constexpr (K == eRun16Target::X1R5G5B5) {
-            v = _mm_and_si128(p, _mm_set1_epi16(0x7FFF));
-        } else {
-            const __m128i r = _mm_and_si128(_mm_srli_epi16(p, 10), five);
-            const __m128i g = _mm_and_si128(_mm_srli_epi16(p, 5), five);
-            const __m128i g6 = _mm_or_si128(_mm_slli_epi16(g, 1), _mm_srli_epi16(g, 4));
-            v = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, 11), _mm_slli_epi16(g6, 5)),
-                             _mm_and_si128(p, five));
-        }
+        __m128i v = reinterpret_cast<__m128i>(Convert<K>(reinterpret_cast<cLanes8>(p), force));
         __m128i* out = reinterpret_cast<__m128i*>(dst + 2 * i);
         if (bits != 0xFFFF) {
             const __m128i d = _mm_loadu_si128(out);
@@ -72,20 +113,30 @@ void CopyA1R5G5B5Run(uint8_t* dst, const uint8_t* src, int n, eRun16Target targe
                      bool bBlends) {
     // Without blending every texel is written; forced opaque, every texel is drawn.
     const bool bAll = bForceOpaque || !bBlends;
+    // Written unblended, a clear texel onto an A1R5G5B5 target keeps its clear alpha
+    // bit: a plain copy.
+    if (target == eRun16Target::A1R5G5B5 && !bForceOpaque && !bBlends) {
+        std::memcpy(dst, src, static_cast<size_t>(n) * 2);
+        return;
+    }
+#ifdef PLAYER_X86
+    if (g_CpuFeatures.bAvx512Bw) {
+        switch (target) {
+            case eRun16Target::A1R5G5B5:
+                return CopyRunAvx512<eRun16Target::A1R5G5B5>(dst, src, n, bAll);
+            case eRun16Target::X1R5G5B5:
+                return CopyRunAvx512<eRun16Target::X1R5G5B5>(dst, src, n, bAll);
+            case eRun16Target::R5G6B5:
+                return CopyRunAvx512<eRun16Target::R5G6B5>(dst, src, n, bAll);
+        }
+    }
+#endif
     switch (target) {
         case eRun16Target::A1R5G5B5:
-            // Written unblended, a clear texel keeps its clear alpha bit.
-            if (!bForceOpaque && !bBlends) {
-                std::memcpy(dst, src, static_cast<size_t>(n) * 2);
-                return;
-            }
-            CopyRun<eRun16Target::A1R5G5B5>(dst, src, n, bAll);
-            return;
+            return CopyRun<eRun16Target::A1R5G5B5>(dst, src, n, bAll);
         case eRun16Target::X1R5G5B5:
-            CopyRun<eRun16Target::X1R5G5B5>(dst, src, n, bAll);
-            return;
+            return CopyRun<eRun16Target::X1R5G5B5>(dst, src, n, bAll);
         case eRun16Target::R5G6B5:
-            CopyRun<eRun16Target::R5G6B5>(dst, src, n, bAll);
-            return;
+            return CopyRun<eRun16Target::R5G6B5>(dst, src, n, bAll);
     }
 }

@@ -8,6 +8,7 @@
 #include "platform/gdi_bitmap.h"
 #include "platform/surface_device.h"
 #include "tests/platform/bmp_fixture.h"
+#include "tests/platform/cpu_levels.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -312,41 +313,46 @@ uint32_t DepthMask(int bpp) {
 }  // namespace
 
 // A keyed sheet read again moves its opaque runs: every pixel must be the one the
-// pixel-by-pixel copy of its first read gives, for rectangles cutting runs anywhere.
+// pixel-by-pixel copy of its first read gives, for rectangles cutting runs anywhere,
+// on every path the processor allows.
 TEST_F(cSurfaceDeviceTest, RepeatedKeyedBlitsDrawWhatTheFirstDraws) {
     const RECT rects[] = {{0, 0, 40, 6}, {3, 0, 17, 6}, {0, 2, 1, 5}, {39, 0, 40, 6},
                           {5, 3, 36, 5}, {1, 1, 39, 6}, {2, 4, 3, 5}, {10, 3, 12, 4}};
-    for (int bpp : {8, 16, 24, 32}) {
-        SCOPED_TRACE(bpp);
-        Start(bpp);
-        IDirectDrawSurface7* sheet = Offscreen(40, 6);
-        IDirectDrawSurface7* first = Offscreen(48, 10);
-        IDirectDrawSurface7* later = Offscreen(48, 10);
-        IDirectDrawSurface7* scratch = Offscreen(48, 10);
-        const uint32_t mask = DepthMask(bpp), key = 0x00F81F & mask;
-        FillSheet(sheet, key, mask);
-        for (const RECT& r : rects) {
-            SCOPED_TRACE(testing::Message() << r.left << "," << r.top << "-" << r.right << "," << r.bottom);
-            DDBLTFX fx;
-            fx.dwFillColor = 0x5A5A5A & mask;
-            ASSERT_EQ(first->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
-            ASSERT_EQ(later->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
-            // Setting the key again starts the sheet's reads afresh.
-            DDCOLORKEY ck{key, key};
-            ASSERT_EQ(sheet->SetColorKey(DDCKEY_SRCBLT, &ck), DD_OK);
-            RECT s = r;
-            const DWORD x = 3 + r.left % 5, y = 1 + r.top % 3;
-            ASSERT_EQ(first->BltFast(x, y, sheet, &s, DDBLTFAST_SRCCOLORKEY), DD_OK);
-            ASSERT_EQ(scratch->BltFast(x, y, sheet, &s, DDBLTFAST_SRCCOLORKEY), DD_OK);
-            ASSERT_EQ(later->BltFast(x, y, sheet, &s, DDBLTFAST_SRCCOLORKEY), DD_OK);
-            for (int py = 0; py < 10; ++py)
-                for (int px = 0; px < 48; ++px)
-                    ASSERT_EQ(later->Pixels().Get(px, py), first->Pixels().Get(px, py)) << px << "," << py;
+    for (const cCpuFeatures& level : CpuFeatureLevels())
+        for (int bpp : {8, 16, 24, 32}) {
+            const cCpuFeaturesScope scope(level);
+            SCOPED_TRACE(testing::Message() << bpp << " bits, AVX-512 " << level.bAvx512Bw);
+            Start(bpp);
+            IDirectDrawSurface7* sheet = Offscreen(40, 6);
+            IDirectDrawSurface7* first = Offscreen(48, 10);
+            IDirectDrawSurface7* later = Offscreen(48, 10);
+            IDirectDrawSurface7* scratch = Offscreen(48, 10);
+            const uint32_t mask = DepthMask(bpp), key = 0x00F81F & mask;
+            FillSheet(sheet, key, mask);
+            for (const RECT& r : rects) {
+                SCOPED_TRACE(testing::Message()
+                             << r.left << "," << r.top << "-" << r.right << "," << r.bottom);
+                DDBLTFX fx;
+                fx.dwFillColor = 0x5A5A5A & mask;
+                ASSERT_EQ(first->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+                ASSERT_EQ(later->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+                // Setting the key again starts the sheet's reads afresh.
+                DDCOLORKEY ck{key, key};
+                ASSERT_EQ(sheet->SetColorKey(DDCKEY_SRCBLT, &ck), DD_OK);
+                RECT s = r;
+                const DWORD x = 3 + r.left % 5, y = 1 + r.top % 3;
+                ASSERT_EQ(first->BltFast(x, y, sheet, &s, DDBLTFAST_SRCCOLORKEY), DD_OK);
+                ASSERT_EQ(scratch->BltFast(x, y, sheet, &s, DDBLTFAST_SRCCOLORKEY), DD_OK);
+                ASSERT_EQ(later->BltFast(x, y, sheet, &s, DDBLTFAST_SRCCOLORKEY), DD_OK);
+                for (int py = 0; py < 10; ++py)
+                    for (int px = 0; px < 48; ++px)
+                        ASSERT_EQ(later->Pixels().Get(px, py), first->Pixels().Get(px, py))
+                            << px << "," << py;
+            }
+            TearDown();
+            m_Surfaces.clear();
+            m_pDD = nullptr;
         }
-        TearDown();
-        m_Surfaces.clear();
-        m_pDD = nullptr;
-    }
 }
 
 // Whatever changes the sheet after its runs were made shows in the next keyed blit.
