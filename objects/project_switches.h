@@ -1,8 +1,9 @@
 // objects/project_switches.h
 // The project settings that change how game objects behave, read through accessors
 // so this folder needs nothing above it: each answers the member of the loaded
-// project settings it is named after (0 until they are read). The front end defines
-// them in frontend/globals.cpp.
+// project settings it is named after (0 until they are read). The records define
+// those of the project settings and of the game in progress; objects/shell_settings.cpp
+// those of the shell's state.
 #pragma once
 
 #include <cstdint>

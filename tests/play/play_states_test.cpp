@@ -1,9 +1,9 @@
 // tests/play/play_states_test.cpp
 #include <gtest/gtest.h>
 
-#include "frontend/progress_state.h"
-#include "frontend/menu_cursor.h"
-#include "frontend/system_data.h"
+#include "records/progress_state.h"
+#include "play/menu_cursor.h"
+#include "records/system_data.h"
 #include "graphics/fade.h"
 #include "platform/keyboard.h"
 #include "shell/input_state.h"
