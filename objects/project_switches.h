@@ -57,6 +57,8 @@ int32_t& KeepRightOperandSwitch();
 // In 8-bit colour the condition-area and hit-box guides keep their palette colour
 // instead of cycling through four shades.
 int32_t& FixedGuideColorSwitch();
+// A rising object lands on a solid block it meets (the block map's landing).
+int32_t& LandWhileRisingSwitch();
 
 // The words of the game in progress that the stage clear reads and writes, with the
 // world map's size that limits the map position. The stage part is the number of the

@@ -3,7 +3,6 @@
 // does and answering its member of the loaded project settings (named there by the
 // version that brought it).
 #include "objects/project_switches.h"
-#include "play/play_scene.h"
 #include "records/system_data.h"
 
 int32_t& HeroScrollSyncSwitch() {
