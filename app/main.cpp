@@ -39,8 +39,6 @@
 #include <vector>
 
 #include "frontend/game_init.h"
-#include "frontend/progress_state.h"
-#include "frontend/project_paths.h"
 #include "platform/bitmap_file.h"
 #include "platform/clock.h"
 #include "platform/dialog_answers.h"
@@ -56,6 +54,8 @@
 #include "play/play_replay.h"
 #include "play/play_scene.h"
 #include "play/play_state_hash.h"
+#include "records/progress_state.h"
+#include "records/project_paths.h"
 #include "shell/frame_timing.h"
 #include "shell/input_script.h"
 #include "shell/input_state.h"

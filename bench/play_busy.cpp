@@ -29,7 +29,6 @@
 
 #include "content/stage_data.h"
 #include "frontend/game_init.h"
-#include "frontend/surface_table.h"
 #include "graphics/library_core.h"
 #include "graphics/palette.h"
 #include "graphics/transparent_colour.h"
@@ -38,6 +37,7 @@
 #include "platform/random.h"
 #include "play/block_map.h"
 #include "play/play_scene.h"
+#include "play/surface_table.h"
 #include "shell/frame_timing.h"
 #include "shell/scene_manager.h"
 

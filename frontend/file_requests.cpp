@@ -4,13 +4,13 @@
 #include <string>
 
 #include "frontend/game_start.h"
-#include "frontend/replay_file.h"
 #include "graphics/library_core.h"
 #include "graphics/message_box_screen.h"
 #include "graphics/palette.h"
 #include "graphics/system_report.h"
 #include "platform/keyboard_hook.h"
 #include "platform/message_queue.h"
+#include "records/replay_file.h"
 #include "shell/file_dialogs.h"
 #include "shell/main_window.h"
 #include "shell/system_ini.h"

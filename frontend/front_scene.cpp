@@ -5,11 +5,8 @@
 #include <new>
 #include <utility>
 
-#include "frontend/menu_cursor.h"
 #include "frontend/option_scene.h"
 #include "frontend/stage_select_scene.h"
-#include "frontend/surface_table.h"
-#include "frontend/system_data.h"
 #include "frontend/title_scene.h"
 #include "frontend/world_map_menu_scene.h"
 #include "frontend/world_map_scene.h"
@@ -19,6 +16,9 @@
 #include "graphics/library_core.h"
 #include "graphics/palette.h"
 #include "platform/message_queue.h"
+#include "play/menu_cursor.h"
+#include "play/surface_table.h"
+#include "records/system_data.h"
 #include "shell/checked_access.h"
 #include "shell/input_state.h"
 #include "shell/main_window.h"

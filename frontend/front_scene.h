@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "frontend/surface_table.h"
 #include "graphics/surface.h"
+#include "play/surface_table.h"
 #include "shell/scene_manager.h"
 
 // Bits of player 1's button word in the menus.

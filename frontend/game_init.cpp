@@ -11,12 +11,12 @@
 #include "frontend/front_scene.h"
 #include "frontend/music_requests.h"
 #include "frontend/launcher_dialogs.h"
-#include "frontend/user_options.h"
+#include "records/user_options.h"
 #include "content/palette.h"
 #include "frontend/hbt_palette.h"
-#include "frontend/progress_state.h"
-#include "frontend/system_data.h"
-#include "frontend/world_map.h"
+#include "records/progress_state.h"
+#include "records/system_data.h"
+#include "records/world_map.h"
 #include "graphics/transparent_colour.h"
 #include "objects/database_tables.h"
 #include "objects/param_ranges.h"
@@ -25,12 +25,12 @@
 #include "shell/input_key_config.h"
 #include "shell/message_boxes.h"
 #include "shell/path_util.h"
-#include "frontend/project_paths.h"
+#include "records/project_paths.h"
 #include "frontend/game_start.h"
-#include "frontend/replay_file.h"
+#include "records/replay_file.h"
 #include "frontend/save_leftovers.h"
 #include "frontend/sound_table.h"
-#include "frontend/surface_table.h"
+#include "play/surface_table.h"
 #include "frontend/window_pos.h"
 #include "graphics/blit.h"
 #include "graphics/device_restore.h"
@@ -42,6 +42,7 @@
 #include "graphics/palette.h"
 #include "graphics/palette_effects.h"
 #include "graphics/system_report.h"
+#include "play/front_end_hooks.h"
 #include "play/play_scene.h"
 #include "platform/clock.h"
 #include "platform/random.h"
@@ -120,6 +121,7 @@ void InstallShellServices() {
     h.pfnSaveReplay = SaveReplayService;
     h.pfnOpenReplay = OpenReplayService;
     InstallFileRequests();
+    g_pfnOpenPlayFile = OpenPlayFile;
     RegisterPlayScene();
     RegisterFrontScenes();
     cGameStartHooks& s = GameStartHooks();

@@ -9,16 +9,7 @@
 #include "content/stage_data.h"
 #include "frontend/front_scene.h"
 #include "frontend/launcher_dialogs.h"
-#include "frontend/menu_cursor.h"
-#include "frontend/progress_state.h"
-#include "frontend/project_paths.h"
-#include "frontend/ranking.h"
-#include "frontend/replay.h"
-#include "frontend/surface_table.h"
-#include "frontend/system_data.h"
-#include "frontend/user_options.h"
 #include "frontend/window_pos.h"
-#include "frontend/world_map.h"
 #include "graphics/batch.h"
 #include "graphics/colour_blits.h"
 #include "graphics/fade.h"
@@ -34,8 +25,17 @@
 #include "objects/project_switches.h"
 #include "objects/shot.h"
 #include "play/block_map.h"
+#include "play/menu_cursor.h"
 #include "play/play_graphics.h"
 #include "play/play_scene.h"
+#include "play/surface_table.h"
+#include "records/progress_state.h"
+#include "records/project_paths.h"
+#include "records/ranking.h"
+#include "records/replay.h"
+#include "records/system_data.h"
+#include "records/user_options.h"
+#include "records/world_map.h"
 #include "shell/colour_animation.h"
 #include "shell/dialog.h"
 #include "shell/file_dialogs.h"
@@ -50,97 +50,9 @@
 #include "shell/thread_object.h"
 #include "shell/win_main.h"
 
-// The scene manager's play mode.
-int32_t& CurrentPlayMode() {
-    return g_SceneManager.m_nPlayMode;
-}
-
 // The project setting that keeps flows marked deleted (0 until "System.dat" is read).
 int32_t& KeepDeletedFlowsSwitch() {
     return g_SystemData.m_bKeepFlaggedFlows;
-}
-// The project settings that change how game objects behave (named there by the
-// version that brought them).
-int32_t& HeroScrollSyncSwitch() {
-    return g_SystemData.m_bCompat214;
-}
-int32_t& ScaleByHitBoxSwitch() {
-    return g_SystemData.m_bCompat261;
-}
-int32_t& OfferEveryStepSwitch() {
-    return g_SystemData.m_bCompat525;
-}
-int32_t& KeyStepOverlapSwitch() {
-    return g_SystemData.m_bCompat669;
-}
-int32_t& AllowNegativeTimeSwitch() {
-    return g_SystemData.m_bCompat695;
-}
-int32_t& SpanInsetAlwaysSwitch() {
-    return g_SystemData.m_bCompat733;
-}
-int32_t& OfferOnceEarlySwitch() {
-    return g_SystemData.m_bCompat744;
-}
-int32_t& WarpDiagonalByFloatSwitch() {
-    return g_SystemData.m_bCompat721;
-}
-int32_t& ThunderNoSpacingSwitch() {
-    return g_SystemData.m_bCompat555;
-}
-// The "System.ini" setting itself.
-int32_t& VideoStretchSetting() {
-    return g_SystemIni.nDD_VideoStretch;
-}
-// The project settings' charge-angle, jump-repeat and invincible-colour switches and
-// the warning thresholds of the status items.
-int32_t& ChargeAngleAltSwitch() {
-    return g_SystemData.m_bCompat728;
-}
-int32_t& CharaJumpRepeatSwitch() {
-    return g_SystemData.m_bCompat749;
-}
-int32_t& InvincibleColourSwitch() {
-    return g_SystemData.m_bCompat287;
-}
-int StatusAtOrBelowThreshold(int nItem, int nValue, int nMax) {
-    return g_SystemData.IsAtOrBelowThreshold(nItem, nValue, nMax);
-}
-// The invincible show state of a mode (g_InvincibleShowState elsewhere) is the colour
-// animation's entry of that colour number, which AnimatePalette refills each frame.
-INVINCIBLESHOW& InvincibleShowState(int nMode) {
-    static INVINCIBLESHOW s_None;
-    if (nMode < 0 || nMode >= kInvincibleShowModes) return s_None = INVINCIBLESHOW{};
-    return g_AnimColours[nMode];
-}
-cProgressWords ProgressWords() {
-    return {&g_Progress.m_nStagePart, &g_Progress.m_nMapX,        &g_Progress.m_nMapY,
-            &g_Progress.m_nMapDir,    &g_Progress.m_bStartPos,    &g_Progress.m_nStartPosX,
-            &g_Progress.m_nStartPosY, &g_Progress.m_nStartPosDir, g_WorldMap.m_nWidth,
-            g_WorldMap.m_nHeight};
-}
-// The score of the game in progress.
-int32_t& ProgressScore() {
-    return g_Progress.m_nScore;
-}
-// The expression evaluator's reduction rule and the fixed guide colours of 8-bit
-// colour, where the palette itself cycles the guides' shades.
-int32_t& KeepRightOperandSwitch() {
-    return g_SystemData.m_bCompat752;
-}
-int32_t& FixedGuideColorSwitch() {
-    return g_SystemData.m_bPaletteCycle;
-}
-// The landing compatibility switch: a rising object lands on a solid block it meets.
-int32_t& LandWhileRisingSwitch() {
-    return g_SystemData.m_bCompat677;
-}
-// The common variables and the lives (999999 unlimited) of the game in progress.
-std::vector<int32_t>& CommonVariables() {
-    return g_Progress.m_vecVariable;
-}
-int32_t& ProgressLives() {
-    return g_Progress.m_nLives;
 }
 // The colour animation's step and 8-bit palette cycling switch.
 int32_t& PaletteStepSetting() {
@@ -171,12 +83,6 @@ std::atomic<int32_t> g_bNameEntryDone{0};
 HHOOK g_hHook = nullptr;
 int32_t g_bCtrlDown = 0;
 int (*g_pfnFullScreenActive)() = nullptr;
-// The dialogs' live instances and the running play's name for the name entry.
-template <>
-cLiveDialog<cLauncherDialog>* cLiveDialog<cLauncherDialog>::s_lpLive = nullptr;
-template <>
-cLiveDialog<cNameEntryDialog>* cLiveDialog<cNameEntryDialog>::s_lpLive = nullptr;
-std::string* (*g_pfnPlayerNameForEntry)() = nullptr;
 
 // The record format's settings come first: records built below register with them.
 int32_t g_nDataVersion = DATA_VERSION;
@@ -305,15 +211,3 @@ cOptionData g_Option;
 std::vector<cSaveSlotInfo> g_SaveSlots(kSaveSlotCount);
 cRankingFile g_Ranking;
 
-// ---- The objects' own state, built after the game's objects.
-
-// The command parameter ranges, built at start-up, the expression language's error
-// flag and the blink of the condition areas; the sheets the characters draw from.
-std::vector<std::vector<cCommandParamRange>> CommandParamRangeTable;
-int32_t g_bExprError = 0;
-int32_t g_nConditionBlink = 0;
-DDSURFACEDATA* g_lpMarkSheet = nullptr;
-DDSURFACEDATA* g_lpEffectWork = nullptr;
-DDSURFACEDATA* g_lpEffectWork2 = nullptr;
-// The expression language's text buffer, last of all.
-std::string g_strSubstring;

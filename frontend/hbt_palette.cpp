@@ -4,11 +4,11 @@
 #include <cstring>
 #include <string>
 
-#include "frontend/surface_table.h"
 #include "graphics/colour_blits.h"
 #include "graphics/library_core.h"
 #include "graphics/palette.h"
 #include "graphics/palette_effects.h"
+#include "play/surface_table.h"
 #include "shell/message_boxes.h"
 #include "shell/report_log.h"
 #include "shell/text_util.h"

@@ -3,16 +3,22 @@
 
 #include <new>
 
-#include "frontend/project_paths.h"
-#include "frontend/system_data.h"
-#include "frontend/user_options.h"
 #include "platform/dialog_controls.h"
 #include "platform/dialog_templates.h"
 #include "platform/message_queue.h"
+#include "play/front_end_hooks.h"
+#include "records/project_paths.h"
+#include "records/system_data.h"
+#include "records/user_options.h"
 #include "shell/main_window.h"
 #include "shell/message_boxes.h"
 #include "shell/scene_manager.h"
 #include "shell/system_ini.h"
+
+template <>
+cLiveDialog<cLauncherDialog>* cLiveDialog<cLauncherDialog>::s_lpLive = nullptr;
+template <>
+cLiveDialog<cNameEntryDialog>* cLiveDialog<cNameEntryDialog>::s_lpLive = nullptr;
 
 namespace {
 

@@ -60,15 +60,11 @@ public:
     std::vector<cEditElement> m_vEdit;
 };
 
-// The live instances (defined with the other globals).
+// The live instances.
 template <>
 cLiveDialog<cLauncherDialog>* cLiveDialog<cLauncherDialog>::s_lpLive;
 template <>
 cLiveDialog<cNameEntryDialog>* cLiveDialog<cNameEntryDialog>::s_lpLive;
-
-// The running play's player name, when a play scene exists (null otherwise); the play
-// scene sets the source.
-extern std::string* (*g_pfnPlayerNameForEntry)();
 
 // Game initialisation's launcher step: with the "System.ini" setting Direct3D at 2 or
 // more, "Boot.dat" is read and, unless it says not to ask, the launcher runs; the

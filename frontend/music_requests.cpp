@@ -2,8 +2,8 @@
 #include "frontend/music_requests.h"
 
 #include "content/database.h"
-#include "frontend/progress_state.h"
-#include "frontend/system_data.h"
+#include "records/progress_state.h"
+#include "records/system_data.h"
 #include "shell/checked_access.h"
 #include "shell/music.h"
 

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "frontend/project_paths.h"
 #include "platform/temporary_files.h"
+#include "records/project_paths.h"
 #include "shell/report_log.h"
 
 void RemoveSaveLeftovers() {

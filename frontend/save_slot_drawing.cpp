@@ -1,9 +1,9 @@
 // frontend/save_slot_drawing.cpp
 // The slot list of the continue and save menus as drawn, in the second game font
 // (apart from the slot files, whose reading needs no graphics).
-#include "frontend/progress_state.h"
 #include "graphics/fill.h"
 #include "graphics/font.h"
+#include "records/progress_state.h"
 #include "shell/checked_access.h"
 
 void cSaveSlotInfo::FormatSaveDate(DDSURFACEDATA* dst, int x, int y) const {

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "frontend/project_paths.h"
 #include "platform/window.h"
+#include "records/project_paths.h"
 
 cWindowPos::cWindowPos() {
     Register(g_nDataVersion);

@@ -4,15 +4,15 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "frontend/menu_cursor.h"
-#include "frontend/progress_state.h"
-#include "frontend/surface_table.h"
-#include "frontend/system_data.h"
 #include "graphics/blit.h"
 #include "graphics/fill.h"
 #include "graphics/font.h"
 #include "graphics/library_core.h"
 #include "graphics/strip_effects.h"
+#include "play/menu_cursor.h"
+#include "play/surface_table.h"
+#include "records/progress_state.h"
+#include "records/system_data.h"
 #include "shell/checked_access.h"
 #include "shell/colour_animation.h"
 #include "shell/report_log.h"

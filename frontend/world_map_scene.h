@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "frontend/front_scene.h"
-#include "frontend/menu_cursor.h"
+#include "play/menu_cursor.h"
 
 class cWorldMapEntry;
 class cWorldMapEvent;

@@ -8,9 +8,9 @@
 #include "content/palette.h"
 #include "content/serial_record.h"
 #include "content/stage_data.h"
-#include "frontend/system_data.h"
-#include "frontend/world_map.h"
 #include "platform/message_box_dialog.h"
+#include "records/system_data.h"
+#include "records/world_map.h"
 #include "shell/main_window_handle.h"
 #include "shell/thread_object.h"
 

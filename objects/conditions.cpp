@@ -23,6 +23,9 @@
 #include "objects/graphic_ref.h"
 #include "shell/input_state.h"
 
+// The blink of the condition areas' guides.
+int32_t g_nConditionBlink = 0;
+
 namespace {
 
 bool LeftStatusHolds(const cConditionDef& cond, cChara& chara, int32_t x) {

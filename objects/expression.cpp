@@ -12,6 +12,10 @@
 #include "objects/project_switches.h"
 #include "shell/message_boxes.h"
 
+// The evaluation error flag and StrSubstring's shared result.
+int32_t g_bExprError = 0;
+std::string g_strSubstring;
+
 namespace {
 
 // ")"が見つかりません！

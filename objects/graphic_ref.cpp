@@ -9,6 +9,11 @@
 #include "objects/project_switches.h"
 #include "shell/checked_access.h"
 
+// The mark sheet and the effect work surfaces, set by SelectSpriteSurfaces.
+DDSURFACEDATA* g_lpMarkSheet = nullptr;
+DDSURFACEDATA* g_lpEffectWork = nullptr;
+DDSURFACEDATA* g_lpEffectWork2 = nullptr;
+
 namespace {
 
 constexpr int kBlockSheet = 2;

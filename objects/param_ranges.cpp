@@ -9,6 +9,9 @@
 #include "objects/value_place.h"
 #include "shell/checked_access.h"
 
+// The parameter ranges of every command kind, built at start-up.
+std::vector<std::vector<cCommandParamRange>> CommandParamRangeTable;
+
 void cCommandParamRange::Set(const char* label, int32_t min, int32_t max) {
     strLabel = label ? label : "";
     nMin = min;

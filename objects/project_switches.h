@@ -1,8 +1,9 @@
 // objects/project_switches.h
 // The project settings that change how game objects behave, read through accessors
 // so this folder needs nothing above it: each answers the member of the loaded
-// project settings it is named after (0 until they are read). The front end defines
-// them in frontend/globals.cpp.
+// project settings it is named after (0 until they are read). The records define
+// those of the project settings and of the game in progress; objects/shell_settings.cpp
+// those of the shell's state.
 #pragma once
 
 #include <cstdint>
@@ -56,6 +57,8 @@ int32_t& KeepRightOperandSwitch();
 // In 8-bit colour the condition-area and hit-box guides keep their palette colour
 // instead of cycling through four shades.
 int32_t& FixedGuideColorSwitch();
+// A rising object lands on a solid block it meets (the block map's landing).
+int32_t& LandWhileRisingSwitch();
 
 // The words of the game in progress that the stage clear reads and writes, with the
 // world map's size that limits the map position. The stage part is the number of the

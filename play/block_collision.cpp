@@ -8,6 +8,7 @@
 #include "content/stage_data.h"
 #include "objects/chara.h"
 #include "objects/hero.h"
+#include "objects/project_switches.h"
 #include "play/block_map.h"
 #include "play/play_scene.h"
 #include "platform/numeric.h"

@@ -6,14 +6,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "frontend/progress_state.h"
-#include "frontend/ranking.h"
-#include "frontend/system_data.h"
 #include "graphics/library_core.h"
 #include "objects/display_thread.h"
 #include "platform/clock.h"
 #include "platform/message_queue.h"
 #include "play/play_scene.h"
+#include "records/progress_state.h"
+#include "records/ranking.h"
+#include "records/system_data.h"
 #include "shell/checked_access.h"
 #include "shell/input_state.h"
 #include "shell/main_window_handle.h"

@@ -12,12 +12,12 @@
 
 #include "content/item_def.h"
 #include "content/stage_data.h"
-#include "frontend/system_data.h"
 #include "objects/hero.h"
 #include "objects/item_object.h"
 #include "objects/shot.h"
 #include "objects/stage_chara.h"
 #include "play/play_scene.h"
+#include "records/system_data.h"
 #include "shell/checked_access.h"
 
 namespace {

@@ -8,8 +8,6 @@
 #include <iterator>
 
 #include "content/stage_data.h"
-#include "frontend/progress_state.h"
-#include "frontend/system_data.h"
 #include "graphics/batch.h"
 #include "graphics/blit.h"
 #include "graphics/fill.h"
@@ -24,6 +22,8 @@
 #include "play/block_map.h"
 #include "play/play_graphics.h"
 #include "play/play_scene.h"
+#include "records/progress_state.h"
+#include "records/system_data.h"
 #include "shell/colour_animation.h"
 #include "shell/scene_manager.h"
 

@@ -5,13 +5,13 @@
 #include <cstdint>
 
 #include "content/stage_data.h"
-#include "frontend/progress_state.h"
-#include "frontend/system_data.h"
 #include "graphics/blit.h"
 #include "graphics/font.h"
 #include "graphics/strip_effects.h"
 #include "objects/graphic_ref.h"
 #include "play/play_scene.h"
+#include "records/progress_state.h"
+#include "records/system_data.h"
 #include "shell/checked_access.h"
 #include "shell/frame_timing.h"
 #include "shell/text_util.h"

@@ -569,8 +569,5 @@ constexpr int kStageVars = 256;
 // and its dots and cell indices within 32 bits.
 bool StageMapFits(int32_t nWidth, int32_t nHeight);
 
-// The project setting that lets a rising object land on a solid block it meets.
-int32_t& LandWhileRisingSwitch();
-
 // Registers the play scene as the scene manager's maker of scene type 4.
 void RegisterPlayScene();

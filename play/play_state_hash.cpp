@@ -7,7 +7,6 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "frontend/progress_state.h"
 #include "objects/flow.h"
 #include "objects/hero.h"
 #include "objects/item_object.h"
@@ -16,6 +15,7 @@
 #include "platform/random.h"
 #include "play/block_map.h"
 #include "play/play_scene.h"
+#include "records/progress_state.h"
 
 namespace {
 

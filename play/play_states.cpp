@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "content/stage_data.h"
-#include "frontend/menu_cursor.h"
-#include "frontend/progress_state.h"
-#include "frontend/surface_table.h"
-#include "frontend/system_data.h"
+#include "play/menu_cursor.h"
+#include "records/progress_state.h"
+#include "play/surface_table.h"
+#include "records/system_data.h"
 #include "graphics/blit.h"
 #include "graphics/fade.h"
 #include "graphics/fill.h"

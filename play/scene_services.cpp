@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <new>
 
-#include "frontend/progress_state.h"
 #include "objects/hero.h"
 #include "objects/stage_chara.h"
 #include "platform/message_queue.h"
 #include "play/play_scene.h"
+#include "records/progress_state.h"
 #include "shell/checked_access.h"
 #include "shell/main_window.h"
 

@@ -7,15 +7,15 @@
 #include <string>
 
 #include "content/stage_data.h"
-#include "frontend/ranking.h"
-#include "frontend/system_data.h"
-#include "frontend/user_options.h"
 #include "graphics/blit.h"
 #include "graphics/font.h"
 #include "graphics/library_core.h"
 #include "graphics/strip_effects.h"
 #include "platform/keyboard.h"
 #include "play/play_scene.h"
+#include "records/ranking.h"
+#include "records/system_data.h"
+#include "records/user_options.h"
 #include "shell/checked_access.h"
 #include "shell/input_state.h"
 #include "shell/scene_manager.h"

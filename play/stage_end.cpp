@@ -11,21 +11,21 @@
 
 #include "content/stage_data.h"
 #include "content/stage_file.h"
-#include "frontend/launcher_dialogs.h"
-#include "frontend/menu_cursor.h"
-#include "frontend/progress_state.h"
-#include "frontend/project_paths.h"
-#include "frontend/ranking.h"
-#include "frontend/system_data.h"
-#include "frontend/user_options.h"
-#include "frontend/world_map.h"
 #include "objects/display_thread.h"
 #include "objects/hero.h"
 #include "objects/item_object.h"
 #include "objects/stage_chara.h"
 #include "platform/clock.h"
 #include "platform/message_queue.h"
+#include "play/front_end_hooks.h"
+#include "play/menu_cursor.h"
 #include "play/play_scene.h"
+#include "records/progress_state.h"
+#include "records/project_paths.h"
+#include "records/ranking.h"
+#include "records/system_data.h"
+#include "records/user_options.h"
+#include "records/world_map.h"
 #include "shell/checked_access.h"
 #include "shell/main_window.h"
 #include "shell/main_window_handle.h"
@@ -236,6 +236,8 @@ int cPlayScene::GoToNextStage() {
             return SCENE_STAGESELECT;
     }
 }
+
+std::string* (*g_pfnPlayerNameForEntry)() = nullptr;
 
 void cPlayScene::RunNameEntry() {
     g_pfnPlayerNameForEntry = PlayerNameOfRunningScene;

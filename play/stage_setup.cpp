@@ -7,13 +7,13 @@
 #include <new>
 
 #include "content/stage_data.h"
-#include "frontend/menu_cursor.h"
-#include "frontend/progress_state.h"
 #include "graphics/library_core.h"
 #include "graphics/palette.h"
 #include "platform/random.h"
 #include "play/block_map.h"
+#include "play/menu_cursor.h"
 #include "play/play_scene.h"
+#include "records/progress_state.h"
 #include "shell/checked_access.h"
 #include "shell/frame_timing.h"
 #include "shell/input_state.h"

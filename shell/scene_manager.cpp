@@ -91,6 +91,10 @@ void WaitFrame() {
     while (!FrameLimit(static_cast<unsigned>(g_SceneManager.m_nFps))) Sleep(1);
 }
 
+int32_t& CurrentPlayMode() {
+    return g_SceneManager.m_nPlayMode;
+}
+
 cSceneBase*& cSceneManager::SlotOf(int nType) {
     switch (nType) {
         case SCENE_TITLE:

@@ -120,6 +120,9 @@ private:
 };
 
 extern cSceneManager g_SceneManager;
+// The play mode of the running game (0 story, 1 challenge, 2 free play of a stage file):
+// the scene manager's m_nPlayMode.
+int32_t& CurrentPlayMode();
 
 // The DirectDraw frame wait: sleeps in 1 ms steps until the frame may start.
 void WaitFrame();

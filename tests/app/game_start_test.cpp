@@ -14,8 +14,8 @@
 
 #include "platform/text_encoding.h"
 #include "tests/content/stage_fixtures.h"
-#include "tests/frontend/progress_fixtures.h"
-#include "tests/frontend/replay_fixtures.h"
+#include "tests/records/progress_fixtures.h"
+#include "tests/records/replay_fixtures.h"
 #include "tests/support/project_fixture.h"
 #include "tests/support/temp_dir.h"
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "frontend/progress_state.h"
-#include "frontend/system_data.h"
 #include "graphics/font.h"
+#include "records/progress_state.h"
+#include "records/system_data.h"
 #include "tests/graphics/drawing_session.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "frontend/surface_table.h"
 #include "graphics/colour_blits.h"
 #include "platform/message_box.h"
+#include "play/surface_table.h"
 #include "tests/graphics/graphics_session.h"
 #include "tests/platform/bmp_fixture.h"
 #include "tests/support/temp_dir.h"

@@ -7,7 +7,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "frontend/user_options.h"
 #include "platform/clock.h"
 #include "platform/dialog_drawing.h"
 #include "platform/file_system.h"
@@ -16,6 +15,8 @@
 #include "platform/user_wait.h"
 #include "platform/window.h"
 #include "platform/window_events.h"
+#include "play/front_end_hooks.h"
+#include "records/user_options.h"
 #include "shell/scene_manager.h"
 #include "shell/system_ini.h"
 #include "tests/support/byte_writer.h"

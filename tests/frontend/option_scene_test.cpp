@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "frontend/project_paths.h"
 #include "frontend/title_scene.h"
 #include "platform/audio_device.h"
+#include "records/project_paths.h"
 #include "shell/music.h"
 #include "shell/sound.h"
 #include "tests/frontend/front_scene_fixture.h"

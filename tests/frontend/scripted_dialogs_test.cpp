@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "frontend/launcher_dialogs.h"
-#include "frontend/user_options.h"
 #include "platform/dialog_answers.h"
 #include "platform/dialog_drawing.h"
 #include "platform/display.h"
@@ -17,6 +16,7 @@
 #include "platform/pixel_layout.h"
 #include "platform/window.h"
 #include "platform/window_events.h"
+#include "records/user_options.h"
 #include "shell/scene_manager.h"
 #include "shell/system_ini.h"
 #include "tests/support/dialog_fixture.h"

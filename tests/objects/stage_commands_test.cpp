@@ -6,10 +6,10 @@
 #include "content/command_def.h"
 #include "content/ed_move.h"
 #include "content/palette.h"
-#include "frontend/progress_state.h"
 #include "objects/command_dispatch.h"
 #include "objects/hero.h"
 #include "objects/project_switches.h"
+#include "records/progress_state.h"
 #include "tests/objects/chara_fixtures.h"
 
 using namespace charafix;

@@ -7,13 +7,14 @@
 #include <atomic>
 #include <thread>
 
-#include "frontend/progress_state.h"
-#include "frontend/system_data.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/message_queue.h"
+#include "records/progress_state.h"
+#include "records/system_data.h"
 #include "shell/input_script.h"
 #include "shell/input_state.h"
+#include "shell/scene_manager.h"
 #include "shell/win_main.h"
 #include "tests/play/play_scene_fixture.h"
 

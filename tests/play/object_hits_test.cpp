@@ -7,7 +7,7 @@
 #include "content/item_def.h"
 #include "content/palette.h"
 #include "content/palette_refs.h"
-#include "frontend/system_data.h"
+#include "records/system_data.h"
 #include "shell/input_state.h"
 #include "tests/play/object_rig.h"
 

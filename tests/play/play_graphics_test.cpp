@@ -6,11 +6,11 @@
 #include <string>
 
 #include "content/database.h"
-#include "frontend/surface_table.h"
 #include "graphics/blit.h"
 #include "graphics/fill.h"
 #include "objects/graphic_ref.h"
 #include "objects/shot.h"
+#include "play/surface_table.h"
 #include "tests/graphics/graphics_session.h"
 #include "tests/platform/bmp_fixture.h"
 #include "tests/play/play_scene_fixture.h"

@@ -3,9 +3,9 @@
 // the previous attempt it keeps, and the seed and cursors of a playback.
 #include <gtest/gtest.h>
 
-#include "frontend/progress_state.h"
-#include "frontend/replay.h"
-#include "frontend/system_data.h"
+#include "records/progress_state.h"
+#include "records/replay.h"
+#include "records/system_data.h"
 #include "shell/scene_manager.h"
 #include "tests/play/play_scene_fixture.h"
 

@@ -6,11 +6,11 @@
 #include <functional>
 #include <string>
 
-#include "frontend/progress_state.h"
 #include "objects/shot.h"
 #include "platform/random.h"
 #include "play/block_map.h"
 #include "play/play_state_hash.h"
+#include "records/progress_state.h"
 #include "tests/play/play_scene_fixture.h"
 
 namespace {

@@ -1,9 +1,12 @@
 // tests/play/play_states_test.cpp
 #include <gtest/gtest.h>
 
-#include "frontend/progress_state.h"
-#include "frontend/menu_cursor.h"
-#include "frontend/system_data.h"
+#include <string>
+#include <vector>
+
+#include "records/progress_state.h"
+#include "play/menu_cursor.h"
+#include "records/system_data.h"
 #include "graphics/fade.h"
 #include "platform/keyboard.h"
 #include "shell/input_state.h"
@@ -134,14 +137,14 @@ namespace {
 
 // Player 1's input and the system texts of the menus, put back afterwards.
 struct cMenuWorld {
-    cMenuWorld() : m_nSavedMode(CurrentPlayMode()) {
+    cMenuWorld() : m_nSavedMode(CurrentPlayMode()), m_SavedTexts(g_SystemData.m_vecText) {
         g_InputStates.assign(1, cInputState{});
         g_SystemData.m_vecText.assign(30, "abc");
         g_MenuCursor.Reset();
     }
     ~cMenuWorld() {
         g_InputStates.clear();
-        g_SystemData.m_vecText.clear();
+        g_SystemData.m_vecText = m_SavedTexts;
         g_SystemData.m_bRetryStory = g_SystemData.m_bRetryChallenge = 0;
         g_Progress.m_vecSwitch.clear();
         g_Progress.m_vecChallenge.clear();
@@ -150,6 +153,7 @@ struct cMenuWorld {
     }
     static void Press(uint16_t wButton) { g_InputStates[0].m_wButton = wButton; }
     int32_t m_nSavedMode;
+    std::vector<std::string> m_SavedTexts;
 };
 
 }  // namespace

@@ -8,9 +8,11 @@
 #include "content/database.h"
 #include "content/palette.h"
 #include "content/stage_data.h"
-#include "frontend/progress_state.h"
+#include "frontend/game_start.h"
 #include "platform/message_box.h"
 #include "platform/message_queue.h"
+#include "play/front_end_hooks.h"
+#include "records/progress_state.h"
 #include "shell/main_window_handle.h"
 #include "shell/report_log.h"
 #include "shell/scene_manager.h"
@@ -60,6 +62,7 @@ TEST(ReopenPlayedFile, OnlyAGameBegunFromAFileWithoutACourseReadsItsFileAgain) {
         {4, 0, true, false, 7, 0}, {3, 0, false, false, 0, 1},
     };
     const int32_t nPrevChoice = g_SceneManager.m_nTitleChoice;
+    g_pfnOpenPlayFile = OpenPlayFile;
     for (const auto& c : kCases) {
         SCOPED_TRACE(testing::Message() << c.nChoice << " " << c.bCourse << " " << c.bFileThere);
         if (!c.bFileThere) std::filesystem::remove("data/stg4/p.stg4_002");
@@ -80,6 +83,15 @@ TEST(ReopenPlayedFile, OnlyAGameBegunFromAFileWithoutACourseReadsItsFileAgain) {
         }
         EXPECT_EQ(CloseRequests(), c.nCloses);
     }
+    // Without the front end's loader nothing can be reopened: the program closes.
+    g_pfnOpenPlayFile = nullptr;
+    g_SceneManager.m_nTitleChoice = 3;
+    g_Progress.m_bSeriesStart = 0;
+    {
+        cReopenScene scene;
+        scene.ReopenPlayedFile();
+    }
+    EXPECT_EQ(CloseRequests(), 1);
     g_SceneManager.m_nTitleChoice = nPrevChoice;
     g_Progress.Reset();
     g_Stage.SetDefaults();

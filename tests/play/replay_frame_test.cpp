@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "frontend/replay.h"
-#include "frontend/system_data.h"
 #include "objects/shot.h"
 #include "play/play_replay.h"
+#include "records/replay.h"
+#include "records/system_data.h"
 #include "shell/input_state.h"
 #include "tests/play/play_scene_fixture.h"
 

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "frontend/progress_state.h"
 #include "platform/message_queue.h"
 #include "platform/window.h"
+#include "records/progress_state.h"
 #include "shell/input_state.h"
 #include "shell/main_window.h"
 #include "shell/scene_manager.h"

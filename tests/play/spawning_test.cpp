@@ -12,8 +12,8 @@
 
 #include "content/ed_shot.h"
 #include "content/item_def.h"
-#include "frontend/progress_state.h"
-#include "frontend/system_data.h"
+#include "records/progress_state.h"
+#include "records/system_data.h"
 #include "shell/report_log.h"
 #include "tests/play/play_scene_fixture.h"
 #include "tests/support/temp_dir.h"

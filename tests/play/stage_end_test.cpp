@@ -11,17 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "frontend/progress_state.h"
-#include "frontend/project_paths.h"
-#include "frontend/ranking.h"
-#include "frontend/system_data.h"
-#include "frontend/user_options.h"
 #include "platform/file_system.h"
+#include "records/progress_state.h"
+#include "records/project_paths.h"
+#include "records/ranking.h"
+#include "records/system_data.h"
+#include "records/user_options.h"
 #include "shell/input_state.h"
 #include "shell/scene_manager.h"
 #include "shell/win_main.h"
-#include "tests/frontend/ranking_fixtures.h"
 #include "tests/play/play_scene_fixture.h"
+#include "tests/records/ranking_fixtures.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;

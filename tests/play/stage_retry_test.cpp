@@ -6,10 +6,10 @@
 #include <string>
 
 #include "content/stage_file.h"
-#include "frontend/progress_state.h"
 #include "platform/message_queue.h"
 #include "play/block_map.h"
 #include "play/play_scene.h"
+#include "records/progress_state.h"
 #include "tests/content/def_fixtures.h"
 #include "tests/content/stage_fixtures.h"
 #include "tests/support/temp_dir.h"

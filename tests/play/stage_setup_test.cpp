@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "content/stage_file.h"
-#include "frontend/progress_state.h"
+#include "records/progress_state.h"
 #include "platform/message_box.h"
 #include "platform/random.h"
 #include "platform/message_queue.h"

@@ -9,11 +9,11 @@
 
 #include "tests/content/database_fixtures.h"
 #include "tests/content/stage_fixtures.h"
-#include "tests/frontend/progress_fixtures.h"
-#include "tests/frontend/ranking_fixtures.h"
-#include "tests/frontend/system_data_fixtures.h"
-#include "tests/frontend/replay_fixtures.h"
-#include "tests/frontend/world_map_fixtures.h"
+#include "tests/records/progress_fixtures.h"
+#include "tests/records/ranking_fixtures.h"
+#include "tests/records/system_data_fixtures.h"
+#include "tests/records/replay_fixtures.h"
+#include "tests/records/world_map_fixtures.h"
 #include "tests/platform/bmp_fixture.h"
 #include "tests/support/byte_writer.h"
 

@@ -12,9 +12,9 @@
 
 #include "content/database.h"
 #include "content/palette.h"
-#include "frontend/system_data.h"
-#include "frontend/world_map.h"
 #include "platform/file_system.h"
+#include "records/system_data.h"
+#include "records/world_map.h"
 #include "tests/platform/bmp_fixture.h"
 #include "tests/support/byte_writer.h"
 

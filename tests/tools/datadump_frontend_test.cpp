@@ -5,8 +5,8 @@
 #include <string>
 
 #include "tests/content/stage_fixtures.h"
-#include "tests/frontend/ranking_fixtures.h"
-#include "tests/frontend/replay_fixtures.h"
+#include "tests/records/ranking_fixtures.h"
+#include "tests/records/replay_fixtures.h"
 #include "tests/support/byte_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tools/datadump_run.h"

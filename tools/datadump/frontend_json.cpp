@@ -3,12 +3,12 @@
 
 #include <string>
 
-#include "frontend/progress_state.h"
-#include "frontend/ranking.h"
-#include "frontend/replay.h"
-#include "frontend/system_data.h"
-#include "frontend/world_map.h"
 #include "platform/text_encoding.h"
+#include "records/progress_state.h"
+#include "records/ranking.h"
+#include "records/replay.h"
+#include "records/system_data.h"
+#include "records/world_map.h"
 
 namespace {
 

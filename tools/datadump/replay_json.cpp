@@ -8,8 +8,8 @@
 
 #include "content/record_file.h"
 #include "content/stage_data.h"
-#include "frontend/progress_state.h"
-#include "frontend/replay.h"
+#include "records/progress_state.h"
+#include "records/replay.h"
 #include "tools/datadump/json_writer.h"
 #include "tools/datadump/record_json.h"
 #include "tools/datadump/stage_json.h"

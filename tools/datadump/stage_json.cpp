@@ -10,8 +10,8 @@
 #include "content/palette.h"
 #include "content/record_file.h"
 #include "content/stage_file.h"
-#include "frontend/project_paths.h"
 #include "platform/file_system.h"
+#include "records/project_paths.h"
 #include "tools/datadump/json_writer.h"
 #include "tools/datadump/record_json.h"
 

@@ -8,8 +8,8 @@
 #include "content/palette.h"
 #include "content/record_file.h"
 #include "content/record_list.h"
-#include "frontend/system_data.h"
-#include "frontend/world_map.h"
+#include "records/system_data.h"
+#include "records/world_map.h"
 #include "tools/makegame/audio.h"
 #include "tools/makegame/canvas.h"
 
