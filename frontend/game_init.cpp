@@ -46,6 +46,7 @@
 #include "platform/random.h"
 #include "shell/dialog.h"
 #include "shell/input_state.h"
+#include "shell/colour_animation.h"
 #include "shell/main_window.h"
 #include "shell/music.h"
 #include "shell/report_log.h"
@@ -155,6 +156,7 @@ void InstallShellServices() {
     g.pfnBpp = Bpp;
     g.pfnRestoreDirectDraw = RestoreDirectDraw;
     SetFrameGraphics(g);
+    SetPaletteSettings(&g_SystemData.m_nPaletteStep, &g_SystemData.m_bPaletteCycle);
     cMainWindowHooks& h = MainWindowHooks();
     h.pfnSetDialogMode = SetDialogMode;
     h.pfnNameEntry = RunNameEntry;

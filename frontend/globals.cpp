@@ -142,35 +142,12 @@ std::vector<int32_t>& CommonVariables() {
 int32_t& ProgressLives() {
     return g_Progress.m_nLives;
 }
-// The colour animation's step and 8-bit palette cycling switch.
-int32_t& PaletteStepSetting() {
-    return g_SystemData.m_nPaletteStep;
-}
-int32_t& PaletteCycleSetting() {
-    return g_SystemData.m_bPaletteCycle;
-}
 
 // ---- The library-level state: plain words and records, the record format, the
 // graphics, sound and dialog libraries' state. Nothing here depends on an object built
 // later; the font list outlives the fonts below, which leave it when released.
 
-HWND g_hWnd = nullptr;
-int32_t g_bFromEditor = 0;  // set once at start-up for a test play from the editor
 int32_t g_bDirectPlay = 0;  // set at start-up when a stage or replay file is played at once
-// The process: start-up state, "System.ini" and the key configuration (plain records),
-// and the main window's reply words.
-std::atomic<int32_t> g_bGameInitialised{0};
-std::atomic<int32_t> g_bAppActive{0};
-SYSTEMINI g_SystemIni{};
-KEYCONFIG g_KeyConfig;
-std::atomic<int32_t> g_bReplyDone{0};
-std::atomic<int32_t> g_nReplyResult{0};
-std::atomic<int32_t> g_bNameEntryDone{0};
-// The dialogs' thread keyboard hook and Ctrl as it last saw it; whether the graphics
-// library runs in full screen, for the file dialogs' hook.
-HHOOK g_hHook = nullptr;
-int32_t g_bCtrlDown = 0;
-int (*g_pfnFullScreenActive)() = nullptr;
 // The dialogs' live instances and the running play's name for the name entry.
 template <>
 cLiveDialog<cLauncherDialog>* cLiveDialog<cLauncherDialog>::s_lpLive = nullptr;
@@ -218,15 +195,9 @@ double g_dFadeInAngleD3D = 0.0, g_dFadeInAngleDD = 0.0;
 // The 8-bit blend table, filled from the project's table file at start.
 BYTE g_BlendTable[65536];
 std::list<Font*> g_FontList;
-// The sound device's state.
-IDirectSound* g_lpDS = nullptr;
-IDirectSoundBuffer* g_lpDSPrimary = nullptr;
-std::vector<SOUNDENTRY>* g_lpDSSoundTable = nullptr;
 
-// ---- The scene manager, the colour animation its frame steps, and the window position.
+// ---- The window position.
 
-cSceneManager g_SceneManager;
-ANIMCOLOUR g_AnimColours[10] = {};
 cWindowPos g_WindowPos;
 
 // ---- The game's objects, in their fixed order.

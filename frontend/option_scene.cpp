@@ -8,6 +8,7 @@
 #include "frontend/menu_cursor.h"
 #include "frontend/project_paths.h"
 #include "frontend/surface_table.h"
+#include "frontend/sound_table.h"
 #include "frontend/system_data.h"
 #include "frontend/user_options.h"
 #include "graphics/blit.h"
