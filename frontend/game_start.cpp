@@ -7,12 +7,12 @@
 #include <string>
 
 #include "content/stage_data.h"
-#include "content/stage_file.h"
 #include "frontend/progress_state.h"
 #include "frontend/replay_file.h"
 #include "frontend/system_data.h"
 #include "frontend/world_map.h"
 #include "platform/file_system.h"
+#include "play/stage_load.h"
 #include "shell/checked_access.h"
 #include "shell/path_util.h"
 #include "shell/report_log.h"

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "content/stage_data.h"
-#include "content/stage_file.h"
 #include "frontend/menu_cursor.h"
 #include "frontend/progress_state.h"
 #include "frontend/ranking.h"
@@ -15,6 +14,7 @@
 #include "graphics/fill.h"
 #include "graphics/font.h"
 #include "graphics/library_core.h"
+#include "play/stage_load.h"
 #include "shell/checked_access.h"
 #include "shell/colour_animation.h"
 #include "shell/message_boxes.h"

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "content/stage_data.h"
-#include "content/stage_file.h"
 #include "frontend/progress_state.h"
 #include "frontend/ranking.h"
 #include "frontend/surface_table.h"
@@ -17,6 +16,7 @@
 #include "graphics/fill.h"
 #include "graphics/font.h"
 #include "graphics/library_core.h"
+#include "play/stage_load.h"
 #include "shell/input_state.h"
 #include "shell/checked_access.h"
 #include "shell/colour_animation.h"

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "content/stage_data.h"
-#include "content/stage_file.h"
 #include "frontend/launcher_dialogs.h"
 #include "frontend/menu_cursor.h"
 #include "frontend/progress_state.h"
@@ -26,6 +25,7 @@
 #include "platform/clock.h"
 #include "platform/message_queue.h"
 #include "play/play_scene.h"
+#include "play/stage_load.h"
 #include "shell/checked_access.h"
 #include "shell/main_window.h"
 #include "shell/main_window_handle.h"

@@ -6,7 +6,6 @@
 
 #include "content/command_def.h"
 #include "content/database.h"
-#include "content/stage_file.h"
 #include "frontend/progress_state.h"
 #include "frontend/system_data.h"
 #include "graphics/device_restore.h"
@@ -16,6 +15,7 @@
 #include "objects/graphic_ref.h"
 #include "play/play_graphics.h"
 #include "play/play_scene.h"
+#include "play/stage_load.h"
 #include "tests/content/stage_fixtures.h"
 #include "tests/graphics/drawing_session.h"
 #include "tests/objects/database_tables_reset.h"

@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "content/stage_file.h"
 #include "frontend/progress_state.h"
 #include "platform/message_queue.h"
 #include "play/block_map.h"
 #include "play/play_scene.h"
+#include "play/stage_load.h"
 #include "tests/content/def_fixtures.h"
 #include "tests/content/stage_fixtures.h"
 #include "tests/support/temp_dir.h"

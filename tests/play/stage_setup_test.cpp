@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "content/stage_file.h"
 #include "frontend/progress_state.h"
 #include "platform/message_box.h"
 #include "platform/random.h"
 #include "platform/message_queue.h"
+#include "play/stage_load.h"
 #include "tests/content/stage_fixtures.h"
 #include "tests/play/play_scene_fixture.h"
 #include "tests/support/temp_dir.h"
