@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/database.h"
+#include "content/flow_switches.h"
 #include "content/serial_record.h"
 #include "frontend/file_requests.h"
 #include "frontend/front_scene.h"
@@ -157,6 +158,7 @@ void InstallShellServices() {
     g.pfnRestoreDirectDraw = RestoreDirectDraw;
     SetFrameGraphics(g);
     SetPaletteSettings(&g_SystemData.m_nPaletteStep, &g_SystemData.m_bPaletteCycle);
+    SetKeepDeletedFlowsSource(&g_SystemData.m_bKeepFlaggedFlows);
     cMainWindowHooks& h = MainWindowHooks();
     h.pfnSetDialogMode = SetDialogMode;
     h.pfnNameEntry = RunNameEntry;
@@ -364,7 +366,7 @@ bool InitGame(const char* lpCmdLine, int nCmdShow) {
     RemoveSaveLeftovers();
     if (Interrupted()) return false;
     // 6, 7
-    if (!g_Database.LoadAll()) {
+    if (!g_Database.LoadAll(g_DatabaseFilePaths)) {
         ReportLogBox("%s", kDatabaseFailed);
         return false;
     }

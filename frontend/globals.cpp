@@ -55,10 +55,6 @@ int32_t& CurrentPlayMode() {
     return g_SceneManager.m_nPlayMode;
 }
 
-// The project setting that keeps flows marked deleted (0 until "System.dat" is read).
-int32_t& KeepDeletedFlowsSwitch() {
-    return g_SystemData.m_bKeepFlaggedFlows;
-}
 // The project settings that change how game objects behave (named there by the
 // version that brought them).
 int32_t& HeroScrollSyncSwitch() {
@@ -154,12 +150,6 @@ cLiveDialog<cLauncherDialog>* cLiveDialog<cLauncherDialog>::s_lpLive = nullptr;
 template <>
 cLiveDialog<cNameEntryDialog>* cLiveDialog<cNameEntryDialog>::s_lpLive = nullptr;
 std::string* (*g_pfnPlayerNameForEntry)() = nullptr;
-
-// The record format's settings come first: records built below register with them.
-int32_t g_nDataVersion = DATA_VERSION;
-thread_local int32_t g_nFileVersion = DATA_VERSION;
-int32_t g_bStripCR = 0;
-int32_t g_nRetiredField = 0;
 
 // The graphics library: the back-end records and their owner (which clears both
 // pointers at exit), the library's settings, the screen surfaces, the surface list and
