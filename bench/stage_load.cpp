@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bench/generated_stage.h"
-#include "content/stage_file.h"
+#include "play/stage_load.h"
 
 namespace {
 

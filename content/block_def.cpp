@@ -107,9 +107,8 @@ void cBlockDef::ApplyInheritance() {
     ApplyPaletteInheritance(*this, BlockInheritTable);
 }
 
-uint8_t cBlockDef::ConditionsHold(int nGroup, uint8_t& byLatch) const {
-    if (!m_vCondition.empty() && g_lpBlockConditionSource &&
-        !g_lpBlockConditionSource->CheckBlockConditions(*this, byLatch)) {
+uint8_t cBlockDef::ConditionsHold(int nGroup, uint8_t& byLatch, cBlockConditionSource* lpSource) const {
+    if (!m_vCondition.empty() && lpSource && !lpSource->CheckBlockConditions(*this, byLatch)) {
         return 0;
     }
     if (m_chPassGroup == nGroup) return 0;

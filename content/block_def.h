@@ -15,6 +15,7 @@
 constexpr int kBlockInheritGroups = 11;
 
 struct DDSURFACEDATA;
+class cBlockConditionSource;
 
 class cBlockDef : public cSerialRecord {
 public:
@@ -41,8 +42,9 @@ public:
 
     // The collision value of the block for an object of hit group nGroup: 0 passable,
     // 1 solid, 2 deadly. byLatch is the latch byte of the map cell holding the block
-    // (set once its conditions held); the caller owns it.
-    uint8_t ConditionsHold(int nGroup, uint8_t& byLatch) const;
+    // (set once its conditions held); the caller owns it. lpSource answers the block's
+    // conditions (null: they hold).
+    uint8_t ConditionsHold(int nGroup, uint8_t& byLatch, cBlockConditionSource* lpSource) const;
 
     // Draws the block's 32x32 graphic at (x, y) of the surface, keyed, and its mark
     // over it when the mark is shown. The drawing lives with the game objects

@@ -139,8 +139,7 @@ void cDatabase::SetDefaults() {
     Defaults(m_vBgm, 2);
 }
 
-bool cDatabase::LoadAll() {
-    const char* const* path = g_DatabaseFilePaths;
+bool cDatabase::LoadAll(const char* const path[kDatabaseFileCount]) {
     // Stops at the first file that fails: the lists after it keep what they held.
     bool bOk = LoadOrComplain(m_vAnimeSet, path[0], ReadAnimeSetList) &&
                LoadOrComplain(m_vAnime, path[1], ReadAnimeList) &&

@@ -24,10 +24,10 @@ public:
     // 1 animation set, the animations "なし" and "アクションA", 1 sword type, two
     // default records in every other list; the working copies empty.
     void SetDefaults();
-    // Reads the ten files in member order. A file that cannot be opened or read shows
-    // "%s のロードに失敗！" and gives false at once; the lists before it stay loaded,
-    // the later ones keep what they held. True after the tenth and AfterLoad.
-    bool LoadAll();
+    // Reads the ten files at paths, in member order. A file that cannot be opened or
+    // read shows "%s のロードに失敗！" and gives false at once; the lists before it stay
+    // loaded, the later ones keep what they held. True after the tenth and AfterLoad.
+    bool LoadAll(const char* const paths[kDatabaseFileCount]);
     // Entry 0 of the character- and screen-effect lists is always an effect of kind 0.
     void AfterLoad();
 

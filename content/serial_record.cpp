@@ -11,6 +11,11 @@
 
 #include "content/record_file.h"
 
+int32_t g_nDataVersion = DATA_VERSION;
+thread_local int32_t g_nFileVersion = DATA_VERSION;
+int32_t g_bStripCR = 0;
+int32_t g_nRetiredField = 0;
+
 namespace {
 
 // The tables being built by the RegisterFields running on this thread.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/database.h"
+#include "content/flow_switches.h"
 #include "content/serial_record.h"
 #include "frontend/file_requests.h"
 #include "frontend/front_scene.h"
@@ -48,6 +49,7 @@
 #include "platform/random.h"
 #include "shell/dialog.h"
 #include "shell/input_state.h"
+#include "shell/colour_animation.h"
 #include "shell/main_window.h"
 #include "shell/music.h"
 #include "shell/report_log.h"
@@ -108,6 +110,8 @@ void InstallShellServices() {
     g.pfnBpp = Bpp;
     g.pfnRestoreDirectDraw = RestoreDirectDraw;
     SetFrameGraphics(g);
+    SetPaletteSettings(&g_SystemData.m_nPaletteStep, &g_SystemData.m_bPaletteCycle);
+    SetKeepDeletedFlowsSource(&g_SystemData.m_bKeepFlaggedFlows);
     cMainWindowHooks& h = MainWindowHooks();
     h.pfnSetDialogMode = SetDialogMode;
     h.pfnNameEntry = RunNameEntry;
@@ -314,7 +318,7 @@ bool InitGame(const char* lpCmdLine, int nCmdShow) {
     RemoveSaveLeftovers();
     if (Interrupted()) return false;
     // 6, 7
-    if (!g_Database.LoadAll()) {
+    if (!g_Database.LoadAll(g_DatabaseFilePaths)) {
         ReportLogBox("%s", kDatabaseFailed);
         return false;
     }

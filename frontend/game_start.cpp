@@ -9,6 +9,7 @@
 #include "content/stage_data.h"
 #include "content/stage_file.h"
 #include "platform/file_system.h"
+#include "play/stage_load.h"
 #include "records/progress_state.h"
 #include "records/replay_file.h"
 #include "records/system_data.h"

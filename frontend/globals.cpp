@@ -50,55 +50,15 @@
 #include "shell/thread_object.h"
 #include "shell/win_main.h"
 
-// The project setting that keeps flows marked deleted (0 until "System.dat" is read).
-int32_t& KeepDeletedFlowsSwitch() {
-    return g_SystemData.m_bKeepFlaggedFlows;
-}
-// The colour animation's step and 8-bit palette cycling switch.
-int32_t& PaletteStepSetting() {
-    return g_SystemData.m_nPaletteStep;
-}
-int32_t& PaletteCycleSetting() {
-    return g_SystemData.m_bPaletteCycle;
-}
 
 // ---- The library-level state: plain words and records, the record format, the
 // graphics, sound and dialog libraries' state. Nothing here depends on an object built
 // later; the font list outlives the fonts below, which leave it when released.
 
-HWND g_hWnd = nullptr;
-int32_t g_bFromEditor = 0;  // set once at start-up for a test play from the editor
 int32_t g_bDirectPlay = 0;  // set at start-up when a stage or replay file is played at once
-// The process: start-up state, "System.ini" and the key configuration (plain records),
-// and the main window's reply words.
-std::atomic<int32_t> g_bGameInitialised{0};
-std::atomic<int32_t> g_bAppActive{0};
-SYSTEMINI g_SystemIni{};
-KEYCONFIG g_KeyConfig;
-std::atomic<int32_t> g_bReplyDone{0};
-std::atomic<int32_t> g_nReplyResult{0};
-std::atomic<int32_t> g_bNameEntryDone{0};
-// The dialogs' thread keyboard hook and Ctrl as it last saw it; whether the graphics
-// library runs in full screen, for the file dialogs' hook.
-HHOOK g_hHook = nullptr;
-int32_t g_bCtrlDown = 0;
-int (*g_pfnFullScreenActive)() = nullptr;
 
-// The record format's settings come first: records built below register with them.
-int32_t g_nDataVersion = DATA_VERSION;
-thread_local int32_t g_nFileVersion = DATA_VERSION;
-int32_t g_bStripCR = 0;
-int32_t g_nRetiredField = 0;
+// ---- The window position.
 
-// The sound device's state.
-IDirectSound* g_lpDS = nullptr;
-IDirectSoundBuffer* g_lpDSPrimary = nullptr;
-std::vector<SOUNDENTRY>* g_lpDSSoundTable = nullptr;
-
-// ---- The scene manager, the colour animation its frame steps, and the window position.
-
-cSceneManager g_SceneManager;
-ANIMCOLOUR g_AnimColours[10] = {};
 cWindowPos g_WindowPos;
 
 // ---- The game's objects, in their fixed order.

@@ -40,3 +40,12 @@ bool InitSoundTable(HWND hwnd, const std::vector<std::string>& vecSystemSound,
     DS_LoadSounds(g_Sounds, g_SoundDefs, SeVolumeTable[std::clamp(nSeVolumeLevel, 0, kSeVolumeLevels - 1)]);
     return true;
 }
+
+void PlaySoundRequest(int index) {
+    DS_Play(&CheckedAt(g_Sounds, index), 0);
+}
+
+void ApplySeVolumeLevel(int nLevel) {
+    const int volume = SeVolumeTable[std::clamp(nLevel, 0, kSeVolumeLevels - 1)];
+    for (SOUNDENTRY& entry : g_Sounds) DS_SetVolume(&entry, 0, volume, false);
+}

@@ -16,3 +16,9 @@ void BuildSoundTable(const std::vector<std::string>& vecSystemSound, const std::
 // nSeVolumeLevel. False (with a trace line) only when DS_Init fails.
 bool InitSoundTable(HWND hwnd, const std::vector<std::string>& vecSystemSound,
                     const std::vector<cSoundRecord>& vSound, int nSeVolumeLevel);
+
+// The main window's play request: entry index of g_Sounds, through the checked access.
+void PlaySoundRequest(int index);
+// The option scene's volume change: buffer 0 of every entry to the level's volume.
+// Levels outside 0..10 are taken as the nearest level.
+void ApplySeVolumeLevel(int nLevel);

@@ -11,6 +11,7 @@
 #include "graphics/font.h"
 #include "graphics/library_core.h"
 #include "play/menu_cursor.h"
+#include "play/stage_load.h"
 #include "play/surface_table.h"
 #include "records/progress_state.h"
 #include "records/ranking.h"

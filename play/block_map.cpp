@@ -13,7 +13,7 @@ int32_t CellIndexAt(double x, double y, int32_t nShift) {
 
 int CellAttribute(int32_t nCell, int nGroup) {
     cBlockCell& cell = CheckedAt(g_BlockMap, nCell);
-    return cell.m_Block.ConditionsHold(nGroup, cell.m_byLatch);
+    return cell.m_Block.ConditionsHold(nGroup, cell.m_byLatch, g_lpBlockConditionSource);
 }
 
 void cScrollAxis::Clamp() {

@@ -237,7 +237,7 @@ int cPlayScene::CheckHeroInCell(int32_t nCell, int nCol, int nRow, const cBlockD
     const double l = nCol * 32.0, t = nRow * 32.0;
     const double r = (nCol + 1) * 32.0 - 0.1, b = (nRow + 1) * 32.0 - 0.1;
     const auto mark = [&](cChara& c) {
-        if (c.m_bDying || !cell.m_Block.ConditionsHold(c.m_nPassValue, cell.m_byLatch)) return;
+        if (c.m_bDying || !cell.m_Block.ConditionsHold(c.m_nPassValue, cell.m_byLatch, g_lpBlockConditionSource)) return;
         if (OverlapsRect(c, l, t, r, b)) c.m_nCrushGrace = kBlockOverlapGrace;
     };
     for (cHero& hero : m_vPlayer) mark(hero);

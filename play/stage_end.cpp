@@ -20,6 +20,7 @@
 #include "play/front_end_hooks.h"
 #include "play/menu_cursor.h"
 #include "play/play_scene.h"
+#include "play/stage_load.h"
 #include "records/progress_state.h"
 #include "records/project_paths.h"
 #include "records/ranking.h"

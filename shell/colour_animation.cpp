@@ -3,6 +3,8 @@
 
 #include "shell/scene_manager.h"
 
+ANIMCOLOUR g_AnimColours[10] = {};
+
 namespace {
 
 struct cColourAnimation {
@@ -12,6 +14,13 @@ struct cColourAnimation {
     int nCycleCalls = 0;
 };
 cColourAnimation s_Anim;
+
+// The settings' own words until the folder holding the project settings installs its
+// fields: the pulse step and the cycling switch of a new project.
+int32_t s_nStepWord = 16;
+int32_t s_bCycleWord = 0;
+int32_t* s_lpStep = &s_nStepWord;
+int32_t* s_lpCycle = &s_bCycleWord;
 
 constexpr uint32_t Argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
     return (a << 24) | ((r & 0xFF) << 16) | ((g & 0xFF) << 8) | (b & 0xFF);
@@ -72,6 +81,19 @@ void AnimatePalette() {
     if (++s_Anim.nCycleCalls < 6) return;
     s_Anim.nCycleCalls = 0;
     if (g.pfnCyclePalette) g.pfnCyclePalette();
+}
+
+void SetPaletteSettings(int32_t* lpStep, int32_t* lpCycle) {
+    s_lpStep = lpStep ? lpStep : &s_nStepWord;
+    s_lpCycle = lpCycle ? lpCycle : &s_bCycleWord;
+}
+
+int32_t& PaletteStepSetting() {
+    return *s_lpStep;
+}
+
+int32_t& PaletteCycleSetting() {
+    return *s_lpCycle;
 }
 
 void ResetColourAnimation() {

@@ -17,8 +17,10 @@ void AnimatePalette();
 // Steps a value between min and max, turning at either end; 1 when it turned at min.
 int PingPongStep(int* value, int* down, int step, int min, int max);
 
-// The project settings' pulse step and 8-bit cycling switch (the folder that holds
-// the project settings answers them).
+// The project settings' pulse step and 8-bit cycling switch. The folder that holds the
+// project settings installs its two fields (null: the animation's own words again,
+// which start at step 16 and no cycling, as a new project has them).
+void SetPaletteSettings(int32_t* lpStep, int32_t* lpCycle);
 int32_t& PaletteStepSetting();
 int32_t& PaletteCycleSetting();
 

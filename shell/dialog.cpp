@@ -6,6 +6,10 @@
 #include "platform/message_queue.h"
 #include "shell/message_boxes.h"
 
+// The dialogs' thread keyboard hook and Ctrl as it last saw it.
+HHOOK g_hHook = nullptr;
+int32_t g_bCtrlDown = 0;
+
 namespace {
 constexpr UINT EN_UPDATE = 0x0400;
 constexpr UINT EN_KILLFOCUS = 0x0200;

@@ -6,6 +6,8 @@
 #include "platform/file_dialog.h"
 #include "platform/window.h"
 
+int (*g_pfnFullScreenActive)() = nullptr;
+
 namespace {
 
 constexpr DWORD kOpenFlags =

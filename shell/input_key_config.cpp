@@ -8,6 +8,8 @@
 #include "platform/keyboard.h"
 #include "shell/report_log.h"
 
+KEYCONFIG g_KeyConfig;
+
 namespace {
 
 class cFieldReader {

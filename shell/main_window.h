@@ -3,7 +3,8 @@
 // handler keeps the window's state, starts the shut-down on WM_CLOSE and serves the
 // requests; what a request does beyond the shell (dialogs, files, sound, music, the
 // device restore) is a hook the folders above fill. A hook left empty still completes
-// its request: the done word is set and the reply is 0.
+// its request: the done word is set and the reply is 0. The handler itself, which ends
+// the threads, is defined with them in the front end (frontend/main_window.cpp).
 #pragma once
 
 #include <atomic>

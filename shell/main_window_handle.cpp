@@ -3,6 +3,8 @@
 
 #include "platform/message_queue.h"
 
+HWND g_hWnd = nullptr;
+
 void PostCloseToMainWindow() {
     PostMessageA(g_hWnd, WM_CLOSE, 0, 0);
 }

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "platform/clock.h"
+#include "platform/init_order.h"
 #include "platform/message_queue.h"
 #include "shell/frame_timing.h"
 #include "shell/input_key_config.h"
@@ -66,6 +67,10 @@ cFrameStats s_Stats;
 
 }  // namespace
 
+// Held to the end of the process: the game's objects and the threads still use it while
+// they are destroyed.
+INIT_ORDER_SCENES cSceneManager g_SceneManager;
+
 void RegisterSceneFactory(int nType, SceneFactory make) {
     if (nType >= 0 && nType < kSceneTypes) s_Factories[nType] = make;
 }
@@ -124,11 +129,11 @@ void cSceneManager::DeleteScene(int nType) {
     slot = nullptr;
 }
 
-int cSceneManager::GameFrame() {
+int cSceneManager::GameFrame(std::vector<cInputState>& states) {
     WaitFrame();
     TimerStart();
     if (FrameBackEnd() == 1 && !RestoreLostSurfaces()) return 0;
-    PollInput(g_InputStates);
+    PollInput(states);
     SwitchScene(m_nScene);
     // A type whose object could not be made runs no frame.
     if (cSceneBase* scene = SceneOf(m_nScene)) scene->RunFrame();

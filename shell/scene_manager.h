@@ -86,7 +86,8 @@ public:
     // Scenes still held at exit go with the manager.
     ~cSceneManager() { DeleteAllScenes(); }
 
-    int GameFrame();
+    // One frame; states are the players' inputs the frame polls.
+    int GameFrame(std::vector<cInputState>& states);
     void SwitchScene(int nType);
     void DeleteAllScenes();
     int RestoreLostSurfaces();

@@ -11,6 +11,10 @@
 #include "shell/report_log.h"
 #include "shell/wave_file.h"
 
+IDirectSound* g_lpDS = nullptr;
+IDirectSoundBuffer* g_lpDSPrimary = nullptr;
+std::vector<SOUNDENTRY>* g_lpDSSoundTable = nullptr;
+
 const int SeVolumeTable[kSeVolumeLevels] = {-10000, -3000, -2000, -1300, -800, -500, -300, -150, -80, -30, 0};
 
 namespace {
@@ -188,13 +192,4 @@ void DS_PlayCursorSound(const uint16_t* pDir, int nAxes, int nSound) {
     if (!g_lpDS || !g_lpDSSoundTable || !pDir) return;
     if ((nAxes & 1) && (*pDir & (1 | 2))) DS_Play(&CheckedAt(*g_lpDSSoundTable, nSound), 0);
     if ((nAxes & 2) && (*pDir & (4 | 8))) DS_Play(&CheckedAt(*g_lpDSSoundTable, nSound), 0);
-}
-
-void PlaySoundRequest(int index) {
-    DS_Play(&CheckedAt(g_Sounds, index), 0);
-}
-
-void ApplySeVolumeLevel(int nLevel) {
-    const int volume = SeVolumeTable[std::clamp(nLevel, 0, kSeVolumeLevels - 1)];
-    for (SOUNDENTRY& entry : g_Sounds) DS_SetVolume(&entry, 0, volume, false);
 }

@@ -59,9 +59,3 @@ int DS_GetVolume(SOUNDENTRY* entry, int index);
 // Plays nSound of the loaded table for a horizontal move (nAxes bit 1, direction bits
 // 1|2) and again for a vertical one (bit 2, direction bits 4|8).
 void DS_PlayCursorSound(const uint16_t* pDir, int nAxes, int nSound);
-
-// The main window's play request: entry index of g_Sounds, through the checked access.
-void PlaySoundRequest(int index);
-// The option scene's volume change: buffer 0 of every entry to the level's volume.
-// Levels outside 0..10 are taken as the nearest level.
-void ApplySeVolumeLevel(int nLevel);

@@ -8,6 +8,8 @@
 #include "platform/file_system.h"
 #include "shell/text_util.h"
 
+SYSTEMINI g_SystemIni{};
+
 namespace {
 
 int32_t* IntField(SYSTEMINI* ini, int nEntry) {

@@ -2,7 +2,8 @@
 // The process: start-up checks and the window thread's message loop (WinMain), the
 // game thread's loop, the worker threads, their suspension around a modal dialog, the
 // notices to the kit's editor and the order in which everything stops. The game's own
-// start and end (InitGame, UnInitGame) are given by the folders above.
+// start and end (InitGame, UnInitGame) are given by the folders above; so are the
+// functions below that name the main window and the threads (frontend/win_main.cpp).
 #pragma once
 
 #include <atomic>

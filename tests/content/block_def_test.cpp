@@ -143,23 +143,22 @@ public:
 
 TEST_F(BlockDefTest, ConditionsHoldGivesCollisionUnlessPassGroupOrFailingConditions) {
     FakeConditions source;
-    g_lpBlockConditionSource = &source;
     cBlockDef b;
     b.m_nGraphic = 1;
     b.m_byCollision = 2;
     b.m_chPassGroup = 3;
     uint8_t byLatch = 0;
-    for (int g = 0; g < 8; ++g) EXPECT_EQ(b.ConditionsHold(g, byLatch), g == 3 ? 0 : 2) << g;
+    for (int g = 0; g < 8; ++g) EXPECT_EQ(b.ConditionsHold(g, byLatch, &source), g == 3 ? 0 : 2) << g;
     EXPECT_EQ(source.nCalls, 0) << "an empty list always holds without asking";
 
     b.m_vCondition.resize(1);
     source.nAnswer = 0;
-    for (int g = 0; g < 8; ++g) EXPECT_EQ(b.ConditionsHold(g, byLatch), 0) << g;
+    for (int g = 0; g < 8; ++g) EXPECT_EQ(b.ConditionsHold(g, byLatch, &source), 0) << g;
     EXPECT_EQ(byLatch, 0);
     source.nAnswer = 1;
-    EXPECT_EQ(b.ConditionsHold(1, byLatch), 2);
+    EXPECT_EQ(b.ConditionsHold(1, byLatch, &source), 2);
     EXPECT_EQ(byLatch, 1) << "the cell latch passed by the caller is the one set";
-    g_lpBlockConditionSource = nullptr;
+    EXPECT_EQ(b.ConditionsHold(1, byLatch, nullptr), 2) << "without a source the conditions hold";
 }
 
 TEST_F(BlockDefTest, InheritanceTakesOnlySwitchedGroupsFromTheStagePalette) {

@@ -96,7 +96,7 @@ TEST(Database, NewSetHoldsTheDefaultRecords) {
 
 TEST_F(DatabaseLoadTest, LoadsTheTenFilesAndForcesEffectZeroToNone) {
     cDatabase db;
-    ASSERT_TRUE(db.LoadAll());
+    ASSERT_TRUE(db.LoadAll(g_DatabaseFilePaths));
     const size_t expected[] = {3, 3, 3, 3, 3, 3, 3, 3, 4, 5, 0, 0};
     for (size_t i = 0; i < 12; ++i) EXPECT_EQ(Sizes(db, i), expected[i]) << "list " << i;
     EXPECT_EQ(db.m_vCharaEffect[0].m_nKind, 0);
@@ -113,7 +113,7 @@ TEST_F(DatabaseLoadTest, LoadsTheTenFilesAndForcesEffectZeroToNone) {
 TEST_F(DatabaseLoadTest, MissingFileStopsTheLoadWithItsMessage) {
     std::filesystem::remove("data/database/Picture.dat");
     cDatabase db;
-    EXPECT_FALSE(db.LoadAll());
+    EXPECT_FALSE(db.LoadAll(g_DatabaseFilePaths));
     ASSERT_EQ(g_vBoxes.size(), 1u);
     EXPECT_EQ(g_vBoxes[0], std::string("data\\database\\Picture.dat") + kLoadFailed);
     // The seven lists before it are loaded; the rest keep their defaults, and the
@@ -133,7 +133,7 @@ TEST_F(DatabaseLoadTest, DamagedFileStopsTheLoadAndLogsTheReason) {
     Put("Sound.dat", ByteWriter().U32(753).I32(1000000));  // a count the file cannot hold
 
     cDatabase db;
-    EXPECT_FALSE(db.LoadAll());
+    EXPECT_FALSE(db.LoadAll(g_DatabaseFilePaths));
     ASSERT_EQ(g_vBoxes.size(), 1u);
     EXPECT_EQ(g_vBoxes[0], std::string("data\\database\\Effect.dat") + kLoadFailed);
     EXPECT_NE(Log().find("data\\database\\Effect.dat : the file ends early"), std::string::npos) << Log();
@@ -143,7 +143,7 @@ TEST_F(DatabaseLoadTest, DamagedFileStopsTheLoadAndLogsTheReason) {
 
     Put("Effect.dat", ListFile(3, EffectImage()));
     g_vBoxes.clear();
-    EXPECT_FALSE(db.LoadAll());
+    EXPECT_FALSE(db.LoadAll(g_DatabaseFilePaths));
     ASSERT_EQ(g_vBoxes.size(), 1u);
     EXPECT_EQ(g_vBoxes[0], std::string("data\\database\\Sound.dat") + kLoadFailed);
 }
@@ -152,7 +152,7 @@ TEST_F(DatabaseLoadTest, ListOfCountZeroKeepsOneDefaultEntry) {
     Put("CharaEffect.dat", ListFile(0, EffectParamImage(5)));
     Put("Picture.dat", ListFile(0, MediaImage("x")));
     cDatabase db;
-    ASSERT_TRUE(db.LoadAll());
+    ASSERT_TRUE(db.LoadAll(g_DatabaseFilePaths));
     ASSERT_EQ(db.m_vCharaEffect.size(), 1u);
     EXPECT_EQ(db.m_vCharaEffect[0].m_nKind, 0);
     ASSERT_EQ(db.m_vPicture.size(), 1u);

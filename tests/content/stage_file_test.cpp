@@ -15,6 +15,7 @@
 #include "platform/message_box.h"
 #include "platform/message_queue.h"
 #include "platform/thread.h"
+#include "play/stage_load.h"
 #include "shell/main_window_handle.h"
 #include "shell/report_log.h"
 #include "shell/thread_object.h"

@@ -7,7 +7,10 @@
 
 #include <vector>
 
+#include "content/flow_switches.h"
 #include "graphics/fill.h"
+#include "records/system_data.h"
+#include "shell/colour_animation.h"
 #include "shell/main_window.h"
 #include "shell/scene_manager.h"
 #include "tests/graphics/graphics_session.h"
@@ -88,4 +91,18 @@ TEST_F(ShellServicesTest, LostPicturesComeBackThroughTheFrameStepAndTheRestoreRe
     DDFillRectD3D(&BackBuffer, 6, 5, 1, 1, 0xFF0000FFu);
     EXPECT_EQ(FrameGraphics().pfnPresent(60, 0), 1);
     EXPECT_EQ(ShownPixel(6, 5), 0x0000FFu);
+}
+
+TEST_F(ShellServicesTest, TheSettingsTheLowerLayersReadAnswerFromTheProjectSettings) {
+    ASSERT_EQ(g_bFromEditor, 0);
+    const cSystemData saved = g_SystemData;
+    g_SystemData.m_bKeepFlaggedFlows = 1;
+    g_SystemData.m_nPaletteStep = 7;
+    g_SystemData.m_bPaletteCycle = 1;
+    EXPECT_TRUE(DeletedFlowsAreKept());
+    EXPECT_EQ(PaletteStepSetting(), 7);
+    EXPECT_EQ(PaletteCycleSetting(), 1);
+    g_SystemData.m_bKeepFlaggedFlows = 0;
+    EXPECT_FALSE(DeletedFlowsAreKept());
+    g_SystemData = saved;
 }

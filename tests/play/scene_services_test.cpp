@@ -50,7 +50,7 @@ TEST(PlaySceneServices, TheSceneManagerMakesAndRunsThePlayScene) {
     {
         cSceneManager manager;
         manager.m_nScene = SCENE_PLAY;
-        manager.GameFrame();
+        manager.GameFrame(g_InputStates);
         auto* lpScene = dynamic_cast<cPlayScene*>(manager.SceneOf(SCENE_PLAY));
         ASSERT_NE(lpScene, nullptr);
         EXPECT_EQ(g_lpPlayScene, lpScene);
@@ -58,7 +58,7 @@ TEST(PlaySceneServices, TheSceneManagerMakesAndRunsThePlayScene) {
         EXPECT_EQ(lpScene->m_nState, 0) << "Init ran on the first frame and the fade-in follows";
         EXPECT_EQ(lpScene->m_vStageVar.size(), 256u) << "the stage was set up";
         manager.m_nScene = SCENE_TITLE;
-        manager.GameFrame();
+        manager.GameFrame(g_InputStates);
         EXPECT_EQ(manager.SceneOf(SCENE_PLAY), nullptr);
         EXPECT_EQ(g_lpPlayScene, nullptr);
     }

@@ -9,6 +9,7 @@
 #include "platform/message_queue.h"
 #include "play/block_map.h"
 #include "play/play_scene.h"
+#include "play/stage_load.h"
 #include "records/progress_state.h"
 #include "tests/content/def_fixtures.h"
 #include "tests/content/stage_fixtures.h"

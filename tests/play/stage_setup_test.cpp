@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "content/stage_file.h"
-#include "records/progress_state.h"
 #include "platform/message_box.h"
-#include "platform/random.h"
 #include "platform/message_queue.h"
+#include "platform/random.h"
+#include "play/stage_load.h"
+#include "records/progress_state.h"
 #include "tests/content/stage_fixtures.h"
 #include "tests/play/play_scene_fixture.h"
 #include "tests/support/temp_dir.h"

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "content/database.h"
-#include "content/flow_switches.h"
 #include "objects/project_switches.h"
 #include "tests/content/record_image_helpers.h"
 #include "tests/records/system_data_fixtures.h"
@@ -283,16 +282,6 @@ TEST(SystemDataHelpers, RankingGenresCountOnlyForEnabledModes) {
     EXPECT_EQ(s.CountRankingGenres(1), 2);
     s.m_vecRankingGenre[3].m_vecGenre = {1, 1, 1, 1, 1};
     EXPECT_EQ(s.CountRankingGenres(3), 0);  // mode 3 is off
-}
-
-TEST(SystemDataGlobal, KeepDeletedFlowsSwitchAnswersFromTheSettings) {
-    ASSERT_EQ(g_bFromEditor, 0);
-    const int32_t saved = g_SystemData.m_bKeepFlaggedFlows;
-    g_SystemData.m_bKeepFlaggedFlows = 1;
-    EXPECT_TRUE(DeletedFlowsAreKept());
-    g_SystemData.m_bKeepFlaggedFlows = 0;
-    EXPECT_FALSE(DeletedFlowsAreKept());
-    g_SystemData.m_bKeepFlaggedFlows = saved;
 }
 
 TEST(SystemDataGlobal, ObjectSwitchesAnswerFromTheSettingsOfTheirVersion) {

@@ -11,6 +11,7 @@
 #include "platform/message_box.h"
 #include "platform/message_queue.h"
 #include "shell/frame_timing.h"
+#include "shell/input_state.h"
 #include "shell/main_window_handle.h"
 #include "shell/system_ini.h"
 
@@ -133,28 +134,28 @@ protected:
 
 TEST_F(SceneManagerTest, PlayTypeIsMadeAndRunInTheSameFrameThenPresented) {
     m_Manager.m_nScene = SCENE_PLAY;
-    EXPECT_EQ(m_Manager.GameFrame(), 1);
+    EXPECT_EQ(m_Manager.GameFrame(g_InputStates), 1);
     EXPECT_EQ(g_Log, (std::vector<std::string>{"make 4", "run 4", "present"}));
     ASSERT_NE(m_Manager.PlayScene(), nullptr);
     // Leaving play deletes the scene.
     m_Manager.m_nScene = SCENE_TITLE;
-    m_Manager.GameFrame();
+    m_Manager.GameFrame(g_InputStates);
     EXPECT_EQ(m_Manager.PlayScene(), nullptr);
 }
 
 TEST_F(SceneManagerTest, DirectDrawRestoresFirstAndALostPrimaryEndsTheGame) {
     g_nBackEnd = 1;
     m_Manager.m_nFps = 1000;  // no real wait between the frames
-    EXPECT_EQ(m_Manager.GameFrame(), 1);
+    EXPECT_EQ(m_Manager.GameFrame(g_InputStates), 1);
     EXPECT_EQ(g_Log, (std::vector<std::string>{"restore", "make 0", "run 0", "present"}));
     g_Log.clear();
     g_nRestoreResult = 0;
-    EXPECT_EQ(m_Manager.GameFrame(), 0);
+    EXPECT_EQ(m_Manager.GameFrame(g_InputStates), 0);
     EXPECT_EQ(g_Log, (std::vector<std::string>{"restore"}));
     // Direct3D restores through the window thread, never here.
     g_nBackEnd = 2;
     g_Log.clear();
-    EXPECT_EQ(m_Manager.GameFrame(), 1);
+    EXPECT_EQ(m_Manager.GameFrame(g_InputStates), 1);
     EXPECT_EQ(g_Log, (std::vector<std::string>{"run 0", "present"}));
 }
 
@@ -193,7 +194,7 @@ TEST_F(SceneManagerTest, AFailedAllocationShowsTheBoxClosesAndRunsNoFrame) {
     static std::string s_Box;
     SetHeadlessBoxSink([](const char* text, const char*) { s_Box = text; });
     RegisterSceneFactory(SCENE_TITLE, MakeNothing);
-    EXPECT_EQ(m_Manager.GameFrame(), 1);
+    EXPECT_EQ(m_Manager.GameFrame(g_InputStates), 1);
     EXPECT_EQ(
         s_Box,
         "\x83\x81\x83\x82\x83\x8A\x82\xAA\x95\x73\x91\xAB\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81\x49");
@@ -203,7 +204,7 @@ TEST_F(SceneManagerTest, AFailedAllocationShowsTheBoxClosesAndRunsNoFrame) {
 TEST_F(SceneManagerTest, FrameRateTextAveragesEverySixteenthFrameAtTheModesPlace) {
     m_Manager.m_nScene = SCENE_PLAY;
     g_SystemIni.nShowFps = 0;
-    m_Manager.GameFrame();
+    m_Manager.GameFrame(g_InputStates);
     EXPECT_TRUE(g_Drawn.empty());
 
     struct {
@@ -215,7 +216,7 @@ TEST_F(SceneManagerTest, FrameRateTextAveragesEverySixteenthFrameAtTheModesPlace
         g_SystemIni.nShowFps = c.nShowFps;
         ResetFrameStats();
         g_Drawn.clear();
-        for (int i = 0; i < 16; ++i) m_Manager.GameFrame();
+        for (int i = 0; i < 16; ++i) m_Manager.GameFrame(g_InputStates);
         ASSERT_EQ(g_Drawn.size(), 16u);
         EXPECT_EQ(g_Drawn[0].nFont, c.nFont);
         EXPECT_EQ(g_Drawn[0].x, c.x);
@@ -235,9 +236,9 @@ TEST_F(SceneManagerTest, FrameRateTextAveragesEverySixteenthFrameAtTheModesPlace
 TEST_F(SceneManagerTest, APlaySceneAboveSixtyPresentsWithoutTheVerticalBlank) {
     m_Manager.m_nScene = SCENE_PLAY;
     cFakePlay::s_nRate = 60;
-    m_Manager.GameFrame();
+    m_Manager.GameFrame(g_InputStates);
     cFakePlay::s_nRate = 61;
-    m_Manager.GameFrame();
+    m_Manager.GameFrame(g_InputStates);
     cFakePlay::s_nRate = 60;
     EXPECT_EQ(g_Presents, (std::vector<int>{0, 1}));
 }
@@ -250,7 +251,7 @@ TEST_F(SceneManagerTest, UnregisteredTypesRunTheStandIn) {
     SetFrameGraphics(g);
     for (int t : {SCENE_TITLE, SCENE_PLAY}) {
         m_Manager.m_nScene = t;
-        m_Manager.GameFrame();
+        m_Manager.GameFrame(g_InputStates);
     }
     EXPECT_EQ(s_nClears, 2);
     EXPECT_NE(m_Manager.PlayScene(), nullptr);

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "frontend/sound_table.h"
 #include "platform/audio_device.h"
 #include "support/temp_dir.h"
 #include "support/wave_fixture.h"

@@ -196,7 +196,7 @@ TEST_F(MakegameOutput, ProjectRecordsHoldTheCourseMapAndRankings) {
     for (const char* challenge : {"data\\stg4\\c01-1.stg4", "data\\stg4\\c02-1.stg4",
                                   "data\\stg4\\c03-1.stg4", "data\\stg4\\s01-2.stg4"})
         stages.push_back(challenge);
-    ASSERT_TRUE(g_Database.LoadAll());
+    ASSERT_TRUE(g_Database.LoadAll(g_DatabaseFilePaths));
     for (const std::string& stage : stages) {
         const std::string file = Native(stage) + "_753";
         ASSERT_TRUE(fs::is_regular_file(file)) << stage;
@@ -298,7 +298,7 @@ TEST_F(MakegameOutput, BlendTablesMixTheArrangedColours) {
 }
 
 TEST_F(MakegameOutput, EverySoundLoadsAndIsAudible) {
-    ASSERT_TRUE(g_Database.LoadAll());
+    ASSERT_TRUE(g_Database.LoadAll(g_DatabaseFilePaths));
     cSystemData system;
     ASSERT_TRUE(system.Load("data\\System.dat"));
     std::vector<std::string> files = system.m_vecSystemSound;
@@ -319,7 +319,7 @@ TEST_F(MakegameOutput, EverySoundLoadsAndIsAudible) {
 }
 
 TEST_F(MakegameOutput, EveryTuneLoadsAndPlaysNotes) {
-    ASSERT_TRUE(g_Database.LoadAll());
+    ASSERT_TRUE(g_Database.LoadAll(g_DatabaseFilePaths));
     ASSERT_GE(g_Database.m_vBgm.size(), 5u);
     int oggs = 0, midis = 0;
     for (size_t n = 1; n < g_Database.m_vBgm.size(); ++n) {

@@ -66,7 +66,7 @@ bool LoadDatabasesBeside(const char* path) {
     std::filesystem::current_path(game, ec);
     bool bOk = true;
     if (!ec && FileExists(g_DatabaseFilePaths[0])) {
-        bOk = g_Database.LoadAll();
+        bOk = g_Database.LoadAll(g_DatabaseFilePaths);
     } else {
         std::fprintf(stderr, "%s: no data\\database folder beside the palette; default databases used\n",
                      path);

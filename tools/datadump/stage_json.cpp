@@ -58,7 +58,7 @@ int LoadProjectAbove(const char* path) {
     int nRefused = 0;
     if (!bFound) {
         std::fprintf(stderr, "%s: no data\\database folder above the stage; default databases used\n", path);
-    } else if (!g_Database.LoadAll()) {
+    } else if (!g_Database.LoadAll(g_DatabaseFilePaths)) {
         nRefused = RefusedProjectFile(path, "the databases");
     } else if (FileExists(ProjectPathTable[PATH_COMMON_PALETTE]) &&
                !g_CommonPalette.Load(ProjectPathTable[PATH_COMMON_PALETTE])) {
