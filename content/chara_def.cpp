@@ -6,6 +6,7 @@
 #include "content/database.h"
 #include "content/flow_switches.h"
 #include "content/palette_refs.h"
+#include "content/record_context.h"
 #include "content/record_file.h"
 
 namespace {
@@ -244,12 +245,12 @@ void cCharaDef::Normalize() {
 
 void cCharaDef::NormalizeOwn(bool bFlows) {
     ClearPaletteRefOutside<cCharaDef>(m_byInheritMode, m_nInheritIndex);
-    if (m_byGraphicKind == 4 && IndexOutside(m_nGraphic, g_Database.m_vBmpCharaExc.size())) m_nGraphic = 1;
+    if (m_byGraphicKind == 4 && IndexOutside(m_nGraphic, RecordDatabase().m_vBmpCharaExc.size())) m_nGraphic = 1;
     if (m_chScale <= 0) m_chScale = 1;
-    if (IndexOutside(m_nAnimeSet, g_Database.m_vAnimeSet.size())) m_nAnimeSet = 0;
-    if (IndexOutside(m_nStartEffect, g_Database.m_vCharaEffect.size())) m_nStartEffect = 0;
-    if (IndexOutside(m_nDeathEffect, g_Database.m_vCharaEffect.size())) m_nDeathEffect = 0;
-    if (IndexOutside(m_nHitEffect, g_Database.m_vEffect.size())) m_nHitEffect = 0;
+    if (IndexOutside(m_nAnimeSet, RecordDatabase().m_vAnimeSet.size())) m_nAnimeSet = 0;
+    if (IndexOutside(m_nStartEffect, RecordDatabase().m_vCharaEffect.size())) m_nStartEffect = 0;
+    if (IndexOutside(m_nDeathEffect, RecordDatabase().m_vCharaEffect.size())) m_nDeathEffect = 0;
+    if (IndexOutside(m_nHitEffect, RecordDatabase().m_vEffect.size())) m_nHitEffect = 0;
     if (m_byControl == 0) {
         m_bBlockChara = 0;
         m_chCloneCount = 0;

@@ -11,6 +11,7 @@
 #include "content/flow_switches.h"
 #include "content/palette_refs.h"
 #include "content/palette_sizes.h"
+#include "content/record_context.h"
 #include "content/record_list.h"
 #include "shell/report_log.h"
 
@@ -260,7 +261,7 @@ void NormalizeOwnFields(cCommandDef& c) {
     }
     c.EnsureParamRecords(false);
 
-    const cDatabase& db = g_Database;
+    const cDatabase& db = RecordDatabase();
     if (OutOfRange(c.m_nAnime, db.m_vAnime)) c.m_nAnime = 0;
     if (OutOfRange(c.m_nSound, db.m_vSound)) c.m_nSound = 0;
 

@@ -2,6 +2,7 @@
 #include "content/ed_shot.h"
 
 #include "content/database.h"
+#include "content/record_context.h"
 
 // clang-format off
 const cParamDesc ShotFormationParamTable[kShotFormationCount * kShotParamsPerKind] = {
@@ -200,7 +201,7 @@ bool cEdShot::Write(FILE* f) {
 
 void cEdShot::Normalize() {
     if (m_bySize <= 0) m_bySize = 1;
-    if (static_cast<uint32_t>(static_cast<int32_t>(m_nEffect)) >= g_Database.m_vEffect.size()) m_nEffect = 0;
+    if (static_cast<uint32_t>(static_cast<int32_t>(m_nEffect)) >= RecordDatabase().m_vEffect.size()) m_nEffect = 0;
 }
 
 double cEdShot::ShotOffsetX(int32_t n, int32_t nFacing) const {

@@ -5,6 +5,7 @@
 
 #include "content/database.h"
 #include "content/palette_refs.h"
+#include "content/record_context.h"
 #include "content/record_file.h"
 
 namespace {
@@ -97,7 +98,7 @@ bool cItemDef::Write(FILE* f) {
 void cItemDef::Normalize() {
     ClearPaletteRefOutside<cItemDef>(m_byInheritMode, m_nInheritIndex);
     if (m_chScale <= 0) m_chScale = 1;
-    if (IndexOutside(m_nSound, g_Database.m_vSound.size())) m_nSound = 0;
+    if (IndexOutside(m_nSound, RecordDatabase().m_vSound.size())) m_nSound = 0;
     for (cCommandDef& command : m_vCommand) NormalizeCommand(command);
 }
 

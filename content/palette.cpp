@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "content/record_context.h"
 #include "content/record_list.h"
 #include "shell/report_log.h"
 
@@ -94,7 +95,7 @@ void cPalette::ClearInheritSwitches() {
 }
 
 bool LoadCommonPalette(const char* path) {
-    if (g_CommonPalette.Load(path)) return true;
+    if (RecordCommonPalette().Load(path)) return true;
     // "%s のロードに失敗！"
     ReportLogBox("%s \x82\xCC\x83\x8D\x81\x5B\x83\x68\x82\xC9\x8E\xB8\x94\x73\x81\x49", path);
     return false;

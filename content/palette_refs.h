@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "content/palette.h"
+#include "content/record_context.h"
 #include "content/record_list.h"
 
 template <class T>
@@ -33,7 +34,7 @@ inline std::vector<cItemDef>& PaletteListOf<cItemDef>(cPalette& palette) {
 // stage palette; null for any other value.
 template <class T>
 std::vector<T>* ReferencedPaletteList(int nSource) {
-    if (nSource == 1) return &PaletteListOf<T>(g_CommonPalette);
+    if (nSource == 1) return &PaletteListOf<T>(RecordCommonPalette());
     if (nSource == 2) return &PaletteListOf<T>(StagePalette());
     return nullptr;
 }

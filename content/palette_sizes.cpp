@@ -2,6 +2,7 @@
 #include "content/palette_sizes.h"
 
 #include "content/palette.h"
+#include "content/record_context.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ cPaletteSizes SizesOf(const cPalette& palette) {
 }  // namespace
 
 cPaletteSizes CommonPaletteSizes() {
-    return SizesOf(g_CommonPalette);
+    return SizesOf(RecordCommonPalette());
 }
 
 cPaletteSizes StagePaletteSizes() {

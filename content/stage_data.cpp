@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "content/database.h"
+#include "content/record_context.h"
 #include "content/record_list.h"
 
 cStageSubRecord::cStageSubRecord() {
@@ -313,7 +314,7 @@ void cStageData::NormalizeParts(ePlacementWork work) {
     // scratch stage) derives its own speeds.
     SetSpeedLevel(m_nSpeedLevel);
     // A negative music number indexes no entry either.
-    if (m_nBgm < 0 || m_nBgm >= static_cast<int64_t>(g_Database.m_vBgm.size())) m_nBgm = 0;
+    if (m_nBgm < 0 || m_nBgm >= static_cast<int64_t>(RecordDatabase().m_vBgm.size())) m_nBgm = 0;
     // The play scene paces frames at 1000 / rate ms.
     if (m_nFrameRate <= 0) m_nFrameRate = 60;
     m_StagePalette.Normalize();
@@ -362,7 +363,7 @@ void cStageData::CopySettingsFrom(const cStageData& src) {
 }
 
 cPalette& StagePalette() {
-    return g_Stage.m_StagePalette;
+    return RecordStage().m_StagePalette;
 }
 
 bool StageMapTooLarge(int32_t nWidth, int32_t nHeight) {

@@ -5,6 +5,7 @@
 #include "content/database.h"
 #include "content/flow_switches.h"
 #include "content/palette.h"
+#include "content/record_context.h"
 #include "content/serial_record.h"
 #include "content/stage_data.h"
 #include "frontend/front_scene.h"
@@ -50,16 +51,6 @@
 #include "shell/thread_object.h"
 #include "shell/win_main.h"
 
-
-// ---- The library-level state: plain words and records, the record format, the
-// graphics, sound and dialog libraries' state. Nothing here depends on an object built
-// later; the font list outlives the fonts below, which leave it when released.
-
-int32_t g_bDirectPlay = 0;  // set at start-up when a stage or replay file is played at once
-
-// ---- The window position.
-
-cWindowPos g_WindowPos;
 
 // ---- The game's objects, in their fixed order.
 
@@ -171,3 +162,7 @@ cOptionData g_Option;
 std::vector<cSaveSlotInfo> g_SaveSlots(kSaveSlotCount);
 cRankingFile g_Ranking;
 
+// ---- What the readers below are handed of these objects: the records they check
+// stored indices against.
+static const bool s_bRecordContextSet =
+    (InstallRecordContext({&g_Database, &g_CommonPalette, &g_Stage}), true);

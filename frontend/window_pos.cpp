@@ -6,6 +6,9 @@
 #include "platform/window.h"
 #include "records/project_paths.h"
 
+// The main window's position, kept in "Window.dat".
+cWindowPos g_WindowPos;
+
 cWindowPos::cWindowPos() {
     Register(g_nDataVersion);
 }

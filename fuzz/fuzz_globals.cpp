@@ -13,7 +13,6 @@
 cDatabase g_Database;
 cPalette g_CommonPalette;
 cStageData g_Stage;
-int32_t g_bDirectPlay = 0;
 static int32_t s_nPlayMode = 0;
 int32_t& CurrentPlayMode() {
     return s_nPlayMode;

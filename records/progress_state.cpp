@@ -12,6 +12,9 @@
 
 // The nested records.
 
+// Set at start-up when a stage or replay file is played at once.
+int32_t g_bDirectPlay = 0;
+
 cStageScore::cStageScore() {
     Register(g_nDataVersion);
     Clear();
