@@ -31,6 +31,7 @@
 #include "play/play_scene.h"
 #include "play/surface_table.h"
 #include "records/progress_state.h"
+#include "records/project_context.h"
 #include "records/project_paths.h"
 #include "records/ranking.h"
 #include "records/replay.h"
@@ -163,6 +164,7 @@ std::vector<cSaveSlotInfo> g_SaveSlots(kSaveSlotCount);
 cRankingFile g_Ranking;
 
 // ---- What the readers below are handed of these objects: the records they check
-// stored indices against.
+// stored indices against and put the progress state right against.
 static const bool s_bRecordContextSet =
     (InstallRecordContext({&g_Database, &g_CommonPalette, &g_Stage}), true);
+static const bool s_bProjectContextSet = (InstallProjectContext({&g_SystemData, &g_WorldMap}), true);

@@ -15,6 +15,7 @@
 
 #include "content/database.h"
 #include "content/palette.h"
+#include "content/record_context.h"
 #include "content/record_file.h"
 #include "content/serial_record.h"
 #include "content/stage_file.h"
@@ -87,11 +88,11 @@ bool WriteInput(const uint8_t* data, size_t size) {
     return std::fclose(f) == 0 && bOk;
 }
 
-// Reads the input with a database list reader into its list of g_Database, in place
-// as the start-up reads it (the list starts from the defaults).
+// Reads the input with a database list reader into its list of the readers' database,
+// in place as the start-up reads it (the list starts from the defaults).
 template <class T>
 void ReadDatabase(std::vector<T>& list, bool (*pfnRead)(std::vector<T>&, FILE*)) {
-    g_Database.SetDefaults();
+    RecordDatabase().SetDefaults();
     FILE* f = RecordFileOpenReadNative(InputPath());
     if (!f) return;
     pfnRead(list, f);
@@ -102,10 +103,10 @@ void ReadStage() {
     if (!StageTrailerIsIntact(RecordFileOpenReadNative(InputPath()))) return;
     FILE* f = RecordFileOpenReadNative(InputPath());
     if (!f) return;
-    g_Stage.Read(f);
+    RecordStage().Read(f);
     RecordFileClose(f);
-    g_Stage.HasHero();
-    g_Stage.SetDefaults();
+    RecordStage().HasHero();
+    RecordStage().SetDefaults();
 }
 
 // Reads the input into a fresh record of type T, as "System.dat" is read at start-up
@@ -122,15 +123,17 @@ void ReadRecord() {
 void ReadPalette() {
     FILE* f = RecordFileOpenReadNative(InputPath());
     if (!f) return;
-    g_CommonPalette.Read(f);
+    RecordCommonPalette().Read(f);
     RecordFileClose(f);
-    g_CommonPalette = cPalette();
+    RecordCommonPalette() = cPalette();
 }
 
 }  // namespace
 
 // The kind from the program's name: "fuzz_KIND", as the build links it.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    // No window: a box the readers show prints its text and takes its default answer.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
     std::string name = (*argv)[0];
     name = name.substr(name.find_last_of('/') + 1);
     for (const sKindName& kind : kKindNames) {
@@ -153,7 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     if (!WriteInput(data, size)) return 0;
-    cDatabase& db = g_Database;
+    cDatabase& db = RecordDatabase();
     switch (g_eKind) {
         case kStage:
             ReadStage();

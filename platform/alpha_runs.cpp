@@ -14,8 +14,9 @@
 namespace {
 
 // The row loops are also built for AVX2, chosen when the program loads; not under
-// ThreadSanitizer, whose run-time is not ready when the choice is made.
-#if defined(__SANITIZE_THREAD__)
+// ThreadSanitizer, whose run-time is not ready when the choice is made, nor by clang,
+// which makes no clones of a template (the fuzz targets' build).
+#if defined(__SANITIZE_THREAD__) || defined(__clang__)
 #define ALPHA_RUNS_CLONES
 #else
 #define ALPHA_RUNS_CLONES __attribute__((target_clones("avx2", "default")))

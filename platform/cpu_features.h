@@ -3,7 +3,10 @@
 // Pixel loops with wider variants look here before taking them.
 #pragma once
 
-#if defined(__x86_64__) || defined(__i386__)
+// The wider loops are built by GCC, the player's compiler; clang (the fuzz targets'
+// build) passes wide vectors between functions of different targets differently, so it
+// builds the baseline loops only, which give the same pixels.
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(__clang__)
 #define PLAYER_X86 1
 #endif
 

@@ -6,7 +6,7 @@
 
 #include "platform/cpu_features.h"
 
-#ifdef PLAYER_X86
+#if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
 
@@ -86,8 +86,9 @@ cOpaqueRuns::cOpaqueRuns(const cPixelBuffer& picture, uint32_t key) : m_dwKey(ke
 namespace {
 
 // The row loop is also built for AVX2, chosen when the program loads; not under
-// ThreadSanitizer, whose run-time is not ready when the choice is made.
-#if defined(__SANITIZE_THREAD__)
+// ThreadSanitizer, whose run-time is not ready when the choice is made, nor by clang,
+// which makes no clones of a template (the fuzz targets' build).
+#if defined(__SANITIZE_THREAD__) || defined(__clang__)
 #define OPAQUE_RUNS_CLONES
 #else
 #define OPAQUE_RUNS_CLONES __attribute__((target_clones("avx2", "default")))

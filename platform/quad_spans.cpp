@@ -241,7 +241,9 @@ bool DrawTriangleSpans(const cQuadSpanDraw& draw, const cQuadVertex& a0, const c
         std::swap(b, c);
         area = -area;
     }
-    const auto [x0, y0, x1, y1] = TriangleBox(*a, *b, *c, target);
+    // Plain names, not a structured binding: the row loop's lambda takes them.
+    const cTriangleBox box = TriangleBox(*a, *b, *c, target);
+    const int x0 = box.x0, y0 = box.y0, x1 = box.x1, y1 = box.y1;
     if (x0 > x1 || y0 > y1) return true;
 
     const cEdge ea = MakeEdge(b, c), eb = MakeEdge(c, a), ec = MakeEdge(a, b);

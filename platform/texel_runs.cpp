@@ -5,7 +5,7 @@
 
 #include "platform/cpu_features.h"
 
-#ifdef PLAYER_X86
+#if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
 

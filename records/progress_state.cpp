@@ -5,6 +5,7 @@
 
 #include "content/record_file.h"
 #include "content/record_list.h"
+#include "records/project_context.h"
 #include "records/system_data.h"
 #include "records/world_map.h"
 #include "shell/checked_access.h"
@@ -168,10 +169,10 @@ void cProgressState::Reset() {
 }
 
 void cProgressState::Normalize() {
-    if (m_nMapX >= g_WorldMap.m_nWidth) m_nMapX = g_WorldMap.m_nStartX;
-    if (m_nMapY >= g_WorldMap.m_nHeight) m_nMapY = g_WorldMap.m_nStartY;
+    if (m_nMapX >= ProjectWorldMap().m_nWidth) m_nMapX = ProjectWorldMap().m_nStartX;
+    if (m_nMapY >= ProjectWorldMap().m_nHeight) m_nMapY = ProjectWorldMap().m_nStartY;
     // A negative stage count counts as none.
-    const int32_t nStages = std::max(g_SystemData.m_nStageCount, 0);
+    const int32_t nStages = std::max(ProjectSettings().m_nStageCount, 0);
     m_vecChallenge.resize(static_cast<size_t>(nStages));
     if (m_nChallengeOpen > nStages) m_nChallengeOpen = nStages;
 }
@@ -217,7 +218,7 @@ int cProgressState::GetStageScore(const std::string& name) const {
 void cProgressState::RecountScoreTotal() {
     m_nBestTotal = 0;
     for (const cStageScore& r : m_vecStageScore) {
-        if (g_WorldMap.HasStage(r.m_strStage)) m_nBestTotal += r.m_nBest;
+        if (ProjectWorldMap().HasStage(r.m_strStage)) m_nBestTotal += r.m_nBest;
     }
 }
 
@@ -234,7 +235,7 @@ void cProgressState::SaveCheckpoint() {
 int cProgressState::RestoreCheckpoint(int bFull) {
     bool bVariables = true;
     if (!bFull) {
-        const cSystemData& s = g_SystemData;
+        const cSystemData& s = ProjectSettings();
         if (g_bDirectPlay) {
             bVariables = s.m_bRestoreDirect != 0;
         } else {
@@ -266,7 +267,7 @@ constexpr int kGroupOfItem[kCarryOverItems] = {9,  10, 11, 12, -1, 16, 17, -1, 2
                                                23, 24, 25, 26, 27, 29, 30, 31, 36, -1, -1, -1};
 
 bool ItemSwitchedOn(int i) {
-    return CheckedAt(g_SystemData.m_vecCarryOver, i) != 0;
+    return CheckedAt(ProjectSettings().m_vecCarryOver, i) != 0;
 }
 
 }  // namespace
@@ -353,7 +354,7 @@ void cProgressState::ApplyRemainingHpSp(int n, int* pHp, int* pSp) {
 }
 
 void cProgressState::ClearFlaggedValues() {
-    const std::vector<uint8_t>& vClear = g_SystemData.m_vecClearValue;
+    const std::vector<uint8_t>& vClear = ProjectSettings().m_vecClearValue;
     for (size_t i = 0; i < vClear.size(); ++i) {
         if (vClear[i]) CheckedAt(m_vecValue, i) = 0;
     }
@@ -362,12 +363,12 @@ void cProgressState::ClearFlaggedValues() {
 void cProgressState::StartNextRound() {
     ++m_nRound;
     std::fill(m_vecSwitch.begin(), m_vecSwitch.end(), 0);
-    m_nMapX = g_WorldMap.m_nStartX;
-    m_nMapY = g_WorldMap.m_nStartY;
+    m_nMapX = ProjectWorldMap().m_nStartX;
+    m_nMapY = ProjectWorldMap().m_nStartY;
 }
 
 void cProgressState::CycleRankingGenre(int mode, int steps) {
-    const std::vector<uint8_t>& vGenre = CheckedAt(g_SystemData.m_vecRankingGenre, mode).m_vecGenre;
+    const std::vector<uint8_t>& vGenre = CheckedAt(ProjectSettings().m_vecRankingGenre, mode).m_vecGenre;
     auto enabled = [&](int g) {
         return g >= 0 && g < 5 && g < static_cast<int>(vGenre.size()) && vGenre[g] != 0;
     };
@@ -390,9 +391,9 @@ void cProgressState::CycleRankingGenre(int mode, int steps) {
 }
 
 void cProgressState::ApplyLivesRule(int mode) {
-    if (CheckedAt(g_SystemData.m_vecInfiniteLives, mode) != 0) {
+    if (CheckedAt(ProjectSettings().m_vecInfiniteLives, mode) != 0) {
         m_nStartLives = m_nLives = kUnlimitedLives;
     } else if (m_nLives == kUnlimitedLives) {
-        m_nLives = CheckedAt(g_SystemData.m_vecStartLives, mode);
+        m_nLives = CheckedAt(ProjectSettings().m_vecStartLives, mode);
     }
 }

@@ -7,6 +7,7 @@
 #include "content/database.h"
 #include "content/record_file.h"
 #include "content/record_list.h"
+#include "content/record_context.h"
 #include "shell/checked_access.h"
 #include "shell/text_util.h"
 
@@ -380,7 +381,7 @@ void cSystemData::Upgrade(int32_t v) {
 }
 
 void cSystemData::Normalize() {
-    const uint32_t nBgm = static_cast<uint32_t>(g_Database.m_vBgm.size());
+    const uint32_t nBgm = static_cast<uint32_t>(RecordDatabase().m_vBgm.size());
     for (int32_t& nSlot : m_vecSceneBgm) {
         if (static_cast<uint32_t>(nSlot) >= nBgm) nSlot = 0;
     }
