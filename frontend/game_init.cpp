@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "content/database.h"
-#include "content/flow_switches.h"
 #include "content/serial_record.h"
 #include "frontend/file_requests.h"
 #include "frontend/front_scene.h"
@@ -49,7 +48,6 @@
 #include "platform/random.h"
 #include "shell/dialog.h"
 #include "shell/input_state.h"
-#include "shell/colour_animation.h"
 #include "shell/main_window.h"
 #include "shell/music.h"
 #include "shell/report_log.h"
@@ -110,8 +108,6 @@ void InstallShellServices() {
     g.pfnBpp = Bpp;
     g.pfnRestoreDirectDraw = RestoreDirectDraw;
     SetFrameGraphics(g);
-    SetPaletteSettings(&g_SystemData.m_nPaletteStep, &g_SystemData.m_bPaletteCycle);
-    SetKeepDeletedFlowsSource(&g_SystemData.m_bKeepFlaggedFlows);
     cMainWindowHooks& h = MainWindowHooks();
     h.pfnSetDialogMode = SetDialogMode;
     h.pfnNameEntry = RunNameEntry;

@@ -163,8 +163,12 @@ cOptionData g_Option;
 std::vector<cSaveSlotInfo> g_SaveSlots(kSaveSlotCount);
 cRankingFile g_Ranking;
 
-// ---- What the readers below are handed of these objects: the records they check
-// stored indices against and put the progress state right against.
+// ---- What the layers below are handed of these objects as they are built: the
+// records the readers check stored indices against and put the progress state right
+// against, and the project settings the flow reader and the colour animation follow.
 static const bool s_bRecordContextSet =
     (InstallRecordContext({&g_Database, &g_CommonPalette, &g_Stage}), true);
 static const bool s_bProjectContextSet = (InstallProjectContext({&g_SystemData, &g_WorldMap}), true);
+static const bool s_bSettingsSet =
+    (SetKeepDeletedFlowsSource(&g_SystemData.m_bKeepFlaggedFlows),
+     SetPaletteSettings(&g_SystemData.m_nPaletteStep, &g_SystemData.m_bPaletteCycle), true);
