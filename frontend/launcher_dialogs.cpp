@@ -9,6 +9,7 @@
 #include "play/front_end_hooks.h"
 #include "records/project_paths.h"
 #include "records/system_data.h"
+#include "records/user_file_save.h"
 #include "records/user_options.h"
 #include "shell/main_window.h"
 #include "shell/message_boxes.h"
@@ -130,7 +131,7 @@ void cLauncherDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
     switch (wParam & 0xFFFF) {
         case 1000:
             ControlsToData();
-            g_BootRecord.Save(ProjectPathTable[PATH_BOOT]);
+            SaveUserFile(g_BootRecord, ProjectPathTable[PATH_BOOT]);
             End(1);
             break;
         case 1001:

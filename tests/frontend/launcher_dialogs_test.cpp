@@ -21,6 +21,7 @@
 #include "shell/system_ini.h"
 #include "tests/support/byte_writer.h"
 #include "tests/support/dialog_fit.h"
+#include "tests/support/save_failure_watch.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/thinking_user.h"
 
@@ -125,6 +126,19 @@ TEST_F(LauncherDialogsTest, HeadlessLauncherWithoutInputStartsAsItsDefaultButton
     ASSERT_TRUE(RunLauncherAtStart());
     EXPECT_EQ(g_SystemIni.nDirect3D, 1);
     EXPECT_EQ(ReadBytes(m_Dir.Path() / "user_data" / "Boot.dat"), BootDat(1, 0).Data());
+}
+
+TEST_F(LauncherDialogsTest, AChoiceThatCannotBeWrittenIsToldAndTheStartGoesOn) {
+    std::filesystem::create_directories(m_Dir.Path() / "user_data" / "Boot.dat");
+    cSaveFailureWatch watch;
+    g_SystemIni.nDirect3D = 2;
+    Keys({kTab, kTab, kTab, kSpace, kReturn});  // DirectDraw, then start
+    ASSERT_TRUE(RunLauncherAtStart());
+    EXPECT_EQ(g_SystemIni.nDirect3D, 0);
+    const std::string told = cSaveFailureWatch::Told("user_data\\Boot.dat");
+    EXPECT_EQ(cSaveFailureWatch::Boxes(), std::vector<std::string>{told});
+    EXPECT_EQ(cSaveFailureWatch::LogLines(told), 1);
+    EXPECT_TRUE(std::filesystem::is_directory(m_Dir.Path() / "user_data" / "Boot.dat"));
 }
 
 TEST_F(LauncherDialogsTest, TheTimeTheUserTakesOverTheLauncherIsLeftOutOfTheStartTime) {
