@@ -268,6 +268,19 @@ TEST_F(MakegameOutput, PalettePictureHoldsEveryEntryWhereThePlayerReadsIt) {
         for (int x = 0; x < title.nWidth; x += 5) ASSERT_NE(title.PixelValue(x, y), 0u) << x << "," << y;
 }
 
+// Colour 16 fills the screen behind the menus and between scenes. Every arrangement
+// of the colour table puts the first shade of one of the twelve ramps there: each is
+// black.
+TEST_F(MakegameOutput, EveryArrangementOfTheColourTableHasBlackAtColour16) {
+    cBitmapImage palette;
+    ASSERT_TRUE(ReadBitmapFile("bmp\\plt\\Palette.bmp", palette));
+    ASSERT_EQ(palette.ColorTable.size(), 256u);
+    for (int first = 16; first <= 192; first += 16) {
+        const RGBQUAD& q = palette.ColorTable[first];
+        EXPECT_EQ(q.rgbRed | q.rgbGreen | q.rgbBlue, 0) << first;
+    }
+}
+
 TEST_F(MakegameOutput, BlendTablesMixTheArrangedColours) {
     cBitmapImage palette;
     ASSERT_TRUE(ReadBitmapFile("bmp\\plt\\Palette.bmp", palette));
