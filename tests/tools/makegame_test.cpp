@@ -234,7 +234,7 @@ TEST_F(MakegameOutput, EveryRequiredBitmapOfTheSurfaceTableReads) {
         int w, h;
     };
     for (const cSize& c : {cSize{"bmp\\Title.bmp", 640, 480}, cSize{"bmp\\Window.bmp", 640, 480},
-                           cSize{"bmp\\plt\\Palette.bmp", 16, 24}, cSize{"bmp\\WorldBack.bmp", 640, 480}}) {
+                           cSize{"bmp\\plt\\Palette.bmp", 16, 24}}) {
         cBitmapImage image;
         ASSERT_TRUE(ReadBitmapFile(c.file, image)) << c.file;
         EXPECT_EQ(image.nWidth, c.w) << c.file;
@@ -279,6 +279,40 @@ TEST_F(MakegameOutput, EveryArrangementOfTheColourTableHasBlackAtColour16) {
         const RGBQUAD& q = palette.ColorTable[first];
         EXPECT_EQ(q.rgbRed | q.rgbGreen | q.rgbBlue, 0) << first;
     }
+}
+
+// The scene shows the 20 x 15 cells from 9 left of and 7 above the walker, over the
+// map picture: wherever the walker can go, that view lies inside the map, and the
+// picture covers the map.
+TEST_F(MakegameOutput, TheWorldMapFillsTheViewWhereverTheWalkerGoes) {
+    cWorldMap map;
+    ASSERT_TRUE(map.Load("data\\WorldMap.dat"));
+    const auto enterable = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= map.m_nWidth || y >= map.m_nHeight) return false;
+        if (const cWorldMapEvent* e = map.FindEventAt(x, y))
+            for (const cWorldMapEntry& entry : e->m_vecEntry)
+                if (entry.m_nKind != 2) return true;  // any entry but a wall may be the current one
+        return map.m_vecChip[map.m_vecCell[map.CellIndex(x, y)]].m_bBlocked == 0;
+    };
+    std::vector<std::pair<int, int>> open = {{map.m_nStartX, map.m_nStartY}};
+    std::vector<bool> seen(static_cast<size_t>(map.m_nWidth * map.m_nHeight), false);
+    int cells = 0;
+    while (!open.empty()) {
+        const auto [x, y] = open.back();
+        open.pop_back();
+        if (!enterable(x, y) || seen[static_cast<size_t>(y * map.m_nWidth + x)]) continue;
+        seen[static_cast<size_t>(y * map.m_nWidth + x)] = true;
+        ++cells;
+        EXPECT_TRUE(x - 9 >= 0 && x - 9 + 20 <= map.m_nWidth && y - 7 >= 0 && y - 7 + 15 <= map.m_nHeight)
+            << "the view from " << x << "," << y << " leaves the map";
+        for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) open.push_back({x + dx, y + dy});
+    }
+    EXPECT_GE(cells, 10);
+    ASSERT_TRUE(map.m_bPicture);
+    cBitmapImage back;
+    ASSERT_TRUE(ReadBitmapFile(map.m_strPicture.c_str(), back)) << map.m_strPicture;
+    EXPECT_EQ(back.nWidth, map.m_nWidth * 32);
+    EXPECT_EQ(back.nHeight, map.m_nHeight * 32);
 }
 
 TEST_F(MakegameOutput, BlendTablesMixTheArrangedColours) {

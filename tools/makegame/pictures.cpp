@@ -397,11 +397,13 @@ cCanvas WorldEventPicture() {
     return c;
 }
 
+// The sea under the whole map: the scene shows the part under its view.
 cCanvas WorldBackPicture() {
-    cCanvas c(640, 480, Ramp(8, 5));
+    const int w = kWorldMapWidth * 32, h = kWorldMapHeight * 32;
+    cCanvas c(w, h, Ramp(8, 5));
     cToolRandom rnd(33);
-    for (int i = 0; i < 300; ++i) c.Set(rnd.Below(640), rnd.Below(480), Ramp(7, 9));
-    c.TextCentred(320, 462, "WORLD OF PIXELS", kWhite, 1);
+    for (int i = 0; i < 300 * w / 640; ++i) c.Set(rnd.Below(w), rnd.Below(h), Ramp(7, 9));
+    c.TextCentred(w / 2, h - 18, "WORLD OF PIXELS", kWhite, 1);
     return c;
 }
 

@@ -12,6 +12,7 @@
 #include "records/world_map.h"
 #include "tools/makegame/audio.h"
 #include "tools/makegame/canvas.h"
+#include "tools/makegame/pictures.h"
 
 namespace {
 
@@ -369,11 +370,14 @@ cWorldMapEvent Event(int x, int y, const char* name, std::vector<cWorldMapEntry>
     return e;
 }
 
-// Water around an island; a road from the start (3, 7) east to the castle.
+// Water around an island; a road from the start (9, 7) east to the castle. The
+// scene shows the 20 x 15 cells around the walker from 9 cells left of it, so the
+// island lies far enough inside the sea that the view never leaves the map.
 void BuildWorldMap(cWorldMap& m) {
     m.SetDefaults();
+    m.SetSize(kWorldMapWidth, kWorldMapHeight);
     m.m_strName = "PIXEL ISLAND";
-    m.m_nStartX = 3;
+    m.m_nStartX = 9;
     m.m_nStartY = 7;
     m.m_bPicture = 1;
     m.m_strPicture = "bmp\\WorldBack.bmp";
@@ -382,39 +386,42 @@ void BuildWorldMap(cWorldMap& m) {
     for (int i = 0; i < 10; ++i) m.m_vecChip[i].m_strName = names[i];
     const auto set = [&](int x, int y, int chip) { m.m_vecCell[m.CellIndex(x, y)] = chip; };
     for (int y = 4; y <= 10; ++y)
-        for (int x = 2; x <= 17; ++x) set(x, y, 5);
-    for (int x = 2; x <= 17; ++x) set(x, 4, 1);
-    for (int x = 6; x <= 8; ++x) set(x, 9, 2);
-    for (int x = 3; x <= 16; ++x) set(x, 7, 6);
-    for (int y = 5; y <= 9; ++y) set(10, y, 0);  // the river
-    set(10, 7, 7);                               // its bridge
-    for (int y = 5; y <= 9; ++y) set(13, y, 4);  // the castle wall
-    set(13, 7, 9);
-    // The road cells off the straight line are blocked by rock: the walker follows it.
-    for (int x = 3; x <= 16; ++x) {
-        if (x == 10 || x == 13) continue;
+        for (int x = 8; x <= 23; ++x) set(x, y, 5);
+    for (int x = 8; x <= 23; ++x) set(x, 4, 1);
+    for (int x = 12; x <= 14; ++x) set(x, 9, 2);
+    for (int x = 9; x <= 22; ++x) set(x, 7, 6);
+    for (int y = 5; y <= 9; ++y) set(16, y, 0);  // the river
+    set(16, 7, 7);                               // its bridge
+    for (int y = 5; y <= 9; ++y) set(19, y, 4);  // the castle wall
+    set(19, 7, 9);
+    // The road cells off the straight line are blocked by rock, and so is the grass
+    // past either end: the walker follows the road.
+    for (int x = 8; x <= 23; ++x) {
+        if (x == 16 || x == 19) continue;
         set(x, 6, 3);
         set(x, 8, 3);
     }
+    set(8, 7, 3);
+    set(23, 7, 3);
     m.m_vecEvent.clear();
     cWorldMapEntry s01 = Entry(0, 0, "FIELD", "data\\stg4\\s01-1.stg4", 1);
-    m.m_vecEvent.push_back(Event(5, 7, "FIELD", {s01}));
+    m.m_vecEvent.push_back(Event(11, 7, "FIELD", {s01}));
     // The bridge is a wall until the field is cleared (switch 1), then a road.
     cWorldMapEntry road = Entry(1, 3, "BRIDGE", "", 0);
     road.m_nNeedSwitch = 1;
     road.m_bPassable = 1;
     cWorldMapEntry wall = Entry(2, 3, "BRIDGE", "", 0);
-    m.m_vecEvent.push_back(Event(10, 7, "BRIDGE", {road, wall}));
+    m.m_vecEvent.push_back(Event(16, 7, "BRIDGE", {road, wall}));
     // The cave lies behind the bridge's switch.
     cWorldMapEntry s02 = Entry(0, 0, "CAVE", "data\\stg4\\s02-1.stg4", 2);
     s02.m_nNeedSwitch = 1;
-    m.m_vecEvent.push_back(Event(12, 7, "CAVE", {s02}));
+    m.m_vecEvent.push_back(Event(18, 7, "CAVE", {s02}));
     // The castle opens at a score total of 1000; it ends the game.
     cWorldMapEntry castle = Entry(0, 1, "CASTLE", "data\\stg4\\s03-1.stg4", 3);
     castle.m_nNeedTotal = 1000;
     castle.m_nAfterClear = 2;
     cWorldMapEntry gate = Entry(2, 1, "CASTLE", "", 0);
-    m.m_vecEvent.push_back(Event(15, 7, "CASTLE", {castle, gate}));
+    m.m_vecEvent.push_back(Event(21, 7, "CASTLE", {castle, gate}));
 }
 
 template <class T>
