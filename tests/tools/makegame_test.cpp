@@ -315,6 +315,35 @@ TEST_F(MakegameOutput, TheWorldMapFillsTheViewWhereverTheWalkerGoes) {
     EXPECT_EQ(back.nHeight, map.m_nHeight * 32);
 }
 
+// The play scene writes its hint lines at y 456: every stage keeps a front layer fixed
+// on the screen whose picture is solid under them.
+TEST_F(MakegameOutput, EveryStageHasAStripBehindTheHintLines) {
+    ASSERT_TRUE(g_Database.LoadAll(g_DatabaseFilePaths));
+    int stages = 0;
+    for (const auto& e : fs::directory_iterator(s_Game / "data" / "stg4")) {
+        const std::string stage = "data\\stg4\\" + e.path().filename().string();
+        ASSERT_TRUE(g_Stage.Load(stage.c_str())) << stage;
+        ++stages;
+        bool bStrip = false;
+        for (const cBackgroundLayer& layer : g_Stage.m_vBackground) {
+            if (!layer.m_bVisible || layer.m_nPass == 0 || layer.m_bFill || layer.m_dFactorX != 0 ||
+                layer.m_dFactorY != 0 || layer.m_bAutoX || layer.m_bAutoY)
+                continue;
+            cBitmapImage picture;
+            if (!ReadBitmapFile(layer.m_strPicture.c_str(), picture) || picture.nWidth != 640 ||
+                picture.nHeight != 480)
+                continue;
+            bool bSolid = true;
+            for (int y = 448; y < 480; ++y)
+                for (int x = 0; x < 640; ++x) bSolid = bSolid && picture.PixelValue(x, y) != 0;
+            bStrip = bStrip || bSolid;
+        }
+        EXPECT_TRUE(bStrip) << stage;
+    }
+    EXPECT_EQ(stages, 7);
+    g_Stage.SetDefaults();
+}
+
 TEST_F(MakegameOutput, BlendTablesMixTheArrangedColours) {
     cBitmapImage palette;
     ASSERT_TRUE(ReadBitmapFile("bmp\\plt\\Palette.bmp", palette));

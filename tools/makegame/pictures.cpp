@@ -118,6 +118,19 @@ cCanvas GameModePicture() {
     return c;
 }
 
+// The mark beside a new ranking record (the results panel, the board's new row): a
+// star, which reads as a mark where an empty frame read as a box left over.
+void DrawNewRankMark(cCanvas& c, int x, int y) {
+    const char* const rows[16] = {
+        "       o        ", "      oyo       ", "      oyo       ", "     oyyyo      ",
+        "ooooooyyyoooooo ", "oyyyyyyyyyyyyyo ", " oyyyyyyyyyyyo  ", "  oyyyyyyyyyo   ",
+        "   oyyyyyyyo    ", "   oyyyyyyyo    ", "  oyyyyoyyyyo   ", "  oyyyo oyyyo   ",
+        " oyyyo   oyyyo  ", " oyyo     oyyo  ", " ooo       ooo  ", "                "};
+    for (int j = 0; j < 16; ++j)
+        for (int i = 0; i < 16; ++i)
+            if (rows[j][i] != ' ') c.Set(x + i, y + j, rows[j][i] == 'y' ? kYellow : kBrown);
+}
+
 cCanvas AccessoryPicture() {
     cCanvas c(128, 128);
     // (0, 0) the 32 x 32 cursor: a hand pointing right.
@@ -130,14 +143,14 @@ cCanvas AccessoryPicture() {
     // (96, 0) the cleared sign.
     c.Disc(112, 16, 13, Ramp(2, 9));
     c.Text(104, 12, "OK", kBlack);
-    // (0, 32) and (16, 32) the score icons, (0, 48) lives, (16, 48) the highlight.
+    // (0, 32) and (16, 32) the score icons, (0, 48) lives, (16, 48) the new-record mark.
     c.Disc(8, 40, 6, kYellow);
     c.Text(5, 37, "S", kBlack);
     c.Disc(24, 40, 6, kOrange);
     c.Text(21, 37, "P", kBlack);
     c.Disc(6, 54, 4, Ramp(8, 9));
     c.Disc(11, 54, 4, Ramp(8, 9));
-    c.Frame(16, 48, 16, 16, kWhite);
+    DrawNewRankMark(c, 16, 48);
     // The walker of the world map: rows down (0, 64), up (64, 64), left (64, 96) and
     // right (0, 96), two frames each.
     for (int frame = 0; frame < 2; ++frame) {
@@ -416,6 +429,15 @@ cCanvas SignPicture() {
     return c;
 }
 
+// The front background layer of every stage: a strip as the status line's at the
+// foot of the screen, clear above it, so the hint lines drawn there read whatever
+// blocks lie under them.
+cCanvas FooterPicture() {
+    cCanvas c(640, 480, kClear);
+    c.Paste(PanelPicture(640, 32), 0, 0, 640, 32, 0, 448);
+    return c;
+}
+
 cCanvas BackgroundPicture() {
     cCanvas c(640, 480);
     c.Gradient(0, 0, 640, 480, 7, false);
@@ -491,6 +513,7 @@ bool WritePictures(const std::string& outDir) {
     outs.push_back({"WorldBack.bmp", WorldBackPicture()});
     outs.push_back({"picture/Sign.bmp", SignPicture()});
     outs.push_back({"back/Sky.bmp", BackgroundPicture()});
+    outs.push_back({"back/Footer.bmp", FooterPicture()});
     for (int n = 2; n <= 8; ++n) {
         cCanvas sheet(640, 480);
         DrawCharacterSheet(sheet, n - 1);

@@ -37,6 +37,45 @@ enum {
     kSysCode = 22,
 };
 
+// A text for the game's fonts, which give every character a cell of 16 dots: the
+// letters, digits and marks as full-width characters (CP932), so they sit as close
+// as any other; line breaks stay.
+std::string FullWidth(const std::string& text) {
+    std::string out;
+    for (char ch : text) {
+        if (ch >= 'A' && ch <= 'Z') {
+            out += '\x82';
+            out += static_cast<char>(0x60 + (ch - 'A'));
+        } else if (ch >= '0' && ch <= '9') {
+            out += '\x82';
+            out += static_cast<char>(0x4F + (ch - '0'));
+        } else if (ch == ' ') {
+            out += "\x81\x40";
+        } else if (ch == '!') {
+            out += "\x81\x49";
+        } else if (ch == '.') {
+            out += "\x81\x44";
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+// A message command shown for a time in a framed window (parameter 14), kept inside
+// the screen: position 0 the screen centre, 1 above the character itself.
+cCommandDef MessageCommand(const char* text, int position, int offsetY, int tenths) {
+    cCommandDef message = Command(kCmdMessage);
+    message.m_strText = FullWidth(text);
+    message.m_vParam[0] = position;
+    message.m_vParam[4] = offsetY;
+    message.m_vParam[5] = 1;  // kept inside the screen
+    message.m_vParam[6] = 2;  // shown for a time
+    message.m_vParam[7] = tenths;
+    message.m_vParam[14] = 1;  // in a framed window
+    return message;
+}
+
 cCharaDef Character(const char* name, int graphic) {
     cCharaDef c;
     c.m_strName = name;
@@ -160,12 +199,9 @@ cCharaDef Boss() {
     c.m_vFlow.back().m_vCommand.back().m_nDuration = 10;
     cCommandDef sound = Command(kCmdSound, {kSoundExplosion});
     cCommandDef shake = Command(kCmdScrEffect, {kScrEffectShake, 0, 0});
-    cCommandDef message = Command(kCmdMessage);
-    message.m_strText = "THE CASTLE IS FREE!";
-    message.m_vParam[0] = 0;                           // screen centre
-    message.m_vParam[5] = 1;                           // kept inside the screen
-    message.m_vParam[6] = 2;                           // shown for a time
-    message.m_vParam[7] = 30;                          // three seconds
+    // Three seconds, high above the centre: the clear's banner and its results panel
+    // take the middle of the screen while the line shows.
+    const cCommandDef message = MessageCommand("THE CASTLE IS FREE!", 0, -120, 30);
     cCommandDef clear = Command(kCmdStageClear, {0});  // on to the next stage (none: the map)
     cFlowDef death = Flow(3, {sound, shake, message, clear});
     for (cCommandDef& cmd : death.m_vCommand) cmd.m_bNoWait = 1;
@@ -193,12 +229,8 @@ cCharaDef Villager() {
     c.m_byInvincible = 2;
     c.m_chHitGroup = 0;  // on the hero's side
     c.m_nPower = 0;
-    cCommandDef message = Command(kCmdMessage);
-    message.m_strText = "HELLO! WALK RIGHT TO THE STAR.";
-    message.m_vParam[0] = 1;  // above itself
-    message.m_vParam[5] = 1;
-    message.m_vParam[6] = 2;  // for a time: two seconds
-    message.m_vParam[7] = 20;
+    // Three seconds above itself, clear of its head.
+    const cCommandDef message = MessageCommand("HELLO!\nWALK RIGHT\nTO THE STAR.", 1, -4, 30);
     cCommandDef picture = Command(kCmdPicture);
     picture.m_vParam[0] = kPictureSign;
     picture.m_vParam[1] = 0;    // screen centre
