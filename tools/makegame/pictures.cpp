@@ -9,6 +9,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The dark blue behind the framed boxes, the status line and the footer.
+const uint8_t kBoxBack = Ramp(8, 2);
+
 // The character rows of the character sheets, as the definitions name them.
 // Row 0 stays empty: graphic 0 means no graphic.
 enum eCharaRow {
@@ -119,8 +122,11 @@ cCanvas GameModePicture() {
 }
 
 // The mark beside a new ranking record (the results panel, the board's new row): a
-// star, which reads as a mark where an empty frame read as a box left over.
+// star, which reads as a mark where an empty frame read as a box left over. Both lie
+// on framed boxes, whose colour fills the rest of the cell: the mark looks the same
+// wherever it is drawn, over the box's frame too.
 void DrawNewRankMark(cCanvas& c, int x, int y) {
+    c.Fill(x, y, 16, 16, kBoxBack);
     const char* const rows[16] = {
         "       o        ", "      oyo       ", "      oyo       ", "     oyyyo      ",
         "ooooooyyyoooooo ", "oyyyyyyyyyyyyyo ", " oyyyyyyyyyyyo  ", "  oyyyyyyyyyo   ",
@@ -309,7 +315,7 @@ cCanvas MarkPicture() {
 }
 
 cCanvas PanelPicture(int w, int h) {
-    cCanvas c(w, h, Ramp(8, 2));
+    cCanvas c(w, h, kBoxBack);
     c.Frame(0, 0, w, h, kWhite);
     c.Frame(2, 2, w - 4, h - 4, Ramp(8, 8));
     return c;
@@ -501,7 +507,7 @@ bool WritePictures(const std::string& outDir) {
     outs.push_back({"Mark.bmp", MarkPicture()});
     // The window picture is copied behind every framed box from its top-left, so it
     // is one plain colour: a frame of its own would show on two sides only.
-    outs.push_back({"Window.bmp", cCanvas(640, 480, Ramp(8, 2))});
+    outs.push_back({"Window.bmp", cCanvas(640, 480, kBoxBack)});
     outs.push_back({"StatusWindow.bmp", PanelPicture(640, 64)});
     outs.push_back({"Title.bmp", TitlePicture()});
     outs.push_back({"GameMode.bmp", GameModePicture()});
