@@ -196,6 +196,9 @@ bool RunLauncherAtStart() {
     if (g_SystemIni.nDirect3D < 2) return true;
     g_BootRecord.Load(ProjectPathTable[PATH_BOOT]);  // a missing file leaves the defaults
     if (g_BootRecord.m_bNoAsk == 0) {
+        // The game's window opens for the launcher with the main window's title: the
+        // game's, which the start gives it again once the screen is set up.
+        if (g_MainWindow.m_hWnd) SetWindowTextA(g_MainWindow.m_hWnd, g_SystemData.m_strTitle.c_str());
         auto* dialog = new (std::nothrow) cLauncherDialog(103, &g_MainWindow, 1, &g_MainControls);
         if (!dialog) {
             OutOfMemoryBox();

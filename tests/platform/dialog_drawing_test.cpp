@@ -397,6 +397,54 @@ TEST_F(DialogDrawingTest, OkIsTheDefaultButtonOfTheDialog) {
     EXPECT_EQ(DialogBoxParamA(GetModuleInstance(), kTemplate + 1, nullptr, TestProc, 0), 1000);
 }
 
+// Two radio buttons, the first chosen, in a dialog of their own at the same place.
+constexpr int kRadioOne = 110, kRadioTwo = 111;
+const DIALOGITEM kRadioItems[] = {
+    {kRadioOne, "button", kChild | BS_AUTORADIOBUTTON | WS_TABSTOP, 8, 8, 60, 10, "One"},
+    {kRadioTwo, "button", kChild | BS_AUTORADIOBUTTON | WS_TABSTOP, 8, 24, 60, 10, "Two"},
+    {IDOK, "button", kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 104, 96, 40, 14, "OK"},
+};
+
+intptr_t RadioProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM) {
+    if (msg == WM_INITDIALOG) {
+        SetWindowPos(hDlg, nullptr, kLeft, kTop, 0, 0, SWP_NOSIZE);
+        SendMessageA(GetDlgItem(hDlg, kRadioOne), BM_SETCHECK, BST_CHECKED, 0);
+        return 1;
+    }
+    if (msg == WM_COMMAND && (wParam & 0xFFFF) == IDOK) EndDialog(hDlg, IDOK);
+    return msg == WM_COMMAND ? 1 : 0;
+}
+
+TEST_F(DialogDrawingTest, RadioButtonsAreRoundWithADotWhenChosen) {
+    static const DIALOGTEMPLATE radios = {kTemplate + 2,
+                                          kDialog.dwStyle,
+                                          160,
+                                          120,
+                                          "Radios",
+                                          kRadioItems,
+                                          static_cast<int>(std::size(kRadioItems))};
+    RegisterDialogTemplate(&radios);
+    ASSERT_EQ(DialogBoxParamA(GetModuleInstance(), kTemplate + 2, nullptr, RadioProc, 0), IDOK);
+    ASSERT_EQ(g_nPictureWidth, 640);
+    for (const DIALOGITEM& item : kRadioItems) {
+        if (item.wId == IDOK) continue;
+        SCOPED_TRACE(item.wId);
+        // The 13-dot box at the control's left, centred on its height.
+        const int left = kClientX + DialogUnitsToDotsX(item.x), top = kClientY + DialogUnitsToDotsY(item.y);
+        const int midY = (top + top + DialogUnitsToDotsY(item.cy)) / 2;
+        const int boxTop = midY - 6, centreX = left + 6;
+        // Its corners show the face: the edges run round, dark at the left, light at the right.
+        for (auto [x, y] :
+             {std::pair{left, boxTop}, {left + 12, boxTop}, {left, boxTop + 12}, {left + 12, boxTop + 12}})
+            EXPECT_EQ(At(x, y), 0xD4D0C8u) << x << "," << y;
+        EXPECT_EQ(At(left, midY), 0x808080u);
+        EXPECT_EQ(At(left + 12, midY), 0xFFFFFFu);
+        // The chosen one holds a dot, the other is white inside.
+        EXPECT_EQ(At(centreX, midY), item.wId == kRadioOne ? 0u : 0xFFFFFFu);
+        EXPECT_EQ(At(centreX + 3, midY), 0xFFFFFFu);
+    }
+}
+
 TEST(EditKeys, TheCaretMovesAndDeleteRemovesByWholeCharacters) {
     SetWindowThread();
     ResetWindowTable();
