@@ -330,9 +330,12 @@ bool IsCheckOrRadio(DWORD kind) {
     return kind == 0x2 || kind == 0x3 || kind == 0x4 || kind == 0x9;
 }
 
-// A push button's face: inside the black outline of the default button.
+// A push button's face: inside the black outline of the button Enter presses, which
+// is the focused push button while one has the focus.
 RECT PushFace(HWND hDlg, HWND hCtl, const RECT& rc, DWORD kind) {
-    const bool bDefault = kind == 0x1 || GetDlgCtrlID(hCtl) == DialogDefaultButton(hDlg);
+    const HWND hFocused = FocusedPushButton(hDlg);
+    const bool bDefault =
+        hFocused ? hFocused == hCtl : kind == 0x1 || GetDlgCtrlID(hCtl) == DialogDefaultButton(hDlg);
     return bDefault ? RECT{rc.left + 1, rc.top + 1, rc.right - 1, rc.bottom - 1} : rc;
 }
 

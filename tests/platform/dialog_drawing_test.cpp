@@ -445,6 +445,58 @@ TEST_F(DialogDrawingTest, RadioButtonsAreRoundWithADotWhenChosen) {
     }
 }
 
+TEST_F(DialogDrawingTest, KeysMoveTheFocusAmongTheButtonsAndEnterPressesTheFocusedPushButton) {
+    // USB usage numbers. Tab order: the edit (focused first), the list, the check box,
+    // OK, Cancel; the buttons, in the order made: the check box, OK, Cancel.
+    constexpr int kReturn = 40, kTab = 43, kSpace = 44, kRight = 79, kLeft = 80, kDown = 81, kUp = 82;
+    const struct {
+        const char* name;
+        std::vector<int> keys;
+        intptr_t result;
+        uint32_t caret;  // of the edit, whose text "abcdef" starts all selected
+        int sel, check;
+    } kCases[] = {
+        {"the edit keeps the arrows", {kLeft, kReturn}, IDOK, 0, 1, BST_UNCHECKED},
+        {"the list keeps the arrows", {kTab, kDown, kReturn}, IDOK, 6, 2, BST_UNCHECKED},
+        {"Enter on the check box presses the default button",
+         {kTab, kTab, kReturn},
+         IDOK,
+         6,
+         1,
+         BST_UNCHECKED},
+        {"Enter on a focused push button presses it",
+         {kTab, kTab, kTab, kTab, kReturn},
+         IDCANCEL,
+         6,
+         1,
+         BST_UNCHECKED},
+        {"the arrows go from the check box to Cancel",
+         {kTab, kTab, kDown, kRight, kReturn},
+         IDCANCEL,
+         6,
+         1,
+         BST_UNCHECKED},
+        {"round and back to the check box, then Space ticks it",
+         {kTab, kTab, kUp, kRight, kSpace, kReturn},
+         IDOK,
+         6,
+         1,
+         BST_CHECKED},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        for (int k : c.keys) PushSyntheticKey(k);
+        g_Seen = cSeen{};
+        Run();
+        ClearSyntheticEvents();  // the release of the key that ended the dialog
+        KeyboardReleaseAll();
+        EXPECT_EQ(g_Seen.nResult, c.result);
+        EXPECT_EQ(g_Seen.dwCaret, c.caret);
+        EXPECT_EQ(g_Seen.nSel, c.sel);
+        EXPECT_EQ(g_Seen.nCheck, c.check);
+    }
+}
+
 TEST(EditKeys, TheCaretMovesAndDeleteRemovesByWholeCharacters) {
     SetWindowThread();
     ResetWindowTable();
