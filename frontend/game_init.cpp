@@ -11,6 +11,7 @@
 #include "frontend/front_scene.h"
 #include "frontend/music_requests.h"
 #include "frontend/launcher_dialogs.h"
+#include "records/game_fonts.h"
 #include "records/user_options.h"
 #include "content/palette.h"
 #include "frontend/hbt_palette.h"
