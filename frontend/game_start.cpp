@@ -45,6 +45,18 @@ void SetStartLives(int nMode, bool bUnlimited) {
     p.m_nLives = p.m_nStartLives - 1;
 }
 
+}  // namespace
+
+void StartNewGame() {
+    g_Progress.Reset();
+    g_Progress.m_nMapX = g_WorldMap.m_nStartX;
+    g_Progress.m_nMapY = g_WorldMap.m_nStartY;
+    g_Progress.m_nRound = 0;
+    SetStartLives(0, false);
+}
+
+namespace {
+
 // OpenPlayFile with the numbered file of the name already looked up when lpFound is
 // given (empty when none exists).
 int OpenPlayStage(const char* path, int bNumbered, const std::string* lpFound) {
@@ -80,14 +92,6 @@ int OpenPlayStage(const char* path, int bNumbered, const std::string* lpFound) {
 }
 
 }  // namespace
-
-void StartNewGame() {
-    g_Progress.Reset();
-    g_Progress.m_nMapX = g_WorldMap.m_nStartX;
-    g_Progress.m_nMapY = g_WorldMap.m_nStartY;
-    g_Progress.m_nRound = 0;
-    SetStartLives(0, false);
-}
 
 int OpenPlayFile(const char* path, int bNumbered) {
     return OpenPlayStage(path, bNumbered, nullptr);
