@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-#include "graphics/font.h"
+#include "records/game_fonts.h"
 #include "tests/frontend/front_scene_fixture.h"
 #include "tests/support/save_failure_watch.h"
 

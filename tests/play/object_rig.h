@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "content/stage_data.h"
-#include "objects/project_switches.h"
 #include "objects/database_tables.h"
+#include "records/project_switches.h"
 #include "tests/play/play_scene_fixture.h"
 
 class cObjectScene : public cTestPlayScene {
