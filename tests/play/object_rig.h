@@ -28,6 +28,8 @@ public:
     using cPlayScene::IsEmbeddedInCarriers;
     using cPlayScene::PickUpItems;
     using cPlayScene::ResolveHits;
+    using cPlayScene::StepBlockCharas;
+    using cPlayScene::StepOtherCharas;
 
     int CheckFlowConditions(cFlow& flow, cChara& owner) override {
         m_vFired.emplace_back(owner.m_nId, flow.m_lpDef->m_byTrigger);
