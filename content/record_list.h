@@ -148,7 +148,6 @@ bool ReadRecordListKeptDefault(std::vector<T, A>& v, FILE* f, Defaults applyDefa
         };
         static thread_local cKept t_Kept;
         if (!t_Kept.def || t_Kept.nVersion != g_nDataVersion) {
-            t_Kept.def.reset();
             record_list_detail::BuildDefault(t_Kept.def, applyDefaults);
             t_Kept.nVersion = g_nDataVersion;
         }
