@@ -31,8 +31,10 @@ public:
     void Draw(int bFull, int bFrozen, int bAdvance, int bCaption) override {
         cTestPlayScene::Draw(bFull, bFrozen, bAdvance, bCaption);
         m_dwLoopThread = GetCurrentThreadId();
+        ++m_nLoopDraws;
     }
     std::atomic<DWORD> m_dwLoopThread{0};
+    std::atomic<int> m_nLoopDraws{0};
 };
 
 // An active window, one input state, and the keys let go afterwards.
@@ -50,14 +52,16 @@ struct cLoopWorld {
     int32_t m_bActive;
 };
 
-// After nMs (unless the loop ended before) does what the main window's close does
-// during a display: the scene's quit request and WM_QUIT to the loop's thread. With a
-// long delay it only bounds a test that should end by itself.
+// After nMs, or once the loop has drawn nDraws frames when nDraws is given (unless the
+// loop ended before), does what the main window's close does during a display: the
+// scene's quit request and WM_QUIT to the loop's thread. With a long delay it only
+// bounds a test that should end by itself.
 class cLateQuit {
 public:
-    cLateQuit(cLoopScene& scene, int nMs = 30)
-        : m_Thread([this, &scene, nMs] {
-              for (int i = 0; i < nMs && !m_bDone; ++i) Sleep(1);
+    cLateQuit(cLoopScene& scene, int nMs = 30, int nDraws = 0)
+        : m_Thread([this, &scene, nMs, nDraws] {
+              for (int i = 0; i < nMs && !m_bDone && (nDraws == 0 || scene.m_nLoopDraws < nDraws); ++i)
+                  Sleep(1);
               if (m_bDone) return;
               scene.RequestQuit();
               if (const DWORD id = scene.m_dwLoopThread) PostThreadMessageA(id, WM_QUIT, 0, 0);
@@ -141,7 +145,9 @@ TEST(DisplayLoops, TheRankingBoardSwitchesItsGenreAndEndsOnDecide) {
         cLoopScene scene;
         KeyboardKeyEvent(kScancodeV, true, false);
         {
-            cLateQuit quit(scene);
+            // A few frames drawn, however slowly the machine runs them: the key has
+            // been seen by then.
+            cLateQuit quit(scene, 5000, 3);
             scene.SceneRankingDisplay();
         }
         EXPECT_EQ(g_Progress.m_nGenre, 3);  // 1, then one switch: the held key counts once

@@ -7,7 +7,7 @@
 TEST(FrameLimit, LetsAFrameStartAtMostEvery16Ms) {
     ResetFrameTiming();
     DWORD start = timeGetTime();
-    DWORD lastBefore = 0;
+    DWORD firstBefore = 0, lastBefore = 0, lastAfter = 0;
     bool bFirst = true;
     int nFrames = 0;
     while (timeGetTime() - start < 120) {
@@ -16,15 +16,20 @@ TEST(FrameLimit, LetsAFrameStartAtMostEvery16Ms) {
         DWORD before = timeGetTime();
         if (!FrameLimit(60)) continue;
         DWORD after = timeGetTime();
-        if (!bFirst) {
+        if (bFirst) {
+            firstBefore = before;
+        } else {
             EXPECT_GE(after - lastBefore, 16u);
         }
         bFirst = false;
         lastBefore = before;
+        lastAfter = after;
         ++nFrames;
     }
     EXPECT_GE(nFrames, 2);
-    EXPECT_LE(nFrames, 8);
+    // Starts 16 ms apart at least: no more than fit between the first reading and the
+    // last (a descheduled call may end the loop after its 120 ms).
+    EXPECT_LE(nFrames, static_cast<int>((lastAfter - firstBefore) / 16) + 1);
     EXPECT_TRUE(FrameLimit(0));
 }
 
