@@ -57,17 +57,18 @@ void StartNewGame() {
 int OpenPlayFile(const char* path, int bNumbered) {
     // A path that does not fit the buffer is refused whole: cut, it could name another file.
     if (!path || std::strlen(path) >= kPathBytes) {
-        ReportLogEc(kPlayFileFailed, path ? path : "");
+        ReportLogBox(kPlayFileFailed, path ? path : "");
         return 0;
     }
     char szPath[kPathBytes];
     std::snprintf(szPath, sizeof szPath, "%s", path);
     g_Progress.Reset();
     if (bNumbered) {
-        // The loader says nothing when no numbered file of the name exists.
+        // The loader says nothing when no numbered file of the name exists: the box here
+        // does, as every failure of this function ends the game.
         std::string found;
         if (!FindNumberedFileStr(found, szPath, "stg4")) {
-            ReportLogEc(kPlayFileFailed, szPath);
+            ReportLogBox(kPlayFileFailed, szPath);
             return 0;
         }
     }

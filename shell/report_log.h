@@ -5,6 +5,8 @@
 // and no lock is taken: lines of two threads may interleave.
 #pragma once
 
+#include <string>
+
 #include "platform/win_types.h"
 
 // The logs' file names in the game folder.
@@ -20,8 +22,18 @@ int ReportLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // and to the trace log.
 int ReportLogEc(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // As ReportLogEc, then shows the same text in an error box; nothing at all when the
-// report log cannot be opened.
+// report log cannot be opened. The text is kept as the last failure.
 int ReportLogBox(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// A line that tells of a failure (a bad index, a file that could not be read, the text
+// of an error box): written unchanged to both logs, as ReportLogEc writes, and kept as
+// the run's last failure.
+int ReportFailure(const char* text);
+// Keeps the text as the last failure without writing it (its line is in the log already).
+void NoteFailure(const char* text);
+// The text of the run's last failure, empty while there was none (tools that end on an
+// error print it).
+std::string LastFailure();
 
 // The trace log: enable word 0 makes every call below write nothing.
 void EcLogInit(int nEnable, const char* path);
