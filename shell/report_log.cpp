@@ -106,7 +106,6 @@ int ReportAndTrace(const std::string& text, bool bBox) {
     WriteTextLine(f, text.c_str());
     EcLogPuts(text.c_str());
     if (bBox) {
-        NoteFailure(text.c_str());
         std::fflush(f);
         ErrorBoxLogged(text.c_str());  // shown as it is, never formatted again
     }

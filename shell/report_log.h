@@ -2,7 +2,8 @@
 // The report log "Report_Game.txt", which survives the run, and the trace log
 // "EC_Game.txt", which has the same calls but is switched off in the player. Every
 // line opens, writes and closes its file, so nothing is lost when the program dies,
-// and no lock is taken: lines of two threads may interleave.
+// and no lock is taken around a line: lines of two threads may interleave. The last
+// line that told of a failure is kept for tools that end on one.
 #pragma once
 
 #include <string>
@@ -21,8 +22,8 @@ int ReportLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Formats into a 1024-byte buffer and writes the text unchanged to the report log
 // and to the trace log.
 int ReportLogEc(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// As ReportLogEc, then shows the same text in an error box; nothing at all when the
-// report log cannot be opened. The text is kept as the last failure.
+// As ReportLogEc, then shows the same text in an error box (ErrorBoxLogged, which keeps
+// it as the last failure); nothing at all when the report log cannot be opened.
 int ReportLogBox(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // A line that tells of a failure (a bad index, a file that could not be read, the text
