@@ -19,14 +19,16 @@
 // frame are queued before the start, the launcher's turn), and closes the window after
 // its last frame. --bmp saves DIR/NNN_scene_TYPE.bmp at the first frame of every new
 // scene (black while it fades in), DIR/NNN_scene_TYPE_shown.bmp at the frame that ends
-// each of its fade-ins (the whole picture, as a user first sees it), DIR/NNN_dialog.bmp as each dialog ends (NNN counts every picture, so the names
-// sort in the order they were taken) and DIR/last.bmp at the end: with a script, the
-// frame shown when its last line ran out, else the frame --save-frame saves. --hash prints at the end "hash scene=T
-// progress=H play=H": the type of the scene of the last frame, the hash of the progress
-// record's image without its save time, and the logic-state hash of the play scene's
-// last frame when that scene ran it (else 0). --renderer runs in full screen with that
-// back end and depth in place of the settings'. --seed gives a recorded attempt that
-// seed in place of the clock's, so a scripted run repeats.
+// each of its fade-ins (the whole picture, as a user first sees it), DIR/NNN_dialog.bmp
+// as each dialog ends (NNN counts every picture, so the names sort in the order they
+// were taken) and DIR/last.bmp at the end: with a script, the frame shown when its last
+// line ran out, else the frame --save-frame saves. --hash prints at the end "hash
+// scene=T progress=H play=H": the type of the scene of the last frame, the hash of the
+// progress record's image without its save time, and the logic-state hash of the play
+// scene's last frame when that scene ran it (else 0). --renderer runs in full screen
+// with that back end and depth in place of the settings'. --seed gives a recorded
+// attempt that seed in place of the clock's, so a scripted run repeats. An option that
+// takes a value but is given none is a bad command line.
 #include <atomic>
 #include <cstdint>
 #include <cinttypes>
@@ -68,11 +70,45 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The command line's options. One with a value word takes the next argument as its
+// value, whatever that looks like (a negative seed too); the usage text is made from
+// this table, and the run script keeps the names of those with a value.
+struct cOption {
+    const char* lpName;
+    const char* lpValue;  // null: a switch
+};
+constexpr cOption kOptions[] = {{"--frames", "N"},
+                                {"--save-frame", "FILE.bmp"},
+                                {"--fail-direct3d", nullptr},
+                                {"--script", "FILE"},
+                                {"--bmp", "DIR"},
+                                {"--hash", nullptr},
+                                {"--renderer", "dd8|dd16|dd32|d3d16|d3d32"},
+                                {"--seed", "N"}};
+
+const cOption* FindOption(const std::string& name) {
+    for (const cOption& o : kOptions)
+        if (name == o.lpName) return &o;
+    return nullptr;
+}
+
 void Usage() {
-    std::fprintf(stderr,
-                 "usage: player [--frames N] [--save-frame FILE.bmp] [--fail-direct3d] [--script FILE]\n"
-                 "              [--bmp DIR] [--hash] [--renderer dd8|dd16|dd32|d3d16|d3d32] [--seed N]\n"
-                 "              [GAME_FOLDER [FILE]]\n");
+    constexpr size_t kWidth = 90;
+    const std::string indent(14, ' ');
+    std::string text = "usage: player", line = text;
+    const auto add = [&](const std::string& word) {
+        if (line.size() + 1 + word.size() > kWidth) {
+            text += "\n" + indent + word;
+            line = indent + word;
+        } else {
+            text += " " + word;
+            line += " " + word;
+        }
+    };
+    for (const cOption& o : kOptions)
+        add(std::string("[") + o.lpName + (o.lpValue ? std::string(" ") + o.lpValue : "") + "]");
+    add("[GAME_FOLDER [FILE]]");
+    std::fprintf(stderr, "%s\n", text.c_str());
 }
 
 cStartClock s_StartClock;
@@ -197,7 +233,8 @@ void NoteTestFrame() {
     cTestRun& t = s_Test;
     if (t.bClosing) return;
     const int nScene = SceneOfThisFrame();
-    const cSceneBase* lpScene = nScene >= 0 && nScene < kSceneTypes ? g_SceneManager.SceneOf(nScene) : nullptr;
+    const cSceneBase* lpScene =
+        nScene >= 0 && nScene < kSceneTypes ? g_SceneManager.SceneOf(nScene) : nullptr;
     const int nState = lpScene ? lpScene->m_nState : -1;
     // A scene starts in its fade-in (state 0); the frame that ends a fade-in is the
     // first to show the whole picture.
@@ -304,43 +341,56 @@ int main(int argc, char** argv) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--frames" && i + 1 < argc) {
+        if (a == "--help" || a == "-h") {
+            Usage();
+            return 0;
+        }
+        // Anything but an option is the game folder or the file to play.
+        const cOption* lpOption = FindOption(a);
+        if (!lpOption) {
+            args.push_back(a);
+            continue;
+        }
+        const char* lpValue = nullptr;
+        if (lpOption->lpValue) {
+            if (i + 1 >= argc) {
+                Usage();
+                return 2;
+            }
+            lpValue = argv[++i];
+        }
+        if (a == "--frames") {
             char* end = nullptr;
-            nFrames = std::strtoul(argv[++i], &end, 10);
+            nFrames = std::strtoul(lpValue, &end, 10);
             if (!end || *end || nFrames == 0) {
                 Usage();
                 return 2;
             }
-        } else if (a == "--save-frame" && i + 1 < argc) {
-            strSaveFrame = fs::absolute(argv[++i]).string();
+        } else if (a == "--save-frame") {
+            strSaveFrame = fs::absolute(lpValue).string();
         } else if (a == "--fail-direct3d") {
             cQuadDeviceCaps caps = QuadDeviceCaps();
             caps.bAvailable = false;
             SetQuadDeviceCaps(caps);
-        } else if (a == "--script" && i + 1 < argc) {
-            strScript = argv[++i];
-        } else if (a == "--bmp" && i + 1 < argc) {
-            s_Test.strBmpDir = fs::absolute(argv[++i]).string();
+        } else if (a == "--script") {
+            strScript = lpValue;
+        } else if (a == "--bmp") {
+            s_Test.strBmpDir = fs::absolute(lpValue).string();
         } else if (a == "--hash") {
             s_Test.bHash = true;
-        } else if (a == "--renderer" && i + 1 < argc) {
-            if (!ParseRenderer(argv[++i], &nDirect3D, &nBpp)) {
+        } else if (a == "--renderer") {
+            if (!ParseRenderer(lpValue, &nDirect3D, &nBpp)) {
                 Usage();
                 return 2;
             }
-        } else if (a == "--seed" && i + 1 < argc) {
+        } else if (a == "--seed") {
             char* end = nullptr;
-            const long n = std::strtol(argv[++i], &end, 10);
+            const long n = std::strtol(lpValue, &end, 10);
             if (!end || *end || n < INT32_MIN || n > INT32_MAX) {
                 Usage();
                 return 2;
             }
             SetPlaySeedOverride(1, static_cast<int32_t>(n));
-        } else if (a == "--help" || a == "-h") {
-            Usage();
-            return 0;
-        } else {
-            args.push_back(a);
         }
     }
     if (args.size() > 2) {

@@ -66,11 +66,11 @@ int ReplayOpenFileDialog(char* pPath, const char* folder, const char* title, con
 }
 
 int FileDialogFullScreen() {
-    return (lpDDCon || IsDirect3D()) && g_nWindowMode == 0 && IsOSVersionAtLeast(6, 0) ? 1 : 0;
+    return (IsDirectDraw() || IsDirect3D()) && g_nWindowMode == 0 && IsOSVersionAtLeast(6, 0) ? 1 : 0;
 }
 
 void FileDialogPalette(int bOpen) {
-    if (IsDirect3D() || !lpDDCon || g_nBpp != 8 || !g_lpDDPalette) return;
+    if (IsDirect3D() || !IsDirectDraw() || g_nBpp != 8 || !g_lpDDPalette) return;
     PALETTEENTRY entry = g_Palette[0];
     if (bOpen) entry = PALETTEENTRY{0, 0, 0, g_ScreenPalette[0].peFlags};
     g_lpDDPalette->SetEntries(0, 0, 1, &entry);

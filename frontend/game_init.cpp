@@ -11,6 +11,7 @@
 #include "frontend/front_scene.h"
 #include "frontend/music_requests.h"
 #include "frontend/launcher_dialogs.h"
+#include "records/game_fonts.h"
 #include "records/user_options.h"
 #include "content/palette.h"
 #include "frontend/hbt_palette.h"
@@ -60,7 +61,7 @@ namespace {
 
 int BackEnd() {
     if (IsDirect3D()) return 2;
-    if (lpDDCon) return 1;
+    if (IsDirectDraw()) return 1;
     return 0;
 }
 
@@ -306,7 +307,7 @@ bool SetPaletteAndTransparentColour(int bWindow) {
         lpDTCon->rgbTransmit_8.rgbtRed = g_SystemData.m_byTransR;
         lpDTCon->rgbTransmit_8.rgbtGreen = g_SystemData.m_byTransG;
         lpDTCon->rgbTransmit_8.rgbtBlue = g_SystemData.m_byTransB;
-    } else if (lpDDCon) {
+    } else if (IsDirectDraw()) {
         lpDDCon->byKeyRed = g_SystemData.m_byTransR;
         lpDDCon->byKeyGreen = g_SystemData.m_byTransG;
         lpDDCon->byKeyBlue = g_SystemData.m_byTransB;
@@ -429,7 +430,7 @@ bool InitGame(const char* lpCmdLine, int nCmdShow) {
     // 22
     if (!SetPaletteAndTransparentColour(mode.bWindow)) return false;
     // 23
-    if (lpDDCon) {
+    if (IsDirectDraw()) {
         g_bBltPresent = mode.bWindow || !bVSync || DisplayRefreshRate() < g_SceneManager.m_nFps ? 1 : 0;
     }
     // 24, 25
@@ -445,7 +446,7 @@ bool InitGame(const char* lpCmdLine, int nCmdShow) {
     g_Option.Load(ProjectPathTable[PATH_OPTION]);
     // The blend table shows its own box; the palette after it only traces.
     const int nBoxesBeforeHbt = ErrorBoxCount();
-    if (g_nBpp == 8 && lpDDCon && !LoadHbtPalette(g_Option.m_nPalette))
+    if (g_nBpp == 8 && IsDirectDraw() && !LoadHbtPalette(g_Option.m_nPalette))
         return StepFailed(nBoxesBeforeHbt, kPaletteBox, g_BitmapLoad[0].szFileName);
     // 28: the music when the option has it on, its result not looked at (without the
     // Ogg side MIDI still plays). A MIDI synthesizer starts loading at once.
@@ -470,7 +471,7 @@ bool InitGame(const char* lpCmdLine, int nCmdShow) {
 
 void UnInitGame() {
     // 1: the full-width glyphs the first two fonts cached, while a back end runs.
-    if (IsDirect3D() || lpDDCon) {
+    if (IsDirect3D() || IsDirectDraw()) {
         if (const cFastFont* lpFull = g_Font[0].m_lpFastFont_FullAdd.get())
             ReportLog("Font10 : %d", lpFull->m_nCount);
         if (const cFastFont* lpFull = g_Font[1].m_lpFastFont_FullAdd.get())

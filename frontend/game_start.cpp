@@ -31,6 +31,7 @@ constexpr const char kPlayFileFailed[] =
 constexpr int32_t kUnlimitedLives = 999999;
 constexpr int kPathBytes = 260;
 constexpr int kReplayPlayMode = 3;
+constexpr const char* kStageExtension = "stg4";
 
 // The lives of a play mode: unlimited when the project says so (or bUnlimited), else
 // the mode's starting lives with one of them in play.
@@ -54,7 +55,11 @@ void StartNewGame() {
     SetStartLives(0, false);
 }
 
-int OpenPlayFile(const char* path, int bNumbered) {
+namespace {
+
+// OpenPlayFile with the numbered file of the name already looked up when lpFound is
+// given (empty when none exists).
+int OpenPlayStage(const char* path, int bNumbered, const std::string* lpFound) {
     // A path that does not fit the buffer is refused whole: cut, it could name another file.
     if (!path || std::strlen(path) >= kPathBytes) {
         ReportLogBox(kPlayFileFailed, path ? path : "");
@@ -63,16 +68,22 @@ int OpenPlayFile(const char* path, int bNumbered) {
     char szPath[kPathBytes];
     std::snprintf(szPath, sizeof szPath, "%s", path);
     g_Progress.Reset();
-    if (bNumbered) {
-        // The loader says nothing when no numbered file of the name exists: the box here
-        // does, as every failure of this function ends the game.
-        std::string found;
-        if (!FindNumberedFileStr(found, szPath, "stg4")) {
-            ReportLogBox(kPlayFileFailed, szPath);
-            return 0;
-        }
+    // The file read: the path itself, or the newest numbered file of its name.
+    std::string strStage;
+    if (!bNumbered) {
+        strStage = szPath;
+    } else if (lpFound) {
+        strStage = *lpFound;
+    } else {
+        FindNumberedFileStr(strStage, szPath, kStageExtension);
     }
-    if (!LoadStageFile(szPath, bNumbered, &g_StageStart)) return 0;
+    // The loader says nothing when no numbered file of the name exists: the box here
+    // does, as every failure of this function ends the game.
+    if (bNumbered && strStage.empty()) {
+        ReportLogBox(kPlayFileFailed, szPath);
+        return 0;
+    }
+    if (!LoadFoundStageFile(strStage, bNumbered, &g_StageStart)) return 0;
     g_Progress.m_nStageNo = 1;
     g_Progress.m_nStagePart = 1;
     SetStartLives(2, g_bDirectPlay != 0);
@@ -81,11 +92,21 @@ int OpenPlayFile(const char* path, int bNumbered) {
     return 1;
 }
 
+}  // namespace
+
+int OpenPlayFile(const char* path, int bNumbered) {
+    return OpenPlayStage(path, bNumbered, nullptr);
+}
+
 bool StartFileToPlay() {
     char* path = g_SystemIni.szFreeStage;
     if (!*path) return true;
-    // The newest numbered stage file of the name takes the file's place.
-    const bool bStageBeside = FindNumberedFile(path, path, "stg4") != 0;
+    // The newest numbered stage file of the name takes the file's place (when its name
+    // fits); it is looked up once, here, and the stage is read from what was found.
+    std::string found;
+    FindNumberedFileStr(found, path, kStageExtension);
+    const bool bStageBeside = !found.empty() && found.size() < sizeof g_SystemIni.szFreeStage;
+    if (bStageBeside) std::snprintf(path, sizeof g_SystemIni.szFreeStage, "%s", found.c_str());
     if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) {
         ReportLogEc(kPlayFileFailed, path);
         path[0] = '\0';
@@ -102,7 +123,7 @@ bool StartFileToPlay() {
     } else {
         // Anything else is opened as the newest numbered stage of its name.
         if (!bStageBeside) ReportLog("%s : no numbered stage file of this name, opened as one", path);
-        if (!OpenPlayFile(path, 1)) return false;
+        if (!OpenPlayStage(path, 1, &found)) return false;
         g_SceneManager.m_nPlayMode = 2;
         g_SceneManager.m_bRanking = 1;
         g_SceneManager.m_nTitleChoice = 3;

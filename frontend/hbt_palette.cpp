@@ -14,7 +14,7 @@
 #include "shell/text_util.h"
 
 int LoadHbtPalette(int index) {
-    if (!lpDDCon || g_nBpp != 8) return 1;
+    if (!IsDirectDraw() || g_nBpp != 8) return 1;
     std::string digits;
     FormatPaddedInt(digits, index, 2, 1, 0);
     const std::string path = "bmp\\hbt\\hbt" + digits + ".dat";

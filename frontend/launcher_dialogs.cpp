@@ -9,6 +9,7 @@
 #include "play/front_end_hooks.h"
 #include "records/project_paths.h"
 #include "records/system_data.h"
+#include "records/user_file_save.h"
 #include "records/user_options.h"
 #include "shell/main_window.h"
 #include "shell/message_boxes.h"
@@ -130,7 +131,7 @@ void cLauncherDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
     switch (wParam & 0xFFFF) {
         case 1000:
             ControlsToData();
-            g_BootRecord.Save(ProjectPathTable[PATH_BOOT]);
+            SaveUserFile(g_BootRecord, ProjectPathTable[PATH_BOOT]);
             End(1);
             break;
         case 1001:
@@ -195,6 +196,9 @@ bool RunLauncherAtStart() {
     if (g_SystemIni.nDirect3D < 2) return true;
     g_BootRecord.Load(ProjectPathTable[PATH_BOOT]);  // a missing file leaves the defaults
     if (g_BootRecord.m_bNoAsk == 0) {
+        // The game's window opens for the launcher with the main window's title: the
+        // game's, which the start gives it again once the screen is set up.
+        if (g_MainWindow.m_hWnd) SetWindowTextA(g_MainWindow.m_hWnd, g_SystemData.m_strTitle.c_str());
         auto* dialog = new (std::nothrow) cLauncherDialog(103, &g_MainWindow, 1, &g_MainControls);
         if (!dialog) {
             OutOfMemoryBox();

@@ -7,13 +7,14 @@
 #include "frontend/sound_table.h"
 #include "graphics/blit.h"
 #include "graphics/fill.h"
-#include "graphics/font.h"
 #include "graphics/library_core.h"
 #include "platform/message_queue.h"
 #include "play/menu_cursor.h"
 #include "play/surface_table.h"
+#include "records/game_fonts.h"
 #include "records/project_paths.h"
 #include "records/system_data.h"
+#include "records/user_file_save.h"
 #include "records/user_options.h"
 #include "shell/checked_access.h"
 #include "shell/colour_animation.h"
@@ -203,7 +204,7 @@ void cOptionScene::OnFadeOutEnd() {
         ApplyBgmOption();
         return LRESULT{0};
     });
-    g_Option.Save(ProjectPathTable[PATH_OPTION]);
+    SaveUserFile(g_Option, ProjectPathTable[PATH_OPTION]);
 }
 
 void cOptionScene::ApplyBgmOption() {

@@ -2,7 +2,7 @@
 // The slot list of the continue and save menus as drawn, in the second game font
 // (apart from the slot files, whose reading needs no graphics).
 #include "graphics/fill.h"
-#include "graphics/font.h"
+#include "records/game_fonts.h"
 #include "records/progress_state.h"
 #include "shell/checked_access.h"
 

@@ -6,11 +6,11 @@
 
 #include "graphics/blit.h"
 #include "graphics/fill.h"
-#include "graphics/font.h"
 #include "graphics/library_core.h"
 #include "graphics/strip_effects.h"
 #include "play/menu_cursor.h"
 #include "play/surface_table.h"
+#include "records/game_fonts.h"
 #include "records/progress_state.h"
 #include "records/system_data.h"
 #include "shell/checked_access.h"

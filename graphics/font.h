@@ -123,8 +123,3 @@ int CreateNumberFonts(DDSURFACEDATA* surfaces, const DDLOADDATA* loads, int coun
 void RenderNumberSheet(DDSURFACEDATA* sd, Font* font);
 // Bytes before the first "\n" or the end.
 int LineLength(const char* text);
-
-// The game's three fonts, their table, and the number strips drawn from them.
-extern Font g_Font[3];
-extern FONTDATA g_FontTable[3];
-extern DDSURFACEDATA g_NumberSheets[3];

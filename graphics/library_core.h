@@ -76,6 +76,11 @@ extern cGraphicsControlOwner g_GraphicsControlOwner;
 inline bool IsDirect3D() {
     return lpDTCon != nullptr;
 }
+// Whether the DirectDraw back end runs (its control record exists); before the start
+// and after the end neither back end runs.
+inline bool IsDirectDraw() {
+    return lpDDCon != nullptr;
+}
 // Whether the Direct3D back end draws the frame into the virtual back buffer.
 inline bool UsesVirtualBackBuffer() {
     return lpDTCon != nullptr && lpDTCon->bVirBackBuffer != 0;

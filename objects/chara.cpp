@@ -7,8 +7,8 @@
 
 #include "content/database.h"
 #include "content/stage_data.h"
-#include "objects/project_switches.h"
 #include "objects/shot.h"
+#include "records/project_switches.h"
 #include "shell/checked_access.h"
 
 cChara::cChara() {

@@ -9,8 +9,8 @@
 #include "objects/chara.h"
 #include "objects/draw_modes.h"
 #include "objects/graphic_ref.h"
-#include "objects/project_switches.h"
 #include "platform/numeric.h"
+#include "records/project_switches.h"
 #include "shell/checked_access.h"
 
 namespace {

@@ -5,7 +5,7 @@
 // kinds differ is named by cFlowRunRules and by what each kind's RunFlows does around
 // these two calls.
 #include "objects/chara.h"
-#include "objects/project_switches.h"
+#include "records/project_switches.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "content/stage_data.h"
 #include "objects/chara.h"
-#include "objects/project_switches.h"
 #include "objects/shot.h"
+#include "records/project_switches.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "objects/chara.h"
 #include "objects/conditions.h"
 #include "objects/key_sequence.h"
-#include "objects/project_switches.h"
+#include "records/project_switches.h"
 #include "shell/checked_access.h"
 #include "shell/input_state.h"
 

@@ -13,10 +13,10 @@
 #include "objects/graphic_commands.h"
 #include "objects/message_commands.h"
 #include "objects/play_services.h"
-#include "objects/project_switches.h"
 #include "objects/stage_commands.h"
 #include "objects/status_operation.h"
 #include "platform/numeric.h"
+#include "records/project_switches.h"
 #include "shell/checked_access.h"
 
 namespace {

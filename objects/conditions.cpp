@@ -13,7 +13,6 @@
 #include "objects/object_search.h"
 #include "objects/operands.h"
 #include "objects/play_services.h"
-#include "objects/project_switches.h"
 #include "objects/status_operators.h"
 #include "graphics/batch.h"
 #include "graphics/blit.h"
@@ -21,6 +20,7 @@
 #include "graphics/fill.h"
 #include "graphics/library_core.h"
 #include "objects/graphic_ref.h"
+#include "records/project_switches.h"
 #include "shell/input_state.h"
 
 // The blink of the condition areas' guides.

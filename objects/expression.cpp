@@ -9,7 +9,7 @@
 
 #include "objects/chara.h"
 #include "objects/expression_tokens.h"
-#include "objects/project_switches.h"
+#include "records/project_switches.h"
 #include "shell/message_boxes.h"
 
 // The evaluation error flag and StrSubstring's shared result.

@@ -7,9 +7,9 @@
 #include "objects/chara.h"
 #include "objects/expression.h"
 #include "objects/play_services.h"
-#include "objects/project_switches.h"
 #include "objects/operands.h"
 #include "objects/value_place.h"
+#include "records/project_switches.h"
 #include "shell/checked_access.h"
 #include "shell/text_util.h"
 

@@ -11,9 +11,9 @@
 #include "content/ed_shot.h"
 #include "objects/chara.h"
 #include "objects/play_services.h"
-#include "objects/project_switches.h"
 #include "objects/shot_firing.h"
 #include "platform/numeric.h"
+#include "records/project_switches.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "graphics/library_core.h"
 #include "graphics/surface.h"
 #include "objects/play_services.h"
-#include "objects/project_switches.h"
 #include "platform/numeric.h"
 #include "platform/random.h"
+#include "records/project_switches.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "objects/command_instance.h"
 #include "objects/game_object.h"
 #include "objects/play_services.h"
-#include "objects/project_switches.h"
 #include "platform/numeric.h"
+#include "records/project_switches.h"
 
 namespace {
 

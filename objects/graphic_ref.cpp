@@ -6,7 +6,7 @@
 #include "graphics/library_core.h"
 #include "graphics/surface.h"
 #include "objects/game_object.h"
-#include "objects/project_switches.h"
+#include "records/project_switches.h"
 #include "shell/checked_access.h"
 
 // The mark sheet and the effect work surfaces, set by SelectSpriteSurfaces.

@@ -9,7 +9,7 @@
 #include "graphics/strip_effects.h"
 #include "objects/graphic_ref.h"
 #include "objects/hero.h"
-#include "objects/project_switches.h"
+#include "records/project_switches.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "graphics/system_report.h"
 #include "objects/chara.h"
 #include "objects/play_services.h"
-#include "objects/project_switches.h"
 #include "objects/status_operators.h"
 #include "platform/message_queue.h"
+#include "records/project_switches.h"
 #include "shell/checked_access.h"
 #include "shell/main_window_handle.h"
 #include "shell/message_boxes.h"
@@ -33,7 +33,7 @@ int32_t Param(const cCommandDef* lpCmd, int n) {
 // the back end does not stretch through video memory (the software stretch reads system
 // memory), any other when less than a fifth of the video memory is free.
 int PictureInSystemMemory(int32_t nScale) {
-    if (!lpDDCon) return 0;
+    if (!IsDirectDraw()) return 0;
     if (nScale != 100 && !VideoStretchSetting()) return 1;
     int nFree = 0, nTotal = 0;
     DDGetVidMem(&nFree, &nTotal);

@@ -15,8 +15,8 @@
 #include "objects/command_dispatch.h"
 #include "objects/command_instance.h"
 #include "objects/play_services.h"
-#include "objects/project_switches.h"
 #include "platform/numeric.h"
+#include "records/project_switches.h"
 
 namespace {
 

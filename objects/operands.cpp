@@ -6,8 +6,8 @@
 #include "content/stage_data.h"
 #include "objects/chara.h"
 #include "objects/play_services.h"
-#include "objects/project_switches.h"
 #include "objects/motion.h"
+#include "records/project_switches.h"
 #include "shell/checked_access.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "objects/flow.h"
 #include "objects/param_ranges.h"
 #include "objects/play_services.h"
-#include "objects/project_switches.h"
 #include "objects/status_operators.h"
+#include "records/project_switches.h"
 #include "shell/checked_access.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // objects/shell_settings.cpp
 // The shell's state that game objects read: the "System.ini" video stretch setting and
 // the colour animation's invincible show states.
-#include "objects/project_switches.h"
+#include "records/project_switches.h"
 #include "shell/colour_animation.h"
 #include "shell/system_ini.h"
 

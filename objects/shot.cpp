@@ -14,8 +14,8 @@
 #include "objects/chara.h"
 #include "objects/graphic_ref.h"
 #include "objects/play_services.h"
-#include "objects/project_switches.h"
 #include "platform/numeric.h"
+#include "records/project_switches.h"
 #include "shell/checked_access.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "content/flow_def.h"
 #include "content/stage_data.h"
 #include "objects/graphic_ref.h"
-#include "objects/project_switches.h"
 #include "platform/numeric.h"
+#include "records/project_switches.h"
 #include "shell/checked_access.h"
 
 namespace {

@@ -2,8 +2,9 @@
 #include "platform/audio_device.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
-#include <atomic>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -12,10 +13,40 @@ std::mutex s_DeviceMutex;
 SDL_AudioDeviceID s_Device = 0;
 int s_nUsers = 0;
 bool s_bPaused = false;
-std::atomic<AudioReportSink> s_pfnReportSink{nullptr};
+
+// The report sink, and the line said while there was none (the music may open the
+// device before the sound effects set the sink); it is forgotten when the device closes.
+std::mutex s_ReportMutex;
+AudioReportSink s_pfnReportSink = nullptr;
+std::string s_strPendingReport;
 
 void Report(const std::string& text) {
-    if (AudioReportSink sink = s_pfnReportSink.load()) sink(text.c_str());
+    std::lock_guard lock(s_ReportMutex);
+    if (s_pfnReportSink)
+        s_pfnReportSink(text.c_str());
+    else
+        s_strPendingReport = text;
+}
+
+// ALSA prints its own errors on standard error (eight lines on a machine without a
+// sound card, as SDL tries it) unless the program installs a handler. SDL loads ALSA at
+// run time, so the handler is installed through the same library, loaded here first
+// and kept, so that it stays in place whenever SDL loads ALSA. The program says in its
+// own words when there is no sound.
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int err, const char* fmt,
+                                  ...);
+using AlsaSetErrorHandler = int (*)(AlsaErrorHandler handler);
+
+void DropAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+bool s_bAlsaQuiet = false;  // under s_DeviceMutex
+
+void QuietAlsa() {
+    if (s_bAlsaQuiet) return;
+    s_bAlsaQuiet = true;
+    void* lib = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    void* set = lib ? dlsym(lib, "snd_lib_error_set_handler") : nullptr;
+    if (set) reinterpret_cast<AlsaSetErrorHandler>(set)(DropAlsaError);
 }
 
 void SDLCALL AudioCallback(void* userdata, Uint8* stream, int len) {
@@ -61,6 +92,7 @@ bool AudioDeviceOpen() {
         ++s_nUsers;
         return true;
     }
+    QuietAlsa();
     SDL_AudioDeviceID dev = OpenWithCurrentDriver();
     if (dev == 0) {
         const std::string why = SDL_GetError();
@@ -69,7 +101,11 @@ bool AudioDeviceOpen() {
         dev = OpenWithCurrentDriver();
         SDL_ResetHint(SDL_HINT_AUDIODRIVER);
         if (dev == 0) return false;
-        Report("Sound: no output device opened (" + why + "); the dummy audio driver plays instead");
+        // Once for the device: the users that come while it is open take it as it is.
+        const std::string text =
+            "no sound device could be opened (" + why + "); the game plays without sound";
+        std::fprintf(stderr, "player: %s\n", text.c_str());
+        Report("Sound : " + text);
     }
     s_Device = dev;
     s_nUsers = 1;
@@ -83,6 +119,8 @@ void AudioDeviceClose() {
     SDL_CloseAudioDevice(s_Device);
     s_Device = 0;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    std::lock_guard reportLock(s_ReportMutex);
+    s_strPendingReport.clear();
 }
 
 bool AudioDeviceIsOpen() {
@@ -101,5 +139,10 @@ void AudioDevicePause(bool bPause) {
 }
 
 void SetAudioReportSink(AudioReportSink sink) {
-    s_pfnReportSink.store(sink);
+    std::lock_guard lock(s_ReportMutex);
+    s_pfnReportSink = sink;
+    if (sink && !s_strPendingReport.empty()) {
+        sink(s_strPendingReport.c_str());
+        s_strPendingReport.clear();
+    }
 }

@@ -2,8 +2,10 @@
 // The one audio output of the program: an SDL device of 16-bit stereo at 48 or
 // 44.1 kHz whose callback plays the mixer below. Whoever needs sound opens it (the
 // sound effects, the music); the last close shuts it. When no output device can be
-// opened, the dummy driver is taken instead (one line to the report sink), so the
-// program and the tests run the same without a sound card.
+// opened, the dummy driver is taken instead, so the program and the tests run the same
+// without a sound card; the open then says that the game plays without sound, once for
+// all the device's users, on standard error and to the report sink, and ALSA's own
+// error lines are kept off the terminal.
 #pragma once
 
 #include "platform/audio_mixer.h"
@@ -25,7 +27,8 @@ cAudioMixer& AudioDeviceMixer();
 // is running, so tests can call the mixer's Mix themselves and see every voice.
 void AudioDevicePause(bool bPause);
 
-// Receives the line that says the dummy driver was taken (the shell writes it to the
-// report log). Nothing is reported while no sink is set.
+// Receives the line that says the game plays without sound (the shell writes it to the
+// report log). A line said while no sink was set goes to the next sink set, unless the
+// device closed before.
 using AudioReportSink = void (*)(const char* text);
 void SetAudioReportSink(AudioReportSink sink);

@@ -139,7 +139,7 @@ bool ServeDialogAnswer(HWND hDlg) {
             }
             break;
         case cAnswer::OK:
-            command(DialogDefaultButton(hDlg));
+            command(DialogEnterButton(hDlg));
             break;
         case cAnswer::CANCEL:
             command(IDCANCEL);

@@ -9,7 +9,7 @@
 //   select ID ROW   row ROW (from 0) of the list box ID chosen
 //   file PATH       PATH into a file dialog's name field, then OK (as typed there:
 //                   relative to the folder the dialog shows, "/" read as "\")
-//   ok              the dialog's default button (as Enter)
+//   ok              as Enter: the focused push button, else the default one
 //   cancel          the dialog's IDCANCEL command (as Esc)
 // A dialog that finds none left runs on its real input; headless it ends as its
 // default button (window.h).

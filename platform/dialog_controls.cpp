@@ -212,25 +212,59 @@ HWND GetDialogFocus(HWND hDlg) {
     return it == s_Focus.end() ? nullptr : it->second;
 }
 
+namespace {
+
+DWORD StyleOf(HWND h) {
+    return static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE));
+}
+
+bool CanTakeFocus(HWND h) {
+    const DWORD style = StyleOf(h);
+    return (style & WS_VISIBLE) && !(style & WS_DISABLED) && IsWindowEnabled(h);
+}
+
+// The button kinds of the low style bits.
+constexpr DWORD kDefPushButton = 0x1, kGroupBox = 0x7;
+
+bool IsButton(HWND h) {
+    return IsControlOfClass(h, "button") && (StyleOf(h) & 0xF) != kGroupBox;
+}
+
+// The focus moved to the control after (or before) the focused one among those the
+// test keeps, round; the first of them when the focus is on none.
+void FocusNextOf(HWND hDlg, bool bBackward, bool (*keep)(HWND)) {
+    const HWND current = GetDialogFocus(hDlg);
+    std::vector<HWND> controls = DialogControlsOf(hDlg);
+    std::erase_if(controls, [&](HWND h) { return !keep(h) || (h != current && !CanTakeFocus(h)); });
+    if (controls.empty()) return;
+    auto it = std::find(controls.begin(), controls.end(), current);
+    const size_t n = controls.size();
+    size_t i = it == controls.end() ? 0 : static_cast<size_t>(it - controls.begin());
+    if (it != controls.end()) i = bBackward ? (i + n - 1) % n : (i + 1) % n;
+    SetFocus(controls[i]);
+}
+
+}  // namespace
+
 void FocusNextTabStop(HWND hDlg, bool bBackward) {
-    std::vector<HWND> stops;
-    HWND current = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(s_Mutex);
-        for (const auto& [h, c] : s_Controls)
-            if (c.hDlg == hDlg) stops.push_back(h);  // creation order: handles grow
-        auto it = s_Focus.find(hDlg);
-        if (it != s_Focus.end()) current = it->second;
-    }
-    std::erase_if(stops, [](HWND h) {
-        const DWORD style = static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE));
-        return !(style & 0x00010000u) || (style & WS_DISABLED);  // WS_TABSTOP
-    });
-    if (stops.empty()) return;
-    auto it = std::find(stops.begin(), stops.end(), current);
-    size_t i = it == stops.end() ? 0 : static_cast<size_t>(it - stops.begin());
-    if (it != stops.end()) i = bBackward ? (i + stops.size() - 1) % stops.size() : (i + 1) % stops.size();
-    SetFocus(stops[i]);
+    FocusNextOf(hDlg, bBackward, [](HWND h) { return (StyleOf(h) & 0x00010000u) != 0; });  // WS_TABSTOP
+}
+
+bool FocusNextButton(HWND hDlg, bool bBackward) {
+    const HWND current = GetDialogFocus(hDlg);
+    if (!current || !IsButton(current)) return false;
+    FocusNextOf(hDlg, bBackward, IsButton);
+    return true;
+}
+
+HWND FocusedPushButton(HWND hDlg) {
+    const HWND h = GetDialogFocus(hDlg);
+    return h && IsControlOfClass(h, "button") && (StyleOf(h) & 0xF) <= kDefPushButton ? h : nullptr;
+}
+
+int DialogEnterButton(HWND hDlg) {
+    const HWND h = FocusedPushButton(hDlg);
+    return h ? GetDlgCtrlID(h) : DialogDefaultButton(hDlg);
 }
 
 namespace {

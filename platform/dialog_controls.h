@@ -54,8 +54,18 @@ constexpr UINT EN_UPDATE_CODE = 0x0400;
 // The control with the keyboard focus inside its dialog (an edit gets the typed text).
 HWND SetFocus(HWND hCtl);
 HWND GetDialogFocus(HWND hDlg);
-// Moves the focus to the next (or previous) tab-stop control of the dialog.
+// Moves the focus to the next (or previous) tab-stop control of the dialog. Controls
+// that are hidden or disabled take no focus, here and below.
 void FocusNextTabStop(HWND hDlg, bool bBackward);
+// The arrow keys on a focused button (push button, check box or radio button): the
+// focus moves to the dialog's next (or previous) button, round; nothing is pressed or
+// checked. False when the focus is on no button.
+bool FocusNextButton(HWND hDlg, bool bBackward);
+// The focused control when it is a push button, else null.
+HWND FocusedPushButton(HWND hDlg);
+// The id Enter presses: the focused push button's, else the dialog's default button's
+// (DialogDefaultButton), as a focused push button is the default one while it has the focus.
+int DialogEnterButton(HWND hDlg);
 // Typing into the focused edit: the selection is replaced by the text, or Backspace
 // removes it or the whole character before the caret; the dialog then gets
 // WM_COMMAND (id, EN_UPDATE). False when the focus is not an edit.

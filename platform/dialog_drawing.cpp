@@ -162,6 +162,29 @@ void DrawSunkenBox(const cCanvas& cv, const RECT& rc, uint32_t back) {
     cv.Frame(rc.left, rc.top, rc.right, rc.bottom, kShadow, kLight);
 }
 
+// Dots of the 13 x 13 box whose centre lies within the squared radius r2 of the
+// box's centre (in doubled units, so that the centre falls on a dot).
+template <typename Paint>
+void ForDiscDots(const RECT& box, int r2, Paint paint) {
+    for (int j = 0; j < 13; ++j)
+        for (int i = 0; i < 13; ++i) {
+            const int dx = 2 * i - 12, dy = 2 * j - 12;
+            if (dx * dx + dy * dy <= r2 * 4) paint(box.left + i, box.top + j, dx + dy < 0);
+        }
+}
+
+void DrawDisc(const cCanvas& cv, const RECT& box, int r2, uint32_t colour) {
+    ForDiscDots(box, r2, [&](int x, int y, bool) { cv.Dot(x, y, colour); });
+}
+
+// A radio button's round box: two rings shaded as the square one's edges (dark above
+// and left, light below and right) round a disc of the back colour.
+void DrawSunkenCircle(const cCanvas& cv, const RECT& box, uint32_t back) {
+    ForDiscDots(box, 40, [&](int x, int y, bool bUpperLeft) { cv.Dot(x, y, bUpperLeft ? kShadow : kLight); });
+    ForDiscDots(box, 27, [&](int x, int y, bool bUpperLeft) { cv.Dot(x, y, bUpperLeft ? kDark : kFace); });
+    DrawDisc(cv, box, 18, back);
+}
+
 // A scroll bar's parts: the two arrow boxes and the thumb, along its length.
 struct cBarParts {
     int nLength = 0;       // of the whole bar
@@ -307,9 +330,12 @@ bool IsCheckOrRadio(DWORD kind) {
     return kind == 0x2 || kind == 0x3 || kind == 0x4 || kind == 0x9;
 }
 
-// A push button's face: inside the black outline of the default button.
+// A push button's face: inside the black outline of the button Enter presses, which
+// is the focused push button while one has the focus.
 RECT PushFace(HWND hDlg, HWND hCtl, const RECT& rc, DWORD kind) {
-    const bool bDefault = kind == 0x1 || GetDlgCtrlID(hCtl) == DialogDefaultButton(hDlg);
+    const HWND hFocused = FocusedPushButton(hDlg);
+    const bool bDefault =
+        hFocused ? hFocused == hCtl : kind == 0x1 || GetDlgCtrlID(hCtl) == DialogDefaultButton(hDlg);
     return bDefault ? RECT{rc.left + 1, rc.top + 1, rc.right - 1, rc.bottom - 1} : rc;
 }
 
@@ -358,10 +384,15 @@ void DrawButton(const cCanvas& cv, HWND hDlg, HWND hCtl, const RECT& rc, DWORD s
     const int count = static_cast<int>(text.size());
     if (IsCheckOrRadio(kind)) {
         const RECT box{rc.left, midY - 6, rc.left + 13, midY + 7};
-        DrawSunkenBox(cv, box, bEnabled ? kWindowBack : kFace);
+        const bool bRadio = kind == 0x4 || kind == 0x9;
+        if (bRadio) {
+            DrawSunkenCircle(cv, box, bEnabled ? kWindowBack : kFace);
+        } else {
+            DrawSunkenBox(cv, box, bEnabled ? kWindowBack : kFace);
+        }
         if (ControlCheckState(hCtl) == BST_CHECKED) {
-            if (kind == 0x4 || kind == 0x9) {
-                cv.Fill(box.left + 4, box.top + 4, box.right - 4, box.bottom - 4, colour);
+            if (bRadio) {
+                DrawDisc(cv, box, 5, colour);
             } else {
                 for (int k = 0; k < 7; ++k) {  // a tick
                     const int x = box.left + 3 + k, y = k < 3 ? box.top + 6 + k : box.top + 10 - (k - 2);

@@ -1,8 +1,9 @@
 // platform/keyboard_hook.h
 // The window thread's keyboard filter and the input method's composition. A key that
 // reaches a running dialog goes first through the installed thread hook, then to the
-// dialog's focused control (Enter: the default button, Esc: IDCANCEL). While a
-// composition lasts (text being converted by the input method) it takes the keys.
+// dialog's focused control (Enter: the focused push button, else the default one; Esc:
+// IDCANCEL). While a composition lasts (text being converted by the input method) it
+// takes the keys.
 #pragma once
 
 #include "platform/win_types.h"

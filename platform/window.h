@@ -190,10 +190,12 @@ void SetCursorWarpHook(void (*hook)(int x, int y));
 // again for the outer loop).
 intptr_t DialogBoxParamA(HINSTANCE hInstance, int templateId, HWND owner, DLGPROC proc, LPARAM param);
 // A registered template (dialog_templates.h) gives the frame, the size and the controls,
-// and its default button answers Enter; headless, once no message and no synthetic
-// event is left, the dialog ends as that button (logged on stderr).
+// and its default button answers Enter while no other push button has the focus;
+// headless, once no message and no synthetic event is left, the dialog ends as that
+// button (logged on stderr).
 BOOL EndDialog(HWND hDlg, intptr_t result);
-// The id Enter sends to the dialog: its default button, else IDOK.
+// The dialog's default button (the template's), else IDOK; Enter presses it while no
+// other push button has the focus (DialogEnterButton).
 int DialogDefaultButton(HWND hDlg);
 // A test or a dialog's drawing can follow the running dialogs (innermost last).
 int RunningDialogCount();

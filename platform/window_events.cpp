@@ -36,8 +36,10 @@ void PostToMain(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 // A running dialog's keys go through the thread's keyboard hook first; while the input
-// method composes, the keys are its own. Then Enter presses the default button, Esc
-// cancels, Tab moves the focus and Backspace edits the focused edit.
+// method composes, the keys are its own. Then Enter presses the focused push button (else
+// the default one), Space the focused button, Esc cancels, Tab and Shift+Tab move the
+// focus among the tab stops and the arrows among the buttons; an edit or a list box
+// with the focus takes the arrows and the editing keys itself.
 void OnDialogKey(int nScancode, bool bDown, bool bRepeat) {
     const int vk = VirtualKeyFromScancode(nScancode, (SDL_GetModState() & KMOD_NUM) != 0);
     if (vk) RunKeyboardHook(vk, KeyEventLParam(nScancode, bDown));
@@ -45,7 +47,7 @@ void OnDialogKey(int nScancode, bool bDown, bool bRepeat) {
     HWND hDlg = GetFocus();
     switch (vk) {
         case VK_RETURN:
-            PostMessageA(hDlg, WM_COMMAND, static_cast<WPARAM>(DialogDefaultButton(hDlg)), 0);
+            PostMessageA(hDlg, WM_COMMAND, static_cast<WPARAM>(DialogEnterButton(hDlg)), 0);
             break;
         case VK_ESCAPE:
             if (!bRepeat) PostMessageA(hDlg, WM_COMMAND, IDCANCEL, 0);
@@ -61,6 +63,8 @@ void OnDialogKey(int nScancode, bool bDown, bool bRepeat) {
             break;
         case VK_LEFT:
         case VK_RIGHT:
+            if (!EditKey(hDlg, vk)) FocusNextButton(hDlg, vk == VK_LEFT);
+            break;
         case VK_DELETE:
             EditKey(hDlg, vk);
             break;
@@ -70,6 +74,8 @@ void OnDialogKey(int nScancode, bool bDown, bool bRepeat) {
             break;
         case VK_UP:
         case VK_DOWN:
+            if (!ListBoxKey(hDlg, vk)) FocusNextButton(hDlg, vk == VK_UP);
+            break;
         case VK_PRIOR:
         case VK_NEXT:
             ListBoxKey(hDlg, vk);

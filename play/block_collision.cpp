@@ -8,10 +8,10 @@
 #include "content/stage_data.h"
 #include "objects/chara.h"
 #include "objects/hero.h"
-#include "objects/project_switches.h"
 #include "play/block_map.h"
 #include "play/play_scene.h"
 #include "platform/numeric.h"
+#include "records/project_switches.h"
 #include "shell/checked_access.h"
 
 namespace {

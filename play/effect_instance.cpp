@@ -10,9 +10,9 @@
 #include "objects/game_object.h"
 #include "objects/hit_rect.h"
 #include "objects/play_services.h"
-#include "objects/project_switches.h"
 #include "platform/numeric.h"
 #include "play/play_graphics.h"
+#include "records/project_switches.h"
 #include "shell/checked_access.h"
 
 namespace {

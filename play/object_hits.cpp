@@ -7,7 +7,8 @@
 // shots and characters while a pass walks its group lists. The passes therefore walk
 // snapshots of the lists, each entry with the object id it had, and after every such
 // call look each entry up again in the live list: an object that is gone (or whose
-// address now holds another object) is skipped, never touched.
+// address now holds another object) is skipped, never touched. The HP check walks the
+// character list itself, told of its erases like every walk over it.
 #include <algorithm>
 
 #include "content/item_def.h"
@@ -283,25 +284,10 @@ int cPlayScene::CheckHeroHp() {
         }
         return 1;
     }
-    // The list's order as ids: after a defeat, whose flows may change the list, each
-    // character is looked up again by its id.
-    m_vIdWalk.clear();
-    for (const cStageChara& c : g_CharaList) m_vIdWalk.push_back(c.m_nId);
-    const auto find = [](int32_t nId) -> cStageChara* {
-        for (cStageChara& c : g_CharaList)
-            if (c.m_nId == nId) return &c;
-        return nullptr;
-    };
-    bool bStable = true;
-    auto it = g_CharaList.begin();
-    for (size_t k = 0; k < m_vIdWalk.size(); ++k) {
-        const int32_t nId = m_vIdWalk[k];
-        cStageChara* c = nullptr;
-        if (bStable)
-            c = &*it++;
-        else
-            c = find(nId);
-        if (!c) continue;
+    // The characters as they were: a defeat's flows may add characters, which wait for
+    // the next check, and erase some, which are skipped.
+    cListWalk<cStageChara> walk(g_CharaList, m_CharaWalks, true);
+    while (cStageChara* c = walk.Next()) {
         if (c->m_bVanish) {
             EraseCharacter(*c);
             continue;
@@ -309,17 +295,16 @@ int cPlayScene::CheckHeroHp() {
         // A character already dying shows its death display; it is not defeated again.
         if (c->m_nHp > 0 || c->m_bDying) continue;
         const int r = OnDefeat(*c);
-        bStable = false;
-        c = find(nId);
+        const bool bStays = !walk.CurrentErased();
         if (g_SystemData.m_bShowDefeat) {
             if (r == 1) {
-                if (c) EraseCharacter(*c);
+                if (bStays) EraseCharacter(*c);
                 return 1;
             }
             RequestSound(9);
             if (r != 0) return 1;
         } else {
-            if (c) EraseCharacter(*c);
+            if (bStays) EraseCharacter(*c);
             if (r != 0) return 1;
         }
     }

@@ -96,11 +96,12 @@ void cPlayScene::Draw(int bFull, int bFrozen, int bAdvance, int bCaption) {
         }
         DDFlushBatch();
 
-        for (auto it = g_CharaList.begin(); it != g_CharaList.end();) {
-            const auto next = std::next(it);
-            if (inPass(it->m_Def.m_chZ) && DrawCharacter(&*it, bFrozen) == 1) EraseCharacter(*it);
-            it = next;
-        }
+        // Erased through the scene, so that a walk this drawing interrupts (a display
+        // loop runs inside one) steps past the character too.
+        cListWalk<cStageChara> walk(g_CharaList, m_CharaWalks);
+        while (cStageChara* lpChara = walk.Next())
+            if (inPass(lpChara->m_Def.m_chZ) && DrawCharacter(lpChara, bFrozen) == 1)
+                EraseCharacter(*lpChara);
 
         DDBeginBatch(FALSE);
         for (cShot& shot : m_lShot) {

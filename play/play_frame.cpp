@@ -2,7 +2,6 @@
 // One frame of play. The order of its steps is part of the replay format: every
 // object's move, collision and death happen in the same order on every run.
 #include <climits>
-#include <iterator>
 
 #include "content/item_def.h"
 #include "content/stage_data.h"
@@ -103,11 +102,9 @@ int cPlayScene::RunLogicStep(int nStep) {
     const auto heroAlive = [lpHero] { return lpHero && !lpHero->m_bDying; };
     // b. Lifetimes.
     if (heroAlive()) {
-        for (auto it = g_CharaList.begin(); it != g_CharaList.end();) {
-            auto next = std::next(it);
-            if (!it->m_bDying && it->m_nLife != INT_MAX && --it->m_nLife < 0) EraseCharacter(*it);
-            it = next;
-        }
+        cListWalk<cStageChara> walk(g_CharaList, m_CharaWalks);
+        while (cStageChara* c = walk.Next())
+            if (!c->m_bDying && c->m_nLife != INT_MAX && --c->m_nLife < 0) EraseCharacter(*c);
         for (auto it = g_ItemList.begin(); it != g_ItemList.end();) {
             if (it->m_nLife != INT_MAX && --it->m_nLife < 0)
                 it = g_ItemList.erase(it);
@@ -202,17 +199,24 @@ int cPlayScene::SettleMove(cStageChara& c, int nOutcome) {
     return 0;
 }
 
+// The flows of a character may run a display loop, whose drawing erases the characters
+// whose death display has ended, and the HP check erases characters: each walk over
+// the characters steps past those it has not reached yet, and leaves one that went
+// while it stood on it.
 int cPlayScene::StepBlockCharas() {
-    for (auto it = g_CharaList.begin(); it != g_CharaList.end();) {
-        cStageChara& c = *it;
-        ++it;
+    cListWalk<cStageChara> walk(g_CharaList, m_CharaWalks);
+    while (cStageChara* lpChara = walk.Next()) {
+        cStageChara& c = *lpChara;
         if (!c.m_Def.m_bBlockChara || c.m_bDying || !c.m_bActive || !c.m_bTakesPart) continue;
         c.FireTrigger(0);
-        if (c.RunFlows(0)) {
+        const int bEnded = c.RunFlows(0);
+        if (walk.CurrentErased()) continue;
+        if (bEnded) {
             if (EndedByFlows(c)) return 0;
             continue;
         }
         if (m_bCheckStatus && CheckHeroHp()) return 0;
+        if (walk.CurrentErased()) continue;
         const int nOutcome = MoveAndCollide(*this, c);
         if (SettleMove(c, nOutcome)) return 0;
     }
@@ -267,12 +271,14 @@ int cPlayScene::StepHero(cHero& hero) {
 }
 
 int cPlayScene::StepOtherCharas() {
-    for (auto it = g_CharaList.begin(); it != g_CharaList.end();) {
-        cStageChara& c = *it;
-        ++it;
+    cListWalk<cStageChara> walk(g_CharaList, m_CharaWalks);
+    while (cStageChara* lpChara = walk.Next()) {
+        cStageChara& c = *lpChara;
         if (c.m_Def.m_bBlockChara || c.m_bDying || !c.m_bActive || !c.m_bTakesPart) continue;
         c.FireTrigger(0);
-        if (c.RunFlows(0)) {
+        const int bEnded = c.RunFlows(0);
+        if (walk.CurrentErased()) continue;
+        if (bEnded) {
             if (c.m_bVanish) {
                 EraseCharacter(c);
                 continue;
@@ -281,6 +287,7 @@ int cPlayScene::StepOtherCharas() {
             continue;
         }
         if (m_bCheckStatus && CheckHeroHp()) return 0;
+        if (walk.CurrentErased()) continue;
         if (c.m_bRiding) FollowCarrier(c);
         int nOutcome = MoveAndCollide(*this, c);
         if (nOutcome == kGoOn && CollideCarriers(c) == 2) nOutcome = kKilled;
@@ -317,9 +324,9 @@ void cPlayScene::StepShots(int nStep) {
 }
 
 void cPlayScene::RemoveOffscreenObjects() {
-    for (auto it = g_CharaList.begin(); it != g_CharaList.end();) {
-        cStageChara& c = *it;
-        ++it;
+    cListWalk<cStageChara> walk(g_CharaList, m_CharaWalks);
+    while (cStageChara* lpChara = walk.Next()) {
+        cStageChara& c = *lpChara;
         if (c.m_bDying || !c.m_bActive) continue;
         const int bBlock = c.m_Def.m_bBlockChara ? 1 : 0;
         const int bSwitch = bBlock ? m_bRemoveOffscreenBlockChara : m_bRemoveOffscreenChara;

@@ -6,10 +6,10 @@
 
 #include "content/stage_data.h"
 #include "graphics/blit.h"
-#include "graphics/font.h"
 #include "graphics/strip_effects.h"
 #include "objects/graphic_ref.h"
 #include "play/play_scene.h"
+#include "records/game_fonts.h"
 #include "records/progress_state.h"
 #include "records/system_data.h"
 #include "shell/checked_access.h"

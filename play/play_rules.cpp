@@ -13,9 +13,9 @@
 #include "objects/item_object.h"
 #include "objects/stage_chara.h"
 #include "objects/object_search.h"
-#include "objects/project_switches.h"
 #include "platform/keyboard.h"
 #include "play/play_scene.h"
+#include "records/project_switches.h"
 #include "shell/checked_access.h"
 #include "shell/frame_timing.h"
 

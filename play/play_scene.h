@@ -20,6 +20,7 @@
 #include "play/block_chara_list.h"
 #include "play/colour_effect.h"
 #include "play/effect_instance.h"
+#include "play/list_walk.h"
 #include "play/message_window.h"
 #include "play/picture_instance.h"
 #include "play/screen_effect_instance.h"
@@ -344,6 +345,11 @@ protected:
     virtual int OnDefeat(cStageChara& chara);
     virtual int BlockOverlap(const cChara& hero);
 
+    // The walks of one logic step over the block-like and the other characters, whose
+    // flows run as they go (0: the frame ends undrawn).
+    int StepBlockCharas();
+    int StepOtherCharas();
+
     // Filled by the hits, carriers and pick-ups (play/object_hits.cpp,
     // play/carriers.cpp, play/pickups.cpp). IsBlockedByCarrier: whether a character
     // other than the object occupies its rectangle.
@@ -370,9 +376,7 @@ private:
     int TakePlayInput();
     int RunLogicStep(int nStep);
     void HeroDies(const char* lpTrace);
-    int StepBlockCharas();
     int StepHero(cHero& hero);
-    int StepOtherCharas();
     void StepShots(int nStep);
     void RemoveOffscreenObjects();
     // A character's flows ended it or it was killed: 1 the frame ends.
@@ -424,6 +428,8 @@ public:
     // The block characters the carrier tests walk, kept while a logic step runs
     // (entries and exits of block characters are noted by the spawning and erasing).
     cBlockCharaList m_BlockCharas;
+    // The walks over g_CharaList in progress, told of every erase from it.
+    cListWalks<cStageChara> m_CharaWalks;
 
 private:
     // A pointer met in a walk over a group list, with the id it had then.
@@ -451,7 +457,6 @@ private:
     std::vector<cWalkEntry<cShot>> m_vShotWalk;
     std::vector<cWalkEntry<cChara>> m_vCharaWalk;
     std::vector<cWalkEntry<cChara>> m_vCharaWalk2;
-    std::vector<int32_t> m_vIdWalk;
     std::vector<cWalkEntry<cItemObject>> m_vItemWalk;
 
     // ==== Drawing a frame, the HUD, effects, message windows and pictures ====

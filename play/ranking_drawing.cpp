@@ -6,8 +6,8 @@
 
 #include "content/stage_data.h"
 #include "graphics/blit.h"
-#include "graphics/font.h"
 #include "objects/graphic_ref.h"
+#include "records/game_fonts.h"
 #include "records/progress_state.h"
 #include "records/ranking.h"
 #include "records/system_data.h"

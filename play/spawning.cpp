@@ -116,16 +116,19 @@ void cPlayScene::FireStartFlows() {
     const bool bActiveOnly = g_SystemData.m_bCompat697 == 0;
     if (bActiveOnly) UpdateAppearance();
     if (cChara* lpHero = Hero()) lpHero->FireTrigger(18);
-    for (auto it = g_CharaList.begin(); it != g_CharaList.end();) {
-        cStageChara& c = *it;
-        ++it;
+    // The flows' commands and the defeats may run display loops, whose drawing erases
+    // characters.
+    cListWalk<cStageChara> walk(g_CharaList, m_CharaWalks);
+    while (cStageChara* lpChara = walk.Next()) {
+        cStageChara& c = *lpChara;
         if (bActiveOnly && !c.m_bActive) continue;
         c.FireTrigger(18);
+        if (walk.CurrentErased()) continue;
         if (c.m_bVanish) {
             EraseCharacter(c);
         } else if (c.m_nHp <= 0) {
             OnDefeat(c);
-            EraseCharacter(c);
+            if (!walk.CurrentErased()) EraseCharacter(c);
         }
     }
 }
@@ -151,6 +154,7 @@ void cPlayScene::CreateCharacter(double x, double y, int nGroup, int nFacing, in
         cStageChara& added = g_CharaList.back();
         added.UpdateScreenRect();
         if (IsBlockedAt(added)) {
+            m_CharaWalks.Erasing(std::prev(g_CharaList.end()));
             g_CharaList.pop_back();
             m_BlockCharas.NoteChange(chara);
             continue;

@@ -8,11 +8,11 @@
 
 #include "content/stage_data.h"
 #include "graphics/blit.h"
-#include "graphics/font.h"
 #include "graphics/library_core.h"
 #include "graphics/strip_effects.h"
 #include "platform/keyboard.h"
 #include "play/play_scene.h"
+#include "records/game_fonts.h"
 #include "records/ranking.h"
 #include "records/system_data.h"
 #include "records/user_options.h"

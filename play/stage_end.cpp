@@ -25,6 +25,7 @@
 #include "records/project_paths.h"
 #include "records/ranking.h"
 #include "records/system_data.h"
+#include "records/user_file_save.h"
 #include "records/user_options.h"
 #include "records/world_map.h"
 #include "shell/checked_access.h"
@@ -217,7 +218,7 @@ int cPlayScene::GoToNextStage() {
             }
             if (p.m_nStageNo >= p.m_nChallengeOpen)
                 p.m_nChallengeOpen = std::min(p.m_nStageNo + 1, g_SystemData.m_nStageCount);
-            p.Save(ProjectPathTable[PATH_CHALLENGE_SAVE]);
+            SaveUserFile(p, ProjectPathTable[PATH_CHALLENGE_SAVE]);
             p.m_nStagePart = nStagePart;
             return SCENE_STAGESELECT;
         }

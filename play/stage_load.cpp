@@ -55,13 +55,14 @@ unsigned StageLoadThreadProc(void*) {
 bool LoadStageFile(const char* name, int bFindNumbered, cStageData* pStart) {
     const std::string strName = name ? name : "";
     g_Stage.m_bFindNumbered = bFindNumbered;
-    if (bFindNumbered) {
-        std::string found;
-        if (!FindNumberedFileStr(found, strName, kStageExtension)) return false;
-        g_Stage.m_strPath = found;
-    } else {
-        g_Stage.m_strPath = strName;
-    }
+    std::string path = strName;
+    if (bFindNumbered && !FindNumberedFileStr(path, strName, kStageExtension)) return false;
+    return LoadFoundStageFile(path, bFindNumbered, pStart);
+}
+
+bool LoadFoundStageFile(const std::string& path, int bFoundNumbered, cStageData* pStart) {
+    g_Stage.m_bFindNumbered = bFoundNumbered;
+    g_Stage.m_strPath = path;
     PathToRelativeStr(g_Stage.m_strPath);
     if (!CheckStageTrailer(g_Stage.m_strPath.c_str())) return false;
 

@@ -4,6 +4,8 @@
 // thread while the calling thread keeps its messages flowing.
 #pragma once
 
+#include <string>
+
 #include "content/stage_data.h"
 
 // The trailer test: true when the file cannot be opened (the read reports it), is
@@ -17,6 +19,9 @@ bool CheckStageTrailer(const char* path);
 // file exists, and when WM_QUIT arrives meanwhile (the loading thread is then stopped
 // between records).
 bool LoadStageFile(const char* name, int bFindNumbered, cStageData* pStart);
+// LoadStageFile of a file already looked up: path is read as it is, and
+// bFoundNumbered says whether it was found as the highest numbered file of its name.
+bool LoadFoundStageFile(const std::string& path, int bFoundNumbered, cStageData* pStart);
 
 // The procedure of thStageLoad: g_Stage loaded from its m_strPath; m_bLoaded set on
 // success. A failed or stopped read leaves g_Stage as an empty stage.

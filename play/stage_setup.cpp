@@ -1,7 +1,8 @@
 // play/stage_setup.cpp
-// The parts of the stage set-up that need nothing but the stage data: the camera
-// axes, the block map filled from the block placements, the logic steps in which
-// shots are tested against characters, and the fresh counters of a run.
+// The stage set-up, SetStage in its fixed order (replays rely on the order in which it
+// takes random numbers): the camera axes, the block map filled from the block
+// placements, the heroes, the logic steps in which shots are tested against characters,
+// the fresh counters of a run, and the stage's music and palette.
 #include <climits>
 #include <cstdint>
 #include <new>
@@ -154,6 +155,7 @@ void cPlayScene::RunSetStage(int bReset, int bFresh) {
     m_vShotGroup.assign(kCharaGroups, {});
     m_lShot.clear();
     m_vCharaGroup.assign(kCharaGroups, {});
+    m_CharaWalks.Clearing();
     g_CharaList.clear();
     m_BlockCharas.Invalidate();
     g_ItemList.clear();

@@ -120,7 +120,7 @@ public:
     void CycleRankingGenre(int mode, int steps);
 
     // Saves to story slot i through a temporary file; the slot's summary is marked only
-    // when the save succeeded (else one report-log line).
+    // when the save succeeded (else a report-log line and an error box name the file).
     void WriteStorySlot(int slot);
     // Takes story slot i when it reads whole; then the lives rule of the story mode. 1.
     int ReadStorySlot(int slot);

@@ -2,8 +2,8 @@
 // The words of the game in progress that game objects read and write: the progress
 // record's map position, start override, score, lives and common variables, with the
 // world map's size.
-#include "objects/project_switches.h"
 #include "records/progress_state.h"
+#include "records/project_switches.h"
 #include "records/world_map.h"
 
 cProgressWords ProgressWords() {

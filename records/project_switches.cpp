@@ -2,7 +2,7 @@
 // The project settings that change how game objects behave, each named by what it
 // does and answering its member of the loaded project settings (named there by the
 // version that brought it).
-#include "objects/project_switches.h"
+#include "records/project_switches.h"
 #include "records/system_data.h"
 
 int32_t& HeroScrollSyncSwitch() {

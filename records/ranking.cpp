@@ -9,6 +9,7 @@
 #include "content/record_list.h"
 #include "platform/win_types.h"
 #include "records/project_paths.h"
+#include "records/user_file_save.h"
 #include "shell/checked_access.h"
 #include "shell/path_util.h"
 #include "shell/report_log.h"
@@ -137,11 +138,7 @@ int SaveRankingForMode(cRankingFile* ranking, int mode, const char* stage) {
         ReportLog("Ranking : no file for mode %d stage %s", mode, stage ? stage : "");
         return 0;
     }
-    if (!ranking->Save(path)) {
-        ReportLog("Ranking : %s could not be written", path);
-        return 0;
-    }
-    return 1;
+    return SaveUserFile(*ranking, path);
 }
 
 int FindRunRanks(const cRankingFile& ranking, const std::vector<uint8_t>& modeGenres,

@@ -91,7 +91,8 @@ int RankingGenreHigherIsBetter(int genre);
 int RankingPath(char* out, int mode, const char* stage);
 // 1 when the file was read; otherwise the object is reset and 0.
 int LoadRankingForMode(cRankingFile* ranking, int mode, const char* stage);
-// 1 when written (through a temporary file); a failure leaves a report-log line.
+// 1 when written (through a temporary file). A mode without a file leaves a report-log
+// line; a write that fails also shows an error box naming the file.
 int SaveRankingForMode(cRankingFile* ranking, int mode, const char* stage);
 
 // Whether entry i of a genre switch list exists and is on.

@@ -7,8 +7,8 @@
 #include "records/progress_state.h"
 #include "records/project_paths.h"
 #include "records/system_data.h"
+#include "records/user_file_save.h"
 #include "shell/checked_access.h"
-#include "shell/report_log.h"
 
 void StorySlotPath(char* out, int slot) {
     std::snprintf(out, MAX_PATH, "%s%02d.dat", ProjectPathTable[PATH_STORY_SLOT], slot + 1);
@@ -23,11 +23,8 @@ void cProgressState::WriteStorySlot(int slot) {
     char path[MAX_PATH];
     StorySlotPath(path, slot);
     GetLocalTime(&m_SaveTime);
-    if (!Save(path)) {
-        ReportLog("%s \x82\xCC\x83\x5A\x81\x5B\x83\x75\x82\xC9\x8E\xB8\x94\x73\x81\x49",
-                  path);  // %s のセーブに失敗！
-        return;
-    }
+    // A failed save is told to the player; the slot list stays as it was.
+    if (!SaveUserFile(*this, path)) return;
     CheckedAt(g_SaveSlots, slot).SetTime(*this);
 }
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "graphics/font.h"
+#include "records/game_fonts.h"
 #include "records/system_data.h"
 #include "shell/checked_access.h"
 #include "shell/text_util.h"

@@ -1,31 +1,51 @@
 #!/usr/bin/env bash
-# Runs the player (building first when needed). The game folder, the one holding
-# data/ or default/, is the first argument; without one the bundled game in
-# build/game is played. A stage or replay file to play at once may follow it.
+# Runs the player, building it first when something changed (silent when nothing did).
+# Options go to the player as they are, each with its value; the first other argument
+# is the game folder, the one holding data/ or default/, and without one the bundled
+# game in build/game is played. A stage or replay file to play at once may follow it.
 #   run.sh GAME STAGE   plays that stage at once. STAGE is a file (from the current
 #                       folder or the game folder) or a stage's name under the game's
 #                       data/stg4/ ("w1" or "w1.stg4": the newest "w1.stg4_NNN").
+# PLAYER_PROGRAM, when set, is run in place of the built player and nothing is built
+# (the run command's test gives it a stand-in that prints what it is given).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-bash "$here/scripts/setup.sh" >&2
-# No game folder among the arguments (options and their values aside): the bundled game.
-folder=0 skip=0
-for a in "$@"; do
-  if [ "$skip" = 1 ]; then skip=0; continue; fi
-  case "$a" in --frames | --save-frame) skip=1 ;; -*) ;; *) folder=1 ;; esac
-done
-[ "$folder" = 1 ] || set -- "$@" "$here/build/game"
-n=$#
-if [ "$n" -ge 2 ]; then
-    game="${*:n-1:1}"
-    stage="${*:n:1}"
-    if [ -d "$game" ] && [ ! -e "$stage" ] && [ ! -e "$game/$stage" ]; then
-        if [ -e "$game/data/stg4/$stage" ]; then
-            stage="data/stg4/$stage"
-        else
-            stage="data/stg4/${stage%.stg4*}.stg4"
-        fi
-        set -- "${@:1:n-1}" "$stage"
-    fi
+
+# The player's options that take a value, as its usage names them (app/main.cpp); the
+# run command's test tries every option of that usage against this list.
+value_options=" --frames --save-frame --script --bmp --renderer --seed "
+
+player="${PLAYER_PROGRAM:-}"
+if [ -z "$player" ]; then
+  bash "$here/scripts/setup.sh" --player >&2
+  player="$here/build/app/player"
 fi
-exec "$here/build/app/player" "$@"
+
+# The places of the game folder and the file among the arguments, options and their
+# values aside (a value may start with "-", as a negative seed does).
+args=("$@")
+places=()
+skip=0
+for i in "${!args[@]}"; do
+  if [ "$skip" = 1 ]; then skip=0; continue; fi
+  case "${args[i]}" in
+    -*) if [[ "$value_options" == *" ${args[i]} "* ]]; then skip=1; fi ;;
+    *) places+=("$i") ;;
+  esac
+done
+
+if [ "${#places[@]}" -eq 0 ]; then
+  args+=("$here/build/game")
+elif [ "${#places[@]}" -ge 2 ]; then
+  game="${args[places[0]]}"
+  stage="${args[places[1]]}"
+  if [ -d "$game" ] && [ ! -e "$stage" ] && [ ! -e "$game/$stage" ]; then
+    if [ -e "$game/data/stg4/$stage" ]; then
+      stage="data/stg4/$stage"
+    else
+      stage="data/stg4/${stage%.stg4*}.stg4"
+    fi
+    args[places[1]]="$stage"
+  fi
+fi
+exec "$player" "${args[@]}"

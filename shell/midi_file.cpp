@@ -69,7 +69,7 @@ int ReadVlq(const uint8_t* p, uint32_t* value, size_t nAvail) {
 }
 
 int WriteVlq(uint8_t* out, uint32_t value) {
-    if (value >= 0x10000000u) value = 0x0FFFFFFFu;
+    if (value > kMaxVlq) return 0;
     uint8_t tmp[4];
     int n = 0;
     do {
@@ -216,7 +216,7 @@ std::unique_ptr<std::vector<uint8_t>> cMidiFile::BuildFormat0(const uint8_t* fil
     for (const cParseNode& e : events) {
         uint8_t vlq[4];
         uint64_t delta = e.nTime - nPrevious;
-        int n = WriteVlq(vlq, delta > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(delta));
+        const int n = WriteVlq(vlq, static_cast<uint32_t>(std::min<uint64_t>(delta, kMaxVlq)));
         image->insert(image->end(), vlq, vlq + n);
         image->push_back(e.nStatus);
         const uint8_t* bytes = e.nOffset == kEndOfTrackOffset ? kEndOfTrackBytes : file + e.nOffset;

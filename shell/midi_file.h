@@ -15,9 +15,11 @@
 // are looked at). Returns the bytes read, 1..4; 0 when the fourth byte (or the last
 // available one) still has its continuation bit: the value is then unusable (0).
 int ReadVlq(const uint8_t* p, uint32_t* value, size_t nAvail = 4);
-// Writes value as a variable-length quantity; returns the bytes written, 1..4.
-// Values of 2^28 and above cannot be written: 0x0FFFFFFF is written in their place.
+// Writes value as a variable-length quantity; returns the bytes written, 1..4, or 0
+// with nothing written for values of 2^28 and above, which four bytes cannot hold.
 int WriteVlq(uint8_t* out, uint32_t value);
+// The largest value WriteVlq can write.
+constexpr uint32_t kMaxVlq = 0x0FFFFFFF;
 
 // Offsets of the rebuilt image.
 constexpr uint32_t kMidiImageHeaderSize = 22;  // "MThd" 6 0 1 division "MTrk" length
@@ -53,6 +55,9 @@ protected:
     std::vector<cTrackList> ParseTracks(const uint8_t* file, size_t size);
     // All events in time order; equal times keep the order of their tracks.
     std::vector<cParseNode> MergeTracks(const std::vector<cTrackList>& tracks);
+    // The image of the merged events. A delta beyond kMaxVlq is written as kMaxVlq, so
+    // the image stays readable; a parsed file never has one (each gap of the merge lies
+    // within one gap of a single track, whose delta is a four-byte quantity).
     std::unique_ptr<std::vector<uint8_t>> BuildFormat0(const uint8_t* file,
                                                        const std::vector<cParseNode>& events);
 

@@ -40,8 +40,9 @@ extern IDirectSoundBuffer* g_lpDSPrimary;
 extern std::vector<SOUNDENTRY>* g_lpDSSoundTable;
 
 // Opens the device; the rate, bits and channels become the primary buffer's format
-// (the output itself is the mixer's). A report-log line says when the dummy audio
-// driver stands in for a missing output.
+// (the output itself is the mixer's). A report-log line says when no sound device
+// could be opened and the game plays without sound, also when the music opened the
+// device before.
 bool DS_Init(HWND hwnd, int nRate, int nBits, int nChannels);
 void DS_Release();
 // Loads every entry whose buffers are null; nVolume 0 takes each definition's own.

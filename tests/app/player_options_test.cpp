@@ -61,7 +61,8 @@ TEST(PlayerOptions, AScriptRunsTheGameAndClosesAfterItsLastFrame) {
     const auto black = [](const fs::path& file) {
         const cBitmapImage image = stage_run::ReadPicture(file);
         const std::vector<uint32_t> all = stage_run::Cell(image, 0, 0, image.nWidth, image.nHeight);
-        const long lit = std::count_if(all.begin(), all.end(), [](uint32_t p) { return (p & 0xFFFFFF) != 0; });
+        const long lit =
+            std::count_if(all.begin(), all.end(), [](uint32_t p) { return (p & 0xFFFFFF) != 0; });
         return all.empty() ? -1L : static_cast<long>(all.size()) - lit;
     };
     EXPECT_EQ(black(dir.Path() / "pictures" / "001_scene_title.bmp"), 640 * 480);
@@ -82,9 +83,9 @@ TEST(PlayerOptions, ANewSceneIsPicturedAndTheHashFollowsTheProgress) {
     const cScriptedRun stay = RunScripted(title, "dialog ok\n30 -\n1 -\n90 -\n");
     const cScriptedRun start = RunScripted(map, "dialog ok\n30 -\n1 A\n90 -\n");
     ASSERT_EQ(start.result.nCode, 0) << start.result.strErr;
-    EXPECT_EQ(start.pictures,
-              (std::vector<std::string>{"000_dialog.bmp", "001_scene_title.bmp", "002_scene_title_shown.bmp",
-                                        "003_scene_worldmap.bmp", "004_scene_worldmap_shown.bmp", "last.bmp"}));
+    EXPECT_EQ(start.pictures, (std::vector<std::string>{"000_dialog.bmp", "001_scene_title.bmp",
+                                                        "002_scene_title_shown.bmp", "003_scene_worldmap.bmp",
+                                                        "004_scene_worldmap_shown.bmp", "last.bmp"}));
     std::smatch a, b;
     ASSERT_TRUE(std::regex_match(stay.result.strOut, a, kHashLine)) << stay.result.strOut;
     ASSERT_TRUE(std::regex_match(start.result.strOut, b, kHashLine)) << start.result.strOut;
@@ -113,4 +114,8 @@ TEST(PlayerOptions, BadOptionsAreRefusedBeforeTheStart) {
         // Nothing started: no report was written.
         EXPECT_FALSE(fs::exists(dir.Path() / "Report_Game.txt"));
     }
+    // An option without its value is no game folder to enter.
+    const cPlayerResult r = RunPlayer({"--script"}, dir.Path());
+    EXPECT_EQ(r.nCode, 2);
+    EXPECT_NE(r.strErr.find("usage: player"), std::string::npos) << r.strErr;
 }

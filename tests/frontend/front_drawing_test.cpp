@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "graphics/font.h"
+#include "records/game_fonts.h"
 #include "records/progress_state.h"
 #include "records/system_data.h"
 #include "tests/graphics/drawing_session.h"

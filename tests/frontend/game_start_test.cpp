@@ -188,6 +188,20 @@ TEST_F(GameStartTest, TheFileAtStartIsPlayedAtOnceAsTheNewestStageOfItsName) {
     EXPECT_EQ(g_SceneManager.m_nPrevScene, 0);
 }
 
+// The numbered file found at start is the one read, even for a name without the dot
+// that the stage extension replaces (looked up again, its number would be taken as
+// part of the name).
+TEST_F(GameStartTest, TheStageFoundAtStartIsTheOneRead) {
+    WriteStage("data/stg4/plain_002");
+    std::snprintf(g_SystemIni.szFreeStage, sizeof g_SystemIni.szFreeStage, "%s", "data\\stg4\\plain");
+    ASSERT_TRUE(StartFileToPlay()) << ReportText();
+    EXPECT_STREQ(g_SystemIni.szFreeStage, "data\\stg4\\plain_002");
+    EXPECT_EQ(g_Stage.m_strPath, "data\\stg4\\plain_002");
+    EXPECT_EQ(g_Stage.m_bFindNumbered, 1);
+    EXPECT_EQ(g_StageStart.m_nWidth, 40);
+    EXPECT_EQ(g_SceneManager.m_nScene, 4);
+}
+
 TEST_F(GameStartTest, AMissingFileAtStartLeadsToTheTitle) {
     std::snprintf(g_SystemIni.szFreeStage, sizeof g_SystemIni.szFreeStage, "%s", "data\\stg4\\gone.stg4");
     EXPECT_TRUE(StartFileToPlay());

@@ -16,11 +16,14 @@
 #include "platform/window.h"
 #include "platform/window_events.h"
 #include "play/front_end_hooks.h"
+#include "records/system_data.h"
 #include "records/user_options.h"
+#include "shell/main_window.h"
 #include "shell/scene_manager.h"
 #include "shell/system_ini.h"
 #include "tests/support/byte_writer.h"
 #include "tests/support/dialog_fit.h"
+#include "tests/support/save_failure_watch.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/thinking_user.h"
 
@@ -68,6 +71,18 @@ protected:
     TempDir m_Dir{true};
     SYSTEMINI m_SavedIni{};
 };
+
+// The main window's title as the launcher ends (the game's window shows it).
+std::string s_TitleSeen;
+void NoteMainWindowTitle(HWND, const std::vector<uint32_t>&, int, int) {
+    char text[64] = {};
+    GetWindowTextA(g_MainWindow.m_hWnd, text, sizeof text);
+    s_TitleSeen = text;
+}
+
+LRESULT QuietWindowProc(HWND, UINT, WPARAM, LPARAM) {
+    return 0;
+}
 
 std::string s_PlayName;
 std::string* PlayName() {
@@ -127,6 +142,19 @@ TEST_F(LauncherDialogsTest, HeadlessLauncherWithoutInputStartsAsItsDefaultButton
     EXPECT_EQ(ReadBytes(m_Dir.Path() / "user_data" / "Boot.dat"), BootDat(1, 0).Data());
 }
 
+TEST_F(LauncherDialogsTest, AChoiceThatCannotBeWrittenIsToldAndTheStartGoesOn) {
+    std::filesystem::create_directories(m_Dir.Path() / "user_data" / "Boot.dat");
+    cSaveFailureWatch watch;
+    g_SystemIni.nDirect3D = 2;
+    Keys({kTab, kTab, kTab, kSpace, kReturn});  // DirectDraw, then start
+    ASSERT_TRUE(RunLauncherAtStart());
+    EXPECT_EQ(g_SystemIni.nDirect3D, 0);
+    const std::string told = cSaveFailureWatch::Told("user_data\\Boot.dat");
+    EXPECT_EQ(cSaveFailureWatch::Boxes(), std::vector<std::string>{told});
+    EXPECT_EQ(cSaveFailureWatch::LogLines(told), 1);
+    EXPECT_TRUE(std::filesystem::is_directory(m_Dir.Path() / "user_data" / "Boot.dat"));
+}
+
 TEST_F(LauncherDialogsTest, TheTimeTheUserTakesOverTheLauncherIsLeftOutOfTheStartTime) {
     constexpr DWORD kThink = 300;
     g_SystemIni.nDirect3D = 2;
@@ -137,6 +165,28 @@ TEST_F(LauncherDialogsTest, TheTimeTheUserTakesOverTheLauncherIsLeftOutOfTheStar
     ASSERT_TRUE(RunLauncherAtStart());
     const DWORD dwElapsed = clock.Elapsed();
     EXPECT_GE(timeGetTime() - dwRawStart - dwElapsed, kThink);
+}
+
+TEST_F(LauncherDialogsTest, TheGameWindowCarriesTheGamesTitleWhileTheLauncherShows) {
+    // The main window as the start has it when the launcher runs: made, not yet named.
+    WNDCLASSEXA wc{};
+    wc.lpfnWndProc = QuietWindowProc;
+    wc.lpszClassName = "LauncherOwner";
+    ASSERT_TRUE(RegisterClassExA(&wc));
+    const HWND hMain = CreateWindowExA(0, "LauncherOwner", "", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr);
+    ASSERT_NE(hMain, nullptr);
+    const HWND hSavedMain = g_MainWindow.m_hWnd;
+    const std::string savedTitle = g_SystemData.m_strTitle;
+    g_MainWindow.m_hWnd = hMain;
+    g_SystemData.m_strTitle = "PIXEL QUEST";
+    s_TitleSeen = "none";
+    SetDialogPictureSink(NoteMainWindowTitle);
+    g_SystemIni.nDirect3D = 2;
+    EXPECT_TRUE(RunLauncherAtStart());  // headless: it ends as its default button
+    SetDialogPictureSink(nullptr);
+    g_MainWindow.m_hWnd = hSavedMain;
+    g_SystemData.m_strTitle = savedTitle;
+    EXPECT_EQ(s_TitleSeen, "PIXEL QUEST");
 }
 
 TEST_F(LauncherDialogsTest, NameEntryEditsTheOptionNameOrThePlayersName) {

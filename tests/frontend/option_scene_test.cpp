@@ -12,6 +12,7 @@
 #include "shell/music.h"
 #include "shell/sound.h"
 #include "tests/frontend/front_scene_fixture.h"
+#include "tests/support/save_failure_watch.h"
 #include "tests/support/wave_fixture.h"
 
 namespace {
@@ -142,3 +143,20 @@ TEST_F(OptionScene, MusicSwitchIsAppliedAndSavedOnLeaving) {
 }
 
 }  // namespace
+
+TEST_F(OptionScene, OptionsThatCannotBeWrittenAreToldOnLeaving) {
+    std::filesystem::create_directories("user_data/Option.dat");
+    Open();
+    g_SceneManager.m_nScene = SCENE_OPTION;
+    Edit(OPTION_SEVOLUME);
+    Press(kDirDown);
+    Press(0, kButtonDecide);
+    Frame(0, kButtonCancel);
+    for (int i = 0; i < 4 && g_SceneManager.m_nScene != SCENE_TITLE; ++i) Frame();
+    EXPECT_EQ(g_SceneManager.m_nScene, SCENE_TITLE);
+    const std::string told = cSaveFailureWatch::Told("user_data\\Option.dat");
+    EXPECT_EQ(frontfix::g_Boxes, std::vector<std::string>{told});
+    EXPECT_EQ(cSaveFailureWatch::LogLines(told), 1);
+    EXPECT_EQ(g_Option.m_nSeVolume, 6) << "the options stay as edited";
+    EXPECT_EQ(m_nCloses, 0);
+}

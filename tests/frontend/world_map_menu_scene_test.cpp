@@ -7,8 +7,9 @@
 
 #include <filesystem>
 
-#include "graphics/font.h"
+#include "records/game_fonts.h"
 #include "tests/frontend/front_scene_fixture.h"
+#include "tests/support/save_failure_watch.h"
 
 namespace {
 
@@ -80,6 +81,43 @@ TEST_F(WorldMapMenuScene, SavingIntoSlotFiveDatesRowFiveAtOnce) {
     Press(0, kButtonCancel);
     EXPECT_EQ(scene.m_nState, kMain);
     EXPECT_EQ(g_MenuCursor.m_vStack.size(), 1u);
+}
+
+TEST_F(WorldMapMenuScene, ASaveThatFailsIsToldAndLeavesTheSlotListAsItWas) {
+    // A folder where the slot file goes: the save menu's slot 5 and the auto-save's slot 3.
+    std::filesystem::create_directories("user_data/story/Story05.dat");
+    std::filesystem::create_directories("user_data/story/Story03.dat");
+    g_Progress.m_nSlot = -1;
+    auto& scene = Open();
+    Choose(0);
+    for (int i = 0; i < 4; ++i) Press(kDirDown);
+    Press(0, kButtonDecide);
+    Press(kDirUp);
+    Sounds();
+    Press(0, kButtonDecide);
+    const std::string told5 = cSaveFailureWatch::Told("user_data\\story\\Story05.dat");
+    EXPECT_EQ(frontfix::g_Boxes, std::vector<std::string>{told5});
+    EXPECT_EQ(cSaveFailureWatch::LogLines(told5), 1);
+    EXPECT_EQ(Sounds(), std::vector<int>{5});
+    EXPECT_FALSE(g_SaveSlots[4].m_bPresent);
+    EXPECT_EQ(scene.m_nSubState, 1) << "back on the slot list as after a save";
+    EXPECT_EQ(g_MenuCursor.m_pCur->nY, 4);
+    Frame();
+    for (int i = 0; i < kSaveSlotCount; ++i) EXPECT_FALSE(g_SaveSlots[i].m_bPresent) << i;
+
+    frontfix::g_Boxes.clear();
+    g_Progress.m_nSlot = 2;
+    g_Progress.m_bAutoSave = 0;
+    Open();
+    Choose(1);
+    Press(kDirUp);
+    Press(0, kButtonDecide);
+    const std::string told3 = cSaveFailureWatch::Told("user_data\\story\\Story03.dat");
+    EXPECT_EQ(frontfix::g_Boxes, std::vector<std::string>{told3});
+    EXPECT_EQ(cSaveFailureWatch::LogLines(told3), 1);
+    EXPECT_EQ(g_Progress.m_bAutoSave, 1);
+    EXPECT_EQ(m_lpScene->m_nState, kMain);
+    EXPECT_EQ(m_nCloses, 0);
 }
 
 TEST_F(WorldMapMenuScene, SlotListOpensOnTheLastSlotUsed) {

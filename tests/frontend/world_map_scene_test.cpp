@@ -8,9 +8,10 @@
 
 #include <filesystem>
 
-#include "graphics/font.h"
+#include "records/game_fonts.h"
 #include "shell/message_boxes.h"
 #include "tests/frontend/front_scene_fixture.h"
+#include "tests/support/save_failure_watch.h"
 
 namespace {
 
@@ -228,6 +229,22 @@ TEST_F(WorldMapScene, ReturnFromPlaySavesIntoTheChosenSlotOnly) {
         EXPECT_EQ(std::filesystem::exists("user_data/story/Story04.dat"), c.saved);
         EXPECT_EQ(m_nCloses, 0);
     }
+}
+
+TEST_F(WorldMapScene, AnAutoSaveThatFailsIsToldOnceAndTheMapGoesOn) {
+    std::filesystem::create_directories("user_data/story/Story04.dat");
+    g_Progress.m_bAutoSave = 1;
+    g_Progress.m_nSlot = 3;
+    g_SceneManager.m_nPrevScene = SCENE_PLAY;
+    StartAt(10, 10);
+    ASSERT_TRUE(RunTo(1));
+    const std::string told = cSaveFailureWatch::Told("user_data\\story\\Story04.dat");
+    EXPECT_EQ(frontfix::g_Boxes, std::vector<std::string>{told});
+    EXPECT_EQ(cSaveFailureWatch::LogLines(told), 1);
+    EXPECT_FALSE(g_SaveSlots[3].m_bPresent);
+    EXPECT_EQ(g_Progress.m_nSlot, 3);
+    EXPECT_EQ(g_Progress.m_bAutoSave, 1);
+    EXPECT_EQ(m_nCloses, 0);
 }
 
 class WorldMapDrawing : public WorldMapScene, public ::testing::WithParamInterface<int> {

@@ -1,22 +1,57 @@
 #!/bin/sh
-# Usage: no_upward_names.sh UPPER.a LOWER.a...
-# Fails, listing them, when a lower library takes a name that only the upper library
-# defines: the game objects and the play scene may use the game's own objects (their
-# own unit) but nothing else of the front end.
+# Usage: no_upward_names.sh [--open UPPER LOWER,LOWER...] NAME=LIB.a...
+# The libraries are given in their layer order, lowest first. Fails, listing them, when
+# a library takes a name (an undefined symbol of it) that it and the libraries below it
+# do not define but a library above it does. With --open, the libraries LOWER may take
+# the names of the library UPPER (the game's objects: records, objects, play and the
+# front end name them, nothing else does).
 set -eu
-upper=$1
-shift
+export LC_ALL=C
+open_upper=
+open_lower=
+if [ "${1:-}" = --open ]; then
+    open_upper=$2
+    open_lower=,$3,
+    shift 3
+fi
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-nm --defined-only -g "$upper" | awk 'NF >= 3 && $2 != "U" { print $3 }' | sort -u >"$tmp/upper"
-status=0
-for lib in "$@"; do
-    nm --defined-only -g "$lib" | awk 'NF >= 3 && $2 != "U" { print $3 }' | sort -u >"$tmp/own"
-    nm -u "$lib" | awk '{ print $NF }' | sort -u | comm -23 - "$tmp/own" | comm -12 - "$tmp/upper" >"$tmp/up"
-    if [ -s "$tmp/up" ]; then
-        echo "$(basename "$lib") takes names from $(basename "$upper"):" >&2
-        c++filt <"$tmp/up" | sed 's/^/    /' >&2
-        status=1
-    fi
+
+# The layers in order, and per layer the names it defines and the names it takes.
+: >"$tmp/layers"
+for arg in "$@"; do
+    name=${arg%%=*}
+    lib=${arg#*=}
+    echo "$name" >>"$tmp/layers"
+    : >"$tmp/$name.defined.all"
+    : >"$tmp/$name.taken.all"
+    nm -g -P "$lib" | awk -v defined="$tmp/$name.defined.all" -v taken="$tmp/$name.taken.all" '
+        $2 == "U" || $2 == "w" || $2 == "v" { print $1 >taken; next }
+        $2 ~ /^[A-Za-z]$/ { print $1 >defined }'
+    sort -u "$tmp/$name.defined.all" -o "$tmp/$name.defined"
+    sort -u "$tmp/$name.taken.all" -o "$tmp/$name.taken"
 done
+
+status=0
+: >"$tmp/below"
+while read -r name; do
+    sort -u "$tmp/below" "$tmp/$name.defined" -o "$tmp/below"
+    # What this layer takes from outside itself and the layers below it.
+    comm -23 "$tmp/$name.taken" "$tmp/below" >"$tmp/outside"
+    above=0
+    while read -r upper; do
+        if [ "$upper" = "$name" ]; then
+            above=1
+            continue
+        fi
+        [ $above = 1 ] || continue
+        case "$open_lower" in *,"$name",*) [ "$upper" = "$open_upper" ] && continue ;; esac
+        comm -12 "$tmp/outside" "$tmp/$upper.defined" >"$tmp/up"
+        if [ -s "$tmp/up" ]; then
+            echo "$name takes names from $upper, a layer above it:" >&2
+            c++filt <"$tmp/up" | sed 's/^/    /' >&2
+            status=1
+        fi
+    done <"$tmp/layers"
+done <"$tmp/layers"
 exit $status

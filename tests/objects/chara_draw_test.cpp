@@ -9,7 +9,7 @@
 #include "objects/chara.h"
 #include "objects/draw_modes.h"
 #include "objects/graphic_ref.h"
-#include "objects/project_switches.h"
+#include "records/project_switches.h"
 #include "tests/graphics/drawing_session.h"
 #include "tests/objects/recording_play_scene.h"
 #include "tests/objects/session_table.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "objects/chara.h"
-#include "objects/project_switches.h"
 #include "objects/shot.h"
+#include "records/project_switches.h"
 #include "tests/objects/chara_fixtures.h"
 
 using namespace charafix;

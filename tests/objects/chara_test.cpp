@@ -6,7 +6,7 @@
 #include <list>
 
 #include "objects/object_search.h"
-#include "objects/project_switches.h"
+#include "records/project_switches.h"
 #include "tests/objects/chara_fixtures.h"
 
 using namespace charafix;

@@ -4,7 +4,7 @@
 #include "content/key_condition_def.h"
 #include "objects/chara.h"
 #include "objects/key_sequence.h"
-#include "objects/project_switches.h"
+#include "records/project_switches.h"
 #include "shell/input_state.h"
 #include "tests/objects/chara_fixtures.h"
 

@@ -10,7 +10,7 @@
 
 #include "content/stage_data.h"
 #include "objects/chara.h"
-#include "objects/project_switches.h"
+#include "records/project_switches.h"
 #include "tests/objects/recording_play_scene.h"
 
 class ConditionFixture : public ::testing::Test {

@@ -9,9 +9,9 @@
 
 #include "content/stage_data.h"
 #include "objects/chara.h"
-#include "objects/project_switches.h"
 #include "platform/message_box.h"
 #include "platform/random.h"
+#include "records/project_switches.h"
 #include "tests/objects/recording_play_scene.h"
 
 namespace {

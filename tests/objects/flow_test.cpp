@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "objects/chara.h"
-#include "objects/project_switches.h"
 #include "objects/command_dispatch.h"
+#include "records/project_switches.h"
 #include "tests/objects/chara_fixtures.h"
 
 using namespace charafix;

@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "objects/command_instance.h"
-#include "objects/project_switches.h"
 #include "platform/random.h"
+#include "records/project_switches.h"
 #include "tests/objects/recording_play_scene.h"
 
 namespace {

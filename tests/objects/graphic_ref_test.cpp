@@ -6,7 +6,7 @@
 #include "content/database.h"
 #include "graphics/library_core.h"
 #include "objects/game_object.h"
-#include "objects/project_switches.h"
+#include "records/project_switches.h"
 #include "tests/graphics/drawing_session.h"
 #include "tests/objects/session_table.h"
 

@@ -8,7 +8,7 @@
 #include "content/stage_data.h"
 #include "objects/command_dispatch.h"
 #include "objects/operands.h"
-#include "objects/project_switches.h"
+#include "records/project_switches.h"
 #include "tests/graphics/drawing_session.h"
 #include "tests/objects/chara_fixtures.h"
 #include "tests/objects/session_table.h"

@@ -9,7 +9,7 @@
 #include "content/ed_move.h"
 #include "objects/chara.h"
 #include "objects/command_dispatch.h"
-#include "objects/project_switches.h"
+#include "records/project_switches.h"
 #include "shell/input_state.h"
 #include "tests/objects/recording_play_scene.h"
 

@@ -10,7 +10,7 @@
 #include "objects/chara.h"
 #include "objects/flow.h"
 #include "objects/param_change.h"
-#include "objects/project_switches.h"
+#include "records/project_switches.h"
 #include "tests/objects/recording_play_scene.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "objects/project_switches.h"
+#include "records/project_switches.h"
 #include "shell/report_log.h"
 #include "graphics/library_core.h"
 #include "tests/graphics/drawing_session.h"

@@ -5,7 +5,7 @@
 
 #include "content/command_def.h"
 #include "graphics/library_core.h"
-#include "objects/project_switches.h"
+#include "records/project_switches.h"
 #include "tests/graphics/drawing_session.h"
 #include "tests/objects/chara_fixtures.h"
 #include "tests/objects/session_table.h"

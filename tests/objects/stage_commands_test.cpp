@@ -8,8 +8,8 @@
 #include "content/palette.h"
 #include "objects/command_dispatch.h"
 #include "objects/hero.h"
-#include "objects/project_switches.h"
 #include "records/progress_state.h"
+#include "records/project_switches.h"
 #include "tests/objects/chara_fixtures.h"
 
 using namespace charafix;

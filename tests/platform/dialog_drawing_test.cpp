@@ -397,6 +397,106 @@ TEST_F(DialogDrawingTest, OkIsTheDefaultButtonOfTheDialog) {
     EXPECT_EQ(DialogBoxParamA(GetModuleInstance(), kTemplate + 1, nullptr, TestProc, 0), 1000);
 }
 
+// Two radio buttons, the first chosen, in a dialog of their own at the same place.
+constexpr int kRadioOne = 110, kRadioTwo = 111;
+const DIALOGITEM kRadioItems[] = {
+    {kRadioOne, "button", kChild | BS_AUTORADIOBUTTON | WS_TABSTOP, 8, 8, 60, 10, "One"},
+    {kRadioTwo, "button", kChild | BS_AUTORADIOBUTTON | WS_TABSTOP, 8, 24, 60, 10, "Two"},
+    {IDOK, "button", kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 104, 96, 40, 14, "OK"},
+};
+
+intptr_t RadioProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM) {
+    if (msg == WM_INITDIALOG) {
+        SetWindowPos(hDlg, nullptr, kLeft, kTop, 0, 0, SWP_NOSIZE);
+        SendMessageA(GetDlgItem(hDlg, kRadioOne), BM_SETCHECK, BST_CHECKED, 0);
+        return 1;
+    }
+    if (msg == WM_COMMAND && (wParam & 0xFFFF) == IDOK) EndDialog(hDlg, IDOK);
+    return msg == WM_COMMAND ? 1 : 0;
+}
+
+TEST_F(DialogDrawingTest, RadioButtonsAreRoundWithADotWhenChosen) {
+    static const DIALOGTEMPLATE radios = {kTemplate + 2,
+                                          kDialog.dwStyle,
+                                          160,
+                                          120,
+                                          "Radios",
+                                          kRadioItems,
+                                          static_cast<int>(std::size(kRadioItems))};
+    RegisterDialogTemplate(&radios);
+    ASSERT_EQ(DialogBoxParamA(GetModuleInstance(), kTemplate + 2, nullptr, RadioProc, 0), IDOK);
+    ASSERT_EQ(g_nPictureWidth, 640);
+    for (const DIALOGITEM& item : kRadioItems) {
+        if (item.wId == IDOK) continue;
+        SCOPED_TRACE(item.wId);
+        // The 13-dot box at the control's left, centred on its height.
+        const int left = kClientX + DialogUnitsToDotsX(item.x), top = kClientY + DialogUnitsToDotsY(item.y);
+        const int midY = (top + top + DialogUnitsToDotsY(item.cy)) / 2;
+        const int boxTop = midY - 6, centreX = left + 6;
+        // Its corners show the face: the edges run round, dark at the left, light at the right.
+        for (auto [x, y] :
+             {std::pair{left, boxTop}, {left + 12, boxTop}, {left, boxTop + 12}, {left + 12, boxTop + 12}})
+            EXPECT_EQ(At(x, y), 0xD4D0C8u) << x << "," << y;
+        EXPECT_EQ(At(left, midY), 0x808080u);
+        EXPECT_EQ(At(left + 12, midY), 0xFFFFFFu);
+        // The chosen one holds a dot, the other is white inside.
+        EXPECT_EQ(At(centreX, midY), item.wId == kRadioOne ? 0u : 0xFFFFFFu);
+        EXPECT_EQ(At(centreX + 3, midY), 0xFFFFFFu);
+    }
+}
+
+TEST_F(DialogDrawingTest, KeysMoveTheFocusAmongTheButtonsAndEnterPressesTheFocusedPushButton) {
+    // USB usage numbers. Tab order: the edit (focused first), the list, the check box,
+    // OK, Cancel; the buttons, in the order made: the check box, OK, Cancel.
+    constexpr int kReturn = 40, kTab = 43, kSpace = 44, kRight = 79, kLeft = 80, kDown = 81, kUp = 82;
+    const struct {
+        const char* name;
+        std::vector<int> keys;
+        intptr_t result;
+        uint32_t caret;  // of the edit, whose text "abcdef" starts all selected
+        int sel, check;
+    } kCases[] = {
+        {"the edit keeps the arrows", {kLeft, kReturn}, IDOK, 0, 1, BST_UNCHECKED},
+        {"the list keeps the arrows", {kTab, kDown, kReturn}, IDOK, 6, 2, BST_UNCHECKED},
+        {"Enter on the check box presses the default button",
+         {kTab, kTab, kReturn},
+         IDOK,
+         6,
+         1,
+         BST_UNCHECKED},
+        {"Enter on a focused push button presses it",
+         {kTab, kTab, kTab, kTab, kReturn},
+         IDCANCEL,
+         6,
+         1,
+         BST_UNCHECKED},
+        {"the arrows go from the check box to Cancel",
+         {kTab, kTab, kDown, kRight, kReturn},
+         IDCANCEL,
+         6,
+         1,
+         BST_UNCHECKED},
+        {"round and back to the check box, then Space ticks it",
+         {kTab, kTab, kUp, kRight, kSpace, kReturn},
+         IDOK,
+         6,
+         1,
+         BST_CHECKED},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        for (int k : c.keys) PushSyntheticKey(k);
+        g_Seen = cSeen{};
+        Run();
+        ClearSyntheticEvents();  // the release of the key that ended the dialog
+        KeyboardReleaseAll();
+        EXPECT_EQ(g_Seen.nResult, c.result);
+        EXPECT_EQ(g_Seen.dwCaret, c.caret);
+        EXPECT_EQ(g_Seen.nSel, c.sel);
+        EXPECT_EQ(g_Seen.nCheck, c.check);
+    }
+}
+
 TEST(EditKeys, TheCaretMovesAndDeleteRemovesByWholeCharacters) {
     SetWindowThread();
     ResetWindowTable();

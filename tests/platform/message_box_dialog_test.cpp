@@ -11,6 +11,7 @@
 #include "platform/dialog_answers.h"
 #include "platform/dialog_controls.h"
 #include "platform/display.h"
+#include "platform/keyboard.h"
 #include "platform/message_box.h"
 #include "platform/message_queue.h"
 #include "platform/window.h"
@@ -27,6 +28,7 @@ const char kText[] =
 
 struct cSeenBox {
     std::vector<int> vButtons;  // ids, in the order made
+    std::vector<RECT> vButtonRects;
     RECT rcDialog{}, rcText{};
     std::vector<std::string> vFaults;
     std::vector<uint32_t> vPixels;
@@ -38,7 +40,10 @@ void Sink(HWND hDlg, const std::vector<uint32_t>& pixels, int width, int) {
     g_Box = cSeenBox{};
     GetWindowRect(hDlg, &g_Box.rcDialog);
     for (HWND hCtl : DialogControlsOf(hDlg)) {
-        if (IsControlOfClass(hCtl, "button")) g_Box.vButtons.push_back(GetDlgCtrlID(hCtl));
+        if (IsControlOfClass(hCtl, "button")) {
+            g_Box.vButtons.push_back(GetDlgCtrlID(hCtl));
+            GetWindowRect(hCtl, &g_Box.vButtonRects.emplace_back());
+        }
         if (IsControlOfClass(hCtl, "static")) GetWindowRect(hCtl, &g_Box.rcText);
     }
     g_Box.vFaults = dialog_fit::Faults(hDlg);
@@ -81,6 +86,90 @@ TEST_F(MessageBoxDialogTest, EachTypeHasItsButtonsAndAnswers) {
         EXPECT_EQ(RunMessageBoxDialog(kText, kCaption, c.type), c.want);
         EXPECT_EQ(g_Box.vButtons, c.buttons);
         EXPECT_FALSE(HasDialogAnswers());
+    }
+}
+
+namespace {
+
+// Key positions (USB usage numbers).
+constexpr int kReturn = 40, kEscape = 41, kTab = 43, kSpace = 44, kRight = 79, kLeft = 80, kDown = 81,
+              kUp = 82, kShift = 225;
+
+void PushKeys(const std::vector<int>& keys) {
+    for (int k : keys) {
+        if (k == -kTab) {  // Shift+Tab
+            SYNTHETICEVENT shift;
+            shift.nScancode = kShift;
+            PushSyntheticEvent(shift);
+            PushSyntheticKey(kTab);
+            shift.bDown = false;
+            PushSyntheticEvent(shift);
+        } else {
+            PushSyntheticKey(k);
+        }
+    }
+}
+
+}  // namespace
+
+TEST_F(MessageBoxDialogTest, TabShiftTabAndTheArrowsMoveTheFocusAndEnterOrSpacePressesIt) {
+    const struct {
+        const char* name;
+        UINT type;
+        std::vector<int> keys;
+        int want;
+    } kCases[] = {
+        {"Enter on the first button", MB_YESNO, {kReturn}, IDYES},
+        {"Space on the first button", MB_YESNO, {kSpace}, IDYES},
+        {"Tab", MB_YESNO, {kTab, kReturn}, IDNO},
+        {"Tab then Space", MB_YESNO, {kTab, kSpace}, IDNO},
+        {"Tab round to the first", MB_YESNO, {kTab, kTab, kReturn}, IDYES},
+        {"Shift+Tab round to the last", MB_YESNO, {-kTab, kReturn}, IDNO},
+        {"Right", MB_YESNO, {kRight, kReturn}, IDNO},
+        {"Down", MB_YESNO, {kDown, kReturn}, IDNO},
+        {"Left round to the last", MB_YESNO, {kLeft, kReturn}, IDNO},
+        {"Right then Up back", MB_YESNO, {kRight, kUp, kReturn}, IDYES},
+        {"OK and Cancel", MB_OKCANCEL, {kTab, kReturn}, IDCANCEL},
+        {"one button stays focused", MB_OK, {kTab, kRight, kReturn}, IDOK},
+        {"Esc answers the last wherever the focus is", MB_YESNO, {kRight, kLeft, kEscape}, IDNO},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        PushKeys(c.keys);
+        EXPECT_EQ(RunMessageBoxDialog(kText, kCaption, c.type), c.want);
+        ClearSyntheticEvents();  // the release of the key that ended the box
+        KeyboardReleaseAll();
+    }
+}
+
+TEST_F(MessageBoxDialogTest, TheFocusedButtonHasTheOutlineOfTheOneEnterPresses) {
+    // The picture is taken as the box ends: with the focus where the keys left it.
+    const struct {
+        const char* name;
+        std::vector<int> keys;
+        size_t outlined;
+    } kCases[] = {
+        {"as it opens", {kEscape}, 0},
+        {"after Tab", {kTab, kEscape}, 1},
+        {"after Right", {kRight, kEscape}, 1},
+        {"after Right and Left", {kRight, kLeft, kEscape}, 0},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        PushKeys(c.keys);
+        RunMessageBoxDialog(kText, kCaption, MB_YESNO);
+        ClearSyntheticEvents();
+        KeyboardReleaseAll();
+        ASSERT_EQ(g_Box.vButtonRects.size(), 2u);
+        for (size_t i = 0; i < 2; ++i) {
+            const RECT& rc = g_Box.vButtonRects[i];
+            const uint32_t top =
+                g_Box.vPixels[static_cast<size_t>(rc.top) * static_cast<size_t>(g_Box.nWidth) +
+                              static_cast<size_t>((rc.left + rc.right) / 2)] &
+                0xFFFFFF;
+            // The outline is black; a plain button's top edge is its light edge.
+            EXPECT_EQ(top == 0, i == c.outlined) << "button " << i;
+        }
     }
 }
 

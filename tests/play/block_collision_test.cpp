@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "objects/project_switches.h"
+#include "records/project_switches.h"
 #include "tests/play/play_scene_fixture.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "graphics/fill.h"
-#include "graphics/font.h"
 #include "objects/chara.h"
-#include "objects/project_switches.h"
 #include "play/message_window.h"
 #include "play/picture_instance.h"
 #include "play/play_graphics.h"
+#include "records/game_fonts.h"
+#include "records/project_switches.h"
 #include "tests/graphics/drawing_session.h"
 #include "tests/objects/recording_play_scene.h"
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "content/stage_data.h"
-#include "objects/project_switches.h"
 #include "objects/database_tables.h"
+#include "records/project_switches.h"
 #include "tests/play/play_scene_fixture.h"
 
 class cObjectScene : public cTestPlayScene {
@@ -28,6 +28,8 @@ public:
     using cPlayScene::IsEmbeddedInCarriers;
     using cPlayScene::PickUpItems;
     using cPlayScene::ResolveHits;
+    using cPlayScene::StepBlockCharas;
+    using cPlayScene::StepOtherCharas;
 
     int CheckFlowConditions(cFlow& flow, cChara& owner) override {
         m_vFired.emplace_back(owner.m_nId, flow.m_lpDef->m_byTrigger);

@@ -8,7 +8,9 @@
 #include "content/item_def.h"
 #include "content/palette.h"
 #include "content/palette_refs.h"
+#include "records/system_data.h"
 #include "shell/input_state.h"
+#include "tests/play/object_rig.h"
 #include "tests/play/play_scene_fixture.h"
 
 namespace {
@@ -88,6 +90,41 @@ TEST(PlayFrame, AButtonThatClosedAWindowIsSwallowedUntilReleased) {
     in.m_wButton = 1;
     play.scene.RunFrame();
     EXPECT_EQ(in.m_wButton, 1);
+}
+
+TEST(PlayFrame, TheCharacterWalksGoOnPastACharacterErasedWhileAnotherOnesDefeatRan) {
+    // The first character's flows end it; its defeat runs death flows, whose display
+    // loop erases the second (drawn at the end of its death display) before the walk
+    // reaches it. The third is still walked.
+    for (int bBlock : {0, 1}) {
+        SCOPED_TRACE(bBlock);
+        cObjectRig rig;
+        const int32_t nSaved = g_SystemData.m_bShowDefeat;
+        g_SystemData.m_bShowDefeat = 0;
+        for (int32_t nId : {10, 11, 12}) {
+            const double x = 100.0 * (nId - 9);
+            cStageChara& c = bBlock ? rig.Block(nId, x, 100, 16, 16) : rig.Chara(nId, 2, x, 100);
+            c.m_bFloat = 1;
+            c.m_bTakesPart = 1;
+            c.m_Def.m_vFlow.emplace_back();  // a flow of trigger 0, so that its offer is seen
+            c.SetFlows(c.m_Def.m_vFlow, 0, -1);
+        }
+        g_CharaList.front().m_nHp = 0;
+        rig.scene.m_fnDefeat = [&rig] {
+            for (cStageChara& c : g_CharaList)
+                if (c.m_nId == 11) {
+                    rig.scene.EraseCharacter(c);
+                    break;
+                }
+        };
+        EXPECT_EQ(bBlock ? rig.scene.StepBlockCharas() : rig.scene.StepOtherCharas(), 1);
+        EXPECT_EQ(rig.scene.Count("Erase 10"), 1);
+        EXPECT_EQ(rig.scene.Fired(11, 0), 0);
+        EXPECT_EQ(rig.scene.Fired(12, 0), 1);
+        ASSERT_EQ(g_CharaList.size(), 1u);
+        EXPECT_EQ(g_CharaList.front().m_nId, 12);
+        g_SystemData.m_bShowDefeat = nSaved;
+    }
 }
 
 namespace {

@@ -4,8 +4,8 @@
 #include <climits>
 #include <vector>
 
-#include "objects/project_switches.h"
 #include "platform/keyboard.h"
+#include "records/project_switches.h"
 #include "shell/frame_timing.h"
 #include "tests/play/play_scene_fixture.h"
 

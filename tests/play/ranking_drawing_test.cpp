@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "content/stage_data.h"
-#include "graphics/font.h"
+#include "records/game_fonts.h"
 #include "records/progress_state.h"
 #include "records/ranking.h"
 #include "records/system_data.h"

@@ -22,6 +22,7 @@
 #include "shell/win_main.h"
 #include "tests/play/play_scene_fixture.h"
 #include "tests/records/ranking_fixtures.h"
+#include "tests/support/save_failure_watch.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -96,6 +97,17 @@ struct cEndWorld {
 std::vector<uint8_t> ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A stage file played directly (ranked at every clear) whose mode and stage keep genre g alone.
+void RankGenreOfDirectPlay(int g) {
+    g_bDirectPlay = 1;
+    CurrentPlayMode() = 2;
+    g_SceneManager.m_bRanking = 1;
+    g_SystemData.m_vecRankingGenre.assign(4, cRankingModeRecord{});
+    g_SystemData.m_vecRankingGenre[2].m_vecGenre[g] = 1;
+    g_Stage.m_vRankingGenre.assign(5, 0);
+    g_Stage.m_vRankingGenre[g] = 1;
 }
 
 void Touch(const fs::path& path) {
@@ -243,6 +255,29 @@ TEST(StageEnd, AChallengeClearRecordsItsResultAndOpensTheNextStage) {
     EXPECT_TRUE(scene.m_vLoaded.empty());
 }
 
+TEST(StageEnd, AChallengeSaveThatCannotBeWrittenIsToldAndTheClearCountsAllTheSame) {
+    TempDir dir(true);
+    fs::create_directories(dir.Path() / "user_data" / "challenge" / "Challenge.dat");
+    FlushDirectoryCache();
+    cEndWorld world;
+    cSaveFailureWatch watch;
+    cEndScene scene;
+    g_SceneManager.m_nTitleChoice = 2;
+    g_SystemData.m_nStageCount = 3;
+    g_Progress.m_vecChallenge.assign(3, cChallengeResult{});
+    g_Progress.m_nStageNo = 1;
+    g_Progress.m_nChallengeOpen = 1;
+    g_Progress.m_nTotalScore = 200;
+    EXPECT_EQ(scene.GoToNextStage(), SCENE_STAGESELECT);
+    const std::string told = cSaveFailureWatch::Told("user_data\\challenge\\Challenge.dat");
+    EXPECT_EQ(cSaveFailureWatch::Boxes(), std::vector<std::string>{told});
+    EXPECT_EQ(cSaveFailureWatch::LogLines(told), 1);
+    EXPECT_EQ(g_Progress.m_vecChallenge[0].m_bCleared, 1);
+    EXPECT_EQ(g_Progress.m_vecChallenge[0].m_nBest, 200);
+    EXPECT_EQ(g_Progress.m_nChallengeOpen, 2);
+    EXPECT_TRUE(fs::is_directory(dir.Path() / "user_data" / "challenge" / "Challenge.dat"));
+}
+
 TEST(StageEnd, TwoClearsEnterTheirRanksUnderTheOptionsName) {
     TempDir dir(true);
     fs::create_directories(dir.Path() / "user_data" / "free");
@@ -317,12 +352,7 @@ TEST(StageEnd, TheNameEntryDialogNamesTheRankInEntryModesZeroAndTwo) {
         FlushDirectoryCache();
         cEndWorld world;
         cPlayableStage stage;
-        g_bDirectPlay = 1;
-        CurrentPlayMode() = 2;
-        g_SceneManager.m_bRanking = 1;
-        g_SystemData.m_vecRankingGenre.assign(4, cRankingModeRecord{});
-        g_SystemData.m_vecRankingGenre[2].m_vecGenre[1] = 1;
-        g_Stage.m_vRankingGenre = {0, 1, 0, 0, 0};
+        RankGenreOfDirectPlay(1);
         g_Option.m_strName = "aaa";
         g_Option.m_nRankEntryMode = c.nMode;
         g_Progress.m_strStagePath = "Stage1.";
@@ -339,16 +369,35 @@ TEST(StageEnd, TheNameEntryDialogNamesTheRankInEntryModesZeroAndTwo) {
     }
 }
 
+TEST(StageEnd, ARankingThatCannotBeWrittenIsToldAndTheBoardStillFollows) {
+    TempDir dir(true);
+    fs::create_directories(dir.Path() / "user_data" / "free" / "Stage1.rkg");
+    FlushDirectoryCache();
+    cEndWorld world;
+    cSaveFailureWatch watch;
+    cPlayableStage stage;
+    RankGenreOfDirectPlay(0);
+    g_Option.m_nRankEntryMode = 1;
+    g_Option.m_strName = "aaa";
+    g_Progress.m_strStagePath = "stg4\\Stage1.";
+    g_Progress.m_nScore = 500;
+    cEndScene scene;
+    scene.Clear();
+    scene.EnterRanking();
+    const std::string told = cSaveFailureWatch::Told("user_data\\free\\Stage1.rkg");
+    EXPECT_EQ(cSaveFailureWatch::Boxes(), std::vector<std::string>{told});
+    EXPECT_EQ(cSaveFailureWatch::LogLines(told), 1);
+    EXPECT_EQ(g_Ranking.m_vTables[0].m_vEntries[0].m_nScore, 500) << "the board shows the run";
+    EXPECT_EQ(scene.m_bRankingDone, 1);
+    EXPECT_EQ(scene.m_nBoards, 1);
+    EXPECT_EQ(scene.Count("RequestSound 16"), 1);
+}
+
 TEST(StageEnd, NoRankIsTakenInAPlayStartedByTheEditor) {
     cEndWorld world;
     cPlayableStage stage;
-    g_bDirectPlay = 1;
+    RankGenreOfDirectPlay(0);
     g_bFromEditor = 1;
-    CurrentPlayMode() = 2;
-    g_SceneManager.m_bRanking = 1;
-    g_SystemData.m_vecRankingGenre.assign(4, cRankingModeRecord{});
-    g_SystemData.m_vecRankingGenre[2].m_vecGenre[0] = 1;
-    g_Stage.m_vRankingGenre = {1, 0, 0, 0, 0};
     g_Progress.m_nScore = 500;
     cEndScene scene;
     scene.Clear();

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "objects/project_switches.h"
+#include "records/project_switches.h"
 #include "records/system_data.h"
 #include "records/world_map.h"
 #include "shell/scene_manager.h"

@@ -13,6 +13,7 @@
 #include "records/ranking.h"
 #include "shell/report_log.h"
 #include "tests/records/ranking_fixtures.h"
+#include "tests/support/save_failure_watch.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -277,16 +278,19 @@ TEST_F(RankingFiles, AMissingOrDamagedFileReadsAsDefaultTables) {
     }
 }
 
-TEST_F(RankingFiles, AFailedSaveKeepsTheOldFileAndLeavesAReportLine) {
-    ASSERT_EQ(ReportLogInit(m_Dir.File("Report_Game.txt").c_str()), 1);
+TEST_F(RankingFiles, AFailedSaveIsToldNamingTheFileAndAModeWithoutFilesIsOnlyLogged) {
+    cSaveFailureWatch watch;
     cRankingFile file;
     EXPECT_EQ(SaveRankingForMode(&file, 3, "Stage1."), 0);
-    fs::remove_all(m_Dir.Path() / "user_data" / "free");
+    EXPECT_TRUE(cSaveFailureWatch::Boxes().empty());
+    fs::create_directories(m_Dir.Path() / "user_data" / "free" / "Stage1.rkg");
     EXPECT_EQ(SaveRankingForMode(&file, 2, "Stage1."), 0);
+    const std::string told = cSaveFailureWatch::Told("user_data\\free\\Stage1.rkg");
+    EXPECT_EQ(cSaveFailureWatch::Boxes(), std::vector<std::string>{told});
+    EXPECT_EQ(cSaveFailureWatch::LogLines(told), 1);
     std::ifstream in(m_Dir.File("Report_Game.txt"));
     const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     EXPECT_NE(log.find("Ranking : no file for mode 3"), std::string::npos) << log;
-    EXPECT_NE(log.find("user_data\\free\\Stage1.rkg could not be written"), std::string::npos) << log;
 }
 
 TEST(RankingRun, RanksOnlyTheGenresTheModeRecordsAndTheStageKeeps) {

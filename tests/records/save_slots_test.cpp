@@ -9,6 +9,8 @@
 #include "platform/win_types.h"
 #include "records/progress_state.h"
 #include "records/system_data.h"
+#include "shell/system_ini.h"
+#include "tests/support/save_failure_watch.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -83,11 +85,31 @@ TEST_F(SaveSlots, SlotReadsBackWithoutTheCheckpoint) {
     EXPECT_EQ(back.m_nLivesCp, 0);
 }
 
-TEST_F(SaveSlots, FailedSaveLeavesTheSlotAbsent) {
-    fs::remove_all(m_Dir.Path() / "user_data" / "story");
-    cProgressState p;
-    p.WriteStorySlot(4);
-    EXPECT_EQ(g_SaveSlots[4].m_bPresent, 0);
+TEST_F(SaveSlots, AFailedSaveIsToldNamingTheSlotAndLeavesItAbsent) {
+    struct Case {
+        const char* what;
+        bool bFolderGone;  // else a folder stands where the slot file goes
+        int32_t nEnglish;
+    };
+    const Case cases[] = {{"slot file a folder", false, 0},
+                          {"story folder missing", true, 0},
+                          {"slot file a folder, English", false, 1}};
+    const SYSTEMINI savedIni = g_SystemIni;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(m_Dir.Path() / "user_data" / "story");
+        if (!c.bFolderGone) fs::create_directories(Slot(5));
+        g_SystemIni.nEnglish = c.nEnglish;
+        cSaveFailureWatch watch;
+        cProgressState p;
+        p.WriteStorySlot(4);
+        const std::string told = cSaveFailureWatch::Told("user_data\\story\\Story05.dat", c.nEnglish != 0);
+        EXPECT_EQ(cSaveFailureWatch::Boxes(), std::vector<std::string>{told});
+        EXPECT_EQ(cSaveFailureWatch::LogLines(told), 1);
+        EXPECT_EQ(g_SaveSlots[4].m_bPresent, 0);
+        if (!c.bFolderGone) EXPECT_TRUE(fs::is_directory(Slot(5)));
+    }
+    g_SystemIni = savedIni;
 }
 
 TEST_F(SaveSlots, LivesRuleOfTheStoryMode) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "content/database.h"
-#include "objects/project_switches.h"
+#include "records/project_switches.h"
 #include "tests/content/record_image_helpers.h"
 #include "tests/records/system_data_fixtures.h"
 

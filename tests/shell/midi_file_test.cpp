@@ -33,7 +33,7 @@ protected:
 
 }  // namespace
 
-TEST(Vlq, WritesAtMostFourBytesAndTheLargestValueForTooLargeOnes) {
+TEST(Vlq, WritesAtMostFourBytesAndNothingForLargerValues) {
     struct Case {
         uint32_t value;
         std::vector<uint8_t> bytes;
@@ -45,14 +45,15 @@ TEST(Vlq, WritesAtMostFourBytesAndTheLargestValueForTooLargeOnes) {
         {0x2000, {0xC0, 0x00}},
         {0x4000, {0x81, 0x80, 0x00}},
         {0x0FFFFFFF, {0xFF, 0xFF, 0xFF, 0x7F}},
-        {0x10000000, {0xFF, 0xFF, 0xFF, 0x7F}},
-        {0xFFFFFFFF, {0xFF, 0xFF, 0xFF, 0x7F}},
+        {0x10000000, {}},
+        {0xFFFFFFFF, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        uint8_t out[8] = {};
-        int n = WriteVlq(out, c.value);
+        uint8_t out[8] = {0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA};
+        const int n = WriteVlq(out, c.value);
         EXPECT_EQ(std::vector<uint8_t>(out, out + n), c.bytes);
+        EXPECT_EQ(out[n], 0xAA);  // nothing past what it counts
     }
 }
 
@@ -77,6 +78,33 @@ TEST(Vlq, ReadsUpToFourBytesAndRefusesAFifth) {
     const uint8_t cut[] = {0x81, 0x80};  // the continuation runs past the bytes given
     uint32_t v;
     EXPECT_EQ(ReadVlq(cut, &v, 2), 0);
+}
+
+namespace {
+
+// The rebuild of events given directly, as no file gives a gap beyond four bytes: each
+// a note-on whose bytes after the status lie at offset 14 of the header bytes.
+class cEventsImage : public cMidiFile {
+public:
+    cEventsImage() : cMidiFile("none.mid") {}
+    std::vector<uint8_t> Build(const std::vector<uint64_t>& times) {
+        static const uint8_t kFile[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 0x3C, 0x64};
+        std::vector<cParseNode> events;
+        for (uint64_t t : times) events.push_back({t, 0x90, 14, 2});
+        return *BuildFormat0(kFile, events);
+    }
+};
+
+}  // namespace
+
+TEST_F(MidiFileTest, AGapBeyondFourBytesIsCappedAndTheImageStaysWhole) {
+    const uint64_t kLate = 5 + 0x10000000ull, kLater = kLate + 0xFFFFFFFFFull;
+    MidiTrackWriter expected;
+    expected.Event(5, {0x90, 0x3C, 0x64})
+        .Event(0x0FFFFFFF, {0x90, 0x3C, 0x64})
+        .Event(0x0FFFFFFF, {0x90, 0x3C, 0x64})
+        .Event(1, {0x90, 0x3C, 0x64});
+    EXPECT_EQ(cEventsImage().Build({5, kLate, kLater, kLater + 1}), Format0Image(96, expected));
 }
 
 TEST_F(MidiFileTest, RefusedHeadersLogTheirFirstFailingLine) {

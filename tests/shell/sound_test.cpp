@@ -4,12 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "frontend/sound_table.h"
 #include "platform/audio_device.h"
+#include "shell/report_log.h"
 #include "support/temp_dir.h"
 #include "support/wave_fixture.h"
 
@@ -310,4 +316,47 @@ TEST(SoundClosed, ReleaseClosesTheDeviceAndFreesTheLoadedTable) {
     EXPECT_EQ(g_lpDSPrimary, nullptr);
     EXPECT_FALSE(AudioDeviceIsOpen());
     DS_Release();
+}
+
+namespace {
+
+int CountOf(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST(SoundClosed, WithoutASoundDeviceTheGameSaysOnceThatItPlaysWithoutSound) {
+    // A driver that cannot open, and ALSA, which cannot either on a machine without a
+    // sound card (and then prints its own errors unless they are kept off).
+    const struct {
+        const char* driver;
+        bool bCannotOpen;
+    } kCases[] = {{"no-such-driver", true}, {"alsa", false}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.driver);
+        TempDir dir(true);
+        ASSERT_EQ(ReportLogInit("Report_Game.txt"), 1);
+        setenv("SDL_AUDIODRIVER", c.driver, 1);
+        testing::internal::CaptureStderr();
+        const bool bMusic = AudioDeviceOpen();  // the music opens the device before the sound effects
+        const bool bSound = DS_Init(nullptr, 22050, 8, 1);
+        const std::string err = testing::internal::GetCapturedStderr();
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        DS_Release();
+        AudioDeviceClose();
+        EXPECT_TRUE(bMusic);
+        EXPECT_TRUE(bSound);
+        std::ifstream in(dir.Path() / "Report_Game.txt", std::ios::binary);
+        const std::string log((std::istreambuf_iterator<char>(in)), {});
+        const int told = CountOf(err, "player: no sound device could be opened (");
+        if (c.bCannotOpen) EXPECT_EQ(told, 1) << err;
+        EXPECT_LE(told, 1) << err;
+        EXPECT_EQ(CountOf(err, "; the game plays without sound\n"), told) << err;
+        EXPECT_EQ(CountOf(log, "Sound : no sound device could be opened ("), told) << log;
+        EXPECT_EQ(CountOf(log, "; the game plays without sound\r\n"), told) << log;
+        EXPECT_EQ(CountOf(err, "ALSA lib"), 0) << err;
+    }
 }

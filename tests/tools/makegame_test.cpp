@@ -234,7 +234,7 @@ TEST_F(MakegameOutput, EveryRequiredBitmapOfTheSurfaceTableReads) {
         int w, h;
     };
     for (const cSize& c : {cSize{"bmp\\Title.bmp", 640, 480}, cSize{"bmp\\Window.bmp", 640, 480},
-                           cSize{"bmp\\plt\\Palette.bmp", 16, 24}, cSize{"bmp\\WorldBack.bmp", 640, 480}}) {
+                           cSize{"bmp\\plt\\Palette.bmp", 16, 24}}) {
         cBitmapImage image;
         ASSERT_TRUE(ReadBitmapFile(c.file, image)) << c.file;
         EXPECT_EQ(image.nWidth, c.w) << c.file;
@@ -266,6 +266,82 @@ TEST_F(MakegameOutput, PalettePictureHoldsEveryEntryWhereThePlayerReadsIt) {
     ASSERT_TRUE(ReadBitmapFile("bmp\\Title.bmp", title));
     for (int y = 0; y < title.nHeight; y += 7)
         for (int x = 0; x < title.nWidth; x += 5) ASSERT_NE(title.PixelValue(x, y), 0u) << x << "," << y;
+}
+
+// Colour 16 fills the screen behind the menus and between scenes. Every arrangement
+// of the colour table puts the first shade of one of the twelve ramps there: each is
+// black.
+TEST_F(MakegameOutput, EveryArrangementOfTheColourTableHasBlackAtColour16) {
+    cBitmapImage palette;
+    ASSERT_TRUE(ReadBitmapFile("bmp\\plt\\Palette.bmp", palette));
+    ASSERT_EQ(palette.ColorTable.size(), 256u);
+    for (int first = 16; first <= 192; first += 16) {
+        const RGBQUAD& q = palette.ColorTable[first];
+        EXPECT_EQ(q.rgbRed | q.rgbGreen | q.rgbBlue, 0) << first;
+    }
+}
+
+// The scene shows the 20 x 15 cells from 9 left of and 7 above the walker, over the
+// map picture: wherever the walker can go, that view lies inside the map, and the
+// picture covers the map.
+TEST_F(MakegameOutput, TheWorldMapFillsTheViewWhereverTheWalkerGoes) {
+    cWorldMap map;
+    ASSERT_TRUE(map.Load("data\\WorldMap.dat"));
+    const auto enterable = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= map.m_nWidth || y >= map.m_nHeight) return false;
+        if (const cWorldMapEvent* e = map.FindEventAt(x, y))
+            for (const cWorldMapEntry& entry : e->m_vecEntry)
+                if (entry.m_nKind != 2) return true;  // any entry but a wall may be the current one
+        return map.m_vecChip[map.m_vecCell[map.CellIndex(x, y)]].m_bBlocked == 0;
+    };
+    std::vector<std::pair<int, int>> open = {{map.m_nStartX, map.m_nStartY}};
+    std::vector<bool> seen(static_cast<size_t>(map.m_nWidth * map.m_nHeight), false);
+    int cells = 0;
+    while (!open.empty()) {
+        const auto [x, y] = open.back();
+        open.pop_back();
+        if (!enterable(x, y) || seen[static_cast<size_t>(y * map.m_nWidth + x)]) continue;
+        seen[static_cast<size_t>(y * map.m_nWidth + x)] = true;
+        ++cells;
+        EXPECT_TRUE(x - 9 >= 0 && x - 9 + 20 <= map.m_nWidth && y - 7 >= 0 && y - 7 + 15 <= map.m_nHeight)
+            << "the view from " << x << "," << y << " leaves the map";
+        for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) open.push_back({x + dx, y + dy});
+    }
+    EXPECT_GE(cells, 10);
+    ASSERT_TRUE(map.m_bPicture);
+    cBitmapImage back;
+    ASSERT_TRUE(ReadBitmapFile(map.m_strPicture.c_str(), back)) << map.m_strPicture;
+    EXPECT_EQ(back.nWidth, map.m_nWidth * 32);
+    EXPECT_EQ(back.nHeight, map.m_nHeight * 32);
+}
+
+// The play scene writes its hint lines at y 456: every stage keeps a front layer fixed
+// on the screen whose picture is solid under them.
+TEST_F(MakegameOutput, EveryStageHasAStripBehindTheHintLines) {
+    ASSERT_TRUE(g_Database.LoadAll(g_DatabaseFilePaths));
+    int stages = 0;
+    for (const auto& e : fs::directory_iterator(s_Game / "data" / "stg4")) {
+        const std::string stage = "data\\stg4\\" + e.path().filename().string();
+        ASSERT_TRUE(g_Stage.Load(stage.c_str())) << stage;
+        ++stages;
+        bool bStrip = false;
+        for (const cBackgroundLayer& layer : g_Stage.m_vBackground) {
+            if (!layer.m_bVisible || layer.m_nPass == 0 || layer.m_bFill || layer.m_dFactorX != 0 ||
+                layer.m_dFactorY != 0 || layer.m_bAutoX || layer.m_bAutoY)
+                continue;
+            cBitmapImage picture;
+            if (!ReadBitmapFile(layer.m_strPicture.c_str(), picture) || picture.nWidth != 640 ||
+                picture.nHeight != 480)
+                continue;
+            bool bSolid = true;
+            for (int y = 448; y < 480; ++y)
+                for (int x = 0; x < 640; ++x) bSolid = bSolid && picture.PixelValue(x, y) != 0;
+            bStrip = bStrip || bSolid;
+        }
+        EXPECT_TRUE(bStrip) << stage;
+    }
+    EXPECT_EQ(stages, 7);
+    g_Stage.SetDefaults();
 }
 
 TEST_F(MakegameOutput, BlendTablesMixTheArrangedColours) {

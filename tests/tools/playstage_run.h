@@ -23,9 +23,11 @@
 namespace playstagefix {
 
 // The stage file of the play project (below) at any size: its floor, wall, step and hero
-// stay where they are in the 24 x 15 stage.
+// stay where they are in the 24 x 15 stage. Further characters, when given, are placed
+// after the hero in their order.
 inline void WritePlayStage(const TempDir& dir, const std::string& file, int32_t nWidth, int32_t nHeight,
-                           const std::vector<ByteWriter>& extraFlows = {}) {
+                           const std::vector<ByteWriter>& extraFlows = {},
+                           const std::vector<ByteWriter>& extraCharas = {}) {
     auto value = [&](size_t i) -> int32_t {
         const std::string name = stagefix::Rows()[i].name;
         if (name == "m_nWidth") return nWidth;
@@ -59,6 +61,7 @@ inline void WritePlayStage(const TempDir& dir, const std::string& file, int32_t 
     hero.flows.push_back(flowfix::FlowImage(753, flow));
     for (const ByteWriter& f : extraFlows) hero.flows.push_back(f);
     tail.charas.push_back(deffix::CharaImage(753, hero));
+    for (const ByteWriter& c : extraCharas) tail.charas.push_back(c);
     const auto block = [&](int16_t col, int16_t row) {
         deffix::Block b;
         b.column = col;

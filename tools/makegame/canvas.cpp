@@ -53,15 +53,19 @@ tColourTable MakeColours() {
                             {248, 224, 40}, {48, 216, 232},  {200, 56, 200},  {248, 136, 24},
                             {136, 80, 32},  {248, 160, 184}, {16, 24, 96},    {160, 240, 64}};
     for (int i = 0; i < 16; ++i) t[i] = plain[i];
-    // The twelve ramps: a hue at full colour in the middle shades, black at shade 0
-    // and nearly white at shade 15.
+    // The twelve ramps: black at shade 0, the hue at full colour in the middle shades
+    // and nearly white at shade 15. Shade 0 is true black because every arrangement of
+    // the colour table puts the first shade of a ramp at colour 16, the colour the
+    // player fills the screen with behind menus and between scenes.
     const cRgb hue[12] = {{255, 0, 0},  {255, 128, 0},  {255, 255, 0}, {128, 255, 0},
                           {0, 200, 0},  {0, 200, 160},  {0, 224, 255}, {64, 160, 255},
                           {0, 64, 255}, {128, 64, 255}, {200, 0, 255}, {255, 32, 128}};
     for (int h = 0; h < 12; ++h) {
         for (int s = 0; s < 16; ++s) {
             int r, g, b;
-            if (s < 10) {
+            if (s == 0) {
+                r = g = b = 0;
+            } else if (s < 10) {
                 r = hue[h].r * (s + 1) / 10;
                 g = hue[h].g * (s + 1) / 10;
                 b = hue[h].b * (s + 1) / 10;

@@ -9,6 +9,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The dark blue behind the framed boxes, the status line and the footer.
+const uint8_t kBoxBack = Ramp(8, 2);
+
 // The character rows of the character sheets, as the definitions name them.
 // Row 0 stays empty: graphic 0 means no graphic.
 enum eCharaRow {
@@ -118,6 +121,22 @@ cCanvas GameModePicture() {
     return c;
 }
 
+// The mark beside a new ranking record (the results panel, the board's new row): a
+// star, which reads as a mark where an empty frame read as a box left over. Both lie
+// on framed boxes, whose colour fills the rest of the cell: the mark looks the same
+// wherever it is drawn, over the box's frame too.
+void DrawNewRankMark(cCanvas& c, int x, int y) {
+    c.Fill(x, y, 16, 16, kBoxBack);
+    const char* const rows[16] = {
+        "       o        ", "      oyo       ", "      oyo       ", "     oyyyo      ",
+        "ooooooyyyoooooo ", "oyyyyyyyyyyyyyo ", " oyyyyyyyyyyyo  ", "  oyyyyyyyyyo   ",
+        "   oyyyyyyyo    ", "   oyyyyyyyo    ", "  oyyyyoyyyyo   ", "  oyyyo oyyyo   ",
+        " oyyyo   oyyyo  ", " oyyo     oyyo  ", " ooo       ooo  ", "                "};
+    for (int j = 0; j < 16; ++j)
+        for (int i = 0; i < 16; ++i)
+            if (rows[j][i] != ' ') c.Set(x + i, y + j, rows[j][i] == 'y' ? kYellow : kBrown);
+}
+
 cCanvas AccessoryPicture() {
     cCanvas c(128, 128);
     // (0, 0) the 32 x 32 cursor: a hand pointing right.
@@ -130,14 +149,14 @@ cCanvas AccessoryPicture() {
     // (96, 0) the cleared sign.
     c.Disc(112, 16, 13, Ramp(2, 9));
     c.Text(104, 12, "OK", kBlack);
-    // (0, 32) and (16, 32) the score icons, (0, 48) lives, (16, 48) the highlight.
+    // (0, 32) and (16, 32) the score icons, (0, 48) lives, (16, 48) the new-record mark.
     c.Disc(8, 40, 6, kYellow);
     c.Text(5, 37, "S", kBlack);
     c.Disc(24, 40, 6, kOrange);
     c.Text(21, 37, "P", kBlack);
     c.Disc(6, 54, 4, Ramp(8, 9));
     c.Disc(11, 54, 4, Ramp(8, 9));
-    c.Frame(16, 48, 16, 16, kWhite);
+    DrawNewRankMark(c, 16, 48);
     // The walker of the world map: rows down (0, 64), up (64, 64), left (64, 96) and
     // right (0, 96), two frames each.
     for (int frame = 0; frame < 2; ++frame) {
@@ -296,7 +315,7 @@ cCanvas MarkPicture() {
 }
 
 cCanvas PanelPicture(int w, int h) {
-    cCanvas c(w, h, Ramp(8, 2));
+    cCanvas c(w, h, kBoxBack);
     c.Frame(0, 0, w, h, kWhite);
     c.Frame(2, 2, w - 4, h - 4, Ramp(8, 8));
     return c;
@@ -397,11 +416,13 @@ cCanvas WorldEventPicture() {
     return c;
 }
 
+// The sea under the whole map: the scene shows the part under its view.
 cCanvas WorldBackPicture() {
-    cCanvas c(640, 480, Ramp(8, 5));
+    const int w = kWorldMapWidth * 32, h = kWorldMapHeight * 32;
+    cCanvas c(w, h, Ramp(8, 5));
     cToolRandom rnd(33);
-    for (int i = 0; i < 300; ++i) c.Set(rnd.Below(640), rnd.Below(480), Ramp(7, 9));
-    c.TextCentred(320, 462, "WORLD OF PIXELS", kWhite, 1);
+    for (int i = 0; i < 300 * w / 640; ++i) c.Set(rnd.Below(w), rnd.Below(h), Ramp(7, 9));
+    c.TextCentred(w / 2, h - 18, "WORLD OF PIXELS", kWhite, 1);
     return c;
 }
 
@@ -411,6 +432,15 @@ cCanvas SignPicture() {
     c.TextCentred(80, 20, "WELCOME!", kWhite, 2);
     c.TextCentred(80, 50, "WALK RIGHT", kYellow, 1);
     c.TextCentred(80, 64, "TO THE STAR", kYellow, 1);
+    return c;
+}
+
+// The front background layer of every stage: a strip as the status line's at the
+// foot of the screen, clear above it, so the hint lines drawn there read whatever
+// blocks lie under them.
+cCanvas FooterPicture() {
+    cCanvas c(640, 480, kClear);
+    c.Paste(PanelPicture(640, 32), 0, 0, 640, 32, 0, 448);
     return c;
 }
 
@@ -477,7 +507,7 @@ bool WritePictures(const std::string& outDir) {
     outs.push_back({"Mark.bmp", MarkPicture()});
     // The window picture is copied behind every framed box from its top-left, so it
     // is one plain colour: a frame of its own would show on two sides only.
-    outs.push_back({"Window.bmp", cCanvas(640, 480, Ramp(8, 2))});
+    outs.push_back({"Window.bmp", cCanvas(640, 480, kBoxBack)});
     outs.push_back({"StatusWindow.bmp", PanelPicture(640, 64)});
     outs.push_back({"Title.bmp", TitlePicture()});
     outs.push_back({"GameMode.bmp", GameModePicture()});
@@ -489,6 +519,7 @@ bool WritePictures(const std::string& outDir) {
     outs.push_back({"WorldBack.bmp", WorldBackPicture()});
     outs.push_back({"picture/Sign.bmp", SignPicture()});
     outs.push_back({"back/Sky.bmp", BackgroundPicture()});
+    outs.push_back({"back/Footer.bmp", FooterPicture()});
     for (int n = 2; n <= 8; ++n) {
         cCanvas sheet(640, 480);
         DrawCharacterSheet(sheet, n - 1);

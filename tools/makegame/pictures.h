@@ -6,6 +6,9 @@
 
 #include "tools/makegame/canvas.h"
 
+// The world map's size in cells (project.cpp); its picture covers all of it.
+constexpr int kWorldMapWidth = 33, kWorldMapHeight = 15;
+
 // Writes OUT/bmp/ (the sheets, screens, palette picture, pictures) and
 // OUT/bmp/hbt/hbt00.dat .. hbt23.dat. False at the first file that fails.
 bool WritePictures(const std::string& outDir);

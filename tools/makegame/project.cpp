@@ -12,6 +12,7 @@
 #include "records/world_map.h"
 #include "tools/makegame/audio.h"
 #include "tools/makegame/canvas.h"
+#include "tools/makegame/pictures.h"
 
 namespace {
 
@@ -35,6 +36,45 @@ enum {
     kSysSound = 20,
     kSysCode = 22,
 };
+
+// A text for the game's fonts, which give every character a cell of 16 dots: the
+// letters, digits and marks as full-width characters (CP932), so they sit as close
+// as any other; line breaks stay.
+std::string FullWidth(const std::string& text) {
+    std::string out;
+    for (char ch : text) {
+        if (ch >= 'A' && ch <= 'Z') {
+            out += '\x82';
+            out += static_cast<char>(0x60 + (ch - 'A'));
+        } else if (ch >= '0' && ch <= '9') {
+            out += '\x82';
+            out += static_cast<char>(0x4F + (ch - '0'));
+        } else if (ch == ' ') {
+            out += "\x81\x40";
+        } else if (ch == '!') {
+            out += "\x81\x49";
+        } else if (ch == '.') {
+            out += "\x81\x44";
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+// A message command shown for a time in a framed window (parameter 14), kept inside
+// the screen: position 0 the screen centre, 1 above the character itself.
+cCommandDef MessageCommand(const char* text, int position, int offsetY, int tenths) {
+    cCommandDef message = Command(kCmdMessage);
+    message.m_strText = FullWidth(text);
+    message.m_vParam[0] = position;
+    message.m_vParam[4] = offsetY;
+    message.m_vParam[5] = 1;  // kept inside the screen
+    message.m_vParam[6] = 2;  // shown for a time
+    message.m_vParam[7] = tenths;
+    message.m_vParam[14] = 1;  // in a framed window
+    return message;
+}
 
 cCharaDef Character(const char* name, int graphic) {
     cCharaDef c;
@@ -159,12 +199,9 @@ cCharaDef Boss() {
     c.m_vFlow.back().m_vCommand.back().m_nDuration = 10;
     cCommandDef sound = Command(kCmdSound, {kSoundExplosion});
     cCommandDef shake = Command(kCmdScrEffect, {kScrEffectShake, 0, 0});
-    cCommandDef message = Command(kCmdMessage);
-    message.m_strText = "THE CASTLE IS FREE!";
-    message.m_vParam[0] = 0;                           // screen centre
-    message.m_vParam[5] = 1;                           // kept inside the screen
-    message.m_vParam[6] = 2;                           // shown for a time
-    message.m_vParam[7] = 30;                          // three seconds
+    // Three seconds, high above the centre: the clear's banner and its results panel
+    // take the middle of the screen while the line shows.
+    const cCommandDef message = MessageCommand("THE CASTLE IS FREE!", 0, -120, 30);
     cCommandDef clear = Command(kCmdStageClear, {0});  // on to the next stage (none: the map)
     cFlowDef death = Flow(3, {sound, shake, message, clear});
     for (cCommandDef& cmd : death.m_vCommand) cmd.m_bNoWait = 1;
@@ -192,12 +229,8 @@ cCharaDef Villager() {
     c.m_byInvincible = 2;
     c.m_chHitGroup = 0;  // on the hero's side
     c.m_nPower = 0;
-    cCommandDef message = Command(kCmdMessage);
-    message.m_strText = "HELLO! WALK RIGHT TO THE STAR.";
-    message.m_vParam[0] = 1;  // above itself
-    message.m_vParam[5] = 1;
-    message.m_vParam[6] = 2;  // for a time: two seconds
-    message.m_vParam[7] = 20;
+    // Three seconds above itself, clear of its head.
+    const cCommandDef message = MessageCommand("HELLO!\nWALK RIGHT\nTO THE STAR.", 1, -4, 30);
     cCommandDef picture = Command(kCmdPicture);
     picture.m_vParam[0] = kPictureSign;
     picture.m_vParam[1] = 0;    // screen centre
@@ -369,11 +402,14 @@ cWorldMapEvent Event(int x, int y, const char* name, std::vector<cWorldMapEntry>
     return e;
 }
 
-// Water around an island; a road from the start (3, 7) east to the castle.
+// Water around an island; a road from the start (9, 7) east to the castle. The
+// scene shows the 20 x 15 cells around the walker from 9 cells left of it, so the
+// island lies far enough inside the sea that the view never leaves the map.
 void BuildWorldMap(cWorldMap& m) {
     m.SetDefaults();
+    m.SetSize(kWorldMapWidth, kWorldMapHeight);
     m.m_strName = "PIXEL ISLAND";
-    m.m_nStartX = 3;
+    m.m_nStartX = 9;
     m.m_nStartY = 7;
     m.m_bPicture = 1;
     m.m_strPicture = "bmp\\WorldBack.bmp";
@@ -382,39 +418,42 @@ void BuildWorldMap(cWorldMap& m) {
     for (int i = 0; i < 10; ++i) m.m_vecChip[i].m_strName = names[i];
     const auto set = [&](int x, int y, int chip) { m.m_vecCell[m.CellIndex(x, y)] = chip; };
     for (int y = 4; y <= 10; ++y)
-        for (int x = 2; x <= 17; ++x) set(x, y, 5);
-    for (int x = 2; x <= 17; ++x) set(x, 4, 1);
-    for (int x = 6; x <= 8; ++x) set(x, 9, 2);
-    for (int x = 3; x <= 16; ++x) set(x, 7, 6);
-    for (int y = 5; y <= 9; ++y) set(10, y, 0);  // the river
-    set(10, 7, 7);                               // its bridge
-    for (int y = 5; y <= 9; ++y) set(13, y, 4);  // the castle wall
-    set(13, 7, 9);
-    // The road cells off the straight line are blocked by rock: the walker follows it.
-    for (int x = 3; x <= 16; ++x) {
-        if (x == 10 || x == 13) continue;
+        for (int x = 8; x <= 23; ++x) set(x, y, 5);
+    for (int x = 8; x <= 23; ++x) set(x, 4, 1);
+    for (int x = 12; x <= 14; ++x) set(x, 9, 2);
+    for (int x = 9; x <= 22; ++x) set(x, 7, 6);
+    for (int y = 5; y <= 9; ++y) set(16, y, 0);  // the river
+    set(16, 7, 7);                               // its bridge
+    for (int y = 5; y <= 9; ++y) set(19, y, 4);  // the castle wall
+    set(19, 7, 9);
+    // The road cells off the straight line are blocked by rock, and so is the grass
+    // past either end: the walker follows the road.
+    for (int x = 8; x <= 23; ++x) {
+        if (x == 16 || x == 19) continue;
         set(x, 6, 3);
         set(x, 8, 3);
     }
+    set(8, 7, 3);
+    set(23, 7, 3);
     m.m_vecEvent.clear();
     cWorldMapEntry s01 = Entry(0, 0, "FIELD", "data\\stg4\\s01-1.stg4", 1);
-    m.m_vecEvent.push_back(Event(5, 7, "FIELD", {s01}));
+    m.m_vecEvent.push_back(Event(11, 7, "FIELD", {s01}));
     // The bridge is a wall until the field is cleared (switch 1), then a road.
     cWorldMapEntry road = Entry(1, 3, "BRIDGE", "", 0);
     road.m_nNeedSwitch = 1;
     road.m_bPassable = 1;
     cWorldMapEntry wall = Entry(2, 3, "BRIDGE", "", 0);
-    m.m_vecEvent.push_back(Event(10, 7, "BRIDGE", {road, wall}));
+    m.m_vecEvent.push_back(Event(16, 7, "BRIDGE", {road, wall}));
     // The cave lies behind the bridge's switch.
     cWorldMapEntry s02 = Entry(0, 0, "CAVE", "data\\stg4\\s02-1.stg4", 2);
     s02.m_nNeedSwitch = 1;
-    m.m_vecEvent.push_back(Event(12, 7, "CAVE", {s02}));
+    m.m_vecEvent.push_back(Event(18, 7, "CAVE", {s02}));
     // The castle opens at a score total of 1000; it ends the game.
     cWorldMapEntry castle = Entry(0, 1, "CASTLE", "data\\stg4\\s03-1.stg4", 3);
     castle.m_nNeedTotal = 1000;
     castle.m_nAfterClear = 2;
     cWorldMapEntry gate = Entry(2, 1, "CASTLE", "", 0);
-    m.m_vecEvent.push_back(Event(15, 7, "CASTLE", {castle, gate}));
+    m.m_vecEvent.push_back(Event(21, 7, "CASTLE", {castle, gate}));
 }
 
 template <class T>

@@ -53,6 +53,13 @@ bool WriteStage(const cStagePlan& plan) {
     s.m_nLimitBottom = height - 1;
     s.m_nBgm = plan.bgm;
     s.m_vBackground[0].m_nFillColour = plan.sky;
+    // In front of everything, fixed on the screen: the footer strip behind the hint
+    // lines the play scene writes at the screen's foot.
+    s.m_vBackground.resize(2);
+    cBackgroundLayer& footer = s.m_vBackground[1];
+    footer.m_nPass = 1;
+    footer.m_dFactorX = footer.m_dFactorY = 0;
+    footer.m_strPicture = "bmp\\back\\Footer.bmp";
     s.m_bTimeLimit = plan.timeLimit > 0 ? 1 : 0;
     if (plan.timeLimit > 0) s.m_nTimeLimit = plan.timeLimit;
     s.SetSpeedLevel(s.m_nSpeedLevel);

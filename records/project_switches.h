@@ -1,9 +1,9 @@
-// objects/project_switches.h
+// records/project_switches.h
 // The project settings that change how game objects behave, read through accessors
-// so this folder needs nothing above it: each answers the member of the loaded
-// project settings it is named after (0 until they are read). The records define
-// those of the project settings and of the game in progress; objects/shell_settings.cpp
-// those of the shell's state.
+// so the game objects reach them without the classes of the records: each answers
+// the member of the loaded project settings it is named after (0 until they are read).
+// This folder defines those of the project settings and of the game in progress,
+// objects/shell_settings.cpp those of the shell's state.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,227 @@
+// tests/app/bundled_look_test.cpp
+// What the bundled game shows, pictured by headless runs of the player with --bmp: the
+// launcher, the world map, its menu and the save list; the villager's speech in the
+// field; the castle's end with the boss's line, the clear's results panel and the
+// ranking hint. Each picture is checked against the game's own bitmaps and kept in
+// build/look/ (build-sanitize/look/ in the sanitized build) to be looked at.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/app/player_process.h"
+#include "tests/app/stage_run.h"
+#include "tests/support/temp_dir.h"
+
+using namespace player_process;
+using stage_run::ReadPicture;
+
+namespace {
+
+// The text colour of the game's fonts and the colour the screen is filled with: the
+// entries of the game's palette picture the player takes them from.
+constexpr int kFontColour = 241, kFillColour = 16;
+
+uint32_t Rgb(const cBitmapImage& image, int x, int y) {
+    return image.PixelArgb(x, y) & 0xFFFFFF;
+}
+
+uint32_t TableRgb(const cBitmapImage& image, int index) {
+    const RGBQUAD& q = image.ColorTable.at(static_cast<size_t>(index));
+    return static_cast<uint32_t>(q.rgbRed << 16 | q.rgbGreen << 8 | q.rgbBlue);
+}
+
+// How much lighter the lighter colour is, as a contrast ratio (1 to 21).
+double Contrast(uint32_t a, uint32_t b) {
+    const auto luminance = [](uint32_t c) {
+        const auto channel = [](uint32_t v) {
+            const double s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c >> 16 & 0xFF) + 0.7152 * channel(c >> 8 & 0xFF) +
+               0.0722 * channel(c & 0xFF);
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+struct cRect {
+    int l = 0, t = 0, r = 0, b = 0;  // r and b past the last dot
+    int MidX() const { return (l + r) / 2; }
+};
+
+// The bounding box of the dots of one colour inside a rectangle, if there are any.
+std::optional<cRect> Bounds(const cBitmapImage& image, uint32_t colour, const cRect& within) {
+    std::optional<cRect> box;
+    for (int y = within.t; y < within.b; ++y)
+        for (int x = within.l; x < within.r; ++x) {
+            if (Rgb(image, x, y) != colour) continue;
+            if (!box) box = cRect{x, y, x + 1, y + 1};
+            box->l = std::min(box->l, x);
+            box->t = std::min(box->t, y);
+            box->r = std::max(box->r, x + 1);
+            box->b = std::max(box->b, y + 1);
+        }
+    return box;
+}
+
+int Count(const cBitmapImage& image, uint32_t colour, const cRect& within) {
+    int n = 0;
+    for (int y = within.t; y < within.b; ++y)
+        for (int x = within.l; x < within.r; ++x) n += Rgb(image, x, y) == colour;
+    return n;
+}
+
+// The colours the game's bitmaps give what the pictures show.
+struct cGameColours {
+    uint32_t nFont = 0, nFill = 0, nWindow = 0, nFooter = 0, nSea = 0, nMark = 0;
+};
+
+cGameColours GameColours(const fs::path& game) {
+    cGameColours c;
+    const cBitmapImage palette = ReadPicture(game / "bmp" / "plt" / "Palette.bmp");
+    if (palette.ColorTable.size() < 256) return c;
+    c.nFont = TableRgb(palette, kFontColour);
+    c.nFill = TableRgb(palette, kFillColour);
+    c.nWindow = Rgb(ReadPicture(game / "bmp" / "Window.bmp"), 0, 0);
+    c.nFooter = Rgb(ReadPicture(game / "bmp" / "back" / "Footer.bmp"), 320, 460);
+    c.nSea = Rgb(ReadPicture(game / "bmp" / "WorldBack.bmp"), 0, 0);
+    // The middle of the new-record mark (the 16 x 16 cell at (16, 48)).
+    c.nMark = Rgb(ReadPicture(game / "bmp" / "Accessory.bmp"), 24, 56);
+    return c;
+}
+
+// A hint line at the screen's foot (y 456, centred): written in the font's colour over
+// the footer strip, with a contrast that reads.
+void ExpectHintReads(const cBitmapImage& shot, const cGameColours& c) {
+    EXPECT_GT(Count(shot, c.nFont, cRect{160, 456, 480, 472}), 40);
+    EXPECT_EQ(Rgb(shot, 8, 464), c.nFooter);
+    EXPECT_EQ(Rgb(shot, 632, 464), c.nFooter);
+    EXPECT_GE(Contrast(c.nFont, c.nFooter), 4.5);
+}
+
+// Where the pictures are kept after the run.
+fs::path KeptPictures() {
+    return BuildDir() / "look";
+}
+
+// One headless run on the 32-bit Direct3D renderer (its colours are the bitmaps' own);
+// the arguments after the options: the game and the file to play, if any.
+cPlayerResult RunScripted(const fs::path& dir, const std::string& script,
+                          const std::vector<std::string>& game) {
+    WriteText(dir / "script.txt", script);
+    std::vector<std::string> args = {"--script",   (dir / "script.txt").string(),
+                                     "--bmp",      (dir / "pictures").string(),
+                                     "--renderer", "d3d32",
+                                     "--seed",     "1"};
+    args.insert(args.end(), game.begin(), game.end());
+    return RunPlayer(args, dir);
+}
+
+// Keeps a picture of the run under a name of its own; its picture, read.
+cBitmapImage Keep(const fs::path& from, const std::string& name) {
+    std::error_code ec;
+    fs::create_directories(KeptPictures(), ec);
+    fs::copy_file(from, KeptPictures() / name, fs::copy_options::overwrite_existing, ec);
+    EXPECT_FALSE(ec) << from << ": " << ec.message();
+    cBitmapImage image = ReadPicture(from);
+    EXPECT_EQ(image.nWidth, 640) << name;
+    EXPECT_EQ(image.nHeight, 480) << name;
+    return image;
+}
+
+}  // namespace
+
+TEST(BundledLook, TheLauncherTheWorldMapItsMenuAndTheSaveList) {
+    TempDir dir;
+    const fs::path game = dir.Path() / "game";
+    ASSERT_TRUE(CopyBundledGame(game));
+    const cPlayerResult r = RunScripted(dir.Path(), R"(dialog ok   # the launcher starts the game
+40 -
+1 A         # new game: the world map
+80 -
+1 B         # its menu
+80 -
+1 A         # save: the slot list
+20 -
+)",
+                                        {game.string()});
+    ASSERT_EQ(r.nCode, 0) << r.strErr;
+    const cGameColours c = GameColours(game);
+    const fs::path pictures = dir.Path() / "pictures";
+    Keep(pictures / "000_dialog.bmp", "launcher.bmp");
+
+    // The walker stands 9 cells from the view's left: the sea of the map picture lies
+    // there, under the map's water, where no cell of the map would leave the fill.
+    const cBitmapImage map = Keep(pictures / "004_scene_worldmap_shown.bmp", "world_map.bmp");
+    if (map.nWidth == 640) {
+        const cRect band{0, 0, 192, 480};
+        EXPECT_GT(Count(map, c.nSea, band), 192 * 480 / 2);
+        EXPECT_EQ(Count(map, c.nFill, band), 0);
+    }
+    // The menu and the slot list open over the fill colour, which is black.
+    EXPECT_EQ(c.nFill, 0u);
+    for (const auto& [file, name] :
+         {std::pair{"006_scene_mapmenu_shown.bmp", "map_menu.bmp"}, std::pair{"last.bmp", "save_list.bmp"}}) {
+        SCOPED_TRACE(name);
+        const cBitmapImage shot = Keep(pictures / file, name);
+        if (shot.nWidth != 640) continue;
+        for (auto [x, y] : {std::pair{0, 0}, {639, 0}, {0, 479}, {639, 479}, {60, 240}})
+            EXPECT_EQ(Rgb(shot, x, y), 0u) << x << "," << y;
+    }
+}
+
+TEST(BundledLook, TheVillagerSpeaksInAWindowAboveItself) {
+    TempDir dir;
+    const fs::path game = dir.Path() / "game";
+    ASSERT_TRUE(CopyBundledGame(game));
+    // The field played straight from its file: the hero walks up to the villager.
+    const cPlayerResult r =
+        RunScripted(dir.Path(), "dialog ok\n110 R\n", {game.string(), "data\\stg4\\s01-1.stg4"});
+    ASSERT_EQ(r.nCode, 0) << r.strErr;
+    const cGameColours c = GameColours(game);
+    const cBitmapImage shot = Keep(dir.Path() / "pictures" / "last.bmp", "villager.bmp");
+    if (shot.nWidth != 640) return;
+    // The villager stands on the cell from x 128 to 160 whose top is at y 384 (the
+    // camera has not moved): its window is centred over it and ends above its head.
+    const std::optional<cRect> window = Bounds(shot, c.nWindow, cRect{0, 24, 640, 440});
+    ASSERT_TRUE(window.has_value());
+    EXPECT_GE(window->MidX(), 128);
+    EXPECT_LE(window->MidX(), 160);
+    EXPECT_LE(window->b, 384);
+    EXPECT_GE(window->b - window->t, 40);  // three lines
+    EXPECT_GT(Count(shot, c.nFont, *window), 100);
+    EXPECT_GE(Contrast(c.nFont, c.nWindow), 4.5);
+    ExpectHintReads(shot, c);
+}
+
+TEST(BundledLook, TheCastlesEndShowsTheBossLineAboveTheResultsPanel) {
+    TempDir dir;
+    const fs::path game = dir.Path() / "game";
+    ASSERT_TRUE(CopyBundledGame(game));
+    // The castle played straight from its file with its kept play, on to the results.
+    const cPlayerResult r = RunScripted(
+        dir.Path(), "dialog ok\n" + Slurp(fs::path(PLAYER_REPLAY_DIR) / "s03-1.script") + "100 -\n",
+        {game.string(), "data\\stg4\\s03-1.stg4"});
+    ASSERT_EQ(r.nCode, 0) << r.strErr;
+    const cGameColours c = GameColours(game);
+    const cBitmapImage shot = Keep(dir.Path() / "pictures" / "last.bmp", "castle_end.bmp");
+    if (shot.nWidth != 640) return;
+    // The results panel stands at (336, 224), under the clear's banner (y 192 to 224);
+    // the boss's line is framed above them both.
+    const std::optional<cRect> line = Bounds(shot, c.nWindow, cRect{0, 24, 640, 192});
+    const std::optional<cRect> panel = Bounds(shot, c.nWindow, cRect{0, 192, 640, 440});
+    ASSERT_TRUE(line.has_value());
+    ASSERT_TRUE(panel.has_value());
+    EXPECT_GT(Count(shot, c.nFont, *line), 100);
+    EXPECT_GE(panel->l, 336);
+    EXPECT_GE(panel->t, 224);
+    // Each of the five results ranks on the fresh board: a mark beside each, filled
+    // where an empty frame would show the panel through.
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(Rgb(shot, 344, 232 + 16 * k), c.nMark) << k;
+    EXPECT_GE(Contrast(c.nMark, c.nWindow), 3.0);
+    ExpectHintReads(shot, c);
+}

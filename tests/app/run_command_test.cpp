@@ -1,0 +1,113 @@
+// tests/app/run_command_test.cpp
+// The run command (scripts/run.sh) against a stand-in player that prints the arguments
+// it was given: every option the player's usage names reaches it with its value, the
+// bundled game is played when no game folder is named, and a named folder and stage
+// are kept. Nothing is built: the stand-in takes the built player's place.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/app/player_process.h"
+#include "tests/support/temp_dir.h"
+
+using namespace player_process;
+
+namespace run_command {
+
+// The source tree, which holds the kept plays in tests/data/replays.
+fs::path SourceDir() {
+    return fs::path(PLAYER_REPLAY_DIR).parent_path().parent_path().parent_path();
+}
+
+fs::path BundledGame() {
+    return SourceDir() / "build" / "game";
+}
+
+// The arguments the stand-in was given, one a line.
+std::vector<std::string> RunWithStandIn(const TempDir& dir, const std::vector<std::string>& args) {
+    const fs::path standIn = dir.Path() / "player";
+    WriteText(standIn, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done\n");
+    fs::permissions(standIn, fs::perms::owner_all);
+    const cPlayerResult r = RunProgram(SourceDir() / "scripts" / "run.sh", args, dir.Path(),
+                                       {"env", "PLAYER_PROGRAM=" + standIn.string(), "bash"});
+    EXPECT_EQ(r.nCode, 0) << r.strErr;
+    EXPECT_EQ(r.strErr, "");
+    std::vector<std::string> given;
+    size_t start = 0;
+    for (size_t end; (end = r.strOut.find('\n', start)) != std::string::npos; start = end + 1)
+        given.push_back(r.strOut.substr(start, end - start));
+    return given;
+}
+
+struct cUsageOption {
+    std::string strName;
+    bool bValue = false;
+};
+
+// The options the built player's usage names, with whether each takes a value.
+std::vector<cUsageOption> PlayerOptions(const TempDir& dir) {
+    const cPlayerResult r = RunPlayer({"--help"}, dir.Path());
+    EXPECT_EQ(r.nCode, 0) << r.strErr;
+    std::vector<cUsageOption> options;
+    const std::regex option(R"(\[(--[a-z0-9-]+)( [^\]]+)?\])");
+    for (std::sregex_iterator m(r.strErr.begin(), r.strErr.end(), option), end; m != end; ++m)
+        options.push_back({(*m)[1], (*m)[2].matched});
+    return options;
+}
+
+}  // namespace run_command
+
+using namespace run_command;
+
+// An option added to the player is tried here through its usage: one whose value the
+// script took for the game folder would play no bundled game, and a switch taken for
+// one with a value would swallow the game folder after it.
+TEST(RunCommand, EveryOptionOfThePlayerReachesItWithItsValue) {
+    TempDir dir;
+    const std::vector<cUsageOption> options = PlayerOptions(dir);
+    // Both kinds are there to try.
+    ASSERT_TRUE(std::any_of(options.begin(), options.end(), [](const cUsageOption& o) { return o.bValue; }));
+    ASSERT_TRUE(std::any_of(options.begin(), options.end(), [](const cUsageOption& o) { return !o.bValue; }));
+    for (const cUsageOption& o : options) {
+        SCOPED_TRACE(o.strName);
+        if (o.bValue) {
+            EXPECT_EQ(RunWithStandIn(dir, {o.strName, "value"}),
+                      (std::vector<std::string>{o.strName, "value", BundledGame().string()}));
+        } else {
+            const std::string game = dir.Path().string();
+            EXPECT_EQ(RunWithStandIn(dir, {o.strName, game}), (std::vector<std::string>{o.strName, game}));
+        }
+    }
+}
+
+TEST(RunCommand, TheNamedGameAndStageAreKeptAndTheBundledGameIsTheDefault) {
+    TempDir dir;
+    const std::string game = (dir.Path() / "game").string();
+    fs::create_directories(dir.Path() / "game" / "data" / "stg4");
+    WriteText(dir.Path() / "game" / "data" / "stg4" / "w2.stg4_753", "");
+    const std::string replay = (dir.Path() / "a.rpl4_753").string();
+    WriteText(replay, "");
+    const std::string bundled = BundledGame().string();
+    struct cCase {
+        std::vector<std::string> args, expected;
+    };
+    const cCase cases[] = {
+        {{"--renderer", "d3d32", "--frames", "30"}, {"--renderer", "d3d32", "--frames", "30", bundled}},
+        {{"--seed", "-5", "--hash"}, {"--seed", "-5", "--hash", bundled}},
+        {{"--seed", "-5", game}, {"--seed", "-5", game}},
+        // A stage's name is looked for under the game's data/stg4/.
+        {{game, "w1"}, {game, "data/stg4/w1.stg4"}},
+        {{game, "w1.stg4"}, {game, "data/stg4/w1.stg4"}},
+        {{game, "w2.stg4_753"}, {game, "data/stg4/w2.stg4_753"}},
+        {{"--frames", "30", game, "w1", "--hash"}, {"--frames", "30", game, "data/stg4/w1.stg4", "--hash"}},
+        // A file that is there goes as it is.
+        {{game, replay, "--script", "walk.txt"}, {game, replay, "--script", "walk.txt"}},
+    };
+    for (const cCase& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        EXPECT_EQ(RunWithStandIn(dir, c.args), c.expected);
+    }
+}
