@@ -366,7 +366,7 @@ const std::string& RecordReadError() {
 void ReportRecordReadFailure(const char* path) {
     t_sLastFailure = std::string((path && *path) ? path : "err") + " : " +
                      (t_sReadError.empty() ? "the file could not be read" : t_sReadError);
-    ReportLog("%s", t_sLastFailure.c_str());
+    ReportFailure(t_sLastFailure.c_str());
 }
 
 const std::string& LastRecordReadFailure() {

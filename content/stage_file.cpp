@@ -102,8 +102,12 @@ bool WritePlacementList(std::vector<T>& list, FILE* f) {
 
 bool cStageData::Read(FILE* f) {
     if (!cSerialRecord::Read(f)) return false;
-    // Refused before anything is built for it: the block map of a stage this large
-    // would not fit in memory, or take minutes to fill.
+    // Refused before anything is built for it: a stage smaller than one block either
+    // way has no map at all (a damaged size, which the set-up would take for a lack
+    // of memory), and the block map of a stage this large would not fit in memory, or
+    // take minutes to fill.
+    if (m_nWidth < 1 || m_nHeight < 1)
+        return RecordReadFail("a stage of %d x %d blocks has no map", m_nWidth, m_nHeight);
     if (StageMapTooLarge(m_nWidth, m_nHeight)) {
         return RecordReadFail("a stage of %d x %d blocks needs a map of more than %lld cells", m_nWidth,
                               m_nHeight, static_cast<long long>(kMaxStageMapCells));

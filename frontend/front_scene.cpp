@@ -87,9 +87,9 @@ int cFrontScene::RunFrame() {
 
 void cFrontScene::Init() {
     StartMusic(m_nBgmSlot);
-    if (!m_vecSurfaces.empty() &&
-        !DDLoadSurface(g_Surface, m_vecSurfaces.data(), static_cast<int>(m_vecSurfaces.size())))
-        PostClose();
+    m_bSurfacesLoaded = m_vecSurfaces.empty() || DDLoadSurface(g_Surface, m_vecSurfaces.data(),
+                                                               static_cast<int>(m_vecSurfaces.size()));
+    if (!m_bSurfacesLoaded) PostClose();
     g_MenuCursor.Reset();
     InitScene();
 }

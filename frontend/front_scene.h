@@ -80,6 +80,9 @@ protected:
     int m_nStates;
     int m_nBgmSlot;
     std::vector<int> m_vecSurfaces;
+    // Every system surface of the scene was loaded. A failed load stops at the file
+    // at fault and the game closes: the surfaces after it were never tried.
+    bool m_bSurfacesLoaded = false;
 };
 
 // Scene types 0, 1, 2, 3 and 5.

@@ -190,6 +190,38 @@ constexpr const char kPlayFileFailed[] =
     "\x81u%"
     "s\x81v\x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81"
     "I";
+// The boxes of the start-up steps that would otherwise fail with a trace line alone.
+// 画面の初期化に失敗しました！\nSystem.iniと画面の設定を見直して下さい！
+constexpr const char kDisplayFailed[] =
+    "\x89\xE6\x96\xCA\x82\xCC\x8F\x89\x8A\xFA\x89\xBB\x82\xC9\x8E\xB8\x94\x73\x82\xB5\x82\xDC\x82\xB5\x82\xBD"
+    "\x81\x49\nSystem."
+    "ini\x82\xC6\x89\xE6\x96\xCA\x82\xCC\x90\xDD\x92\xE8\x82\xF0\x8C\xA9\x92\xBC\x82\xB5\x82\xC4\x89\xBA\x82"
+    "\xB3\x82\xA2\x81\x49";
+// %s のパレットの読み込みに失敗しました！
+constexpr const char kPaletteBox[] =
+    "%s "
+    "\x82\xCC\x83\x70\x83\x8C\x83\x62\x83\x67\x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94\x73"
+    "\x82"
+    "\xB5\x82\xDC\x82\xB5\x82\xBD\x81\x49";
+// %s の透過色の読み込みに失敗しました！
+constexpr const char kTransparentBox[] =
+    "%s "
+    "\x82\xCC\x93\xA7\x89\xDF\x90\x46\x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94\x73\x82\xB5"
+    "\x82"
+    "\xDC\x82\xB5\x82\xBD\x81\x49";
+// %s の読み込みに失敗！
+constexpr const char kBitmapBox[] =
+    "%s \x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94\x73\x81\x49";
+// フォント「%s」の作成に失敗しました！
+constexpr const char kFontBox[] =
+    "\x83\x74\x83\x48\x83\x93\x83\x67\x81\x75%"
+    "s\x81\x76\x82\xCC\x8D\xEC\x90\xAC\x82\xC9\x8E\xB8\x94\x73\x82\xB5\x82"
+    "\xDC\x82\xB5\x82\xBD\x81\x49";
+// サウンドの初期化に失敗しました！
+constexpr const char kSoundFailed[] =
+    "\x83\x54\x83\x45\x83\x93\x83\x68\x82\xCC\x8F\x89\x8A\xFA\x89\xBB\x82\xC9\x8E\xB8\x94\x73\x82\xB5\x82\xDC"
+    "\x82"
+    "\xB5\x82\xBD\x81\x49";
 // DDInit成功
 constexpr const char kDDInitDone[] = "DDInit\x90\xAC\x8C\xF7";
 // DDInit失敗
@@ -205,6 +237,14 @@ std::vector<SYSTEMINIKEY> IniKeys() {
 
 void IniDefaults(const std::vector<SYSTEMINIKEY>& keys) {
     SetSystemIniDefaults(&g_SystemIni, keys.data(), static_cast<int>(keys.size()));
+}
+
+// A start-up step that failed: unless the step showed a box of its own (one that named
+// its file), the step's text goes to the report log and into one error box, so the
+// start never ends with a trace line that nobody reads. Always false.
+bool StepFailed(int nBoxesBefore, const char* format, const char* name = "") {
+    if (ErrorBoxCount() == nBoxesBefore) ErrorBoxF(format, name);
+    return false;
 }
 
 // Chooses the screen mode from "System.ini", the project and the desktop; false after
@@ -244,10 +284,12 @@ bool StartGraphics(int bWindow, int bVSync, int nCmdShow) {
 // makes the palette at every depth, and the palette-number colours of 16 and 32 bits,
 // the stage background, framed boxes and the frame-rate box, are read from it).
 bool SetPaletteAndTransparentColour(int bWindow) {
+    const int nBoxes = ErrorBoxCount();
+    const char* file = g_BitmapLoad[0].szFileName;
     if (IsDirect3D() || g_lpDDPalette) {
-        if (!DDLoadPaletteFromFile(g_Palette, g_BitmapLoad[0].szFileName, bWindow)) {
+        if (!DDLoadPaletteFromFile(g_Palette, file, bWindow)) {
             EcLogPuts(kPaletteFailed);
-            return false;
+            return StepFailed(nBoxes, kPaletteBox, file);
         }
         std::memcpy(g_ScreenPalette, g_Palette, sizeof g_ScreenPalette);
     }
@@ -255,9 +297,9 @@ bool SetPaletteAndTransparentColour(int bWindow) {
         DDSetTransmit(g_SystemData.m_byTransR, g_SystemData.m_byTransG, g_SystemData.m_byTransB);
         return true;
     }
-    if (!SetTrans(g_BitmapLoad[0].szFileName)) {
+    if (!SetTrans(file)) {
         EcLogPuts(kTransmitFailed);
-        return false;
+        return StepFailed(nBoxes, kTransparentBox, file);
     }
     if (g_SystemData.m_nColourMode == 0) return true;
     // Full colour at 16 bits: the colour keyed out of the 16-bit file pictures.
@@ -282,6 +324,7 @@ bool Interrupted() {
 }
 
 bool CreateGameFonts() {
+    const int nBoxes = ErrorBoxCount();
     const int nFace = g_SystemData.m_nFontFace;
     const char* face = nFace >= 0 && nFace < kFontFaceCount ? FontFaceNames[nFace] : FontFaceNames[0];
     for (FONTDATA& f : g_FontTable) {
@@ -289,10 +332,12 @@ bool CreateGameFonts() {
         if (f.nFontCache == 2)
             f.nFontCache = IsDirect3D() ? g_SystemIni.nD3D_FontCache : g_SystemIni.nDD_FontCache;
     }
-    if (!CreateFontTable(g_Font, g_FontTable, 3)) return false;
+    if (!CreateFontTable(g_Font, g_FontTable, 3)) return StepFailed(nBoxes, kFontBox, face);
     g_Font[1].m_bIcon = g_SystemData.m_bIconLetters;
     g_Font[1].m_bCenter = g_SystemData.m_bCentreGlyphs;
-    return CreateNumberFonts(g_NumberSheets, g_NumberSheetLoads, 3, g_Font, g_FontTable) != 0;
+    if (!CreateNumberFonts(g_NumberSheets, g_NumberSheetLoads, 3, g_Font, g_FontTable))
+        return StepFailed(nBoxes, kFontBox, face);
+    return true;
 }
 
 }  // namespace
@@ -361,7 +406,10 @@ bool InitGame(const char* lpCmdLine, int nCmdShow) {
     const int bVSync = g_SystemIni.nVSync != 0;
     if (g_SystemIni.nBpp == 8) g_SystemIni.nDD_VideoStretch = 0;
     // 17
-    if (!StartGraphics(mode.bWindow, bVSync, nCmdShow) || Interrupted()) return false;
+    const int nBoxesBeforeDisplay = ErrorBoxCount();
+    if (!StartGraphics(mode.bWindow, bVSync, nCmdShow))
+        return StepFailed(nBoxesBeforeDisplay, kDisplayFailed);
+    if (Interrupted()) return false;
     // 18
     if (IsDirect3D()) {
         lpDTCon->strTextureErr = kTextureFailed;
@@ -387,14 +435,19 @@ bool InitGame(const char* lpCmdLine, int nCmdShow) {
     }
     // 24, 25
     const int kSystemBitmap[] = {1};
-    if (!DDLoadSurface(g_Surface, kSystemBitmap, 1)) return false;
+    const int nBoxesBeforeBitmap = ErrorBoxCount();
+    if (!DDLoadSurface(g_Surface, kSystemBitmap, 1))
+        return StepFailed(nBoxesBeforeBitmap, kBitmapBox, g_BitmapLoad[1].szFileName);
     if (!CreateGameFonts() || Interrupted()) return false;
     // 26
     for (cInputState& s : g_InputStates) s.InitButtonMasks();
     if (!ReadKeyConfig(ProjectPathTable[PATH_KEY_CONFIG], &g_KeyConfig)) DefaultKeyConfig(&g_KeyConfig);
     // 27: a missing "Option.dat" leaves the defaults.
     g_Option.Load(ProjectPathTable[PATH_OPTION]);
-    if (g_nBpp == 8 && IsDirectDraw() && !LoadHbtPalette(g_Option.m_nPalette)) return false;
+    // The blend table shows its own box; the palette after it only traces.
+    const int nBoxesBeforeHbt = ErrorBoxCount();
+    if (g_nBpp == 8 && IsDirectDraw() && !LoadHbtPalette(g_Option.m_nPalette))
+        return StepFailed(nBoxesBeforeHbt, kPaletteBox, g_BitmapLoad[0].szFileName);
     // 28: the music when the option has it on, its result not looked at (without the
     // Ogg side MIDI still plays). A MIDI synthesizer starts loading at once.
     if (g_Option.m_bBgm) {
@@ -402,9 +455,10 @@ bool InitGame(const char* lpCmdLine, int nCmdShow) {
         PrepareMidiMusic();
     }
     // 29, 30
-    if (!InitSoundTable(g_hWnd, g_SystemData.m_vecSystemSound, g_Database.m_vSound, g_Option.m_nSeVolume) ||
-        Interrupted())
-        return false;
+    const int nBoxesBeforeSound = ErrorBoxCount();
+    if (!InitSoundTable(g_hWnd, g_SystemData.m_vecSystemSound, g_Database.m_vSound, g_Option.m_nSeVolume))
+        return StepFailed(nBoxesBeforeSound, kSoundFailed);
+    if (Interrupted()) return false;
     // 31
     if (!g_WorldMap.Load(ProjectPathTable[PATH_WORLD_MAP])) {
         ReportLogBox(kLoadFailed, ProjectPathTable[PATH_WORLD_MAP]);

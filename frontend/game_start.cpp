@@ -62,7 +62,7 @@ namespace {
 int OpenPlayStage(const char* path, int bNumbered, const std::string* lpFound) {
     // A path that does not fit the buffer is refused whole: cut, it could name another file.
     if (!path || std::strlen(path) >= kPathBytes) {
-        ReportLogEc(kPlayFileFailed, path ? path : "");
+        ReportLogBox(kPlayFileFailed, path ? path : "");
         return 0;
     }
     char szPath[kPathBytes];
@@ -77,9 +77,10 @@ int OpenPlayStage(const char* path, int bNumbered, const std::string* lpFound) {
     } else {
         FindNumberedFileStr(strStage, szPath, kStageExtension);
     }
-    // The loader says nothing when no numbered file of the name exists.
+    // The loader says nothing when no numbered file of the name exists: the box here
+    // does, as every failure of this function ends the game.
     if (bNumbered && strStage.empty()) {
-        ReportLogEc(kPlayFileFailed, szPath);
+        ReportLogBox(kPlayFileFailed, szPath);
         return 0;
     }
     if (!LoadFoundStageFile(strStage, bNumbered, &g_StageStart)) return 0;

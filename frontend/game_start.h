@@ -9,7 +9,7 @@ void StartNewGame();
 // Loads the stage file (the newest numbered file of that name when bNumbered) into
 // the start-of-stage copy as stage 1 part 1 with the free-play lives; 0 when it cannot
 // be loaded (the loader has shown why; a path of 260 bytes or more and a missing
-// numbered file are logged here).
+// numbered file are logged and shown here).
 int OpenPlayFile(const char* path, int bNumbered);
 
 // The last step of the start: the file named on the command line or by "FreeStage"

@@ -75,7 +75,7 @@ void cTitleScene::InitScene() {
         if (DDSurfaceUsable(&picture) && picture.nHeight >= 32 * (highest + 1)) {
             m_bPictureMenu = 1;
             m_nMenuX = 288 - picture.nWidth / 2;
-        } else {
+        } else if (m_bSurfacesLoaded) {
             ReportLog("bmp\\GameMode.bmp is missing or lower than %d dots: the title menu is drawn as words",
                       32 * (highest + 1));
         }

@@ -61,7 +61,7 @@ bool TakeSingleInstance() {
         "\xDC"
         "\x82\xB5\x82\xBD\x81\x42";
     if (!EndOtherInstance(path.c_str(), nOtherPid, 500) || SingleInstanceLock(path.c_str(), nullptr) != 1) {
-        MessageBoxA(nullptr, kFailed, kCaption, MB_OK);
+        FailureBox(kFailed, kCaption, MB_OK);
         return false;
     }
     return true;

@@ -428,11 +428,12 @@ void DDEnd() {
         DDReleaseSurface(&BackBuffer);
         DDReleaseSurface(&PrimarySD);
         DDReleaseSurface(&DDWorkSD);
-        if (g_lpDD->Release() != 0)
-            MessageBoxA(
-                nullptr,
-                "\x89\xF0\x95\xFA\x98R\x82\xEA\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7",  // 解放漏れがあります
-                "DirectDraw", MB_ICONERROR);
+        if (g_lpDD->Release() != 0) {
+            // 解放漏れがあります: the platform's box, as the library's own is going away.
+            const char kLeak[] = "\x89\xF0\x95\xFA\x98R\x82\xEA\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7";
+            ReportFailure(kLeak);
+            MessageBoxA(nullptr, kLeak, "DirectDraw", MB_ICONERROR);
+        }
         g_GraphicsControlOwner.pDDCon.reset();
         g_lpDD = nullptr;
         lpDDCon = nullptr;

@@ -16,9 +16,14 @@
 #include "shell/checked_access.h"
 #include "shell/main_window_handle.h"
 #include "shell/message_boxes.h"
-#include "shell/report_log.h"
 
 namespace {
+
+// "%s 読み込み失敗！(%s の %d 番)": the picture's file, the database file and the record.
+constexpr const char* kPictureFailed =
+    "%s \x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x8E\xB8\x94\x73\x81\x49(%s \x82\xCC %d \x94\xD4)";
+// Picture.dat among the database files.
+constexpr int kPictureDatabase = 7;
 
 int32_t Param(const cCommandDef* lpCmd, int n) {
     return CheckedAt(lpCmd->m_vParam, n);
@@ -137,10 +142,9 @@ int CmdShowPicture(cChara* lpChara, cCommandDef* lpCmd, int) {
     const int32_t hPicture =
         scene.LoadPicture(hPlace, record.m_strFile, PictureInSystemMemory(nScale), &nWidth, &nHeight);
     if (hPicture == 0) {
-        ReportLog("\x25\x73\x20\x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x8e\xb8\x94\x73\x81\x49",
-                  record.m_strFile.c_str());
-        ErrorBoxF("\x25\x73\x20\x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x8e\xb8\x94\x73\x81\x49",
-                  record.m_strFile.c_str());
+        // The name comes from the Picture database, which may be what is at fault: the
+        // box names the record beside the file.
+        ErrorBoxF(kPictureFailed, record.m_strFile.c_str(), g_DatabaseFilePaths[kPictureDatabase], nPicture);
         PostMessageA(g_hWnd, WM_CLOSE, 0, 0);
         return 0;
     }

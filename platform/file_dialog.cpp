@@ -113,7 +113,7 @@ bool OpenFolder(cFileDialogState& st, const std::string& name) {
         st.strFolder = f.substr(0, ProgramPathNameStart(f));
         return true;
     }
-    const std::string path = st.strFolder + name;
+    const std::string path = IsAbsoluteProgramPath(name.c_str()) ? name : st.strFolder + name;
     if (name.empty() || !PathIsDirectoryA(path.c_str())) return false;
     st.strFolder = path + (path.back() == '\\' ? "" : "\\");
     return true;
@@ -139,13 +139,15 @@ bool Confirm(HWND hDlg, cFileDialogState& st) {
     const std::string leaf = path.substr(ProgramPathNameStart(path));
     if (st.ofn->lpstrDefExt && *st.ofn->lpstrDefExt && leaf.find('.') == std::string::npos)
         path += std::string(".") + st.ofn->lpstrDefExt;
+    // The boxes name the path as it was looked for, so a name typed relative to the
+    // wrong folder shows where it was sought.
     if (path.size() + 1 > st.ofn->nMaxFile) {
-        Box(hDlg, "The path is too long.");
+        Box(hDlg, (path + "\nThe path is too long.").c_str());
         return false;
     }
     const bool bExists = FileExists(path.c_str());
     if ((st.ofn->Flags & OFN_FILEMUSTEXIST) && !st.bSave && !bExists) {
-        Box(hDlg, "The file does not exist.");
+        Box(hDlg, (path + "\nThe file does not exist.").c_str());
         return false;
     }
     if ((st.ofn->Flags & OFN_OVERWRITEPROMPT) && st.bSave && bExists &&

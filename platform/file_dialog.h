@@ -3,7 +3,8 @@
 // current folder's sub-folders and the files matching the filter, a name field, the
 // filter's label, OK and Cancel. The chosen path comes back in the program's form
 // (CP932, "\" separators), relative when it lies inside the game folder. Typing a
-// folder's name (or "..") and OK opens that folder.
+// folder's name or path (or "..") and OK opens that folder; a box about a name that
+// will not do names the path as it was looked for.
 #pragma once
 
 #include <string>

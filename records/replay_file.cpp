@@ -14,6 +14,7 @@
 #include "records/replay_file.h"
 #include "records/system_data.h"
 #include "shell/main_window.h"
+#include "shell/message_boxes.h"
 #include "shell/path_util.h"
 #include "shell/report_log.h"
 #include "shell/scene_manager.h"
@@ -44,6 +45,11 @@ constexpr const char* kSaveFailedJ =
     "\x83\x8a\x83\x76\x83\x8c\x83\x43\x83\x74\x83\x40\x83\x43\x83\x8b %s "
     "\x82\xf0\x95\xdb\x91\xb6\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd";
 constexpr const char* kSaveFailedE = "Could not save the replay file %s";
+// "リプレイファイル %s を読み込めませんでした"
+constexpr const char* kLoadFailedJ =
+    "\x83\x8A\x83\x76\x83\x8C\x83\x43\x83\x74\x83\x40\x83\x43\x83\x8B %s "
+    "\x82\xF0\x93\xC7\x82\xDD\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD";
+constexpr const char* kLoadFailedE = "Could not read the replay file %s";
 
 cReplayDialogHooks s_DialogHooks;
 
@@ -209,7 +215,11 @@ bool IsReplayFileName(const char* path) {
 }
 
 int OpenReplayFile(const char* path) {
-    if (!g_Replay.LoadReplayFile(path, g_Stage, g_StageStart, g_Progress)) return 0;
+    if (!g_Replay.LoadReplayFile(path, g_Stage, g_StageStart, g_Progress)) {
+        // The log has the reason; the box tells the player which file it was.
+        ErrorBoxF(g_SystemIni.nEnglish ? kLoadFailedE : kLoadFailedJ, path);
+        return 0;
+    }
     g_Stage.m_strPath = path;
     return 1;
 }

@@ -38,7 +38,8 @@ int RequestLoadReplay();
 bool IsReplayFileName(const char* path);
 // Reads the replay file into g_Replay, g_Stage, g_StageStart and g_Progress and keeps
 // its path in g_Stage, from which each set-up of the playback reads it again. A file
-// that cannot be read changes nothing, logs its line and gives 0.
+// that cannot be read changes nothing, logs its reason, shows an error box naming it
+// and gives 0.
 int OpenReplayFile(const char* path);
 
 // The window-thread services (the main window's hooks). A save that fails shows an

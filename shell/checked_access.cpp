@@ -23,8 +23,7 @@ void ReportBadIndex(const char* format, int64_t index, size_t count, size_t elem
     std::string message;
     FormatString(message, format, static_cast<int>(index), static_cast<int>(count),
                  static_cast<int>(elementSize));
-    EcLogPuts(message.c_str());
-    ReportLog("%s", message.c_str());
+    ReportFailure(message.c_str());
     PostCloseToMainWindow();
 }
 }  // namespace

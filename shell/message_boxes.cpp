@@ -13,6 +13,7 @@
 
 namespace {
 std::atomic<FullScreenBoxProc> g_pfnFullScreenBox{nullptr};
+std::atomic<int> g_nErrorBoxes{0};
 const char kErrorCaption[] = "\x83\x47\x83\x89\x81\x5B";  // エラー
 }  // namespace
 
@@ -34,12 +35,24 @@ int MesBox(const char* text, const char* caption, UINT type) {
     return ShowBox(text, caption, type, false);
 }
 
+int FailureBox(const char* text, const char* caption, UINT type) {
+    ReportFailure(text ? text : "");
+    ++g_nErrorBoxes;
+    return ShowBox(text, caption, type, true);
+}
+
 int ErrorBox(const char* text) {
-    return MesBox(text, kErrorCaption, MB_OK);
+    return FailureBox(text, kErrorCaption, MB_OK);
 }
 
 int ErrorBoxLogged(const char* text) {
+    NoteFailure(text);
+    ++g_nErrorBoxes;
     return ShowBox(text, kErrorCaption, MB_OK, true);
+}
+
+int ErrorBoxCount() {
+    return g_nErrorBoxes.load();
 }
 
 namespace {

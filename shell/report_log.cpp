@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "platform/file_system.h"
@@ -19,6 +20,10 @@ char g_szReportLogPath[MAX_PATH] = "";
 int g_nEcLogEnable = 0;
 char g_szEcLogPath[MAX_PATH] = "EC_Game.txt";
 int g_bEcLogOpened = 0;
+// The last failure, read by a tool once every thread has ended. A plain buffer: the
+// game's objects may still report a bad index while the program's globals go away.
+std::mutex g_FailureMutex;
+char g_szLastFailure[1024] = "";
 
 // Text files are read by Windows tools: "\n" is stored as CR LF.
 void WriteTextLine(FILE* f, const char* text) {
@@ -82,6 +87,16 @@ int ReportLog(const char* format, ...) {
     return 1;
 }
 
+void NoteFailure(const char* text) {
+    std::lock_guard<std::mutex> lock(g_FailureMutex);
+    std::snprintf(g_szLastFailure, sizeof g_szLastFailure, "%s", text ? text : "");
+}
+
+std::string LastFailure() {
+    std::lock_guard<std::mutex> lock(g_FailureMutex);
+    return g_szLastFailure;
+}
+
 namespace {
 // The text goes to both logs unchanged; with bBox it is also shown while the report
 // log is still open, and the log is closed when the box has been dismissed.
@@ -113,6 +128,11 @@ int ReportLogBox(const char* format, ...) {
     std::string text = VFormatLine(format, args);
     va_end(args);
     return ReportAndTrace(text, true);
+}
+
+int ReportFailure(const char* text) {
+    NoteFailure(text);
+    return ReportAndTrace(text ? text : "", false);
 }
 
 void EcLogInit(int nEnable, const char* path) {

@@ -85,6 +85,52 @@ TEST(GameStart, AMissingPieceStopsTheStartWithItsTextAndCodeZero) {
     }
 }
 
+// A start-up step that fails where the game only traces (here the palette read from
+// the first picture) writes its line to the report log and shows one box that names
+// the step and its file; the start ends as before, with code 0 and no frame.
+TEST(GameStart, APaletteThatCannotBeReadIsToldInOneBoxAndOneLine) {
+    // bmp\plt\Palette.bmp のパレットの読み込みに失敗しました！
+    const std::string kText =
+        "bmp\\plt\\Palette.bmp "
+        "\x82\xCC\x83\x70\x83\x8C\x83\x62\x83\x67\x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82"
+        "\xC9\x8E\xB8\x94\x73\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81\x49";
+    const std::string kDirectDraw = "Direct3D=0\nWindowMode=1\nShowFps=0\nExit\n";
+    const struct {
+        const char* name;
+        std::string ini;
+        std::string bytes;  // the file's bytes; "/" makes it a folder
+    } kCases[] = {
+        {"missing", kIni, ""},
+        {"missing, DirectDraw", kDirectDraw, ""},
+        {"empty", kIni, std::string()},
+        {"truncated", kIni, std::string("BM\x36\x04\x00\x00\x00\x00\x00\x00\x36\x04", 12)},
+        {"a folder", kIni, "/"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const bool bMissing = std::string(c.name).rfind("missing", 0) == 0;
+        WriteFixtureProject(dir.Path(), c.ini, "bmp\\plt\\Palette.bmp");
+        const std::filesystem::path palette = dir.Path() / "bmp" / "plt" / "Palette.bmp";
+        if (c.bytes == "/") {
+            std::filesystem::create_directories(palette);
+        } else if (!bMissing) {
+            std::filesystem::create_directories(palette.parent_path());
+            std::ofstream(palette, std::ios::binary) << c.bytes;
+        }
+        const cRun run = RunPlayer(dir, "");
+        EXPECT_EQ(run.nExit, 0);
+        const size_t at = run.strReport.find(kText + "\r\n");
+        ASSERT_NE(at, std::string::npos) << run.strReport;
+        EXPECT_EQ(run.strReport.find(kText, at + 1), std::string::npos) << "one line";
+        const std::string shown = Cp932ToUtf8(kText);
+        const size_t box = run.strErr.find(shown);
+        ASSERT_NE(box, std::string::npos) << run.strErr;
+        EXPECT_EQ(run.strErr.find(shown, box + 1), std::string::npos) << "one box";
+        EXPECT_EQ(run.strErr.find("first frame"), std::string::npos);
+    }
+}
+
 TEST(GameStart, Direct3DFailingStartsDirectDraw) {
     TempDir dir;
     WriteFixtureProject(dir.Path(), kIni);

@@ -222,22 +222,25 @@ TEST_F(StageFileTest, StageWithoutAHeroIsRefusedAfterReading) {
     Write("s.stg4", stagefix::StageFile(753, Settings(753, 50), tail));
     EXPECT_FALSE(LoadStageFile("s.stg4", 0, &g_StageStart));
     ASSERT_EQ(g_Boxes.size(), 1u);
-    EXPECT_EQ(g_Boxes[0], kNoHero);
-    EXPECT_EQ(CloseRequests(), 1);         // the program ends
-    EXPECT_EQ(g_Stage.m_nWidth, 50);       // read, then refused
-    EXPECT_NE(g_StageStart.m_nWidth, 50);  // no copy of a refused stage
+    EXPECT_EQ(g_Boxes[0], kNoHero + "\ns.stg4");  // the file at fault named
+    EXPECT_EQ(CloseRequests(), 1);                // the program ends
+    EXPECT_EQ(g_Stage.m_nWidth, 50);              // read, then refused
+    EXPECT_NE(g_StageStart.m_nWidth, 50);         // no copy of a refused stage
 }
 
 // The block map has 10 free cells on each side and rows padded to a power of two;
-// more than 2^24 cells is refused when read, with the file named in the log and box.
-TEST_F(StageFileTest, AStageTooLargeForItsMapIsRefusedByName) {
+// more than 2^24 cells is refused when read, with the file named in the log and box,
+// and so is a size below one block (a damaged header, not a lack of memory).
+TEST_F(StageFileTest, AStageWhoseMapCannotBeMadeIsRefusedByName) {
     const struct {
         int32_t w, h;
         bool bLoads;
     } kCases[] = {
-        {1000000, 15, false}, {20, 1000000, false}, {INT32_MAX, INT32_MAX, false},
-        {20, 262124, true},   {20, 262125, false},  // rows of 64 cells
-        {4076, 4000, true},   {4077, 4000, false},  // rows of 4096, then 8192 cells
+        {1000000, 15, false},   {20, 1000000, false}, {INT32_MAX, INT32_MAX, false},
+        {20, 262124, true},     {20, 262125, false},  // rows of 64 cells
+        {4076, 4000, true},     {4077, 4000, false},  // rows of 4096, then 8192 cells
+        {20, INT32_MIN, false}, {0, 15, false},       {20, 0, false},
+        {-1, 15, false},        {1, 1, true},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -191,6 +192,39 @@ TEST_F(FileRequestsTest, AReplayIsSavedUnderTheProposedNameAndOpenedAgainThrough
         EXPECT_EQ(d.nCorner, kFrameColour);  // the frame around the centred dialog
         EXPECT_NE(d.nCentre, kFrameColour);
     }
+}
+
+// The replay dialog's boxes name the file they speak of: a name typed relative to the
+// wrong folder shows where it was looked for, and a chosen replay that cannot be read
+// is named in a box whose text the report log keeps. A folder named as a path opens.
+TEST_F(FileRequestsTest, TheReplayRequestNamesTheFileItCannotUse) {
+    static std::vector<std::string> s_Boxes;
+    s_Boxes.clear();
+    SetHeadlessBoxSink([](const char* text, const char*) { s_Boxes.emplace_back(text); });
+    fs::create_directories("user_data/rpl4/x.rpl4_753");
+    Touch("user_data/rpl4/bad.rpl4_753", "damaged");
+    SubmitFrame();
+
+    Answer({"file user_data/rpl4/x.rpl4_753", "cancel"});
+    EXPECT_EQ(RequestLoadReplay(), 0);
+    ASSERT_EQ(s_Boxes.size(), 1u);
+    EXPECT_EQ(s_Boxes[0], "user_data\\rpl4\\user_data\\rpl4\\x.rpl4_753\nThe file does not exist.");
+
+    // The folder's own path opens it: nothing is chosen, nothing closes.
+    const std::string folder = (fs::current_path() / "user_data/rpl4/x.rpl4_753").string();
+    Answer({("file " + folder).c_str(), "cancel"});
+    EXPECT_EQ(RequestLoadReplay(), 0);
+    EXPECT_EQ(CloseRequests(), 0);
+    EXPECT_EQ(s_Boxes.size(), 1u);
+
+    Answer({"file bad.rpl4_753"});
+    EXPECT_EQ(RequestLoadReplay(), 1);
+    EXPECT_GE(CloseRequests(), 1);
+    ASSERT_EQ(s_Boxes.size(), 2u);
+    EXPECT_EQ(s_Boxes[1], "Could not read the replay file user_data\\rpl4\\bad.rpl4_753");
+    std::ifstream in("Report_Game.txt", std::ios::binary);
+    const std::string log((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(log.find(s_Boxes[1] + "\r\n"), std::string::npos) << log;
 }
 
 TEST_F(FileRequestsTest, TheStageRequestListsStageAndReplayFilesAndPlaysTheChoice) {

@@ -19,6 +19,12 @@ namespace {
 
 using TitleScene = cFrontSceneTest;
 
+// The menu picture "bmp\GameMode.bmp": band k is red, green or blue by k mod 3.
+void WriteMenuPicture(int width, int bands) {
+    ASSERT_TRUE(frontfix::WriteSheet(
+        "bmp/GameMode.bmp", frontfix::CellSheet(width / 32, bands, [](int, int r) { return kRed + r % 3; })));
+}
+
 TEST_F(TitleScene, EachFrontEndTypeMakesItsScene) {
     RegisterFrontScenes();
     struct Case {
@@ -84,12 +90,17 @@ TEST_F(TitleScene, FrameSurvivesAFailedStartAndCloses) {
     Frame();
     EXPECT_EQ(m_nCloses, 1) << "Init runs once";
 
-    // A system bitmap that cannot be loaded closes the game too.
+    // A system bitmap that cannot be loaded closes the game too. The log names it, and
+    // nothing of the menu picture after it, which was never tried.
     std::filesystem::remove("bmp/Title.bmp");
+    WriteMenuPicture(64, 7);
     Start<cTitleScene>();
     Frame();
     EXPECT_EQ(m_nCloses, 2);
     EXPECT_EQ(frontfix::g_Boxes.size(), 1u);
+    const std::string log = ReportLogText();
+    EXPECT_NE(log.find("bmp\\Title.bmp"), std::string::npos) << log;
+    EXPECT_EQ(log.find("GameMode"), std::string::npos) << log;
 }
 
 TEST_F(TitleScene, HeldDirectionRepeatsOnlyAfterTheDelayAndDecideActsOnce) {
@@ -235,12 +246,6 @@ TEST_F(TitleScene, ContinueRefusesAnEmptySlotAndReadsASavedOne) {
     EXPECT_EQ(m_lpScene->m_nState, 3);
     EXPECT_EQ(g_SceneManager.m_nNextScene, SCENE_WORLDMAP);
     EXPECT_EQ(g_Progress.m_nMapX, 7);
-}
-
-// The menu picture "bmp\GameMode.bmp": band k is red, green or blue by k mod 3.
-void WriteMenuPicture(int width, int bands) {
-    ASSERT_TRUE(frontfix::WriteSheet(
-        "bmp/GameMode.bmp", frontfix::CellSheet(width / 32, bands, [](int, int r) { return kRed + r % 3; })));
 }
 
 TEST_F(TitleScene, WordMenuStandsInForAMissingOrTooLowPicture) {

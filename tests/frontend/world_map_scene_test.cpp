@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "records/game_fonts.h"
+#include "shell/message_boxes.h"
 #include "tests/frontend/front_scene_fixture.h"
 #include "tests/support/save_failure_watch.h"
 
@@ -183,6 +184,31 @@ TEST_F(WorldMapScene, AStageThatStartsByItselfAndFailsShowsOneBox) {
     for (int i = 0; i < 6; ++i) Frame();
     EXPECT_EQ(frontfix::g_Boxes.size(), 1u);
     EXPECT_EQ(m_nCloses, 1);
+}
+
+// A damaged stage entered from the map: its boxes, the loader's naming the file and the
+// map's, leave their texts in the report log, also in full screen, where the graphics
+// library shows them.
+TEST_F(WorldMapScene, ADamagedStageLeavesItsBoxesInTheReportLog) {
+    stagefix::Tail tail;
+    tail.charas.push_back(stagefix::HeroImage());
+    tail.trailer = 5;
+    ASSERT_TRUE(
+        stagefix::StageFile(753, stagefix::SettingsImage(753), tail).WriteTo("data/stg4/s01-1.stg4_753"));
+    SetFullScreenBox([](const char* text, const char*, UINT) {
+        frontfix::g_Boxes.push_back(text);
+        return IDOK;
+    });
+    StartAt(10, 10);
+    ASSERT_TRUE(RunTo(1));
+    Frame(kDirDown);
+    Frame();
+    SetFullScreenBox(nullptr);
+    ASSERT_EQ(frontfix::g_Boxes.size(), 2u);
+    EXPECT_NE(frontfix::g_Boxes[0].find("data\\stg4\\s01-1.stg4_753"), std::string::npos);
+    const std::string log = ReportLogText();
+    for (const std::string& box : frontfix::g_Boxes)
+        EXPECT_NE(log.find(box + "\r\n"), std::string::npos) << box;
 }
 
 TEST_F(WorldMapScene, ReturnFromPlaySavesIntoTheChosenSlotOnly) {

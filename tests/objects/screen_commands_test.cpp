@@ -3,6 +3,11 @@
 // play scene.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "content/command_def.h"
 #include "content/database.h"
 #include "content/stage_data.h"
@@ -10,7 +15,10 @@
 #include "objects/database_tables.h"
 #include "objects/graphic_commands.h"
 #include "objects/message_commands.h"
+#include "platform/message_box.h"
+#include "shell/report_log.h"
 #include "tests/objects/chara_fixtures.h"
+#include "tests/support/temp_dir.h"
 
 using namespace charafix;
 
@@ -201,4 +209,34 @@ TEST(PictureCommands, PicturesAreRemovedReplacedAndSizedByTheirScale) {
     CmdShowPicture(&s.chara, &show, 0);
     EXPECT_EQ(s.scene.m_vCalls, (std::vector<std::string>{"LoadPicture 0 p.bmp 0"}));
     g_Database.m_vPicture = saved;
+}
+
+// A picture whose file does not load: the name came from the Picture database, which
+// may be what is damaged, so the box names the record beside the file, and its text
+// reaches the report log once.
+TEST(PictureCommands, APictureThatDoesNotLoadNamesItsDatabaseRecord) {
+    TempDir dir(true);
+    ASSERT_EQ(ReportLogInit("Report_Game.txt"), 1);
+    static std::vector<std::string> s_Boxes;
+    s_Boxes.clear();
+    SetHeadlessBoxSink([](const char* text, const char*) { s_Boxes.emplace_back(text); });
+    ScreenStage s;
+    const std::vector<cPictureRecord> saved = g_Database.m_vPicture;
+    g_Database.m_vPicture.resize(3);
+    g_Database.m_vPicture[2].m_strFile = "\x81\x9F.bmp";
+    s.scene.m_bPictureLoads = 0;
+    cCommandDef show = CmdWith(32, {2});
+    show.m_vParam.resize(15, 0);
+    show.m_vParam[7] = 100;
+    CmdShowPicture(&s.chara, &show, 0);
+    SetHeadlessBoxSink(nullptr);
+    g_Database.m_vPicture = saved;
+    // "◆.bmp 読み込み失敗！(data\database\Picture.dat の 2 番)"
+    const std::string kText =
+        "\x81\x9F.bmp \x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x8E\xB8\x94\x73\x81\x49(data\\database\\Picture.dat "
+        "\x82\xCC 2 \x94\xD4)";
+    ASSERT_EQ(s_Boxes.size(), 1u);
+    EXPECT_EQ(s_Boxes[0], kText);
+    std::ifstream in("Report_Game.txt", std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), kText + "\r\n");
 }

@@ -386,6 +386,9 @@ TEST_F(ReplayFileTest, TheSaveKeysRefuseAnEmptyReplayOncePer60Frames) {
 }
 
 TEST_F(ReplayFileTest, TheSaveKeysRequestASaveOfTheirAttempt) {
+    // The keys work in play: a stage was loaded, and its replay can be read back.
+    LoadFixtureStage(g_Stage);
+    g_StageStart.CopySettingsFrom(g_Stage);
     g_Progress.SetStagePath("stg4\\w-1.stg4_753");
     g_Replay = RecordedReplay(1, 1);
     g_ReplayPrev = RecordedReplay(2, 2);

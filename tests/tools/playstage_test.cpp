@@ -16,6 +16,25 @@ constexpr const char kWalk[] =
     "# walk right, jump onto the step, fall back, walk into the wall\n"
     "20 -\n60 R\n8 R A\n30 R\n40 L\n6 A\n60 R\n";
 
+// The hero's second flow: after a tenth of a second, a status operation that sets
+// common variable 999 (there are 256), then a wait longer than any run.
+ByteWriter BadVariableFlow() {
+    flowfix::Command wait;
+    wait.type = 1;
+    wait.duration = 1;
+    flowfix::Command set;
+    set.type = 22;
+    set.params.assign(20, 0);
+    set.params[0] = 1;  // a variable, not a status
+    set.params[1] = 0;  // of the common bank
+    set.params[2] = 999;
+    flowfix::Command rest = wait;
+    rest.duration = 9999;
+    flowfix::Flow flow;
+    for (const flowfix::Command* c : {&wait, &set, &rest}) flow.commands.push_back(flowfix::CommandImage(*c));
+    return flowfix::FlowImage(753, flow);
+}
+
 }  // namespace
 
 TEST(Playstage, AScriptedPlayHasOneStateHashOnEveryRenderer) {
@@ -113,4 +132,34 @@ TEST(Playstage, ARunEndsByItselfAndRefusesWhatItCannotPlay) {
     EXPECT_NE(
         RunPlaystage(dir, "play.stg4 --script walk.txt --dump").sOut.find("scene state 2 sub 0 frame 0 "),
         std::string::npos);
+}
+
+// The game closing before the run stops it is an error whether or not a box told of
+// it: a bad common variable writes "err V[999] ..." and closes the game without a box,
+// and the run fails naming that line. A question answered by its default (data\ made
+// from default\) is no error: it changes neither outcome.
+TEST(Playstage, AGameThatClosesOnItsOwnFailsTheRunWhateverBoxesItShowed) {
+    struct Case {
+        bool bFromDefault, bBadVariable;
+        int nStatus;
+    };
+    for (const Case c :
+         {Case{false, false, 0}, Case{true, false, 0}, Case{false, true, 1}, Case{true, true, 1}}) {
+        SCOPED_TRACE(testing::Message()
+                     << "from default " << c.bFromDefault << ", bad variable " << c.bBadVariable);
+        TempDir dir;
+        WritePlayProject(
+            dir, c.bBadVariable ? std::vector<ByteWriter>{BadVariableFlow()} : std::vector<ByteWriter>{});
+        if (c.bFromDefault) std::filesystem::rename(dir.Path() / "data", dir.Path() / "default");
+        const ToolRun run = RunPlaystage(dir, "play.stg4 --frames 120");
+        EXPECT_EQ(run.nStatus, c.nStatus) << run.sErr;
+        if (c.bBadVariable) {
+            EXPECT_NE(run.sErr.find("playstage: the game closed on its own after "), std::string::npos)
+                << run.sErr;
+            EXPECT_NE(run.sErr.find(": err V[999] ( 256 , 4 )\n"), std::string::npos) << run.sErr;
+            EXPECT_EQ(Line(run.sOut, "state"), "");
+        } else {
+            EXPECT_EQ(Line(run.sOut, "state").size(), 16u) << run.sErr;
+        }
+    }
 }

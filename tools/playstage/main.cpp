@@ -17,9 +17,11 @@
 // closes. Without --frames, a script or a replay, it plays 600 frames. A relative STAGE
 // (or script, or replay) that is not in the current folder is looked up in the
 // project folder.
-// Exit code: 0 after a run that played (hashes printed); 1 when the game could not be
-// set up or closed on an error (each box it showed is named on standard error), or a
-// file is missing or the replay could not be saved; 2 for bad arguments or script.
+// Exit code: 0 after a run that played until it stopped itself (hashes printed); 1 when
+// the game could not be set up or closed on its own (an error: the report log's last
+// failure line and each box the game showed are named on standard error), or a file
+// is missing or the replay could not be saved; 2 for bad arguments or script. A box
+// answered by its default (the question that makes data\ from default\) is no error.
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
@@ -52,6 +54,7 @@
 #include "shell/frame_timing.h"
 #include "shell/input_script.h"
 #include "shell/main_window_handle.h"
+#include "shell/report_log.h"
 #include "shell/scene_manager.h"
 #include "shell/system_ini.h"
 #include "shell/win_main.h"
@@ -100,12 +103,20 @@ void NoteBox(const char* text, const char* caption) {
     s_vBoxes.push_back(std::move(box));
 }
 
-// The boxes behind a close the run did not ask for, one line each; true when there was one.
-bool ReportBoxes() {
-    std::lock_guard<std::mutex> lock(s_BoxMutex);
-    for (const std::string& box : s_vBoxes)
-        std::fprintf(stderr, "playstage: the game showed the box %s\n", box.c_str());
-    return !s_vBoxes.empty();
+// What lies behind a close the run did not ask for: the boxes the game showed, one line
+// each, and the report log's last failure line (a bad index closes the game without a
+// box), on one line.
+void ReportClose(const std::string& how) {
+    {
+        std::lock_guard<std::mutex> lock(s_BoxMutex);
+        for (const std::string& box : s_vBoxes)
+            std::fprintf(stderr, "playstage: the game showed the box %s\n", box.c_str());
+    }
+    std::string failure = Cp932ToUtf8(LastFailure());
+    for (char& c : failure)
+        if (c == '\r' || c == '\n') c = ' ';
+    std::fprintf(stderr, "playstage: the game closed %s%s%s\n", how.c_str(), failure.empty() ? "" : ": ",
+                 failure.c_str());
 }
 
 bool (*s_pfnInitGame)(const char*, int) = nullptr;
@@ -341,21 +352,17 @@ int main(int argc, char** argv) {
     if (!run.bStopped) run.nFrameHash = LastFrameHash();
     PlatformEnd();
     if (!run.bCaptured) {
-        ReportBoxes();
-        std::fprintf(stderr, "playstage: the game closed before the stage was played\n");
+        ReportClose("before the stage was played");
         return 1;
     }
     if (run.bRecordFailed)
         std::fprintf(stderr, "playstage: the replay could not be saved to %s\n", o.strRecord.c_str());
-    // A close the run did not ask for after a box is the game giving up on an error:
-    // no hashes then.
-    if (!run.bStopped && ReportBoxes()) {
-        std::fprintf(stderr, "playstage: the game closed on an error after %" PRId64 " frames\n",
-                     run.nFrames);
+    // The game closing before the run stopped it (its frames, its script or its replay)
+    // is the game giving up: no hashes then.
+    if (!run.bStopped) {
+        ReportClose("on its own after " + std::to_string(run.nFrames) + " frames");
         return 1;
     }
-    if (!run.bStopped)
-        std::fprintf(stderr, "playstage: the game closed after %" PRId64 " frames\n", run.nFrames);
     if (o.bDump) std::fputs(run.strState.c_str(), stdout);
     std::printf("state %016" PRIx64 "\n", HashBytes(run.strState.data(), run.strState.size()));
     std::printf("frame %016" PRIx64 "\n", run.nFrameHash);
