@@ -107,7 +107,9 @@ TEST_F(SaveSlots, AFailedSaveIsToldNamingTheSlotAndLeavesItAbsent) {
         EXPECT_EQ(cSaveFailureWatch::Boxes(), std::vector<std::string>{told});
         EXPECT_EQ(cSaveFailureWatch::LogLines(told), 1);
         EXPECT_EQ(g_SaveSlots[4].m_bPresent, 0);
-        if (!c.bFolderGone) EXPECT_TRUE(fs::is_directory(Slot(5)));
+        if (!c.bFolderGone) {
+            EXPECT_TRUE(fs::is_directory(Slot(5)));
+        }
     }
     g_SystemIni = savedIni;
 }

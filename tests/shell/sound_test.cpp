@@ -352,7 +352,9 @@ TEST(SoundClosed, WithoutASoundDeviceTheGameSaysOnceThatItPlaysWithoutSound) {
         std::ifstream in(dir.Path() / "Report_Game.txt", std::ios::binary);
         const std::string log((std::istreambuf_iterator<char>(in)), {});
         const int told = CountOf(err, "player: no sound device could be opened (");
-        if (c.bCannotOpen) EXPECT_EQ(told, 1) << err;
+        if (c.bCannotOpen) {
+            EXPECT_EQ(told, 1) << err;
+        }
         EXPECT_LE(told, 1) << err;
         EXPECT_EQ(CountOf(err, "; the game plays without sound\n"), told) << err;
         EXPECT_EQ(CountOf(log, "Sound : no sound device could be opened ("), told) << log;
