@@ -85,6 +85,28 @@ TEST(MakegameRun, TwoRunsWriteTheSameBytesAndLeaveDataAndUserDataAlone) {
     }
 }
 
+// A data\ the player made from an older default\ and never changed is made again from
+// the new one, so the next start plays the remade game.
+TEST(MakegameRun, AnUnchangedCopyOfTheOldDefaultIsMadeAgainFromTheNewOne) {
+    TempDir logs, dir;
+    const fs::path game = dir.Path() / "game";
+    ASSERT_EQ(RunTool(Makegame(), "game", dir.Path(), logs), 0) << Slurp(logs.File("tool.err"));
+    // An older game: its System.dat differs, in default\ and in the player's copy alike.
+    const std::string old = "an older game\n";
+    for (const char* folder : {"default", "data"}) {
+        if (std::string(folder) == "data")
+            fs::copy(game / "default", game / "data", fs::copy_options::recursive);
+        std::FILE* f = std::fopen((game / folder / "System.dat").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs(old.c_str(), f);
+        std::fclose(f);
+    }
+    ASSERT_EQ(RunTool(Makegame(), "game", dir.Path(), logs), 0) << Slurp(logs.File("tool.err"));
+    std::map<std::string, std::string> data = Tree(game / "data");
+    EXPECT_NE(data["System.dat"], old);
+    EXPECT_TRUE(data == Tree(game / "default")) << "data\\ is not the new default\\";
+}
+
 TEST(MakegameRun, HelpAndBadArgumentsPrintTheUsageAndWriteNothing) {
     struct cCase {
         const char* args;
