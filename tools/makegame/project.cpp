@@ -457,9 +457,10 @@ void BuildWorldMap(cWorldMap& m) {
     cWorldMapEntry s02 = Entry(0, 0, "CAVE", "data\\stg4\\s02-1.stg4", 2);
     s02.m_nNeedSwitch = 1;
     m.m_vecEvent.push_back(Event(18, 7, "CAVE", {s02}));
-    // The castle opens at a score total of 1000; it ends the game.
+    // The castle opens at the score total its board on the map names (the closed gate
+    // is a wall until then); it ends the game.
     cWorldMapEntry castle = Entry(0, 1, "CASTLE", "data\\stg4\\s03-1.stg4", 3);
-    castle.m_nNeedTotal = 1000;
+    castle.m_nNeedTotal = kCastleNeedTotal;
     castle.m_nAfterClear = 2;
     cWorldMapEntry gate = Entry(2, 1, "CASTLE", "", 0);
     m.m_vecEvent.push_back(Event(21, 7, "CASTLE", {castle, gate}));
