@@ -1,8 +1,9 @@
 // tests/app/bundled_look_test.cpp
 // What the bundled game shows, pictured by headless runs of the player with --bmp: the
 // launcher, the world map, its menu and the save list; the villager's speech in the
-// field; the castle's end with the boss's line, the clear's results panel and the
-// ranking hint. Each picture is checked against the game's own bitmaps and kept in
+// field; the castle's boss bursting apart, then its end with the boss's line, the
+// clear's results panel and the ranking hint; the hero's balls and the turret's shots;
+// the time counter of a timed stage. Each picture is checked against the game's own bitmaps and kept in
 // build/look/ (build-sanitize/look/ in the sanitized build) to be looked at.
 #include <gtest/gtest.h>
 
@@ -74,6 +75,36 @@ int Count(const cBitmapImage& image, uint32_t colour, const cRect& within) {
         for (int x = within.l; x < within.r; ++x) n += Rgb(image, x, y) == colour;
     return n;
 }
+
+// The text's lines.
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = text.find('\n', at);
+        lines.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        at = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
+}
+
+// The first frames of a kept play's script (tests/data/replays): its lines up to the
+// one that reaches the count, that one cut short.
+std::string KeptPlayFrames(const std::string& play, int frames) {
+    std::string script;
+    for (const std::string& line : Lines(Slurp(fs::path(PLAYER_REPLAY_DIR) / (play + ".script")))) {
+        if (line.empty() || line[0] == '#' || frames <= 0) continue;
+        const size_t end = line.find(' ');
+        const int n = std::stoi(line.substr(0, end));
+        script +=
+            std::to_string(std::min(n, frames)) + (end == std::string::npos ? "" : line.substr(end)) + "\n";
+        frames -= n;
+    }
+    return script;
+}
+
+// The row of the boss in the character sheets.
+constexpr int kBossRow = 5;
 
 // The colours the game's bitmaps give what the pictures show.
 struct cGameColours {
@@ -224,4 +255,74 @@ TEST(BundledLook, TheCastlesEndShowsTheBossLineAboveTheResultsPanel) {
     for (int k = 0; k < 5; ++k) EXPECT_EQ(Rgb(shot, 344, 232 + 16 * k), c.nMark) << k;
     EXPECT_GE(Contrast(c.nMark, c.nWindow), 3.0);
     ExpectHintReads(shot, c);
+    // The boss burst apart before the clear: no dot of its body is left on the screen.
+    const uint32_t boss = Rgb(ReadPicture(game / "bmp" / "Character1.bmp"), 16, kBossRow * 32 + 17);
+    EXPECT_EQ(Count(shot, boss, cRect{0, 0, 640, 480}), 0);
+}
+
+TEST(BundledLook, TheBossBurstsApartBeforeTheCastlesClear) {
+    TempDir dir;
+    const fs::path game = dir.Path() / "game";
+    ASSERT_TRUE(CopyBundledGame(game));
+    // The castle's kept play up to a few frames after the boss's defeat.
+    const cPlayerResult r = RunScripted(dir.Path(), "dialog ok\n" + KeptPlayFrames("s03-1", 345),
+                                        {game.string(), "data\\stg4\\s03-1.stg4"});
+    ASSERT_EQ(r.nCode, 0) << r.strErr;
+    const cBitmapImage shot = Keep(dir.Path() / "pictures" / "last.bmp", "castle_burst.bmp");
+    if (shot.nWidth != 640) return;
+    // Its quarters fly apart, the line above them, and no clear's banner yet: the black
+    // of the word sheet's banners is nowhere where the banner would stand.
+    const uint32_t boss = Rgb(ReadPicture(game / "bmp" / "Character1.bmp"), 16, kBossRow * 32 + 17);
+    const std::optional<cRect> quarters = Bounds(shot, boss, cRect{0, 32, 640, 448});
+    ASSERT_TRUE(quarters.has_value());
+    EXPECT_GT(quarters->r - quarters->l, 64 + 32);  // wider than the whole boss
+    const cGameColours c = GameColours(game);
+    EXPECT_TRUE(Bounds(shot, c.nWindow, cRect{0, 24, 640, 192}).has_value());
+    const uint32_t bannerBack = Rgb(ReadPicture(game / "bmp" / "Word.bmp"), 2, 64 + 10);
+    EXPECT_EQ(Count(shot, bannerBack, cRect{256, 196, 384, 220}), 0);
+}
+
+TEST(BundledLook, TheHerosBallsAndTheTurretsShotsShowInTheCastle) {
+    TempDir dir;
+    const fs::path game = dir.Path() / "game";
+    ASSERT_TRUE(CopyBundledGame(game));
+    // The castle's kept play as far as its first 140 frames: the hero throws balls as
+    // it walks, the turret's shots fly at it.
+    const std::string script = "dialog ok\n" + KeptPlayFrames("s03-1", 140);
+    const cPlayerResult r = RunScripted(dir.Path(), script, {game.string(), "data\\stg4\\s03-1.stg4"});
+    ASSERT_EQ(r.nCode, 0) << r.strErr;
+    const cBitmapImage shot = Keep(dir.Path() / "pictures" / "last.bmp", "castle_shots.bmp");
+    if (shot.nWidth != 640) return;
+    // The middles of the first frames of shot graphics 1 (the ball) and 3 (the turret's
+    // shot) in the shot sheet's 16-dot cells; neither is the transparent colour.
+    const cBitmapImage sheet = ReadPicture(game / "bmp" / "Shot.bmp");
+    const uint32_t key = Rgb(sheet, 0, 0);
+    const cRect play{0, 32, 640, 448};
+    for (const auto& [graphic, least] : {std::pair{1, 40}, std::pair{3, 20}}) {
+        SCOPED_TRACE(graphic);
+        const uint32_t colour = Rgb(sheet, 8, graphic * 16 + 8);
+        EXPECT_NE(colour, key);
+        EXPECT_GE(Count(shot, colour, play), least);
+    }
+}
+
+TEST(BundledLook, ATimedStageShowsItsCounter) {
+    TempDir dir;
+    const fs::path game = dir.Path() / "game";
+    ASSERT_TRUE(CopyBundledGame(game));
+    const cPlayerResult r =
+        RunScripted(dir.Path(), "dialog ok\n150 -\n", {game.string(), "data\\stg4\\c01-1.stg4"});
+    ASSERT_EQ(r.nCode, 0) << r.strErr;
+    const cBitmapImage shot = Keep(dir.Path() / "pictures" / "last.bmp", "timed_stage.bmp");
+    if (shot.nWidth != 640) return;
+    // The time counter: three digits of 32 x 32 at (272, 24), from the word sheet's
+    // digits at y 160. The stroke of its "1" gives the digits' colour, the dots beside
+    // it their outline's.
+    const cBitmapImage word = ReadPicture(game / "bmp" / "Word.bmp");
+    const uint32_t digit = Rgb(word, 47, 176), outline = Rgb(word, 44, 176);
+    EXPECT_NE(digit, Rgb(word, 0, 191));  // not the transparent colour
+    const cRect counter{272, 24, 368, 56};
+    EXPECT_GE(Count(shot, digit, counter), 150);
+    EXPECT_GE(Count(shot, outline, counter), 100);
+    EXPECT_GE(Contrast(digit, outline), 7.0);
 }

@@ -7,8 +7,11 @@
 // that replay played back from the title, the options each changed, and the exit.
 // Each run ends by itself with exit code 0, pictures every scene it enters, and prints
 // the same scene and progress hash on every renderer.
+// One more run plays the story to its end: from a new game over the field and the cave
+// to the castle, whose clear ends it on the title, the progress saved on the way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
@@ -61,7 +64,9 @@ constexpr const char* kOptionUp = R"(1 A
 // in the menus; in play R walks and A jumps. Each wait is what the screen needs before
 // it takes the next key: a scene's fade-out and the next one's fade-in, the 50 frames
 // before a stage's clear takes the decide button.
-std::string Walk() {
+// From the title to the end of the field: a new game saved into slot 1 with auto-save
+// on, the field course's two parts played to their clears; it ends on the map.
+std::string ToTheFieldsEnd() {
     return std::string(kSaveIntoSlot1) + R"(1 B         # back to the menu's items
 10 -
 1 D         # auto-save
@@ -89,7 +94,11 @@ std::string Walk() {
 )" + Kept("s01-2.script") +
            R"(1 A         # the second clear: the map comes back, saved into slot 1
 20 -
-)" + kMenuToTitle +
+)";
+}
+
+std::string Walk() {
+    return ToTheFieldsEnd() + kMenuToTitle +
            R"(1 D         # continue
 3 -
 1 A
@@ -154,7 +163,9 @@ dialog ok
 // The renderers the walk runs on (under a sanitizer, many times slower, one of them).
 // The bundled game is a full-colour project, so its screen-mode check refuses the
 // 8-bit DirectDraw mode (the "invalid screen mode" box): dd8 is not among them.
-std::vector<std::string> Renderers() { return RunRenderers({"dd16", "dd32", "d3d16", "d3d32"}, 1); }
+std::vector<std::string> Renderers() {
+    return RunRenderers({"dd16", "dd32", "d3d16", "d3d32"}, 1);
+}
 
 // Every scene entered, in order, at its first frame and as its fade-in ends (the play
 // scene fades in again for each stage it goes on to), each dialog as it ends, and the
@@ -231,4 +242,102 @@ TEST(BundledWalk, TheScriptedRouteEndsCleanlyAndHashesAlikeOnEveryRenderer) {
         ASSERT_EQ(p.nCode, 0) << p.strErr;
         EXPECT_NE(p.strOut.find("state " + Kept("c01-1.hash")), std::string::npos) << p.strOut;
     }
+}
+
+namespace {
+
+// The story from a new game to its end: the field as in the walk, then along the road
+// to the cave and the castle, each stage played to its clear by its kept play. The
+// castle opens by the score total the two areas gave; its clear ends the story, back
+// on the title.
+std::string Story() {
+    const auto steps = [](int n) {
+        std::string s;
+        for (int k = 0; k < n; ++k) s += "1 R\n8 -\n";
+        return s;
+    };
+    constexpr const char* kChallenge = R"(20 -        # its confirmation opens at once
+1 U         # "challenge"
+5 -
+1 A
+10 -
+)";
+    constexpr const char* kLeaveClear = R"(60 -
+1 A         # the clear: the map comes back (saved into slot 1) or, after the castle, the title
+40 -
+)";
+    return ToTheFieldsEnd() + steps(7) +  // over the bridge the field's clear opened, to the cave
+           kChallenge + Kept("s02-1.script") + kLeaveClear + steps(3) +  // through the wall to the castle
+           kChallenge + Kept("s03-1.script") + kLeaveClear;
+}
+
+// The values a name has in the dump tool's JSON of a record file, in order: each the
+// text after "name": up to the end of its value (a number, or a list in brackets).
+std::vector<std::string> DumpedValues(const fs::path& file, const std::string& kind, const std::string& name,
+                                      const fs::path& outDir) {
+    const cPlayerResult r =
+        RunProgram(BuildDir() / "tools" / "datadump" / "datadump", {"--record", kind, file.string()}, outDir);
+    EXPECT_EQ(r.nCode, 0) << file << ": " << r.strErr;
+    const std::regex value("\"" + name + "\": (\\[[^\\]]*\\]|-?[0-9]+)");
+    std::vector<std::string> values;
+    for (auto it = std::sregex_iterator(r.strOut.begin(), r.strOut.end(), value);
+         it != std::sregex_iterator(); ++it)
+        values.push_back((*it)[1].str());
+    return values;
+}
+
+}  // namespace
+
+TEST(BundledWalk, TheStoryPlaysFromANewGameThroughTheCastleToItsEnd) {
+    TempDir dir;
+    const fs::path game = dir.Path() / "game", pictures = dir.Path() / "pictures";
+    ASSERT_TRUE(CopyBundledGame(game));
+    WriteText(dir.Path() / "story.txt", Story());
+    const cPlayerResult r =
+        RunPlayer({"--script", (dir.Path() / "story.txt").string(), "--bmp", pictures.string(), "--hash",
+                   "--renderer", "d3d32", "--seed", "1", game.string()},
+                  dir.Path());
+    EXPECT_EQ(r.nCode, 0) << r.strErr;
+    // The castle's clear leads to the title: the story has ended.
+    // clang-format off
+    const std::vector<std::string> scenes = {
+        "000_dialog.bmp",
+        "001_scene_title.bmp",       "002_scene_title_shown.bmp",
+        "003_scene_worldmap.bmp",    "004_scene_worldmap_shown.bmp",       // new game
+        "005_scene_mapmenu.bmp",     "006_scene_mapmenu_shown.bmp",        // save, auto-save
+        "007_scene_worldmap.bmp",    "008_scene_worldmap_shown.bmp",
+        "009_scene_play.bmp",        "010_scene_play_shown.bmp",           // the field, part 1
+        "011_scene_play_shown.bmp",                                        // part 2
+        "012_scene_worldmap.bmp",    "013_scene_worldmap_shown.bmp",
+        "014_scene_play.bmp",        "015_scene_play_shown.bmp",           // the cave
+        "016_scene_worldmap.bmp",    "017_scene_worldmap_shown.bmp",
+        "018_scene_play.bmp",        "019_scene_play_shown.bmp",           // the castle
+        "020_scene_title.bmp",       "021_scene_title_shown.bmp",          // the story's end
+        "last.bmp"};
+    // clang-format on
+    EXPECT_EQ(FileNames(pictures), scenes);
+    EXPECT_TRUE(std::regex_match(r.strOut, std::regex("hash scene=0 progress=[0-9a-f]{16} play=0{16}\n")))
+        << r.strOut;
+
+    // Slot 1 was saved as the map came back after the cave: both areas cleared (switches
+    // 1 and 2), the walker on the cave, and a score total that opens the castle (the
+    // map's only entry that needs one).
+    const fs::path slot = game / "user_data" / "story" / "Story01.dat";
+    ASSERT_TRUE(fs::is_regular_file(slot));
+    const auto dumped = [&](const fs::path& file, const char* kind, const char* name) {
+        const std::vector<std::string> values = DumpedValues(file, kind, name, dir.Path());
+        EXPECT_FALSE(values.empty()) << name;
+        return values;
+    };
+    EXPECT_EQ(dumped(slot, "cProgressState", "m_nMapX"), std::vector<std::string>{"18"});
+    const std::vector<std::string> switches = dumped(slot, "cProgressState", "m_vecSwitch");
+    ASSERT_FALSE(switches.empty());
+    EXPECT_TRUE(std::regex_search(switches[0], std::regex("^\\[-?[0-9]+, 1, 1, 0,"))) << switches[0];
+    const std::vector<std::string> total = dumped(slot, "cProgressState", "m_nBestTotal");
+    int need = 0;
+    for (const std::string& v : dumped(game / "data" / "WorldMap.dat", "cWorldMap", "m_nNeedTotal"))
+        need = std::max(need, std::stoi(v));
+    EXPECT_GT(need, 0);
+    ASSERT_FALSE(total.empty());
+    EXPECT_GE(std::stoi(total[0]), need);
 }

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -168,8 +170,10 @@ cCanvas AccessoryPicture() {
     return c;
 }
 
+// The banners, the stage number's digits at y 128 and the time counter's at y 160,
+// each digit in a 32 x 32 cell.
 cCanvas WordPicture() {
-    cCanvas c(320, 160);
+    cCanvas c(320, 192);
     const auto banner = [&](int x, int y, int w, const char* text, uint8_t colour) {
         c.Fill(x, y + 4, w, 24, kBlack);
         c.TextCentred(x + w / 2, y + 9, text, colour, 2);
@@ -179,8 +183,15 @@ cCanvas WordPicture() {
     banner(0, 32, 128, "REPLAY", kCyan);
     banner(0, 64, 128, "CLEAR!", kYellow);
     banner(0, 96, 144, "GAME OVER", kRed);
-    for (int d = 0; d < 10; ++d)
-        c.Text(d * 32 + 4, 128 + 2, std::string(1, static_cast<char>('0' + d)), kWhite, 4);
+    for (int d = 0; d < 10; ++d) {
+        const std::string digit(1, static_cast<char>('0' + d));
+        c.Text(d * 32 + 4, 128 + 2, digit, kWhite, 4);
+        // The counter stands over the stage itself: outlined in black, it reads on any
+        // sky and any block.
+        for (int dy = -2; dy <= 2; dy += 2)
+            for (int dx = -2; dx <= 2; dx += 2) c.Text(d * 32 + 6 + dx, 160 + 2 + dy, digit, kBlack, 4);
+        c.Text(d * 32 + 6, 160 + 2, digit, kWhite, 4);
+    }
     return c;
 }
 
@@ -298,12 +309,27 @@ cCanvas ItemPicture(int size) {
     return c;
 }
 
+// The shot sheet as play reads it: 16 x 16 cells, graphic g's two frames side by side
+// at x = (frame + 2 x (g / 30)) x 16, y = (g % 30) x 16.
 cCanvas ShotPicture() {
-    cCanvas c(128, 960);
+    cCanvas c(128, 480);
     for (int frame = 0; frame < 2; ++frame) {
-        c.Disc(frame * 32 + 16, 1 * 32 + 16, 5 + frame, kWhite);
-        c.Disc(frame * 32 + 16, 2 * 32 + 16, 7, Ramp(1, 9 - frame * 2));
-        c.Disc(frame * 32 + 16, 3 * 32 + 16, 4, Ramp(10, 10 + frame * 3));
+        const auto cell = [&](int g) {
+            return std::pair{(frame + 2 * (g / 30)) * 16 + 8, (g % 30) * 16 + 8};
+        };
+        // 1 the hero's ball: pale cyan in a dark rim, its shine turning.
+        const auto [bx, by] = cell(1);
+        c.Disc(bx, by, 6, Ramp(8, 3));
+        c.Disc(bx, by, 5, Ramp(6, 12));
+        c.Fill(bx - 3 + frame * 3, by - 3, 2, 2, kWhite);
+        // 2 the boss's fans: fire, a light core in an orange flame that flickers.
+        const auto [fx, fy] = cell(2);
+        c.Disc(fx, fy, 6 + frame, Ramp(1, 9 - frame * 2));
+        c.Disc(fx, fy, 3, Ramp(2, 14));
+        // 3 the turret's shots: small violet pellets with a dark rim.
+        const auto [tx, ty] = cell(3);
+        c.Disc(tx, ty, 5, Ramp(10, 4));
+        c.Disc(tx, ty, 4, Ramp(10, 10 + frame * 3));
     }
     return c;
 }
@@ -423,6 +449,13 @@ cCanvas WorldBackPicture() {
     cToolRandom rnd(33);
     for (int i = 0; i < 300 * w / 640; ++i) c.Set(rnd.Below(w), rnd.Below(h), Ramp(7, 9));
     c.TextCentred(w / 2, h - 18, "WORLD OF PIXELS", kWhite, 1);
+    // A board on the water below the road from the field to the castle: what opens
+    // the castle's gate, which stays a wall until then.
+    const std::string need = "AT A TOTAL SCORE OF " + std::to_string(kCastleNeedTotal);
+    const int boardW = cCanvas::TextWidth(need, 2) + 20, boardX = 17 * 32 - boardW / 2, boardY = 11 * 32 + 4;
+    c.Paste(PanelPicture(boardW, 52), 0, 0, boardW, 52, boardX, boardY);
+    c.TextCentred(17 * 32, boardY + 10, "THE CASTLE OPENS", kYellow, 2);
+    c.TextCentred(17 * 32, boardY + 28, need, kWhite, 2);
     return c;
 }
 

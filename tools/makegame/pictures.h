@@ -8,6 +8,10 @@
 
 // The world map's size in cells (project.cpp); its picture covers all of it.
 constexpr int kWorldMapWidth = 33, kWorldMapHeight = 15;
+// The total of the map stages' best scores that opens the castle (project.cpp); the
+// map picture says so. Clearing the field and the cave on their plain routes gives
+// about 400, everything there about 690.
+constexpr int kCastleNeedTotal = 300;
 
 // Writes OUT/bmp/ (the sheets, screens, palette picture, pictures) and
 // OUT/bmp/hbt/hbt00.dat .. hbt23.dat. False at the first file that fails.

@@ -26,6 +26,7 @@ enum {
     kCmdFlowOperation = 16,
     kCmdStageClear = 17,
     kCmdMessage = 19,
+    kCmdVanish = 24,
     kCmdCharaEffect = 30,
     kCmdScrEffect = 31,
     kCmdPicture = 32,
@@ -184,8 +185,11 @@ cCharaDef Flyer() {
     return c;
 }
 
-// The boss: walks, fires fans of three, roars; its defeat clears the stage. The death
-// flow's commands run without waiting, since a defeated character runs them once.
+// The boss: walks, fires fans of three, roars. Its defeat bursts it apart and marks
+// the stage variable that the castle's hero waits for to clear the stage: a clear in
+// the defeat's own step would end the stage before the boss is marked as defeated, and
+// it would stand whole through the clear. The death flow's commands run without
+// waiting, since a defeated character runs them once.
 cCharaDef Boss() {
     cCharaDef c = Character("BOSS", 5);
     c.m_nMaxHp = 8;
@@ -193,17 +197,22 @@ cCharaDef Boss() {
     c.m_nScore = 1000;
     c.m_chScale = 2;
     c.m_bFacingFixed = 0;
+    c.m_nDeathEffect = kCharaEffectBurst;
     cCommandDef roar = Command(kCmdSound, {kSoundRoar});
     c.m_vFlow.push_back(Flow(0, {MoveCommand(kCmdWalk, 0, 15, 20), ShotCommand(3, 2, 30, 2, 40, 1, 1), roar,
                                  Command(kCmdCharaEffect, {kCharaEffectBlink, 0, 0}), Command(kCmdWait)}));
     c.m_vFlow.back().m_vCommand.back().m_nDuration = 10;
     cCommandDef sound = Command(kCmdSound, {kSoundExplosion});
     cCommandDef shake = Command(kCmdScrEffect, {kScrEffectShake, 0, 0});
-    // Three seconds, high above the centre: the clear's banner and its results panel
-    // take the middle of the screen while the line shows.
-    const cCommandDef message = MessageCommand("THE CASTLE IS FREE!", 0, -120, 30);
-    cCommandDef clear = Command(kCmdStageClear, {0});  // on to the next stage (none: the map)
-    cFlowDef death = Flow(3, {sound, shake, message, clear});
+    // Four and a half seconds, high above the centre: the line stays through the wait
+    // for the clear, and the clear's banner and its results panel take the middle of
+    // the screen while it shows.
+    const cCommandDef message = MessageCommand("THE CASTLE IS FREE!", 0, -120, 45);
+    // The fans still flying are gone with it: nothing hurts the hero while it waits.
+    const cCommandDef calm = Command(kCmdVanish, {1, 1, 1});  // shots, of the enemies' group, everywhere
+    cCommandDef mark = Command(kCmdCode);
+    mark.m_strText = "S" + std::to_string(kStageVarBossDown) + " = 1";
+    cFlowDef death = Flow(3, {sound, shake, message, calm, mark});
     for (cCommandDef& cmd : death.m_vCommand) cmd.m_bNoWait = 1;
     c.m_vFlow.push_back(death);
     return c;
@@ -448,9 +457,10 @@ void BuildWorldMap(cWorldMap& m) {
     cWorldMapEntry s02 = Entry(0, 0, "CAVE", "data\\stg4\\s02-1.stg4", 2);
     s02.m_nNeedSwitch = 1;
     m.m_vecEvent.push_back(Event(18, 7, "CAVE", {s02}));
-    // The castle opens at a score total of 1000; it ends the game.
+    // The castle opens at the score total its board on the map names (the closed gate
+    // is a wall until then); it ends the game.
     cWorldMapEntry castle = Entry(0, 1, "CASTLE", "data\\stg4\\s03-1.stg4", 3);
-    castle.m_nNeedTotal = 1000;
+    castle.m_nNeedTotal = kCastleNeedTotal;
     castle.m_nAfterClear = 2;
     cWorldMapEntry gate = Entry(2, 1, "CASTLE", "", 0);
     m.m_vecEvent.push_back(Event(21, 7, "CASTLE", {castle, gate}));
@@ -469,11 +479,16 @@ bool SaveList(const char* path, std::vector<T>& list) {
 
 void BuildDatabase(cDatabase& d) {
     d.SetDefaults();
-    d.m_vCharaEffect.resize(2);
+    d.m_vCharaEffect.resize(3);
     d.m_vCharaEffect[1].m_strName = "BLINK";
     d.m_vCharaEffect[1].m_nKind = 6;  // blinking every two frames for a second
     d.m_vCharaEffect[1].m_anParam[0] = 10;
     d.m_vCharaEffect[1].m_anParam[1] = 2;
+    d.m_vCharaEffect[2].m_strName = "BURST";
+    d.m_vCharaEffect[2].m_nKind = 1;  // the quarters flying 24 dots apart in eight tenths
+    d.m_vCharaEffect[2].m_anParam[0] = 8;
+    d.m_vCharaEffect[2].m_anParam[1] = 0;
+    d.m_vCharaEffect[2].m_anParam[2] = 24;
     d.m_vScrEffect.resize(3);
     d.m_vScrEffect[1].m_strName = "SHAKE";
     d.m_vScrEffect[1].m_nKind = 2;  // a sideways shake of 8 dots, 6 times in a second
@@ -539,6 +554,21 @@ cFlowDef Flow(int trigger, std::vector<cCommandDef> commands) {
     cFlowDef f;
     f.m_byTrigger = static_cast<int8_t>(trigger);
     f.m_vCommand = std::move(commands);
+    return f;
+}
+
+cFlowDef ClearAfterBossFlow() {
+    // The burst lasts eight tenths; the clear follows once it is over, so the boss is
+    // gone when the clear's banner shows.
+    cCommandDef wait = Command(kCmdWait);
+    wait.m_nDuration = 12;
+    cFlowDef f = Flow(0, {wait, Command(kCmdStageClear, {0})});  // on to the next stage (none: the map)
+    cConditionDef down;
+    down.m_byKind = 2;  // a stage variable
+    down.m_nVarIndex = kStageVarBossDown;
+    down.m_nValue = 1;
+    down.m_byCompare = 0;
+    f.m_vCondition.push_back(down);
     return f;
 }
 

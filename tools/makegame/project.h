@@ -43,10 +43,18 @@ enum eItemEntry { kItemCoin = 1, kItemHeart, kItemLife, kItemGoal, kItemGem, kIt
 enum eSoundRecord { kSoundJump = 1, kSoundCoin, kSoundShot, kSoundExplosion, kSoundSpring, kSoundRoar };
 enum eBgmRecord { kBgmTitle = 1, kBgmMap, kBgmSelect, kBgmOption, kBgmField, kBgmCastle, kBgmFanfare };
 // Database records the commands name.
-enum { kPictureSign = 1, kScrEffectShake = 1, kScrEffectFlash = 2, kCharaEffectBlink = 1 };
+enum {
+    kPictureSign = 1,
+    kScrEffectShake = 1,
+    kScrEffectFlash = 2,
+    kCharaEffectBlink = 1,
+    kCharaEffectBurst = 2
+};
 
 // Common variables the content uses.
 enum { kVarGems = 1, kVarLever = 2 };
+// Stage variables: 1 once the boss was defeated.
+enum { kStageVarBossDown = 1 };
 
 // Writes default\ under the current folder. False at the first file that fails.
 bool WriteProjectFiles();
@@ -61,3 +69,5 @@ cCommandDef SystemCommand(int type, std::initializer_list<int32_t> params = {});
 // frame) and duration (tenths of a second).
 cCommandDef MoveCommand(int type, int direction, int speed, int tenths);
 cFlowDef Flow(int trigger, std::vector<cCommandDef> commands);
+// The flow the castle's hero clears the stage by, once the boss's defeat has shown.
+cFlowDef ClearAfterBossFlow();

@@ -35,6 +35,7 @@ struct cStagePlan {
     int sky;                        // fill colour of the back layer
     int timeLimit;                  // seconds; 0 none
     std::vector<std::string> rows;  // 15 rows, all of one width
+    bool bClearAfterBoss = false;   // the hero clears the stage once the boss is defeated
 };
 
 bool WriteStage(const cStagePlan& plan) {
@@ -78,6 +79,8 @@ bool WriteStage(const cStagePlan& plan) {
                     c.m_nColumn = static_cast<int16_t>(col);
                     c.m_nRow = static_cast<int16_t>(row);
                     if (l.entry == kCharaHero) c.m_byFacing = 1;
+                    if (l.entry == kCharaHero && plan.bClearAfterBoss)
+                        c.m_vFlow.push_back(ClearAfterBossFlow());
                     // A record starts carrying item placement 0; these carry nothing (a
                     // walker carrying the goal cleared the stage at its defeat).
                     c.m_nCarriedItem = -1;
@@ -168,7 +171,7 @@ std::vector<cStagePlan> Plans() {
                          "TTTTTTIIIIIIIITTTTTTGGGGLLLLLLLLLLTTTTTTTTTTTTTT",
                          "TTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTT",
                      }});
-    // The castle: a turret and the boss, whose defeat clears the stage.
+    // The castle: a turret and the boss, whose defeat clears the stage once it has shown.
     plans.push_back({"s03-1.stg4_753",
                      kBgmCastle,
                      kCastleRed,
@@ -189,7 +192,8 @@ std::vector<cStagePlan> Plans() {
                          "C.@..H...............K.......C",
                          "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
                          "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
-                     }});
+                     },
+                     true});
     // Challenge stages: one screen each with a time limit.
     plans.push_back({"c01-1.stg4_753",
                      kBgmField,
