@@ -313,7 +313,7 @@ bool TakeSeed(const char* lpValue) {
     char* end = nullptr;
     errno = 0;
     const long n = std::strtol(lpValue, &end, 10);
-    if (!end || *end || errno == ERANGE || n < INT32_MIN || n > INT32_MAX) return false;
+    if (!end || end == lpValue || *end || errno == ERANGE || n < INT32_MIN || n > INT32_MAX) return false;
     SetPlaySeedOverride(1, static_cast<int32_t>(n));
     return true;
 }

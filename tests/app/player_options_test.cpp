@@ -107,6 +107,7 @@ TEST(PlayerOptions, BadOptionsAreRefusedBeforeTheStart) {
         {{"--renderer", "dd24"}, "bad value \"dd24\" for --renderer"},
         {{"--seed", "1x"}, "bad value \"1x\" for --seed"},
         {{"--seed", "2147483648"}, "bad value \"2147483648\" for --seed"},
+        {{"--seed", ""}, "bad value \"\" for --seed"},
         {{"--frames", "0"}, "bad value \"0\" for --frames"},
         {{"--frames", "-5"}, "bad value \"-5\" for --frames"},
         {{"--bogus"}, "unknown option \"--bogus\""},
@@ -154,6 +155,7 @@ TEST(PlayerOptions, PlaystageNamesTheWordItRefuses) {
         {{project, "a.stg4", "--frame", "60"}, "unknown option \"--frame\""},
         {{project, "a.stg4", "--renderer", "vga"}, "bad value \"vga\" for --renderer"},
         {{project, "a.stg4", "--frames", "0"}, "bad value \"0\" for --frames"},
+        {{project, "a.stg4", "--seed", ""}, "bad value \"\" for --seed"},
         {{project, "a.stg4", "--seed"}, "--seed takes a value (S) and was given none"},
         {{project, "a.stg4", "b.stg4"}, "not \"b.stg4\""},
     };

@@ -120,7 +120,7 @@ bool ParseInt(const char* text, int64_t nMin, int64_t* lpOut) {
     char* end = nullptr;
     errno = 0;
     const long long n = std::strtoll(text, &end, 10);
-    if (!end || *end || errno == ERANGE || n < nMin || n > INT32_MAX) return false;
+    if (!end || end == text || *end || errno == ERANGE || n < nMin || n > INT32_MAX) return false;
     *lpOut = n;
     return true;
 }
