@@ -27,10 +27,12 @@
 // progress record's image without its save time, and the logic-state hash of the play
 // scene's last frame when that scene ran it (else 0). --renderer runs in full screen
 // with that back end and depth in place of the settings'. --seed gives a recorded
-// attempt that seed in place of the clock's, so a scripted run repeats. An option that
-// takes a value but is given none is a bad command line.
+// attempt that seed in place of the clock's, so a scripted run repeats. A bad command
+// line (an option not named here, one that takes a value given none or a value it
+// refuses) is named on standard error with the usage, and the player exits with 2.
 #include <atomic>
 #include <cstdint>
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -69,47 +71,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// The command line's options. One with a value word takes the next argument as its
-// value, whatever that looks like (a negative seed too); the usage text is made from
-// this table, and the run script keeps the names of those with a value.
-struct cOption {
-    const char* lpName;
-    const char* lpValue;  // null: a switch
-};
-constexpr cOption kOptions[] = {{"--frames", "N"},
-                                {"--save-frame", "FILE.bmp"},
-                                {"--fail-direct3d", nullptr},
-                                {"--script", "FILE"},
-                                {"--bmp", "DIR"},
-                                {"--hash", nullptr},
-                                {"--renderer", "dd8|dd16|dd32|d3d16|d3d32"},
-                                {"--seed", "N"}};
-
-const cOption* FindOption(const std::string& name) {
-    for (const cOption& o : kOptions)
-        if (name == o.lpName) return &o;
-    return nullptr;
-}
-
-void Usage() {
-    constexpr size_t kWidth = 90;
-    const std::string indent(14, ' ');
-    std::string text = "usage: player", line = text;
-    const auto add = [&](const std::string& word) {
-        if (line.size() + 1 + word.size() > kWidth) {
-            text += "\n" + indent + word;
-            line = indent + word;
-        } else {
-            text += " " + word;
-            line += " " + word;
-        }
-    };
-    for (const cOption& o : kOptions)
-        add(std::string("[") + o.lpName + (o.lpValue ? std::string(" ") + o.lpValue : "") + "]");
-    add("[GAME_FOLDER [FILE]]");
-    std::fprintf(stderr, "%s\n", text.c_str());
-}
 
 cStartClock s_StartClock;
 int (*s_pfnPresent)(int, int) = nullptr;
@@ -330,80 +291,156 @@ std::string FileToPlay(const std::string& name) {
     return fs::absolute(path, ec).string();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    InstallCloseSignals();
-    s_StartClock.Start();
+// What the command line asks for.
+struct cCommandLine {
     unsigned long nFrames = 0;
     std::string strSaveFrame, strScript;
     int nDirect3D = -1, nBpp = 0;
-    std::vector<std::string> args;
+    std::vector<std::string> vArgs;  // the game folder and the file to play
+};
+cCommandLine s_CommandLine;
+
+bool TakeFrames(const char* lpValue) {
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long n = std::strtoul(lpValue, &end, 10);
+    if (!end || *end || *lpValue == '-' || errno == ERANGE || n == 0 || n > UINT32_MAX) return false;
+    s_CommandLine.nFrames = n;
+    return true;
+}
+
+bool TakeSeed(const char* lpValue) {
+    char* end = nullptr;
+    errno = 0;
+    const long n = std::strtol(lpValue, &end, 10);
+    if (!end || end == lpValue || *end || errno == ERANGE || n < INT32_MIN || n > INT32_MAX) return false;
+    SetPlaySeedOverride(1, static_cast<int32_t>(n));
+    return true;
+}
+
+// The command line's options, each in one place: its name, the word that names its
+// value in the usage (null for a switch) and what it does with the value, false for a
+// value it refuses. One with a value takes the next argument as its value, whatever
+// that looks like (a negative seed too). The usage text is made from this table, and
+// the run script reads the options with a value from that text.
+struct cOption {
+    const char* lpName;
+    const char* lpValue;
+    bool (*pfnTake)(const char* lpValue);
+};
+constexpr cOption kOptions[] = {
+    {"--frames", "N", TakeFrames},
+    {"--save-frame", "FILE.bmp",
+     [](const char* v) {
+         s_CommandLine.strSaveFrame = fs::absolute(v).string();
+         return true;
+     }},
+    {"--fail-direct3d", nullptr,
+     [](const char*) {
+         cQuadDeviceCaps caps = QuadDeviceCaps();
+         caps.bAvailable = false;
+         SetQuadDeviceCaps(caps);
+         return true;
+     }},
+    {"--script", "FILE",
+     [](const char* v) {
+         s_CommandLine.strScript = v;
+         return true;
+     }},
+    {"--bmp", "DIR",
+     [](const char* v) {
+         s_Test.strBmpDir = fs::absolute(v).string();
+         return true;
+     }},
+    {"--hash", nullptr,
+     [](const char*) {
+         s_Test.bHash = true;
+         return true;
+     }},
+    {"--renderer", "dd8|dd16|dd32|d3d16|d3d32",
+     [](const char* v) { return ParseRenderer(v, &s_CommandLine.nDirect3D, &s_CommandLine.nBpp); }},
+    {"--seed", "N", TakeSeed}};
+
+const cOption* FindOption(const std::string& name) {
+    for (const cOption& o : kOptions)
+        if (name == o.lpName) return &o;
+    return nullptr;
+}
+
+void Usage() {
+    constexpr size_t kWidth = 90;
+    const std::string indent(14, ' ');
+    std::string text = "usage: player", line = text;
+    const auto add = [&](const std::string& word) {
+        if (line.size() + 1 + word.size() > kWidth) {
+            text += "\n" + indent + word;
+            line = indent + word;
+        } else {
+            text += " " + word;
+            line += " " + word;
+        }
+    };
+    for (const cOption& o : kOptions)
+        add(std::string("[") + o.lpName + (o.lpValue ? std::string(" ") + o.lpValue : "") + "]");
+    add("[GAME_FOLDER [FILE]]");
+    std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+// A bad command line: what is wrong with it, then the usage. The exit code 2.
+int BadCommandLine(const std::string& what) {
+    std::fprintf(stderr, "player: %s\n", what.c_str());
+    Usage();
+    return 2;
+}
+
+// Reads the command line into s_CommandLine and the options' settings: -1 to go on,
+// else the code to exit with (0 after the usage asked for, 2 for a bad command line).
+// Every other argument that starts with "-" is an option, and one not in the table is
+// refused, never taken for the game folder ("./-x" names a folder of that name).
+int ReadCommandLine(int argc, char** argv) {
+    cCommandLine& line = s_CommandLine;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--help" || a == "-h") {
             Usage();
             return 0;
         }
-        // Anything but an option is the game folder or the file to play.
-        const cOption* lpOption = FindOption(a);
-        if (!lpOption) {
-            args.push_back(a);
+        if (a.size() < 2 || a[0] != '-') {
+            line.vArgs.push_back(a);
             continue;
         }
+        const cOption* lpOption = FindOption(a);
+        if (!lpOption) return BadCommandLine("unknown option \"" + a + "\"");
         const char* lpValue = nullptr;
         if (lpOption->lpValue) {
-            if (i + 1 >= argc) {
-                Usage();
-                return 2;
-            }
+            if (i + 1 >= argc)
+                return BadCommandLine(a + " takes a value (" + lpOption->lpValue + ") and was given none");
             lpValue = argv[++i];
         }
-        if (a == "--frames") {
-            char* end = nullptr;
-            nFrames = std::strtoul(lpValue, &end, 10);
-            if (!end || *end || nFrames == 0) {
-                Usage();
-                return 2;
-            }
-        } else if (a == "--save-frame") {
-            strSaveFrame = fs::absolute(lpValue).string();
-        } else if (a == "--fail-direct3d") {
-            cQuadDeviceCaps caps = QuadDeviceCaps();
-            caps.bAvailable = false;
-            SetQuadDeviceCaps(caps);
-        } else if (a == "--script") {
-            strScript = lpValue;
-        } else if (a == "--bmp") {
-            s_Test.strBmpDir = fs::absolute(lpValue).string();
-        } else if (a == "--hash") {
-            s_Test.bHash = true;
-        } else if (a == "--renderer") {
-            if (!ParseRenderer(lpValue, &nDirect3D, &nBpp)) {
-                Usage();
-                return 2;
-            }
-        } else if (a == "--seed") {
-            char* end = nullptr;
-            const long n = std::strtol(lpValue, &end, 10);
-            if (!end || *end || n < INT32_MIN || n > INT32_MAX) {
-                Usage();
-                return 2;
-            }
-            SetPlaySeedOverride(1, static_cast<int32_t>(n));
-        }
+        if (!lpOption->pfnTake(lpValue))
+            return BadCommandLine("bad value \"" + std::string(lpValue) + "\" for " + a + " (" +
+                                  lpOption->lpValue + ")");
     }
-    if (args.size() > 2) {
-        Usage();
-        return 2;
-    }
+    if (line.vArgs.size() > 2)
+        return BadCommandLine("one game folder and one file at most, not \"" + line.vArgs[2] + "\"");
+    return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    InstallCloseSignals();
+    s_StartClock.Start();
+    cCommandLine& line = s_CommandLine;
+    if (const int code = ReadCommandLine(argc, argv); code >= 0) return code;
+    const std::vector<std::string>& args = line.vArgs;
     std::string strFile;
     if (args.size() == 2) strFile = FileToPlay(args[1]);
     cTestRun& t = s_Test;
-    if (!strScript.empty()) {
+    if (!line.strScript.empty()) {
         std::string error;
-        if (!t.script.Load(strScript, &error)) {
-            std::fprintf(stderr, "player: %s: %s\n", strScript.c_str(), error.c_str());
+        if (!t.script.Load(line.strScript, &error)) {
+            std::fprintf(stderr, "player: %s: %s\n", line.strScript.c_str(), error.c_str());
             return 2;
         }
         t.bScript = true;
@@ -448,9 +485,9 @@ int main(int argc, char** argv) {
     s_pfnPresent = graphics.pfnPresent;
     graphics.pfnPresent = PresentAndNoteFirstFrame;
     SetFrameGraphics(graphics);
-    SetCloseAfterFrames(static_cast<uint32_t>(nFrames));
-    if (nDirect3D >= 0) SetScreenModeOverride(1, nDirect3D, nBpp);
-    if (!strSaveFrame.empty() || !t.strBmpDir.empty()) SetWindowPostHook(NoteCloseRequest);
+    SetCloseAfterFrames(static_cast<uint32_t>(line.nFrames));
+    if (line.nDirect3D >= 0) SetScreenModeOverride(1, line.nDirect3D, line.nBpp);
+    if (!line.strSaveFrame.empty() || !t.strBmpDir.empty()) SetWindowPostHook(NoteCloseRequest);
     if (!t.strBmpDir.empty()) SetDialogPictureSink(SaveDialogPicture);
     if (t.bScript) {
         SetFramePacing(false);
@@ -466,7 +503,7 @@ int main(int argc, char** argv) {
     SetInputPollHook(nullptr);
     SetDialogPictureSink(nullptr);
     SetWindowPostHook(nullptr);
-    if (!strSaveFrame.empty()) SaveCloseFrameAs(strSaveFrame);
+    if (!line.strSaveFrame.empty()) SaveCloseFrameAs(line.strSaveFrame);
     if (!t.vLastFrame.empty())
         SavePicture("last.bmp", t.vLastFrame, t.nLastWidth, t.nLastHeight);
     else if (!t.strBmpDir.empty())

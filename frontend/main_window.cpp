@@ -4,6 +4,7 @@
 // the shell's hooks.
 #include "shell/main_window.h"
 
+#include "graphics/library_core.h"
 #include "platform/clock.h"
 #include "platform/message_queue.h"
 #include "platform/window_events.h"
@@ -34,8 +35,7 @@ void cMainWindow::OnClose() {
         if (!IsIconic(m_hWnd) && hooks.pfnSaveWindowPos) {
             RECT rc;
             cWindow::GetClientRect(&rc);
-            hooks.pfnSaveWindowPos(pos[0], pos[1], rc.right - rc.left, rc.bottom - rc.top,
-                                     IsZoomed(m_hWnd));
+            hooks.pfnSaveWindowPos(pos[0], pos[1], rc.right - rc.left, rc.bottom - rc.top, IsZoomed(m_hWnd));
         }
     }
     if (thPause.IsHeld()) {
@@ -58,7 +58,6 @@ LRESULT cMainWindow::OnMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam
     const cMainWindowHooks& hooks = MainWindowHooks();
     m_hWnd = hWnd;
     GetMousePos(0, 7);
-    const int backEnd = FrameBackEnd();
     switch (msg) {
         case WM_CREATE:
             SetCreated();
@@ -79,11 +78,11 @@ LRESULT cMainWindow::OnMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam
             if (m_hChild) SendMessageA(m_hChild, WM_SIZE, wParam, lParam);
             return 0;
         case WM_PAINT:
-            if (backEnd == 2) return DefWindowProcA(hWnd, msg, wParam, lParam);
+            if (IsDirect3D()) return DefWindowProcA(hWnd, msg, wParam, lParam);
             {
                 PAINTSTRUCT ps;
                 BeginPaint(hWnd, &ps);
-                if (g_bGameInitialised && backEnd == 1 && hooks.pfnPaint) hooks.pfnPaint();
+                if (g_bGameInitialised && IsDirectDraw() && hooks.pfnPaint) hooks.pfnPaint();
                 EndPaint(hWnd, &ps);
             }
             return 0;
@@ -91,12 +90,12 @@ LRESULT cMainWindow::OnMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam
             OnClose();
             return 0;
         case WM_ACTIVATEAPP:
-            if (wParam && !g_bAppActive && backEnd == 2 && g_SystemIni.nWindowMode == 0)
+            if (wParam && !g_bAppActive && IsDirect3D() && g_SystemIni.nWindowMode == 0)
                 SendMessageA(g_hWnd, UM_RESTORE, 0, 0);
             g_bAppActive = wParam != 0 ? 1 : 0;
             return 0;
         case WM_GETMINMAXINFO:
-            if (backEnd == 2) return DefWindowProcA(hWnd, msg, wParam, lParam);
+            if (IsDirect3D()) return DefWindowProcA(hWnd, msg, wParam, lParam);
             GetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam));
             return 0;
         case WM_KEYDOWN:
@@ -111,7 +110,7 @@ LRESULT cMainWindow::OnMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam
             if (reinterpret_cast<HWND>(wParam) == hWnd) return 0;
             [[fallthrough]];
         case WM_QUERYNEWPALETTE:
-            if (backEnd == 1 && hooks.pfnRealizePalette) hooks.pfnRealizePalette();
+            if (IsDirectDraw() && hooks.pfnRealizePalette) hooks.pfnRealizePalette();
             return 0;
         case UM_NAMEENTRY:
             if (hooks.pfnSetDialogMode) hooks.pfnSetDialogMode(1);

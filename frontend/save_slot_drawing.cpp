@@ -1,6 +1,8 @@
 // frontend/save_slot_drawing.cpp
 // The slot list of the continue and save menus as drawn, in the second game font
 // (apart from the slot files, whose reading needs no graphics).
+#include "frontend/save_slot_drawing.h"
+
 #include "graphics/fill.h"
 #include "records/game_fonts.h"
 #include "records/progress_state.h"

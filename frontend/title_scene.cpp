@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "frontend/game_start.h"
+#include "frontend/save_slot_drawing.h"
 #include "graphics/blit.h"
 #include "graphics/fill.h"
 #include "graphics/library_core.h"

@@ -1,6 +1,8 @@
 // play/ranking_drawing.cpp
 // The ranking board and the result panel, in the second game font. Entry names are
 // drawn with the font's icon letters switched off, so lower-case names stay letters.
+#include "play/ranking_drawing.h"
+
 #include <algorithm>
 #include <string>
 

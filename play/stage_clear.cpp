@@ -12,6 +12,7 @@
 #include "graphics/strip_effects.h"
 #include "platform/keyboard.h"
 #include "play/play_scene.h"
+#include "play/ranking_drawing.h"
 #include "records/game_fonts.h"
 #include "records/ranking.h"
 #include "records/system_data.h"

@@ -191,9 +191,6 @@ constexpr int kSaveSlotCount = 99;
 void StorySlotPath(char* out, int slot);
 // Each slot present when its file reads whole, with its save time.
 void ScanSaveSlots(std::vector<cSaveSlotInfo>& slots);
-// rows lines of slots from first on in a 320-dot box of the second game font.
-void DrawSaveSlots(DDSURFACEDATA* dst, int x, int y, const std::vector<cSaveSlotInfo>& slots, int first,
-                   int rows);
 // Appends printf-formatted text (at most 5119 bytes of it).
 void AppendFormat(std::string& s, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 

@@ -4,6 +4,8 @@
 // version that brought it).
 #include "records/project_switches.h"
 #include "records/system_data.h"
+#include "shell/colour_animation.h"
+#include "shell/system_ini.h"
 
 int32_t& HeroScrollSyncSwitch() {
     return g_SystemData.m_bCompat214;
@@ -57,4 +59,17 @@ int32_t& FixedGuideColorSwitch() {
 // The landing compatibility switch: a rising object lands on a solid block it meets.
 int32_t& LandWhileRisingSwitch() {
     return g_SystemData.m_bCompat677;
+}
+
+// The shell's state that game objects read: the "System.ini" video stretch setting and
+// the colour animation's invincible show states.
+int32_t& VideoStretchSetting() {
+    return g_SystemIni.nDD_VideoStretch;
+}
+// The invincible show state of a mode is the colour animation's entry of that colour
+// number, which AnimatePalette refills each frame.
+INVINCIBLESHOW& InvincibleShowState(int nMode) {
+    static INVINCIBLESHOW s_None;
+    if (nMode < 0 || nMode >= kInvincibleShowModes) return s_None = INVINCIBLESHOW{};
+    return g_AnimColours[nMode];
 }

@@ -2,8 +2,8 @@
 // The project settings that change how game objects behave, read through accessors
 // so the game objects reach them without the classes of the records: each answers
 // the member of the loaded project settings it is named after (0 until they are read).
-// This folder defines those of the project settings and of the game in progress,
-// objects/shell_settings.cpp those of the shell's state.
+// This folder defines them all: those of the project settings, of the game in progress
+// and of the shell's state.
 #pragma once
 
 #include <cstdint>

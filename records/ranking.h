@@ -112,11 +112,6 @@ int FindRunRanks(const cRankingFile& ranking, const std::vector<uint8_t>& modeGe
 void InsertRun(cRankingFile& ranking, const std::vector<int32_t>& newRanks,
                const std::vector<int32_t>& results, const std::string& name);
 
-// After a clear: the run's value of each genre the stage keeps and the play mode (or
-// direct play) records, with a mark per new rank. newRanks holds per genre the rank
-// found or -1 (null: no marks).
-void DrawResultPanel(DDSURFACEDATA* dst, int x, int y, const std::vector<int>* newRanks);
-
 // "MM:SS.hh" of a time in 1/100 s (minutes and seconds at least two digits).
 void FormatCentiseconds(std::string* out, int t);
 // The number of elements equal to v.

@@ -7,19 +7,23 @@
 #                       folder or the game folder) or a stage's name under the game's
 #                       data/stg4/ ("w1" or "w1.stg4": the newest "w1.stg4_NNN").
 # PLAYER_PROGRAM, when set, is run in place of the built player and nothing is built
-# (the run command's test gives it a stand-in that prints what it is given).
+# (the run command's test gives it a stand-in that answers --help with a usage and
+# prints whatever else it is given).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-
-# The player's options that take a value, as its usage names them (app/main.cpp); the
-# run command's test tries every option of that usage against this list.
-value_options=" --frames --save-frame --script --bmp --renderer --seed "
 
 player="${PLAYER_PROGRAM:-}"
 if [ -z "$player" ]; then
   bash "$here/scripts/setup.sh" --player >&2
   player="$here/build/app/player"
 fi
+
+# The player's options that take a value, read from its usage ("[--NAME VALUE]"), which
+# its table of options makes (app/main.cpp).
+value_options=" "
+while read -r name; do
+  value_options+="$name "
+done < <("$player" --help 2>&1 >/dev/null | grep -oE '\[--[a-z0-9-]+ [^]]+\]' | sed -E 's/^\[([^ ]+) .*/\1/' || true)
 
 # The places of the game folder and the file among the arguments, options and their
 # values aside (a value may start with "-", as a negative seed does).

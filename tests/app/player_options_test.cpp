@@ -1,7 +1,8 @@
 // tests/app/player_options_test.cpp
 // The player's test options run as a process on a copy of the bundled game: the input
 // script with its dialog answers, the pictures of the scenes and dialogs, the hash line
-// at the end, the renderer chosen on the command line, and the options refused.
+// at the end, the renderer chosen on the command line, and the options refused (the
+// stage player's too).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -93,6 +94,8 @@ TEST(PlayerOptions, ANewSceneIsPicturedAndTheHashFollowsTheProgress) {
     EXPECT_NE(a[2], b[2]);
 }
 
+// A bad command line names the word that is wrong, with the usage, and exits with 2;
+// an unknown option (a typo among them) is never taken for the game folder.
 TEST(PlayerOptions, BadOptionsAreRefusedBeforeTheStart) {
     struct Case {
         std::vector<std::string> args;
@@ -101,12 +104,20 @@ TEST(PlayerOptions, BadOptionsAreRefusedBeforeTheStart) {
     TempDir dir;
     WriteText(dir.Path() / "bad.txt", "10 -\n5 X\n");
     const Case cases[] = {
-        {{"--renderer", "dd24"}, "usage: player"},
-        {{"--seed", "1x"}, "usage: player"},
+        {{"--renderer", "dd24"}, "bad value \"dd24\" for --renderer"},
+        {{"--seed", "1x"}, "bad value \"1x\" for --seed"},
+        {{"--seed", "2147483648"}, "bad value \"2147483648\" for --seed"},
+        {{"--seed", ""}, "bad value \"\" for --seed"},
+        {{"--frames", "0"}, "bad value \"0\" for --frames"},
+        {{"--frames", "-5"}, "bad value \"-5\" for --frames"},
+        {{"--bogus"}, "unknown option \"--bogus\""},
+        {{"--frame", "60"}, "unknown option \"--frame\""},
+        {{"-x"}, "unknown option \"-x\""},
         {{"--script", (dir.Path() / "missing.txt").string()}, "cannot open"},
         {{"--script", (dir.Path() / "bad.txt").string()}, "line 2: unknown word \"X\""},
     };
     for (Case c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
         c.args.push_back(dir.Path().string());
         const cPlayerResult r = RunPlayer(c.args, dir.Path());
         EXPECT_EQ(r.nCode, 2);
@@ -114,8 +125,45 @@ TEST(PlayerOptions, BadOptionsAreRefusedBeforeTheStart) {
         // Nothing started: no report was written.
         EXPECT_FALSE(fs::exists(dir.Path() / "Report_Game.txt"));
     }
-    // An option without its value is no game folder to enter.
-    const cPlayerResult r = RunPlayer({"--script"}, dir.Path());
-    EXPECT_EQ(r.nCode, 2);
-    EXPECT_NE(r.strErr.find("usage: player"), std::string::npos) << r.strErr;
+    // An option without its value is no game folder to enter, and more than a game
+    // folder and a file is no command line.
+    const std::string game = dir.Path().string();
+    const Case usages[] = {
+        {{"--script"}, "--script takes a value (FILE) and was given none"},
+        {{game, "a.stg4", "b.stg4"}, "not \"b.stg4\""},
+    };
+    for (const Case& c : usages) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const cPlayerResult r = RunPlayer(c.args, dir.Path());
+        EXPECT_EQ(r.nCode, 2);
+        EXPECT_NE(r.strErr.find(c.message), std::string::npos) << r.strErr;
+        EXPECT_NE(r.strErr.find("usage: player"), std::string::npos) << r.strErr;
+    }
+}
+
+// The stage player refuses its bad command lines the same way, before it reads the
+// project.
+TEST(PlayerOptions, PlaystageNamesTheWordItRefuses) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    TempDir dir;
+    const std::string project = dir.Path().string();
+    const Case cases[] = {
+        {{project, "a.stg4", "--bogus"}, "unknown option \"--bogus\""},
+        {{project, "a.stg4", "--frame", "60"}, "unknown option \"--frame\""},
+        {{project, "a.stg4", "--renderer", "vga"}, "bad value \"vga\" for --renderer"},
+        {{project, "a.stg4", "--frames", "0"}, "bad value \"0\" for --frames"},
+        {{project, "a.stg4", "--seed", ""}, "bad value \"\" for --seed"},
+        {{project, "a.stg4", "--seed"}, "--seed takes a value (S) and was given none"},
+        {{project, "a.stg4", "b.stg4"}, "not \"b.stg4\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const cPlayerResult r = RunPlaystage(c.args, dir.Path());
+        EXPECT_EQ(r.nCode, 2);
+        EXPECT_NE(r.strErr.find(c.message), std::string::npos) << r.strErr;
+        EXPECT_NE(r.strErr.find("usage: playstage"), std::string::npos) << r.strErr;
+    }
 }

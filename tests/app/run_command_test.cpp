@@ -1,8 +1,9 @@
 // tests/app/run_command_test.cpp
 // The run command (scripts/run.sh) against a stand-in player that prints the arguments
-// it was given: every option the player's usage names reaches it with its value, the
-// bundled game is played when no game folder is named, and a named folder and stage
-// are kept. Nothing is built: the stand-in takes the built player's place.
+// it was given: the options with a value are read from the player's usage, so every
+// option that usage names reaches it with its value; the bundled game is played when
+// no game folder is named, and a named folder and stage are kept. Nothing is built:
+// the stand-in takes the built player's place.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,10 +27,16 @@ fs::path BundledGame() {
     return SourceDir() / "build" / "game";
 }
 
-// The arguments the stand-in was given, one a line.
-std::vector<std::string> RunWithStandIn(const TempDir& dir, const std::vector<std::string>& args) {
+// The arguments the stand-in was given, one a line. Asked for its usage, the stand-in
+// answers with the built player's, or with the usage given.
+std::vector<std::string> RunWithStandIn(const TempDir& dir, const std::vector<std::string>& args,
+                                        const std::string& usage = "") {
     const fs::path standIn = dir.Path() / "player";
-    WriteText(standIn, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done\n");
+    const std::string help = usage.empty()
+                                 ? "exec " + Quote((BuildDir() / "app" / "player").string()) + " --help"
+                                 : "printf '%s\\n' " + Quote(usage) + " >&2; exit 0";
+    WriteText(standIn, "#!/bin/sh\nif [ \"$1\" = --help ]; then " + help +
+                           "; fi\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done\n");
     fs::permissions(standIn, fs::perms::owner_all);
     const cPlayerResult r = RunProgram(SourceDir() / "scripts" / "run.sh", args, dir.Path(),
                                        {"env", "PLAYER_PROGRAM=" + standIn.string(), "bash"});
@@ -81,6 +88,21 @@ TEST(RunCommand, EveryOptionOfThePlayerReachesItWithItsValue) {
             EXPECT_EQ(RunWithStandIn(dir, {o.strName, game}), (std::vector<std::string>{o.strName, game}));
         }
     }
+}
+
+// The script knows no option by name: one the usage gains, on a line of its own too,
+// takes its value with it.
+TEST(RunCommand, TheOptionsWithAValueAreReadFromThePlayersUsage) {
+    TempDir dir;
+    const std::string usage =
+        "usage: player [--colour C] [--quiet]\n              [--depth N] [GAME_FOLDER [FILE]]";
+    const std::string bundled = BundledGame().string(), game = dir.Path().string();
+    EXPECT_EQ(RunWithStandIn(dir, {"--colour", "red", "--quiet", "--depth", "3"}, usage),
+              (std::vector<std::string>{"--colour", "red", "--quiet", "--depth", "3", bundled}));
+    EXPECT_EQ(RunWithStandIn(dir, {"--quiet", game}, usage), (std::vector<std::string>{"--quiet", game}));
+    // An option the usage does not name goes to the player, which refuses it; the word
+    // after it is no value of it.
+    EXPECT_EQ(RunWithStandIn(dir, {"--frame", game}, usage), (std::vector<std::string>{"--frame", game}));
 }
 
 TEST(RunCommand, TheNamedGameAndStageAreKeptAndTheBundledGameIsTheDefault) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "frontend/save_slot_drawing.h"
 #include "records/game_fonts.h"
 #include "records/progress_state.h"
 #include "records/system_data.h"

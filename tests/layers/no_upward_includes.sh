@@ -13,18 +13,19 @@ status=0
 below=
 for folder in "$@"; do
     below="$below $folder"
-    # Each '#include "DIR/..."' with DIR not at or below this folder, as "FILE:LINE DIR".
+    # Each '#include "DIR/..."' or '#include <DIR/...>' with DIR not at or below this
+    # folder, as "FILE:LINE DIR".
     find "$root/$folder" \( -name '*.cpp' -o -name '*.h' \) -print | sort |
         xargs -r awk -v below="$below" '
             BEGIN { n = split(below, b, " "); for (i = 1; i <= n; ++i) allowed[b[i]] = 1 }
-            /^[ \t]*#[ \t]*include[ \t]*"[^"\/]*\// {
+            /^[ \t]*#[ \t]*include[ \t]*["<][^">\/]*\// {
                 dir = $0
-                sub(/^[^"]*"/, "", dir)
+                sub(/^[^"<]*["<]/, "", dir)
                 sub(/\/.*/, "", dir)
                 if (!(dir in allowed)) print FILENAME ":" FNR, dir
             }' >"$tmp"
     while read -r place dir; do
-        # Headers of outside libraries written with quotes are not the tree's.
+        # Headers of outside libraries (<SDL2/...>, <sys/...>) are not the tree's.
         [ -d "$root/$dir" ] || continue
         echo "${place#"$root"/} includes a header of $dir/, a folder above $folder/" >&2
         status=1

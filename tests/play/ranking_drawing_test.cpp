@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/stage_data.h"
+#include "play/ranking_drawing.h"
 #include "records/game_fonts.h"
 #include "records/progress_state.h"
 #include "records/ranking.h"

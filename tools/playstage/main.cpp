@@ -20,8 +20,9 @@
 // Exit code: 0 after a run that played until it stopped itself (hashes printed); 1 when
 // the game could not be set up or closed on its own (an error: the report log's last
 // failure line and each box the game showed are named on standard error), or a file
-// is missing or the replay could not be saved; 2 for bad arguments or script. A box
-// answered by its default (the question that makes data\ from default\) is no error.
+// is missing or the replay could not be saved; 2 for bad arguments (the option or value
+// that is wrong named, with the usage) or script. A box answered by its default (the
+// question that makes data\ from default\) is no error.
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
@@ -62,13 +63,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-void Usage() {
-    std::fprintf(
-        stderr,
-        "usage: playstage PROJECT STAGE [--frames N] [--renderer dd8|dd16|dd32|d3d16|d3d32] [--seed S]\n"
-        "                 [--script FILE] [--replay FILE] [--record FILE] [--dump] [--bmp DIR]\n");
-}
 
 struct cOptions {
     std::string strProject, strStage, strScript, strReplay, strRecord, strBmpDir;
@@ -126,56 +120,130 @@ bool ParseInt(const char* text, int64_t nMin, int64_t* lpOut) {
     char* end = nullptr;
     errno = 0;
     const long long n = std::strtoll(text, &end, 10);
-    if (!end || *end || errno == ERANGE || n < nMin || n > INT32_MAX) return false;
+    if (!end || end == text || *end || errno == ERANGE || n < nMin || n > INT32_MAX) return false;
     *lpOut = n;
     return true;
 }
 
+bool TakeRenderer(const char* lpValue, cOptions& o) {
+    struct cRenderer {
+        const char* lpName;
+        int nDirect3D, nBpp;
+    };
+    static constexpr cRenderer kRenderers[] = {
+        {"dd8", 0, 8}, {"dd16", 0, 16}, {"dd32", 0, 32}, {"d3d16", 1, 16}, {"d3d32", 1, 32}};
+    for (const cRenderer& r : kRenderers) {
+        if (std::strcmp(lpValue, r.lpName) == 0) {
+            o.nDirect3D = r.nDirect3D;
+            o.nBpp = r.nBpp;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The options, each in one place: its name, the word that names its value in the usage
+// (null for a switch) and what it does with the value, false for a value it refuses.
+// One with a value takes the next argument, whatever it looks like (a negative seed
+// too). The usage is made from this table.
+struct cOption {
+    const char* lpName;
+    const char* lpValue;
+    bool (*pfnTake)(const char* lpValue, cOptions& o);
+};
+constexpr cOption kOptions[] = {{"--frames", "N",
+                                 [](const char* v, cOptions& o) {
+                                     int64_t n = 0;
+                                     if (!ParseInt(v, 1, &n)) return false;
+                                     o.nFrames = n;
+                                     return true;
+                                 }},
+                                {"--renderer", "dd8|dd16|dd32|d3d16|d3d32", TakeRenderer},
+                                {"--seed", "S",
+                                 [](const char* v, cOptions& o) {
+                                     int64_t n = 0;
+                                     if (!ParseInt(v, INT32_MIN, &n)) return false;
+                                     o.nSeed = static_cast<int32_t>(n);
+                                     return true;
+                                 }},
+                                {"--script", "FILE",
+                                 [](const char* v, cOptions& o) {
+                                     o.strScript = v;
+                                     return true;
+                                 }},
+                                {"--replay", "FILE",
+                                 [](const char* v, cOptions& o) {
+                                     o.strReplay = v;
+                                     return true;
+                                 }},
+                                {"--record", "FILE",
+                                 [](const char* v, cOptions& o) {
+                                     o.strRecord = fs::absolute(v).string();
+                                     return true;
+                                 }},
+                                {"--dump", nullptr,
+                                 [](const char*, cOptions& o) {
+                                     o.bDump = true;
+                                     return true;
+                                 }},
+                                {"--bmp", "DIR", [](const char* v, cOptions& o) {
+                                     o.strBmpDir = fs::absolute(v).string();
+                                     return true;
+                                 }}};
+
+void Usage() {
+    constexpr size_t kWidth = 100;
+    const std::string indent(17, ' ');
+    std::string text = "usage: playstage PROJECT STAGE", line = text;
+    for (const cOption& o : kOptions) {
+        const std::string word =
+            std::string("[") + o.lpName + (o.lpValue ? std::string(" ") + o.lpValue : "") + "]";
+        if (line.size() + 1 + word.size() > kWidth) {
+            text += "\n" + indent + word;
+            line = indent + word;
+        } else {
+            text += " " + word;
+            line += " " + word;
+        }
+    }
+    std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+// A bad command line: what is wrong with it, then the usage; false.
+bool BadArgs(const std::string& what) {
+    std::fprintf(stderr, "playstage: %s\n", what.c_str());
+    Usage();
+    return false;
+}
+
+// Every argument that starts with "-" is an option; one not in the table is refused
+// by name, never taken for the project or the stage.
 bool ParseArgs(int argc, char** argv, cOptions& o) {
     std::vector<std::string> positional;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        const bool bValue = i + 1 < argc;
-        int64_t n = 0;
-        if (a == "--frames" && bValue) {
-            if (!ParseInt(argv[++i], 1, &n)) return false;
-            o.nFrames = n;
-        } else if (a == "--seed" && bValue) {
-            if (!ParseInt(argv[++i], INT32_MIN, &n)) return false;
-            o.nSeed = static_cast<int32_t>(n);
-        } else if (a == "--renderer" && bValue) {
-            const std::string r = argv[++i];
-            if (r == "dd8") {
-                o.nDirect3D = 0, o.nBpp = 8;
-            } else if (r == "dd16") {
-                o.nDirect3D = 0, o.nBpp = 16;
-            } else if (r == "dd32") {
-                o.nDirect3D = 0, o.nBpp = 32;
-            } else if (r == "d3d16") {
-                o.nDirect3D = 1, o.nBpp = 16;
-            } else if (r == "d3d32") {
-                o.nDirect3D = 1, o.nBpp = 32;
-            } else {
-                return false;
-            }
-        } else if (a == "--script" && bValue) {
-            o.strScript = argv[++i];
-        } else if (a == "--replay" && bValue) {
-            o.strReplay = argv[++i];
-        } else if (a == "--record" && bValue) {
-            o.strRecord = fs::absolute(argv[++i]).string();
-        } else if (a == "--bmp" && bValue) {
-            o.strBmpDir = fs::absolute(argv[++i]).string();
-        } else if (a == "--dump") {
-            o.bDump = true;
-        } else if (a.rfind("--", 0) == 0) {
-            return false;
-        } else {
+        if (a.size() < 2 || a[0] != '-') {
             positional.push_back(a);
+            continue;
         }
+        const cOption* lpOption = nullptr;
+        for (const cOption& k : kOptions)
+            if (a == k.lpName) lpOption = &k;
+        if (!lpOption) return BadArgs("unknown option \"" + a + "\"");
+        const char* lpValue = nullptr;
+        if (lpOption->lpValue) {
+            if (i + 1 >= argc)
+                return BadArgs(a + " takes a value (" + lpOption->lpValue + ") and was given none");
+            lpValue = argv[++i];
+        }
+        if (!lpOption->pfnTake(lpValue, o))
+            return BadArgs("bad value \"" + std::string(lpValue) + "\" for " + a + " (" + lpOption->lpValue +
+                           ")");
     }
-    if (positional.empty() || positional.size() > 2) return false;
-    if (positional.size() == 1 && o.strReplay.empty()) return false;
+    if (positional.empty()) return BadArgs("no project named");
+    if (positional.size() > 2)
+        return BadArgs("one project and one stage at most, not \"" + positional[2] + "\"");
+    if (positional.size() == 1 && o.strReplay.empty()) return BadArgs("no stage named, nor a replay");
     o.strProject = positional[0];
     if (positional.size() == 2) o.strStage = positional[1];
     return true;
@@ -289,10 +357,7 @@ int PresentAndCheck(int nFps, int bNoVBlankWait) {
 
 int main(int argc, char** argv) {
     cRun& run = s_Run;
-    if (!ParseArgs(argc, argv, run.opt)) {
-        Usage();
-        return 2;
-    }
+    if (!ParseArgs(argc, argv, run.opt)) return 2;
     cOptions& o = run.opt;
     const std::string strFile = o.strReplay.empty() ? ResolveInProject(o.strStage, o.strProject)
                                                     : ResolveInProject(o.strReplay, o.strProject);
