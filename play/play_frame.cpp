@@ -19,11 +19,7 @@
 #include "shell/report_log.h"
 
 void cPlayScene::Play() {
-    // 1.
-    if (m_bQuit) {
-        PostMessageA(g_hWnd, WM_CLOSE, 0, 0);
-        return;
-    }
+    // 1. (A close asked for during a display loop is acted on by RunFrame.)
     if (CheckPauseKey()) {
         m_nSubState = 0;
         m_nState = 3;

@@ -68,6 +68,13 @@ const cPlayScene::StateFn cPlayScene::s_pfnState[kPlayStates] = {
 };
 
 int cPlayScene::RunFrame() {
+    // A close that came while a display loop held the game only ended the loop; the
+    // frame that ran the loop may have left any state (a game wait, then a stage clear),
+    // so every state closes the window from here.
+    if (m_bQuit) {
+        PostCloseToMainWindow();
+        return 0;
+    }
     if (m_nState == -1) {
         try {
             Init();

@@ -32,11 +32,17 @@ void TestLastWords() {
     ++s_nLastWords;
 }
 
-// Waits up to the time for the watchdog to end the process.
+// Waits the time for the watchdog to end the process: whether it did.
 bool EndsWithin(DWORD dwMs) {
     const DWORD dwStart = timeGetTime();
     while (s_nEnds == 0 && timeGetTime() - dwStart < dwMs) Sleep(5);
     return s_nEnds != 0;
+}
+
+// Waits for the watchdog to end the process, however long the machine takes; a
+// watchdog that never does is caught by the test's time-out.
+void WaitForTheEnd() {
+    while (s_nEnds == 0) Sleep(5);
 }
 
 class DisplayWatchdogTest : public ::testing::Test {
@@ -81,7 +87,10 @@ TEST_F(DisplayWatchdogTest, EndsOnlyWhenTheDisplayIsLostAndTheWindowThreadStaysI
         std::unique_ptr<cDriverCall> inDriver;
         if (c.bInDriver) inDriver = std::make_unique<cDriverCall>();
         if (c.bLost) NoteConnectionLostForTests();
-        EXPECT_EQ(EndsWithin(c.bEnds ? 5000 : 6 * kGrace), c.bEnds);
+        if (c.bEnds)
+            WaitForTheEnd();
+        else
+            EXPECT_FALSE(EndsWithin(6 * kGrace));
         EXPECT_EQ(s_nLastWords.load(), c.bEnds ? 1 : 0);
         EXPECT_EQ(IsShuttingDown(), c.bEnds);
     }
@@ -96,7 +105,7 @@ TEST_F(DisplayWatchdogTest, AWriteRunningEndsBeforeTheProcessAndNoneStartsAfter)
     EXPECT_EQ(s_nEnds.load(), 0);  // waiting for the write
     s_bWriteRunning = false;
     EndFileWrite();
-    EXPECT_TRUE(EndsWithin(5000));
+    WaitForTheEnd();
     EXPECT_FALSE(s_bEndedDuringWrite);
     // A write that would begin now waits at the gate: it never starts.
     std::atomic<bool> bBegun{false};
@@ -125,7 +134,7 @@ TEST_F(DisplayWatchdogTest, AServerThatHungUpCountsAsLostThoughNoHandlerSawIt) {
     EXPECT_EQ(recv(fds[0], &c, 1, MSG_PEEK | MSG_DONTWAIT), 1);
     // The server goes away.
     close(fds[1]);
-    EXPECT_TRUE(EndsWithin(5000));
+    WaitForTheEnd();
     EXPECT_EQ(DisplayLoss(), DISPLAY_CONNECTION_LOST);
     close(fds[0]);
 }

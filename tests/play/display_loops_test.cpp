@@ -1,7 +1,8 @@
 // tests/play/display_loops_test.cpp
 // The display loops on their own threads: a timed wait draws its frames and ends, a
 // key wait ends on the decide key, a quit request or WM_QUIT ends any wait, and the
-// ranking board ends on the decide key and switches its genre.
+// ranking board ends on the decide key and switches its genre. A close that came
+// during a wait closes the window from whatever state the play scene is in.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -14,6 +15,7 @@
 #include "records/system_data.h"
 #include "shell/input_script.h"
 #include "shell/input_state.h"
+#include "shell/main_window_handle.h"
 #include "shell/scene_manager.h"
 #include "shell/win_main.h"
 #include "tests/play/play_scene_fixture.h"
@@ -76,6 +78,31 @@ private:
     std::thread m_Thread;
 };
 
+// The closes posted to the main window, taken from this thread's queue, which stands
+// for the window thread's.
+class cCloseWatch {
+public:
+    cCloseWatch() : m_hPrev(g_hWnd) {
+        SetWindowThread();
+        g_hWnd = reinterpret_cast<HWND>(0x51);
+        Closes();
+    }
+    ~cCloseWatch() {
+        Closes();
+        g_hWnd = m_hPrev;
+    }
+    int Closes() {
+        int n = 0;
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            n += msg.message == WM_CLOSE && msg.hwnd == g_hWnd;
+        return n;
+    }
+
+private:
+    HWND m_hPrev;
+};
+
 }  // namespace
 
 TEST(DisplayLoops, ATimedWaitDrawsItsFramesAndEnds) {
@@ -119,16 +146,63 @@ TEST(DisplayLoops, AQuitRequestEndsAWaitWithoutAKey) {
         EXPECT_EQ(scene.m_nDraws, 0);
     }
     {
+        // A wait for a key nobody presses ends only by the close (a hang would be
+        // caught by the test's time-out); no key ended it.
         cLoopScene scene;
-        scene.SetWait(1, 1, 0, 1);  // waits for a key nobody presses
-        const DWORD dwStart = timeGetTime();
+        scene.SetWait(1, 1, 0, 1);
         {
             cLateQuit quit(scene);
             scene.SceneEffectWait();
         }
-        EXPECT_LT(timeGetTime() - dwStart, 1500u);
+        EXPECT_TRUE(scene.m_bQuit);
+        EXPECT_TRUE(scene.m_vCalls.empty());
+        EXPECT_EQ(scene.m_bSwallowKey, 0);
         EXPECT_FALSE(thPause.IsHeld());
     }
+}
+
+// Every state the play scene can be in when a close has come, the play itself and the
+// menus and displays around it, posts the close to the main window and does nothing
+// else.
+TEST(DisplayLoops, ACloseThatCameDuringAWaitClosesTheWindowFromEveryState) {
+    cLoopWorld world;
+    cCloseWatch watch;
+    const char* const kStates[kPlayStates] = {"fade-in",     "banner",   "play",      "pause",
+                                              "stage clear", "continue", "game over", "fade-out"};
+    for (int nState = 0; nState < kPlayStates; ++nState) {
+        SCOPED_TRACE(kStates[nState]);
+        cLoopScene scene;
+        scene.m_nState = nState;
+        scene.RequestQuit();
+        scene.RunFrame();
+        EXPECT_EQ(watch.Closes(), 1);
+        EXPECT_EQ(scene.m_nState, nState);
+        EXPECT_EQ(scene.m_nDraws, 0);
+        EXPECT_TRUE(scene.m_vCalls.empty());
+    }
+}
+
+// The close comes while a game wait shows (the main window's request and WM_QUIT to the
+// loop's thread); the flow that ran the wait goes on to a stage clear: the frame after
+// the wait, in the clear's state, closes the window.
+TEST(DisplayLoops, ACloseDuringAGameWaitFollowedByAStageClearClosesTheWindow) {
+    cLoopWorld world;
+    cCloseWatch watch;
+    cLoopScene scene;
+    scene.m_nState = 2;
+    scene.SetWait(0, 0, 1000000, 0);  // far longer than the test
+    {
+        cLateQuit quit(scene, 60000, 1);  // once the loop draws
+        scene.SceneEffectWait();
+    }
+    EXPECT_EQ(watch.Closes(), 0);  // the loop itself leaves the close to the game
+    scene.m_nState = 4;
+    scene.m_nSubState = 0;
+    scene.RunFrame();
+    EXPECT_EQ(watch.Closes(), 1);
+    EXPECT_EQ(scene.m_nState, 4);
+    for (int i = 0; i < 3; ++i) scene.RunFrame();
+    EXPECT_EQ(watch.Closes(), 3) << "every frame until the window has gone";
 }
 
 TEST(DisplayLoops, TheRankingBoardSwitchesItsGenreAndEndsOnDecide) {

@@ -14,17 +14,21 @@
 // STAGE, which may then be left out) and --record saves the play's replay at the end.
 // The run ends after N frames, once the script or the replay has no input left (in any
 // state from play on: a stage clear waits for a key no input holds), or when the game
-// closes. Without --frames, a script or a replay, it plays 600 frames. A relative STAGE
-// (or script, or replay) that is not in the current folder is looked up in the
-// project folder.
+// closes. Without --frames, a script or a replay, it plays 600 frames. Once the run has
+// stopped, the game must close within a minute of frames and a minute of time. A
+// relative STAGE (or script, or replay) that is not in the current folder is looked up
+// in the project folder.
 // Exit code: 0 after a run that played until it stopped itself (hashes printed); 1 when
 // the game could not be set up or closed on its own (an error: the report log's last
-// failure line and each box the game showed are named on standard error), or a file
-// is missing or the replay could not be saved; 2 for bad arguments (the option or value
-// that is wrong named, with the usage) or script. A box answered by its default (the
-// question that makes data\ from default\) is no error.
+// failure line and each box the game showed are named on standard error), when it did
+// not close once the run had stopped, or when a file is missing or the replay could not
+// be saved; 2 for bad arguments (the option or value that is wrong named, with the
+// usage) or script. A box answered by its default (the question that makes data\ from
+// default\) is no error.
 #include <cerrno>
+#include <chrono>
 #include <cinttypes>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +36,7 @@
 #include <mutex>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "content/stage_data.h"
@@ -78,6 +83,7 @@ struct cRun {
     cInputScript script;
     int64_t nLimit = 0;   // frames before the run ends whatever happens
     int64_t nFrames = 0;  // frames presented
+    int64_t nFramesAfterStop = 0;
     bool bStopped = false;
     bool bCaptured = false;
     bool bRecordFailed = false;
@@ -112,6 +118,55 @@ void ReportClose(const std::string& how) {
     std::fprintf(stderr, "playstage: the game closed %s%s%s\n", how.c_str(), failure.empty() ? "" : ": ",
                  failure.c_str());
 }
+
+// Once the run has stopped and asked the game to close, the game has this many frames,
+// and this long, to do so: a game that goes on playing has lost the close, one that
+// presents nothing is stuck. Either ends the process as a failure.
+constexpr int64_t kFramesToClose = 60 * 60;
+constexpr std::chrono::seconds kTimeToClose{60};
+
+[[noreturn]] void GiveUpClose(const char* lpAfter) {
+    std::fprintf(stderr,
+                 "playstage: the run stopped after %" PRId64 " frames, but the game did not close %s\n",
+                 s_Run.nFrames, lpAfter);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+// The time bound: a thread that waits from the stop for the game to have closed.
+class cCloseWatch {
+public:
+    cCloseWatch() : m_Thread([this] { Watch(); }) {}
+    ~cCloseWatch() {
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_bClosed = true;
+        }
+        m_Wake.notify_all();
+        m_Thread.join();
+    }
+    void Stopped() {
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_bStopped = true;
+        }
+        m_Wake.notify_all();
+    }
+
+private:
+    void Watch() {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        m_Wake.wait(lock, [this] { return m_bStopped || m_bClosed; });
+        if (!m_Wake.wait_for(lock, kTimeToClose, [this] { return m_bClosed; }))
+            GiveUpClose("within a minute");
+    }
+
+    std::mutex m_Mutex;
+    std::condition_variable m_Wake;
+    bool m_bStopped = false, m_bClosed = false;
+    std::thread m_Thread;
+};
+cCloseWatch* s_lpCloseWatch = nullptr;
 
 bool (*s_pfnInitGame)(const char*, int) = nullptr;
 int (*s_pfnPresent)(int, int) = nullptr;
@@ -320,6 +375,7 @@ void Stop() {
     if (!run.opt.strRecord.empty() && !g_Replay.SaveReplayFile(ProgramPath(run.opt.strRecord).c_str(),
                                                                g_Stage, g_StageStart, g_ReplayProgress))
         run.bRecordFailed = true;
+    if (s_lpCloseWatch) s_lpCloseWatch->Stopped();
     PostMessageA(g_hWnd, WM_CLOSE, 0, 0);
 }
 
@@ -327,7 +383,10 @@ void Stop() {
 int PresentAndCheck(int nFps, int bNoVBlankWait) {
     const int result = s_pfnPresent ? s_pfnPresent(nFps, bNoVBlankWait) : 1;
     cRun& run = s_Run;
-    if (run.bStopped) return result;
+    if (run.bStopped) {
+        if (++run.nFramesAfterStop >= kFramesToClose) GiveUpClose("within a minute of frames");
+        return result;
+    }
     ++run.nFrames;
     if (!run.opt.strBmpDir.empty()) {
         std::vector<uint32_t> pixels;
@@ -411,7 +470,12 @@ int main(int argc, char** argv) {
     SetPlaySeedOverride(1, o.nSeed);
     FeedInputScript(&run.script);
     SetHeadlessBoxSink(NoteBox);
-    WinMain(GetModuleInstance(), nullptr, "", SW_SHOWNORMAL);
+    {
+        cCloseWatch watch;
+        s_lpCloseWatch = &watch;
+        WinMain(GetModuleInstance(), nullptr, "", SW_SHOWNORMAL);
+        s_lpCloseWatch = nullptr;
+    }
     SetHeadlessBoxSink(nullptr);
     FeedInputScript(nullptr);
     if (!run.bStopped) run.nFrameHash = LastFrameHash();
