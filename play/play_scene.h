@@ -97,6 +97,11 @@ public:
     // Unlinks the character from its hit group and from g_CharaList, whose node is
     // destroyed (which drops every target link to it).
     void EraseCharacter(cChara& chara) override;
+    // Files the character in the list of m_vCharaGroup of its hit group, and takes it
+    // out again, by one rule: a group beyond the lists is reported (the bad index closes
+    // the game) and stands for group 0, as the shots' side does.
+    void FileInHitGroup(cChara& chara);
+    void UnfileFromHitGroup(cChara& chara);
     // System sound n, user sound n as n + 16 (nothing for 0), and Bgm entry n in music
     // slot 4 with its value kept in the progress record; each handled by the main
     // window before the call returns.

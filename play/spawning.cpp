@@ -160,7 +160,7 @@ void cPlayScene::CreateCharacter(double x, double y, int nGroup, int nFacing, in
             continue;
         }
         if (lpShot->m_bRangeLimit) added.m_nLife = lpShot->m_nRange * 6 * n;
-        CheckedAt(m_vCharaGroup, added.m_nPassValue).push_back(&added);
+        FileInHitGroup(added);
         ++m_nCharaSerial;
     }
 }
