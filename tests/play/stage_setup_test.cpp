@@ -286,6 +286,7 @@ TEST(StageSetUp, ACharacterFiledUnderGroup0ForABadGroupLeavesItWhenErased) {
         cPlayableStage stage;
         cTestPlayScene scene;
         cTestChara hero(0, 0, 0, 32, 32, 33, 0);
+        hero.c.m_nPassValue = 0;
         scene.m_lpHero = &hero.c;
         scene.m_vPlacedGroups = {nBad, 1};
         scene.SetStage(0, 1);
@@ -293,7 +294,7 @@ TEST(StageSetUp, ACharacterFiledUnderGroup0ForABadGroupLeavesItWhenErased) {
         cChara* lpBad = &g_CharaList.front();
         cChara* lpOther = &g_CharaList.back();
         EXPECT_EQ(scene.m_vCharaGroup[0], (std::list<cChara*>{&hero.c, lpBad})) << "filed under group 0";
-        scene.EraseCharacter(*lpBad);
+        scene.cPlayScene::EraseCharacter(*lpBad);
         EXPECT_EQ(scene.m_vCharaGroup[0], (std::list<cChara*>{&hero.c})) << "and taken out of it";
         EXPECT_EQ(scene.m_vCharaGroup[1], (std::list<cChara*>{lpOther}));
         g_CharaList.clear();
