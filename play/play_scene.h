@@ -54,6 +54,9 @@ extern cPlayWindowPos g_PlayWindowPos[3];
 
 constexpr int kPlayStates = 8;
 
+// The stage characters, by value, with the walks over them (g_CharaList).
+using cCharaList = cWalkedList<cStageChara>;
+
 class cProgressState;
 
 class cPlayScene : public cPlaySceneBase, public cPlayServices {
@@ -433,8 +436,6 @@ public:
     // The block characters the carrier tests walk, kept while a logic step runs
     // (entries and exits of block characters are noted by the spawning and erasing).
     cBlockCharaList m_BlockCharas;
-    // The walks over g_CharaList in progress, told of every erase from it.
-    cListWalks<cStageChara> m_CharaWalks;
 
 private:
     // A pointer met in a walk over a group list, with the id it had then.
@@ -522,8 +523,8 @@ public:
     // per clone count, each carrying a copy of lpItem when given) and the item of one
     // item placement at stage cell (nCol, nRow); what lies outside the stage is
     // dropped and takes no serial.
-    void SpawnCharacters(std::list<cStageChara>& list, int nCol, int nRow, int32_t* lpSerial,
-                         const cCharaDef& placement, const cItemObject* lpItem);
+    void SpawnCharacters(cCharaList& list, int nCol, int nRow, int32_t* lpSerial, const cCharaDef& placement,
+                         const cItemObject* lpItem);
     void SpawnItems(std::list<cItemObject>& list, int nCol, int nRow, int32_t* lpSerial,
                     const cItemDef& placement);
     // Marks every hero and active character that the new block of map cell (nCol, nRow)
@@ -568,8 +569,9 @@ private:
     // ==== The game start's reopening of the played file ====
 };
 
-// The characters and items of the running stage.
-extern std::list<cStageChara> g_CharaList;
+// The characters and items of the running stage. The characters' list tells the walks
+// over it of every character that leaves it.
+extern cCharaList g_CharaList;
 extern std::list<cItemObject> g_ItemList;
 
 // Stage variables: indices 0..255 of the expressions' S bank.

@@ -41,7 +41,6 @@ void cPlayScene::EraseCharacter(cChara& chara) {
                            [&chara](const cStageChara& c) { return &c == &chara; });
     if (it == g_CharaList.end()) return;
     m_BlockCharas.NoteChange(*it);
-    m_CharaWalks.Erasing(it);
     g_CharaList.erase(it);
 }
 

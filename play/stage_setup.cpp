@@ -155,7 +155,6 @@ void cPlayScene::RunSetStage(int bReset, int bFresh) {
     m_vShotGroup.assign(kCharaGroups, {});
     m_lShot.clear();
     m_vCharaGroup.assign(kCharaGroups, {});
-    m_CharaWalks.Clearing();
     g_CharaList.clear();
     m_BlockCharas.Invalidate();
     g_ItemList.clear();
