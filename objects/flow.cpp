@@ -86,6 +86,8 @@ void cFlow::Start() {
 
 bool cFlow::MayStart() const {
     if (m_bBeforeStageRun) return false;
+    // Only a before-stage flow runs commands within Start, and so nests.
+    if (m_vInstance.empty() || m_lpDef->m_byTrigger != kBeforeStageTrigger) return true;
     if (s_nBeforeStageDepth == 0 || s_nNestedBeforeStageRuns < kMostNestedBeforeStageRuns) return true;
     if (s_nNestedBeforeStageRuns == kMostNestedBeforeStageRuns) {
         ReportLog("Before-stage flows started %lld others within one run; the further starts are left out.",

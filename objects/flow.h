@@ -33,10 +33,10 @@ public:
     void Start();
     // Whether a flow operation may start the flow now. Not while the flow's own
     // before-stage run is in progress: its commands would start it again from inside
-    // that run without end (alone, or with flows that start it back). Nor once the
-    // before-stage runs nested in one such run passed a bound (the report log says so):
-    // flows that each start several others nest a number of runs that grows as a
-    // power of their count, cycle or not.
+    // that run without end (alone, or with flows that start it back). Nor, for a
+    // before-stage flow, once the runs nested in one such run passed a bound (the
+    // report log says so): flows that each start several others nest a number of runs
+    // that grows as a power of their count, cycle or not.
     bool MayStart() const;
     // One logic step; 1 when the flow has finished.
     int RunFrame();
