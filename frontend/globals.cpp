@@ -143,7 +143,7 @@ cPlayServices* g_lpPlayScene = nullptr;
 int32_t g_nPlayFrameRate = 60;
 cPlayWindowPos g_PlayWindowPos[3] = {{320, 272, {}}, {320, 272, {}}, {184, 64, {}}};
 std::vector<cBlockCell> g_BlockMap;
-std::list<cStageChara> g_CharaList;
+cCharaList g_CharaList;
 std::list<cItemObject> g_ItemList;
 // 45, 46: the stage being played and its start-of-stage copy.
 cStageData g_Stage;

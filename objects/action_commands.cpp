@@ -57,7 +57,9 @@ void OperateFlow(cChara& chara, cFlow& f, int nOp) {
         case 0:
             f.Stop(chara);
             chara.RemoveAttachedEffects(f.m_nSerial);
-            f.Start();
+            // A flow whose before-stage run is in progress ends here instead of
+            // starting over from inside that run.
+            if (f.MayStart()) f.Start();
             f.m_bStop = 1;
             break;
         case 1:

@@ -10,10 +10,41 @@
 #include "objects/play_services.h"
 #include "shell/checked_access.h"
 #include "shell/message_boxes.h"
+#include "shell/report_log.h"
 
 namespace {
+
 constexpr int kBeforeStageTrigger = 18;
-}
+// Before-stage runs that one such run may hold nested within it, however deep.
+constexpr int64_t kMostNestedBeforeStageRuns = 100000;
+
+// The before-stage runs in progress (they nest through the flow operation) and the
+// runs started within the outermost one, on the thread that runs the flows.
+thread_local int s_nBeforeStageDepth = 0;
+thread_local int64_t s_nNestedBeforeStageRuns = 0;
+
+// Counts one before-stage run while it lasts and marks its flow as running it.
+class cBeforeStageRun {
+public:
+    explicit cBeforeStageRun(cFlow& flow) : m_Flow(flow) {
+        if (s_nBeforeStageDepth++ == 0)
+            s_nNestedBeforeStageRuns = 0;
+        else
+            ++s_nNestedBeforeStageRuns;
+        m_Flow.m_bBeforeStageRun = 1;
+    }
+    ~cBeforeStageRun() {
+        m_Flow.m_bBeforeStageRun = 0;
+        --s_nBeforeStageDepth;
+    }
+    cBeforeStageRun(const cBeforeStageRun&) = delete;
+    cBeforeStageRun& operator=(const cBeforeStageRun&) = delete;
+
+private:
+    cFlow& m_Flow;
+};
+
+}  // namespace
 
 bool IsOpenMessage(const cCommandDef& cmd) {
     return cmd.m_byType == CMD_MESSAGE && CheckedAt(cmd.m_vParam, 15) == 0 && CheckedAt(cmd.m_vParam, 6) == 0;
@@ -37,6 +68,7 @@ void cFlow::Start() {
     if (m_vInstance.empty() || m_lpDef->m_byTrigger != kBeforeStageTrigger) return;
     g_lpPlayScene->m_lpFlow = this;
     m_bStop = 0;
+    const cBeforeStageRun run(*this);
     for (m_nCurrent = 0; m_nCurrent < static_cast<int32_t>(m_vInstance.size()); ++m_nCurrent) {
         cCommandInstance& inst = m_vInstance[m_nCurrent];
         if (inst.m_lpCmd->m_byType < CMD_FLOW_OPERATION || !inst.m_lpCmd->m_bNoWait) continue;
@@ -50,6 +82,19 @@ void cFlow::Start() {
         inst.m_bDone = 1;
     }
     if (lpActor) Stop(*lpActor);
+}
+
+bool cFlow::MayStart() const {
+    if (m_bBeforeStageRun) return false;
+    // Only a before-stage flow runs commands within Start, and so nests.
+    if (m_vInstance.empty() || m_lpDef->m_byTrigger != kBeforeStageTrigger) return true;
+    if (s_nBeforeStageDepth == 0 || s_nNestedBeforeStageRuns < kMostNestedBeforeStageRuns) return true;
+    if (s_nNestedBeforeStageRuns == kMostNestedBeforeStageRuns) {
+        ReportLog("Before-stage flows started %lld others within one run; the further starts are left out.",
+                  static_cast<long long>(kMostNestedBeforeStageRuns));
+        ++s_nNestedBeforeStageRuns;  // said once
+    }
+    return false;
 }
 
 int cFlow::RunFrame() {

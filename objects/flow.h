@@ -31,6 +31,13 @@ public:
     // Starts the run from the first command; a flow of the before-stage trigger runs
     // its no-wait system-level commands to the end at once.
     void Start();
+    // Whether a flow operation may start the flow now. Not while the flow's own
+    // before-stage run is in progress: its commands would start it again from inside
+    // that run without end (alone, or with flows that start it back). Nor, for a
+    // before-stage flow, once the runs nested in one such run passed a bound (the
+    // report log says so): flows that each start several others nest a number of runs
+    // that grows as a power of their count, cycle or not.
+    bool MayStart() const;
     // One logic step; 1 when the flow has finished.
     int RunFrame();
     // Ends a running flow and asks its owner to release the flow's lock letter.
@@ -59,6 +66,7 @@ public:
     int32_t m_bStartedThisFrame = 0;
     int32_t m_bMessageOpen = 0;
     int32_t m_bStop = 0;
+    int32_t m_bBeforeStageRun = 0;  // 1 while Start runs the commands of a before-stage flow
     std::list<std::vector<int32_t>> m_lstParamChange;
 
 private:

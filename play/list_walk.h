@@ -1,38 +1,69 @@
 // play/list_walk.h
-// A walk over an object list of the play that goes on past objects erased while it
-// runs. A walk whose body runs flows, commands or a display loop (whose drawing erases
-// the characters whose death display has ended) may see any object of its list erased
-// meanwhile, the one it is to visit next among them. Every erase from the list first
-// tells the walks in progress over it (cListWalks::Erasing): a walk whose next object
+// A list of the play that is walked while objects leave it, and the walks over it. A
+// walk whose body runs flows, commands or a display loop (whose drawing erases the
+// characters whose death display has ended) may see any object of its list erased
+// meanwhile, the one it is to visit next among them. The list owns its walks and offers
+// only changes that tell them (cWalkedList): at every erase a walk whose next object
 // goes steps on to the one after it, so it keeps the order it would have had, and one
 // standing on the object notes that it is gone. Walks and erases never run at the same
 // time: a display loop runs while the game thread waits for it.
 #pragma once
 
+#include <cstddef>
 #include <iterator>
 #include <list>
+#include <utility>
 #include <vector>
 
 template <class T>
 class cListWalk;
 
-// The walks in progress over one list.
+// A list whose walks in progress are told of every element that leaves it. Elements
+// may be changed in place; the list itself changes only through the calls below. New
+// elements go at the end, which needs no word to the walks (see cListWalk).
 template <class T>
-class cListWalks {
+class cWalkedList {
 public:
-    using Iterator = typename std::list<T>::iterator;
-    // The element at `it` is about to leave the list.
-    void Erasing(Iterator it) {
-        for (cListWalk<T>* lpWalk : m_vWalk) lpWalk->Erasing(it);
+    using iterator = typename std::list<T>::iterator;
+    using const_iterator = typename std::list<T>::const_iterator;
+
+    cWalkedList() = default;
+    // A copy would share the walks of the original, which point into its nodes.
+    cWalkedList(const cWalkedList&) = delete;
+    cWalkedList& operator=(const cWalkedList&) = delete;
+
+    iterator begin() { return m_List.begin(); }
+    iterator end() { return m_List.end(); }
+    const_iterator begin() const { return m_List.begin(); }
+    const_iterator end() const { return m_List.end(); }
+    size_t size() const { return m_List.size(); }
+    bool empty() const { return m_List.empty(); }
+    T& front() { return m_List.front(); }
+    T& back() { return m_List.back(); }
+    const T& front() const { return m_List.front(); }
+    const T& back() const { return m_List.back(); }
+
+    T& push_back(const T& element) { return m_List.emplace_back(element); }
+    template <class... Args>
+    T& emplace_back(Args&&... args) {
+        return m_List.emplace_back(std::forward<Args>(args)...);
     }
-    // Every element is about to leave the list: the walks end.
-    void Clearing() {
+    // The walks step past the element, then it is destroyed; gives the one after it.
+    iterator erase(iterator it) {
+        for (cListWalk<T>* lpWalk : m_vWalk) lpWalk->Erasing(it);
+        return m_List.erase(it);
+    }
+    void pop_back() { erase(std::prev(m_List.end())); }
+    // Every walk ends, then every element is destroyed.
+    void clear() {
         for (cListWalk<T>* lpWalk : m_vWalk) lpWalk->End();
+        m_List.clear();
     }
 
 private:
     friend class cListWalk<T>;
-    std::vector<cListWalk<T>*> m_vWalk;
+    std::list<T> m_List;
+    std::vector<cListWalk<T>*> m_vWalk;  // the walks in progress
 };
 
 // One walk in list order. An element added while it runs is met when the walk has not
@@ -44,17 +75,17 @@ class cListWalk {
 public:
     using Iterator = typename std::list<T>::iterator;
 
-    cListWalk(std::list<T>& list, cListWalks<T>& walks, bool bAsTheyWere = false)
-        : m_List(list),
-          m_Walks(walks),
-          m_Next(list.begin()),
-          m_Last(list.end()),
-          m_Current(list.end()),
+    explicit cListWalk(cWalkedList<T>& list, bool bAsTheyWere = false)
+        : m_Owner(list),
+          m_List(list.m_List),
+          m_Next(m_List.begin()),
+          m_Last(m_List.end()),
+          m_Current(m_List.end()),
           m_bAsTheyWere(bAsTheyWere) {
-        if (bAsTheyWere && !list.empty()) m_Last = std::prev(list.end());
-        m_Walks.m_vWalk.push_back(this);
+        if (bAsTheyWere && !m_List.empty()) m_Last = std::prev(m_List.end());
+        m_Owner.m_vWalk.push_back(this);
     }
-    ~cListWalk() { std::erase(m_Walks.m_vWalk, this); }
+    ~cListWalk() { std::erase(m_Owner.m_vWalk, this); }
     cListWalk(const cListWalk&) = delete;
     cListWalk& operator=(const cListWalk&) = delete;
 
@@ -74,8 +105,9 @@ public:
     bool CurrentErased() const { return m_bCurrentErased; }
 
 private:
-    friend class cListWalks<T>;
+    friend class cWalkedList<T>;
 
+    // The element at `it` is about to leave the list.
     void Erasing(Iterator it) {
         if (it == m_Current) {
             m_Current = m_List.end();
@@ -91,13 +123,14 @@ private:
             m_Last = std::prev(it);
         }
     }
+    // Every element is about to leave the list: the walk ends.
     void End() {
         m_bCurrentErased = m_bCurrentErased || m_Current != m_List.end();
         m_Next = m_Last = m_Current = m_List.end();
     }
 
+    cWalkedList<T>& m_Owner;
     std::list<T>& m_List;
-    cListWalks<T>& m_Walks;
     Iterator m_Next;
     Iterator m_Last;  // the last element of a walk over the elements as they were
     Iterator m_Current;

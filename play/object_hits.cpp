@@ -286,7 +286,7 @@ int cPlayScene::CheckHeroHp() {
     }
     // The characters as they were: a defeat's flows may add characters, which wait for
     // the next check, and erase some, which are skipped.
-    cListWalk<cStageChara> walk(g_CharaList, m_CharaWalks, true);
+    cListWalk<cStageChara> walk(g_CharaList, true);
     while (cStageChara* c = walk.Next()) {
         if (c->m_bVanish) {
             EraseCharacter(*c);

@@ -98,7 +98,7 @@ void cPlayScene::Draw(int bFull, int bFrozen, int bAdvance, int bCaption) {
 
         // Erased through the scene, so that a walk this drawing interrupts (a display
         // loop runs inside one) steps past the character too.
-        cListWalk<cStageChara> walk(g_CharaList, m_CharaWalks);
+        cListWalk<cStageChara> walk(g_CharaList);
         while (cStageChara* lpChara = walk.Next())
             if (inPass(lpChara->m_Def.m_chZ) && DrawCharacter(lpChara, bFrozen) == 1)
                 EraseCharacter(*lpChara);

@@ -98,7 +98,7 @@ int cPlayScene::RunLogicStep(int nStep) {
     const auto heroAlive = [lpHero] { return lpHero && !lpHero->m_bDying; };
     // b. Lifetimes.
     if (heroAlive()) {
-        cListWalk<cStageChara> walk(g_CharaList, m_CharaWalks);
+        cListWalk<cStageChara> walk(g_CharaList);
         while (cStageChara* c = walk.Next())
             if (!c->m_bDying && c->m_nLife != INT_MAX && --c->m_nLife < 0) EraseCharacter(*c);
         for (auto it = g_ItemList.begin(); it != g_ItemList.end();) {
@@ -200,7 +200,7 @@ int cPlayScene::SettleMove(cStageChara& c, int nOutcome) {
 // the characters steps past those it has not reached yet, and leaves one that went
 // while it stood on it.
 int cPlayScene::StepBlockCharas() {
-    cListWalk<cStageChara> walk(g_CharaList, m_CharaWalks);
+    cListWalk<cStageChara> walk(g_CharaList);
     while (cStageChara* lpChara = walk.Next()) {
         cStageChara& c = *lpChara;
         if (!c.m_Def.m_bBlockChara || c.m_bDying || !c.m_bActive || !c.m_bTakesPart) continue;
@@ -267,7 +267,7 @@ int cPlayScene::StepHero(cHero& hero) {
 }
 
 int cPlayScene::StepOtherCharas() {
-    cListWalk<cStageChara> walk(g_CharaList, m_CharaWalks);
+    cListWalk<cStageChara> walk(g_CharaList);
     while (cStageChara* lpChara = walk.Next()) {
         cStageChara& c = *lpChara;
         if (c.m_Def.m_bBlockChara || c.m_bDying || !c.m_bActive || !c.m_bTakesPart) continue;
@@ -320,7 +320,7 @@ void cPlayScene::StepShots(int nStep) {
 }
 
 void cPlayScene::RemoveOffscreenObjects() {
-    cListWalk<cStageChara> walk(g_CharaList, m_CharaWalks);
+    cListWalk<cStageChara> walk(g_CharaList);
     while (cStageChara* lpChara = walk.Next()) {
         cStageChara& c = *lpChara;
         if (c.m_bDying || !c.m_bActive) continue;

@@ -54,6 +54,9 @@ extern cPlayWindowPos g_PlayWindowPos[3];
 
 constexpr int kPlayStates = 8;
 
+// The stage characters, by value, with the walks over them (g_CharaList).
+using cCharaList = cWalkedList<cStageChara>;
+
 class cProgressState;
 
 class cPlayScene : public cPlaySceneBase, public cPlayServices {
@@ -97,6 +100,11 @@ public:
     // Unlinks the character from its hit group and from g_CharaList, whose node is
     // destroyed (which drops every target link to it).
     void EraseCharacter(cChara& chara) override;
+    // Files the character in the list of m_vCharaGroup of its hit group, and takes it
+    // out again, by one rule: a group beyond the lists is reported (the bad index closes
+    // the game) and stands for group 0, as the shots' side does.
+    void FileInHitGroup(cChara& chara);
+    void UnfileFromHitGroup(cChara& chara);
     // System sound n, user sound n as n + 16 (nothing for 0), and Bgm entry n in music
     // slot 4 with its value kept in the progress record; each handled by the main
     // window before the call returns.
@@ -428,8 +436,6 @@ public:
     // The block characters the carrier tests walk, kept while a logic step runs
     // (entries and exits of block characters are noted by the spawning and erasing).
     cBlockCharaList m_BlockCharas;
-    // The walks over g_CharaList in progress, told of every erase from it.
-    cListWalks<cStageChara> m_CharaWalks;
 
 private:
     // A pointer met in a walk over a group list, with the id it had then.
@@ -517,8 +523,8 @@ public:
     // per clone count, each carrying a copy of lpItem when given) and the item of one
     // item placement at stage cell (nCol, nRow); what lies outside the stage is
     // dropped and takes no serial.
-    void SpawnCharacters(std::list<cStageChara>& list, int nCol, int nRow, int32_t* lpSerial,
-                         const cCharaDef& placement, const cItemObject* lpItem);
+    void SpawnCharacters(cCharaList& list, int nCol, int nRow, int32_t* lpSerial, const cCharaDef& placement,
+                         const cItemObject* lpItem);
     void SpawnItems(std::list<cItemObject>& list, int nCol, int nRow, int32_t* lpSerial,
                     const cItemDef& placement);
     // Marks every hero and active character that the new block of map cell (nCol, nRow)
@@ -563,8 +569,9 @@ private:
     // ==== The game start's reopening of the played file ====
 };
 
-// The characters and items of the running stage.
-extern std::list<cStageChara> g_CharaList;
+// The characters and items of the running stage. The characters' list tells the walks
+// over it of every character that leaves it.
+extern cCharaList g_CharaList;
 extern std::list<cItemObject> g_ItemList;
 
 // Stage variables: indices 0..255 of the expressions' S bank.

@@ -25,15 +25,22 @@ void cPlayScene::QueueHeroCommand(const cCommandDef& command) {
     if (!m_vPlayer.empty()) m_vPlayer[0].m_vPendingFlowChange.push_back(command);
 }
 
+void cPlayScene::FileInHitGroup(cChara& chara) {
+    CheckedAt(m_vCharaGroup, chara.m_nPassValue).push_back(&chara);
+}
+
+void cPlayScene::UnfileFromHitGroup(cChara& chara) {
+    const int32_t nGroup = chara.m_nPassValue;
+    std::erase(CheckedAt(m_vCharaGroup, nGroup >= 0 && nGroup < kCharaGroups ? nGroup : 0), &chara);
+}
+
 void cPlayScene::EraseCharacter(cChara& chara) {
-    if (chara.m_nPassValue >= 0 && chara.m_nPassValue < kCharaGroups)
-        std::erase(m_vCharaGroup[chara.m_nPassValue], &chara);
+    UnfileFromHitGroup(chara);
     // The node's destruction unlinks every object that targets it and its own target.
     auto it = std::find_if(g_CharaList.begin(), g_CharaList.end(),
                            [&chara](const cStageChara& c) { return &c == &chara; });
     if (it == g_CharaList.end()) return;
     m_BlockCharas.NoteChange(*it);
-    m_CharaWalks.Erasing(it);
     g_CharaList.erase(it);
 }
 

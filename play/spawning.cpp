@@ -3,7 +3,6 @@
 // stage is set up (with the start flows that may end them at once), and the summons
 // of flows while it runs. Objects outside the stage are dropped and take no serial.
 #include <climits>
-#include <iterator>
 #include <vector>
 
 #include "content/block_def.h"
@@ -53,7 +52,7 @@ bool OverlapsRect(const cGameObject& o, double l, double t, double r, double b) 
 
 }  // namespace
 
-void cPlayScene::SpawnCharacters(std::list<cStageChara>& list, int nCol, int nRow, int32_t* lpSerial,
+void cPlayScene::SpawnCharacters(cCharaList& list, int nCol, int nRow, int32_t* lpSerial,
                                  const cCharaDef& placement, const cItemObject* lpItem) {
     cCharaDef def = placement;
     const double x = (nCol + m_ScrollX.m_nOrigin) * 32 + 16;
@@ -118,7 +117,7 @@ void cPlayScene::FireStartFlows() {
     if (cChara* lpHero = Hero()) lpHero->FireTrigger(18);
     // The flows' commands and the defeats may run display loops, whose drawing erases
     // characters.
-    cListWalk<cStageChara> walk(g_CharaList, m_CharaWalks);
+    cListWalk<cStageChara> walk(g_CharaList);
     while (cStageChara* lpChara = walk.Next()) {
         cStageChara& c = *lpChara;
         if (bActiveOnly && !c.m_bActive) continue;
@@ -154,13 +153,12 @@ void cPlayScene::CreateCharacter(double x, double y, int nGroup, int nFacing, in
         cStageChara& added = g_CharaList.back();
         added.UpdateScreenRect();
         if (IsBlockedAt(added)) {
-            m_CharaWalks.Erasing(std::prev(g_CharaList.end()));
             g_CharaList.pop_back();
             m_BlockCharas.NoteChange(chara);
             continue;
         }
         if (lpShot->m_bRangeLimit) added.m_nLife = lpShot->m_nRange * 6 * n;
-        CheckedAt(m_vCharaGroup, added.m_nPassValue).push_back(&added);
+        FileInHitGroup(added);
         ++m_nCharaSerial;
     }
 }

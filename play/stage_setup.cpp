@@ -155,7 +155,6 @@ void cPlayScene::RunSetStage(int bReset, int bFresh) {
     m_vShotGroup.assign(kCharaGroups, {});
     m_lShot.clear();
     m_vCharaGroup.assign(kCharaGroups, {});
-    m_CharaWalks.Clearing();
     g_CharaList.clear();
     m_BlockCharas.Invalidate();
     g_ItemList.clear();
@@ -187,8 +186,8 @@ void cPlayScene::RunSetStage(int bReset, int bFresh) {
     // 13 - 15: the hero first in its hit group, then every character in its own.
     PlaceStageObjects();
     m_BlockCharas.Invalidate();
-    if (cChara* lpHero = Hero()) CheckedAt(m_vCharaGroup, lpHero->m_nPassValue).push_back(lpHero);
-    for (cStageChara& c : g_CharaList) CheckedAt(m_vCharaGroup, c.m_nPassValue).push_back(&c);
+    if (cChara* lpHero = Hero()) FileInHitGroup(*lpHero);
+    for (cStageChara& c : g_CharaList) FileInHitGroup(c);
     // 16.
     auto anySide = [](const cStageSubRecord& r) {
         return r.m_bSide[0] || r.m_bSide[1] || r.m_bSide[2] || r.m_bSide[3] ? 1 : 0;

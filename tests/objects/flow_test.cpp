@@ -131,6 +131,64 @@ TEST(FlowStart, ABeforeStageFlowRunsItsNoWaitLaterCommandsAtOnce) {
     EXPECT_EQ(flow.m_vInstance[2].m_bDone, 0);
 }
 
+namespace {
+
+// A no-wait flow operation: op on the flows chosen by `which` (0 this flow, 1 every
+// other, 2 those of the ID).
+cCommandDef Operate(int nOp, int nWhich, int nId = 0) {
+    cCommandDef c = CmdWith(CMD_FLOW_OPERATION, {nOp, nWhich, nId});
+    c.m_bNoWait = 1;
+    return c;
+}
+
+}  // namespace
+
+TEST(FlowStart, ABeforeStageFlowIsNotStartedAgainFromInsideItsOwnRun) {
+    struct cCase {
+        const char* name;
+        std::vector<cFlowDef> flows;
+        std::vector<int> run;  // the tags of the recorded commands, in order
+    };
+    const cCase cases[] = {
+        {"it starts itself", {Flow(18, {Cmd(CMD_WARP, 1, 1), Operate(0, 0), Cmd(CMD_WARP, 1, 2)})}, {1}},
+        {"it starts itself by its ID",
+         {Flow(18, {Cmd(CMD_WARP, 1, 1), Operate(0, 2, 1), Cmd(CMD_WARP, 1, 2)}, 0, 1)},
+         {1}},
+        {"two flows start each other",
+         {Flow(18, {Cmd(CMD_WARP, 1, 1), Operate(0, 2, 2), Cmd(CMD_WARP, 1, 2)}, 0, 1),
+          Flow(18, {Cmd(CMD_WARP, 1, 3), Operate(0, 2, 1), Cmd(CMD_WARP, 1, 4)}, 0, 2)},
+         {1, 3, 4}},
+        {"a flow of trigger 0 starts one that starts itself",
+         {Flow(0, {Operate(0, 2, 1)}),
+          Flow(18, {Cmd(CMD_WARP, 1, 1), Operate(0, 0), Cmd(CMD_WARP, 1, 2)}, 0, 1)},
+         {1}},
+    };
+    for (const cCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stage s(c.flows);
+        HandlerSwap swap({CMD_WARP});
+        cFlow& first = s.chara.m_vFlow[0];
+        first.Start();
+        if (first.m_lpDef->m_byTrigger == 0) first.RunFrame();
+        EXPECT_EQ(RunLog(), c.run);
+        for (const cFlow& f : s.chara.m_vFlow) {
+            if (f.m_lpDef->m_byTrigger != 18) continue;
+            EXPECT_EQ(f.m_bRunning, 0) << "the run ended where it would have started over";
+            EXPECT_EQ(f.m_bBeforeStageRun, 0);
+        }
+    }
+}
+
+TEST(FlowStart, BeforeStageFlowsThatStartEveryOtherOneEndTheirNestedRuns) {
+    // Each start of an other flow nests the runs of the ones not yet in progress: about
+    // 11! runs for 12 such flows, were they not bounded.
+    std::vector<cFlowDef> flows(12, Flow(18, {Operate(0, 1)}));
+    Stage s(flows);
+    s.chara.m_vFlow[0].Start();
+    for (const cFlow& f : s.chara.m_vFlow) EXPECT_EQ(f.m_bBeforeStageRun, 0);
+    EXPECT_TRUE(s.chara.m_vFlow[1].MayStart()) << "the bound holds within one run only";
+}
+
 TEST(FlowPrepare, DurationsAndSpeedsScaleWithCloneAndSteps) {
     cCommandDef move = Cmd(CMD_STRAIGHT);
     move.EnsureParamRecords(false);

@@ -166,7 +166,7 @@ TEST(PlayRules, AppearanceFollowsTheConditionsOfCharactersAndItems) {
     scene.m_ScrollY.m_nView = 480;
     cTestChara hero(0, 100, 100, 32, 32, 33, 0);
     scene.m_lpHero = &hero.c;
-    g_CharaList.resize(3);
+    for (int i = 0; i < 3; ++i) g_CharaList.emplace_back();
     auto it = g_CharaList.begin();
     cStageChara& always = *it++;
     cStageChara& latched = *it++;
@@ -213,7 +213,8 @@ TEST(PlayRules, CharactersAreFoundByIdHeroFirst) {
     cTestPlayScene scene;
     cTestChara hero(0, 0, 0, 32, 32, 33, 0);
     hero.c.m_nId = 4;
-    g_CharaList.resize(2);
+    g_CharaList.emplace_back();
+    g_CharaList.emplace_back();
     g_CharaList.front().m_nId = 4;
     g_CharaList.back().m_nId = 9;
     EXPECT_EQ(scene.FindCharaById(4), &g_CharaList.front()) << "no hero";

@@ -59,7 +59,7 @@ TEST(Spawning, ClonesOutsideTheStageAreDroppedAndTakeNoSerial) {
     p.m_nOffsetX = -500;   // the first one lies left of the stage
     p.m_nCloneStepX = 200;
     int32_t nSerial = 5;
-    std::list<cStageChara> list;
+    cCharaList list;
     scene.SpawnCharacters(list, 3, 2, &nSerial, p, nullptr);
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(nSerial, 7);

@@ -280,6 +280,27 @@ TEST(StageSetUp, TheHeroAndThePlacedCharactersJoinTheirHitGroups) {
     g_CharaList.clear();
 }
 
+TEST(StageSetUp, ACharacterFiledUnderGroup0ForABadGroupLeavesItWhenErased) {
+    for (const int32_t nBad : {8, 9, 127, -1, -128}) {
+        SCOPED_TRACE(nBad);
+        cPlayableStage stage;
+        cTestPlayScene scene;
+        cTestChara hero(0, 0, 0, 32, 32, 33, 0);
+        hero.c.m_nPassValue = 0;
+        scene.m_lpHero = &hero.c;
+        scene.m_vPlacedGroups = {nBad, 1};
+        scene.SetStage(0, 1);
+        ASSERT_EQ(g_CharaList.size(), 2u);
+        cChara* lpBad = &g_CharaList.front();
+        cChara* lpOther = &g_CharaList.back();
+        EXPECT_EQ(scene.m_vCharaGroup[0], (std::list<cChara*>{&hero.c, lpBad})) << "filed under group 0";
+        scene.cPlayScene::EraseCharacter(*lpBad);
+        EXPECT_EQ(scene.m_vCharaGroup[0], (std::list<cChara*>{&hero.c})) << "and taken out of it";
+        EXPECT_EQ(scene.m_vCharaGroup[1], (std::list<cChara*>{lpOther}));
+        g_CharaList.clear();
+    }
+}
+
 // A stage file written byte by byte: 60 x 40 cells, the hero placed at (30, 20) with
 // a placement offset of (8, -4), 24 x 28 hero sizes, objects kept within 2640 dots.
 TEST(StageSetUp, TheHeroIsBuiltFromItsPlacementWithTheCameraOnIt) {

@@ -1,0 +1,101 @@
+// tests/tools/playstage_stage_faults_test.cpp
+// Stages of ordinary editor values that once brought the player down, each played by
+// playstage to its end: before-stage flows that start themselves, alone, by their ID,
+// two that start each other, and one that a flow of the play starts; and a character
+// of a hit group beyond the lists that leaves the stage while the game closes on the
+// bad group. A sanitized build of the tool reports any stray memory access.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/tools/playstage_run.h"
+
+using namespace playstagefix;
+
+// A named namespace: the folder's test files are compiled several to a unit.
+namespace stagefaultfix {
+
+constexpr int8_t kAlwaysTrigger = 0;
+constexpr int8_t kBeforeStageTrigger = 18;
+constexpr int8_t kFlowOperationCommand = 16;
+constexpr int8_t kStatusCommand = 22;
+
+// A no-wait flow operation "start" on the flows that `which` chooses (0 this flow,
+// 2 those of the ID).
+ByteWriter StartFlowCommand(int32_t nWhich, int32_t nId) {
+    flowfix::Command start;
+    start.type = kFlowOperationCommand;
+    start.noWait = 1;
+    start.params = {0, nWhich, nId};
+    return flowfix::CommandImage(start);
+}
+
+ByteWriter FlowOf(int8_t nTrigger, int8_t nId, std::vector<ByteWriter> commands) {
+    flowfix::Flow flow;
+    flow.trigger = nTrigger;
+    flow.id = nId;
+    flow.commands = std::move(commands);
+    return flowfix::FlowImage(753, flow);
+}
+
+bool SanitizerSpoke(const std::string& err) {
+    return err.find("Sanitizer") != std::string::npos || err.find("runtime error") != std::string::npos;
+}
+
+}  // namespace stagefaultfix
+
+using namespace stagefaultfix;
+
+TEST(PlaystageStageFaults, ABeforeStageFlowThatStartsItselfEndsAndThePlayGoesOn) {
+    struct cCase {
+        const char* name;
+        std::vector<ByteWriter> heroFlows;
+    };
+    const cCase cases[] = {
+        {"this flow", {FlowOf(kBeforeStageTrigger, 0, {StartFlowCommand(0, 0)})}},
+        {"by its own ID", {FlowOf(kBeforeStageTrigger, 1, {StartFlowCommand(2, 1)})}},
+        {"two that start each other",
+         {FlowOf(kBeforeStageTrigger, 1, {StartFlowCommand(2, 2)}),
+          FlowOf(kBeforeStageTrigger, 2, {StartFlowCommand(2, 1)})}},
+        {"started in the middle of play",
+         {FlowOf(kAlwaysTrigger, 0, {StartFlowCommand(2, 1)}),
+          FlowOf(kBeforeStageTrigger, 1, {StartFlowCommand(0, 0)})}},
+    };
+    for (const cCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        WritePlayProject(dir, c.heroFlows);
+        WriteScript(dir, "60 R\n60 -\n");
+        const ToolRun run = RunPlaystage(dir, "play.stg4 --seed 1 --script walk.txt");
+        EXPECT_EQ(run.nStatus, 0) << run.sErr;
+        EXPECT_FALSE(SanitizerSpoke(run.sErr)) << run.sErr;
+        EXPECT_EQ(Line(run.sOut, "frames"), "120") << run.sOut;
+    }
+}
+
+TEST(PlaystageStageFaults, ACharacterOfABadHitGroupLeavesNoTraceWhenErased) {
+    // A computer character of group 9 whose before-stage flow empties its own hit
+    // points: it is filed under group 0 (the bad index is reported and closes the
+    // game) and erased at once, while the hero's group 1 is checked against group 0.
+    flowfix::Command empty;
+    empty.type = kStatusCommand;
+    empty.noWait = 1;
+    empty.params.assign(18, 0);
+    empty.params[4] = 1;  // hit points, of itself, set to the constant 0
+    deffix::Chara c;
+    c.column = 15;
+    c.row = 12;
+    c.carriedItem = -1;
+    c.hitGroup = 9;
+    c.flows.push_back(FlowOf(kBeforeStageTrigger, 0, {flowfix::CommandImage(empty)}));
+    TempDir dir;
+    WritePlayProject(dir);
+    WritePlayStage(dir, "groups.stg4", 24, 15, {}, {deffix::CharaImage(753, c)});
+    WriteScript(dir, "120 -\n");
+    const ToolRun run = RunPlaystage(dir, "groups.stg4 --seed 1 --script walk.txt");
+    EXPECT_FALSE(SanitizerSpoke(run.sErr)) << run.sErr;
+    EXPECT_EQ(run.nStatus, 1) << "the game closes on the bad group: " << run.sErr;
+    EXPECT_NE(run.sErr.find("err V[9]"), std::string::npos) << run.sErr;
+}
