@@ -478,5 +478,6 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
     PlatformEnd();
-    return code;
+    // Without a font no box could say why the start ended; its line on standard error did.
+    return StartFoundNoFont() ? 1 : code;
 }
