@@ -46,6 +46,7 @@
 #include "platform/dialog_answers.h"
 #include "platform/dialog_drawing.h"
 #include "platform/display.h"
+#include "platform/display_watchdog.h"
 #include "platform/message_queue.h"
 #include "platform/quad_device.h"
 #include "platform/text_encoding.h"
@@ -443,6 +444,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "player: SDL could not be started\n");
         return 1;
     }
+    // A close that a stuck thread keeps from its usual end still ends the process.
+    WatchCloseRequests();
     InstallShellServices();
     cFrameGraphics graphics = FrameGraphics();
     s_pfnPresent = graphics.pfnPresent;

@@ -100,9 +100,16 @@ void SystemReport() {
     SysInfoReport();
 }
 
+// The report log's last line when a close that nothing took up ends the process
+// (platform/display_watchdog.h): every line before it is on disk already.
+void NoteCloseNotTaken() {
+    ReportLog("Window : a close was asked for and not taken up in time; the program ends here");
+}
+
 }  // namespace
 
 void InstallShellServices() {
+    SetCloseLastWords(NoteCloseNotTaken);
     cFrameGraphics g;
     g.pfnBackEnd = BackEnd;
     g.pfnDrawText = DrawText;
