@@ -105,7 +105,8 @@ void Watch() {
             dwCloseSeen = dwNow | 1;
         eEnd why = END_DISPLAY_LOST;
         if (!WindowThreadStuck()) {
-            if (dwCloseSeen == 0 || dwNow - dwCloseSeen < s_dwCloseGraceMs.load()) continue;
+            const auto closeAge = static_cast<int32_t>(dwNow - dwCloseSeen);  // -1 just after the mark
+            if (dwCloseSeen == 0 || closeAge < static_cast<int32_t>(s_dwCloseGraceMs.load())) continue;
             why = END_CLOSE_NOT_TAKEN;
         }
         lock.unlock();

@@ -109,7 +109,7 @@ void CountStuckCloseEnd() {
 // Past the file-size limit a write fails instead of the signal ending the process; the
 // close signals stay caught to the process's end, so one that comes while the platform
 // ends, or after, is one more close and not the end by the signal.
-TEST_F(WindowEventsTest, TheSignalsOfTheEndsAreCaughtOrIgnoredToTheEnd) {
+TEST_F(WindowEventsTest, CloseSignalsStayCaughtAfterTheEndAndTheFileSizeSignalIsIgnored) {
     EXPECT_EQ(HandlerOf(SIGXFSZ), SIG_IGN);
     PlatformEnd();
     for (const int sig : {SIGTERM, SIGINT}) {
