@@ -48,6 +48,7 @@
 #include "platform/dialog_answers.h"
 #include "platform/dialog_drawing.h"
 #include "platform/display.h"
+#include "platform/display_watchdog.h"
 #include "platform/message_queue.h"
 #include "platform/quad_device.h"
 #include "platform/text_encoding.h"
@@ -480,6 +481,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "player: SDL could not be started\n");
         return 1;
     }
+    // A close that a stuck thread keeps from its usual end still ends the process.
+    WatchCloseRequests();
     InstallShellServices();
     cFrameGraphics graphics = FrameGraphics();
     s_pfnPresent = graphics.pfnPresent;
@@ -515,5 +518,6 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
     PlatformEnd();
-    return code;
+    // Without a font no box could say why the start ended; its line on standard error did.
+    return StartFoundNoFont() ? 1 : code;
 }

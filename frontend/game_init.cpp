@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "content/database.h"
@@ -22,7 +23,9 @@
 #include "objects/database_tables.h"
 #include "objects/param_ranges.h"
 #include "platform/display.h"
+#include "platform/display_watchdog.h"
 #include "platform/file_system.h"
+#include "platform/font_face.h"
 #include "shell/input_key_config.h"
 #include "shell/message_boxes.h"
 #include "shell/path_util.h"
@@ -97,9 +100,16 @@ void SystemReport() {
     SysInfoReport();
 }
 
+// The report log's last line when a close that nothing took up ends the process
+// (platform/display_watchdog.h): every line before it is on disk already.
+void NoteCloseNotTaken() {
+    ReportLog("Window : a close was asked for and not taken up in time; the program ends here");
+}
+
 }  // namespace
 
 void InstallShellServices() {
+    SetCloseLastWords(NoteCloseNotTaken);
     cFrameGraphics g;
     g.pfnBackEnd = BackEnd;
     g.pfnDrawText = DrawText;
@@ -323,6 +333,27 @@ bool Interrupted() {
     return true;
 }
 
+bool s_bNoFont = false;
+
+// A font to draw text with: the boxes' and the game's fonts fall back to any font that
+// opens, so one that opens without a face of its own is enough. Without it no box could
+// tell of anything (a box would show no word): the start ends with the reason on
+// standard error and in the report log.
+bool FontToDrawWith() {
+    if (cFontFace::Open(nullptr, 12, 0)) return true;
+    s_bNoFont = true;
+    const std::string text =
+        "no font could be opened to draw the game's text and boxes with: fontconfig was asked for " +
+        cFontFace::LookedFor(nullptr) +
+        ". Install a font (on Debian: apt-get install fonts-ipafont-gothic), or let FONTCONFIG_FILE name "
+        "a fontconfig configuration that lists one";
+    std::fprintf(stderr, "player: %s\n", text.c_str());
+    const std::string line = "Font : " + text;
+    ReportLog("%s", line.c_str());
+    NoteFailure(line.c_str());
+    return false;
+}
+
 bool CreateGameFonts() {
     const int nBoxes = ErrorBoxCount();
     const int nFace = g_SystemData.m_nFontFace;
@@ -343,6 +374,8 @@ bool CreateGameFonts() {
 }  // namespace
 
 bool InitGame(const char* lpCmdLine, int nCmdShow) {
+    // 0: before anything that may show a box.
+    if (!FontToDrawWith()) return false;
     // 1: this thread's generator takes the seed.
     timeBeginPeriod(1);
     SRand(timeGetTime());
@@ -467,6 +500,10 @@ bool InitGame(const char* lpCmdLine, int nCmdShow) {
     if (!LoadCommonPalette(ProjectPathTable[PATH_COMMON_PALETTE]) || Interrupted()) return false;
     // 32
     return StartFileToPlay();
+}
+
+bool StartFoundNoFont() {
+    return s_bNoFont;
 }
 
 void UnInitGame() {

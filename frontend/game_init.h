@@ -10,6 +10,9 @@
 
 bool InitGame(const char* lpCmdLine, int nCmdShow);
 void UnInitGame();
+// The start ended because no font opens to draw text with (InitGame said so on standard
+// error and in the report log): the player's exit code is then not 0.
+bool StartFoundNoFont();
 
 // Gives the shell its start and end, the frame step's drawing and the main window's
 // graphics and window-position hooks.

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <thread>
@@ -21,6 +22,9 @@ namespace {
 // A present takes milliseconds; a window thread still inside the driver this long after
 // the display went away is not coming back.
 constexpr DWORD kGraceMs = 3000;
+// A close in the usual order (the threads asked to stop and joined, the game's end)
+// takes well under a second; one not ended after this long never will be.
+constexpr DWORD kCloseGraceMs = 5000;
 // How long the writes running may take to end, and the last words with them.
 constexpr DWORD kWritesMs = 5000;
 constexpr unsigned kLastWordsSeconds = 8;
@@ -29,7 +33,17 @@ constexpr auto kLook = std::chrono::milliseconds(100);
 std::atomic<DWORD> s_dwInside{0};  // when the window thread entered the driver (| 1), 0 outside
 std::atomic<void (*)()> s_pfnLastWords{nullptr};
 std::atomic<DWORD> s_dwGraceMs{kGraceMs};
+std::atomic<DWORD> s_dwCloseGraceMs{kCloseGraceMs};
 std::atomic<void (*)()> s_pfnEnd{nullptr};
+// Lock-free, so a signal handler may set it.
+std::atomic<int> s_bCloseAsked{0};
+std::atomic<bool> s_bWatchCloses{false};
+std::atomic<void (*)()> s_pfnCloseLastWords{nullptr};
+// When the window thread last pumped while a dialog ran (| 1), 0 never.
+std::atomic<DWORD> s_dwDialogPumped{0};
+// A dialog pumped this recently waits for the user, not for a stuck thread.
+constexpr int32_t kDialogPumpedMs = 500;
+static_assert(std::atomic<int>::is_always_lock_free);
 
 std::mutex s_Mutex;
 std::condition_variable s_Wake;
@@ -46,8 +60,10 @@ bool WindowThreadStuck() {
     return DisplayLost() || DisplayServerHungUp();
 }
 
+enum eEnd { END_DISPLAY_LOST, END_CLOSE_NOT_TAKEN };
+
 // The process ends here, everything written before it whole.
-void End() {
+void End(eEnd why) {
     void (*pfnEnd)() = s_pfnEnd.load();
     if (!pfnEnd) {
         // Whatever keeps what follows from ending, the process still ends.
@@ -58,9 +74,15 @@ void End() {
     BeginShutdown();
     const bool bWritten = CloseFileWriteGate(kWritesMs);
     if (!bWritten) std::fprintf(stderr, "player: a file write did not end in time\n");
-    if (void (*pfnLastWords)() = s_pfnLastWords.load()) pfnLastWords();
-    std::fprintf(stderr,
-                 "player: the display was lost while a frame was being shown; the program ends here\n");
+    if (why == END_DISPLAY_LOST) {
+        if (void (*pfnLastWords)() = s_pfnLastWords.load()) pfnLastWords();
+        std::fprintf(stderr,
+                     "player: the display was lost while a frame was being shown; the program ends here\n");
+    } else {
+        if (void (*pfnLastWords)() = s_pfnCloseLastWords.load()) pfnLastWords();
+        std::fprintf(stderr, "player: the close asked for was not taken up in %u s; the program ends here\n",
+                     static_cast<unsigned>(s_dwCloseGraceMs.load() / 1000));
+    }
     if (pfnEnd) {
         pfnEnd();
         return;
@@ -71,11 +93,24 @@ void End() {
 
 void Watch() {
     std::unique_lock<std::mutex> lock(s_Mutex);
+    DWORD dwCloseSeen = 0;  // when this thread first saw the close asked for (| 1), 0 before
     while (!s_bStop) {
         s_Wake.wait_for(lock, kLook);
-        if (s_bStop || !WindowThreadStuck()) continue;
+        if (s_bStop) continue;
+        const DWORD dwNow = timeGetTime();
+        if (dwCloseSeen == 0 && s_bWatchCloses && s_bCloseAsked) dwCloseSeen = dwNow | 1;
+        // A box that the close brought up counts from its end.
+        const DWORD dwDialog = s_dwDialogPumped.load();
+        if (dwCloseSeen != 0 && dwDialog != 0 && static_cast<int32_t>(dwNow - dwDialog) < kDialogPumpedMs)
+            dwCloseSeen = dwNow | 1;
+        eEnd why = END_DISPLAY_LOST;
+        if (!WindowThreadStuck()) {
+            const auto closeAge = static_cast<int32_t>(dwNow - dwCloseSeen);  // -1 just after the mark
+            if (dwCloseSeen == 0 || closeAge < static_cast<int32_t>(s_dwCloseGraceMs.load())) continue;
+            why = END_CLOSE_NOT_TAKEN;
+        }
         lock.unlock();
-        End();
+        End(why);
         return;
     }
 }
@@ -94,6 +129,23 @@ void SetDisplayLastWords(void (*pfnLastWords)()) {
     s_pfnLastWords = pfnLastWords;
 }
 
+void WatchCloseRequests() {
+    s_bWatchCloses = true;
+    StartDisplayWatchdog();
+}
+
+void SetCloseLastWords(void (*pfnLastWords)()) {
+    s_pfnCloseLastWords = pfnLastWords;
+}
+
+void NoteCloseAsked() {
+    s_bCloseAsked = 1;
+}
+
+void NoteDialogPumped() {
+    s_dwDialogPumped = timeGetTime() | 1;
+}
+
 void StartDisplayWatchdog() {
     std::lock_guard<std::mutex> lock(s_Mutex);
     if (s_Thread.joinable()) return;
@@ -108,11 +160,15 @@ void StopDisplayWatchdog() {
         s_bStop = true;
         thread = std::move(s_Thread);
     }
+    s_bWatchCloses = false;
+    s_bCloseAsked = 0;
+    s_dwDialogPumped = 0;
     s_Wake.notify_all();
     if (thread.joinable()) thread.join();
 }
 
 void SetDisplayWatchdogForTests(DWORD dwGraceMs, void (*pfnEnd)()) {
     s_dwGraceMs = dwGraceMs ? dwGraceMs : kGraceMs;
+    s_dwCloseGraceMs = dwGraceMs ? dwGraceMs : kCloseGraceMs;
     s_pfnEnd = pfnEnd;
 }

@@ -9,7 +9,13 @@
 // left half written, says its last words (the shell's report log line) and ends the
 // process with _exit(0): the global objects are not destroyed under threads that still
 // run. While the display is there, or the window thread is outside the driver, it
-// never acts.
+// never acts for the display.
+// In the player it also ends a close that nothing takes up: once a close was asked for
+// (SIGTERM, SIGINT, the close box, a lost display) and the process has not ended its
+// usual way in the close grace time (a thread stuck where it cannot see the request,
+// or one that the close waits for in vain), it ends the process the same way, with the
+// close's last words. A box that the window thread keeps showing meanwhile waits for the
+// user and does not count.
 #pragma once
 
 #include "platform/win_types.h"
@@ -25,11 +31,24 @@ public:
 
 // What is written before the process ends this way (null: nothing). Any thread.
 void SetDisplayLastWords(void (*pfnLastWords)());
-// Starts the watchdog thread when none runs (the game window is on an X server).
+// Starts the watchdog thread when none runs (the game window is on an X server, or
+// closes are watched).
 void StartDisplayWatchdog();
-// Stops it and waits for it to end (the platform's end).
+// The player: from now on a close asked for and not ended in the close grace time ends
+// the process. Starts the watchdog thread.
+void WatchCloseRequests();
+// What is written before a close that was not taken up ends the process (null:
+// nothing). Any thread.
+void SetCloseLastWords(void (*pfnLastWords)());
+// Any thread, a signal handler too: a close was asked for. Nothing happens unless
+// closes are watched.
+void NoteCloseAsked();
+// Window thread, at each pump while a dialog runs: it waits for the user, and the close
+// grace counts from when no dialog is pumped any more.
+void NoteDialogPumped();
+// Stops it and waits for it to end (the platform's end); closes are no longer watched.
 void StopDisplayWatchdog();
 
-// Tests: the grace time (0: the usual one) and what ends the process in place of
-// _exit(0) (null: _exit).
+// Tests: the grace time of the display and of a close (0: the usual ones) and what ends
+// the process in place of _exit(0) (null: _exit).
 void SetDisplayWatchdogForTests(DWORD dwGraceMs, void (*pfnEnd)());

@@ -6,6 +6,7 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -41,19 +42,38 @@ struct cFontFile {
     int nIndex = 0;
 };
 
-// fontconfig is only asked while fonts are made, so its configuration can go at exit.
+// fontconfig is only asked while fonts are made (under the FreeType lock), so its
+// configuration can go at exit.
 struct cFontConfig {
     FcConfig* pConfig = FcInitLoadConfigAndFonts();
     ~cFontConfig() {
         if (pConfig) FcConfigDestroy(pConfig);
     }
+    // The configuration of the file (null: the usual one) in place of the one there.
+    void Load(const char* path) {
+        FcConfig* config = nullptr;
+        if (!path) {
+            config = FcInitLoadConfigAndFonts();
+        } else if ((config = FcConfigCreate()) != nullptr &&
+                   (!FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(path), FcTrue) ||
+                    !FcConfigBuildFonts(config))) {
+            FcConfigDestroy(config);
+            config = nullptr;
+        }
+        if (pConfig) FcConfigDestroy(pConfig);
+        pConfig = config;
+    }
 };
+
+cFontConfig& FontConfig() {
+    static cFontConfig s_FontConfig;
+    return s_FontConfig;
+}
 
 // The best match of fontconfig for a pattern; with bExact only a font one of whose
 // family names is the one asked for (fontconfig always answers something).
 bool MatchFont(const char* family, const char* lang, bool bExact, cFontFile& out) {
-    static cFontConfig s_FontConfig;
-    FcConfig* config = s_FontConfig.pConfig;
+    FcConfig* config = FontConfig().pConfig;
     if (!config) return false;
     FcPattern* pattern = FcPatternCreate();
     if (!pattern) return false;
@@ -81,9 +101,21 @@ bool MatchFont(const char* family, const char* lang, bool bExact, cFontFile& out
     return found;
 }
 
-bool FindFallbackFont(cFontFile& out) {
-    return MatchFont(kFallbackFamily, nullptr, true, out) || MatchFont(nullptr, "ja", false, out) ||
-           MatchFont(nullptr, nullptr, false, out);
+// The fonts for characters the face lacks, best first: the Japanese family, any font
+// that knows Japanese, any font at all. Each that cannot be opened gives way to the next.
+std::vector<cFontFile> FallbackFonts() {
+    std::vector<cFontFile> fonts;
+    const auto add = [&](const char* family, const char* lang, bool bExact) {
+        cFontFile file;
+        if (!MatchFont(family, lang, bExact, file)) return;
+        for (const cFontFile& f : fonts)
+            if (f.strPath == file.strPath && f.nIndex == file.nIndex) return;
+        fonts.push_back(file);
+    };
+    add(kFallbackFamily, nullptr, true);
+    add(nullptr, "ja", false);
+    add(nullptr, nullptr, false);
+    return fonts;
 }
 
 // The code point of a double-byte character, converted once and kept; 0 when CP932
@@ -178,21 +210,44 @@ std::unique_ptr<cFontFace::cFace> OpenFace(const cFontFile& file, int nCellHeigh
 }  // namespace
 
 std::shared_ptr<cFontFace> cFontFace::Open(const char* sjisFace, int nCellHeight, int nCharWidth) {
-    std::lock_guard<std::mutex> lock(FreeTypeLock());
-    const std::string family = Cp932ToUtf8(sjisFace ? sjisFace : "");
-    cFontFile primary, fallback;
-    const bool named = !family.empty() && MatchFont(family.c_str(), nullptr, true, primary);
-    const bool hasFallback = FindFallbackFont(fallback);
+    // Made and, when nothing opens, destroyed outside the lock: the destructor takes it.
     std::shared_ptr<cFontFace> font(new cFontFace);
-    if (named) font->m_pPrimary = OpenFace(primary, nCellHeight, nCharWidth);
-    if (hasFallback && (!font->m_pPrimary || fallback.strPath != primary.strPath)) {
-        auto face = OpenFace(fallback, nCellHeight, nCharWidth);
-        (font->m_pPrimary ? font->m_pFallback : font->m_pPrimary) = std::move(face);
+    {
+        std::lock_guard<std::mutex> lock(FreeTypeLock());
+        const std::string family = Cp932ToUtf8(sjisFace ? sjisFace : "");
+        cFontFile primary;
+        if (!family.empty() && MatchFont(family.c_str(), nullptr, true, primary))
+            font->m_pPrimary = OpenFace(primary, nCellHeight, nCharWidth);
+        for (const cFontFile& fallback : FallbackFonts()) {
+            if (font->m_pPrimary && fallback.strPath == primary.strPath) break;
+            if (auto face = OpenFace(fallback, nCellHeight, nCharWidth)) {
+                (font->m_pPrimary ? font->m_pFallback : font->m_pPrimary) = std::move(face);
+                break;
+            }
+        }
+        if (font->m_pPrimary) {
+            font->m_nCellHeight = font->m_pPrimary->nCellHeight;
+            font->m_nAscent = font->m_pPrimary->nAscent;
+        }
     }
     if (!font->m_pPrimary) return nullptr;
-    font->m_nCellHeight = font->m_pPrimary->nCellHeight;
-    font->m_nAscent = font->m_pPrimary->nAscent;
     return font;
+}
+
+std::string cFontFace::LookedFor(const char* sjisFace) {
+    std::string text;
+    const std::string family = Cp932ToUtf8(sjisFace ? sjisFace : "");
+    if (!family.empty()) text = "the font \"" + family + "\", then ";
+    text += std::string("the font \"") + kFallbackFamily + "\", any font for Japanese and any font at all";
+    const char* file = std::getenv("FONTCONFIG_FILE");
+    text += file && *file ? std::string(" among the fonts of the configuration \"") + file + "\""
+                          : std::string(" among the fonts of the system's configuration");
+    return text;
+}
+
+void ReloadFontConfigForTests(const char* path) {
+    std::lock_guard<std::mutex> lock(FreeTypeLock());
+    FontConfig().Load(path);
 }
 
 cFontFace::~cFontFace() {

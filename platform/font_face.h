@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -26,9 +27,13 @@ std::vector<cSjisChar> SplitSjisText(const char* text, int count);
 class cFontFace {
 public:
     // nCellHeight > 0: ascent + descent; < 0: the em height; 0: a 16-dot cell.
-    // nCharWidth > 0 narrows or widens the glyphs to that average width. nullptr when
-    // neither the face nor the fallback font can be opened.
+    // nCharWidth > 0 narrows or widens the glyphs to that average width. For characters
+    // the face lacks (and in its place when it is missing) the first fallback font that
+    // opens: the Japanese Gothic font, any font for Japanese, any font. nullptr when no
+    // font opens at all.
     static std::shared_ptr<cFontFace> Open(const char* sjisFace, int nCellHeight, int nCharWidth);
+    // What Open looks for, in words (UTF-8), for a message when nothing opens.
+    static std::string LookedFor(const char* sjisFace);
     ~cFontFace();
     cFontFace(const cFontFace&) = delete;
     cFontFace& operator=(const cFontFace&) = delete;
@@ -59,3 +64,7 @@ private:
     int m_nAscent = 0;
     std::unordered_map<uint64_t, cGlyph> m_Glyphs;  // by face and glyph index
 };
+
+// Tests: fontconfig's configuration loaded again from the file (null: the usual one,
+// which FONTCONFIG_FILE may name), for the fonts opened from then on.
+void ReloadFontConfigForTests(const char* path);

@@ -29,6 +29,7 @@ bool s_bStarted = false;
 
 void OnSignal(int) {
     s_bCloseSignal = 1;
+    NoteCloseAsked();
 }
 
 void PostToMain(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -87,6 +88,7 @@ void OnDialogKey(int nScancode, bool bDown, bool bRepeat) {
 
 // The close box and SIGTERM: a running dialog closes first, then the main window.
 void PostClose() {
+    NoteCloseAsked();
     if (RunningDialogCount() > 0) PostMessageA(GetFocus(), WM_CLOSE, 0, 0);
     PostToMain(WM_CLOSE, 0, 0);
 }
@@ -177,6 +179,9 @@ void InstallCloseSignals() {
 
 bool PlatformStart() {
     InstallCloseSignals();
+    // A write beyond the file-size limit fails (EFBIG) and is told of as any failed
+    // write, instead of the signal ending the process in the middle of a save.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return false;
     s_bStarted = true;
     OpenInputDevices();
@@ -188,8 +193,8 @@ bool PlatformStart() {
 void PlatformEnd() {
     SetWindowThreadPump(nullptr);
     SetCursorWarpHook(nullptr);
-    std::signal(SIGTERM, SIG_DFL);
-    std::signal(SIGINT, SIG_DFL);
+    // SIGTERM and SIGINT stay caught to the process's end: one that comes while SDL
+    // shuts down, or after, asks for a close that is already under way.
     CloseInputDevices();
     GameWindowClose();
     StopDisplayWatchdog();
@@ -213,11 +218,14 @@ void PostEscapeKeyDown() {
 
 void RequestCloseFromSignal() {
     s_bCloseSignal = 1;
+    NoteCloseAsked();
 }
 
 void PumpWindowEvents() {
+    const bool bDialog = RunningDialogCount() > 0;
+    if (bDialog) NoteDialogPumped();
     // A signal before there is anything to close waits for it.
-    if ((s_hMainWindow.load() || RunningDialogCount() > 0) && s_bCloseSignal.exchange(0)) PostClose();
+    if ((s_hMainWindow.load() || bDialog) && s_bCloseSignal.exchange(0)) PostClose();
     SYNTHETICEVENT synthetic;
     if (TakeSynthetic(synthetic)) ServeSynthetic(synthetic);
     if (!SDL_WasInit(SDL_INIT_EVENTS)) return;

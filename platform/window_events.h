@@ -16,10 +16,11 @@
 // its first instant is a request to close and not the end. A request before the main
 // window exists waits for it.
 void InstallCloseSignals();
-// Main thread, before anything else: the signal handlers, SDL's event and timer parts,
-// the pads, the pump. False when SDL cannot start.
+// Main thread, before anything else: the signal handlers (SIGXFSZ ignored, so a write
+// past the file-size limit fails as a full disk does), SDL's event and timer parts, the
+// pads, the pump. False when SDL cannot start.
 bool PlatformStart();
-// Main thread, at the end.
+// Main thread, at the end. SIGTERM and SIGINT stay caught until the process exits.
 void PlatformEnd();
 
 // The window that receives the close box, SIGTERM, focus, move and size: the main window.

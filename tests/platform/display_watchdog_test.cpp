@@ -20,6 +20,7 @@ constexpr DWORD kGrace = 100;
 
 std::atomic<int> s_nEnds{0};
 std::atomic<int> s_nLastWords{0};
+std::atomic<int> s_nCloseLastWords{0};
 std::atomic<bool> s_bWriteRunning{false};
 std::atomic<bool> s_bEndedDuringWrite{false};
 
@@ -30,6 +31,10 @@ void TestEnd() {
 
 void TestLastWords() {
     ++s_nLastWords;
+}
+
+void TestCloseLastWords() {
+    ++s_nCloseLastWords;
 }
 
 // Waits the time for the watchdog to end the process: whether it did.
@@ -50,16 +55,19 @@ protected:
     void SetUp() override {
         s_nEnds = 0;
         s_nLastWords = 0;
+        s_nCloseLastWords = 0;
         s_bWriteRunning = false;
         s_bEndedDuringWrite = false;
         ResetDisplayLossForTests();
         SetDisplayWatchdogForTests(kGrace, TestEnd);
         SetDisplayLastWords(TestLastWords);
+        SetCloseLastWords(TestCloseLastWords);
         StartDisplayWatchdog();
     }
     void TearDown() override {
         StopDisplayWatchdog();
         SetDisplayLastWords(nullptr);
+        SetCloseLastWords(nullptr);
         SetDisplayWatchdogForTests(0, nullptr);
         OpenFileWriteGateForTests();
         CancelShutdownForTests();
@@ -137,4 +145,48 @@ TEST_F(DisplayWatchdogTest, AServerThatHungUpCountsAsLostThoughNoHandlerSawIt) {
     WaitForTheEnd();
     EXPECT_EQ(DisplayLoss(), DISPLAY_CONNECTION_LOST);
     close(fds[0]);
+}
+
+// A close asked for that the process has not ended in the grace time ends it, with the
+// close's last words and the write gate closed; a box the window thread keeps showing
+// meanwhile waits for the user and does not count. Closes are watched only where the
+// player asks for it.
+TEST_F(DisplayWatchdogTest, ACloseNotTakenUpInTheGraceTimeEndsTheProcess) {
+    const struct {
+        const char* name;
+        bool bWatched;
+        bool bAsked;
+        bool bEnds;
+    } kCases[] = {
+        {"asked, nothing takes it up", true, true, true},
+        {"closes not watched", false, true, false},
+        {"nothing asked", true, false, false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        if (c.bWatched) WatchCloseRequests();
+        if (c.bAsked) NoteCloseAsked();
+        if (c.bEnds)
+            WaitForTheEnd();
+        else
+            EXPECT_FALSE(EndsWithin(6 * kGrace));
+        EXPECT_EQ(s_nCloseLastWords.load(), c.bEnds ? 1 : 0);
+        EXPECT_EQ(s_nLastWords.load(), 0);
+        EXPECT_EQ(IsShuttingDown(), c.bEnds);
+    }
+}
+
+TEST_F(DisplayWatchdogTest, ABoxShownDuringTheCloseHoldsItsEndUntilTheBoxIsGone) {
+    WatchCloseRequests();
+    NoteCloseAsked();
+    // The window thread pumps a dialog for well over the grace time.
+    for (int i = 0; i < 100; ++i) {
+        NoteDialogPumped();
+        Sleep(10);
+    }
+    EXPECT_EQ(s_nEnds.load(), 0);
+    WaitForTheEnd();
+    EXPECT_EQ(s_nCloseLastWords.load(), 1);
 }

@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "platform/d3dx_font.h"
 #include "platform/display.h"
 #include "platform/font_face.h"
 #include "platform/gdi_font.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -257,6 +259,45 @@ TEST_F(D3DXFontTest, MeasuresAndDrawsAsTheGdiFont) {
     DeleteObject(gdiFont);
     sprite->Release();
     font->Release();
+}
+
+// fontconfig's usual configuration again at the end of a test that chose its own.
+struct cUsualFontConfig {
+    ~cUsualFontConfig() { ReloadFontConfigForTests(nullptr); }
+};
+
+// A configuration of no usable font (none listed, or only a damaged file): every Open
+// fails, and fails again (the first failure leaves nothing held), until a configuration
+// with fonts is back.
+TEST(FontFace, NothingOpensWithoutAUsableFontAndEachOpenReturns) {
+    TempDir dir;
+    const cUsualFontConfig usual;
+    std::filesystem::create_directories(dir.Path() / "fonts");
+    // A TrueType header cut off after its first bytes.
+    std::ofstream(dir.Path() / "fonts" / "Broken.ttf", std::ios::binary)
+        << std::string("\0\1\0\0\0\x0c\0\x80", 8);
+    const std::string cache = "<cachedir>" + (dir.Path() / "cache").string() + "</cachedir>";
+    const struct {
+        const char* name;
+        std::string conf;
+    } kCases[] = {
+        {"no font listed", "<fontconfig>" + cache + "</fontconfig>"},
+        {"only a damaged font",
+         "<fontconfig><dir>" + (dir.Path() / "fonts").string() + "</dir>" + cache + "</fontconfig>"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.File("fonts.conf");
+        std::ofstream(path, std::ios::binary) << "<?xml version=\"1.0\"?>\n" << c.conf << "\n";
+        ReloadFontConfigForTests(path.c_str());
+        EXPECT_EQ(cFontFace::Open("IPAPGothic", 12, 0), nullptr);
+        EXPECT_EQ(cFontFace::Open(kGothic, 16, 8), nullptr);
+        EXPECT_EQ(cFontFace::Open(nullptr, 0, 0), nullptr);
+    }
+    ReloadFontConfigForTests(nullptr);
+    const auto font = cFontFace::Open(kGothic, 16, 0);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->CellHeight(), 16);
 }
 
 }  // namespace

@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <csignal>
 #include <vector>
 
+#include "platform/clock.h"
+#include "platform/display_watchdog.h"
+#include "platform/file_write_gate.h"
 #include "platform/message_queue.h"
 #include "platform/window.h"
 
@@ -82,4 +87,57 @@ TEST_F(WindowEventsTest, ARunningDialogTakesEscapeAsCancelWhileTheLoopKeepsPumpi
     }
     EXPECT_TRUE(bInit);
     EXPECT_TRUE(bRequest);
+}
+
+namespace {
+
+// The signal's handler as the process has it.
+void (*HandlerOf(int sig))(int) {
+    struct sigaction sa {};
+    sigaction(sig, nullptr, &sa);
+    return sa.sa_handler;
+}
+
+std::atomic<int> s_nStuckCloseEnds{0};
+
+void CountStuckCloseEnd() {
+    ++s_nStuckCloseEnds;
+}
+
+}  // namespace
+
+// Past the file-size limit a write fails instead of the signal ending the process; the
+// close signals stay caught to the process's end, so one that comes while the platform
+// ends, or after, is one more close and not the end by the signal.
+TEST_F(WindowEventsTest, CloseSignalsStayCaughtAfterTheEndAndTheFileSizeSignalIsIgnored) {
+    EXPECT_EQ(HandlerOf(SIGXFSZ), SIG_IGN);
+    PlatformEnd();
+    for (const int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        ASSERT_NE(HandlerOf(sig), SIG_DFL);
+        ASSERT_NE(HandlerOf(sig), SIG_IGN);
+        raise(sig);
+    }
+    // The signals, taken after the end, wait as closes for the next main window.
+    ASSERT_TRUE(PlatformStart());
+    Drain();
+    int nCloses = 0;
+    for (const MSG& m : g_Seen) nCloses += m.message == WM_CLOSE;
+    EXPECT_EQ(nCloses, 1);
+}
+
+// A close signal that nothing takes up (here no pump runs, as when the window thread is
+// stuck) ends the process after the grace time, in the player that watches closes.
+TEST_F(WindowEventsTest, ACloseSignalThatNothingTakesUpEndsThePlayer) {
+    s_nStuckCloseEnds = 0;
+    SetDisplayWatchdogForTests(100, CountStuckCloseEnd);
+    WatchCloseRequests();
+    raise(SIGTERM);
+    for (int i = 0; i < 5000 && s_nStuckCloseEnds == 0; ++i) Sleep(1);
+    EXPECT_EQ(s_nStuckCloseEnds.load(), 1);
+    StopDisplayWatchdog();
+    SetDisplayWatchdogForTests(0, nullptr);
+    OpenFileWriteGateForTests();
+    CancelShutdownForTests();
+    Drain();  // the close the signal asked for
 }

@@ -1,0 +1,159 @@
+// tests/app/player_faults_test.cpp
+// The built player run as a process where the system fails it: no font to draw with,
+// close signals that keep coming while it ends, a file-size limit at a save.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/app/player_process.h"
+#include "tests/support/project_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace player_faults {
+
+namespace fs = std::filesystem;
+using player_process::Slurp;
+using player_process::WriteText;
+
+constexpr char kIni[] = "Direct3D=1\nWindowMode=1\nShowFps=0\nExit\n";
+
+// What a child is started with beside the player's arguments.
+struct cChildSetup {
+    std::string strFontConfig;  // FONTCONFIG_FILE, when not empty
+    rlim_t nFileSizeLimit = RLIM_INFINITY;
+};
+
+// Starts the player headless, its output in the folder's "player.out" and "player.err".
+pid_t StartPlayer(const std::vector<std::string>& args, const fs::path& outDir,
+                  const cChildSetup& setup = {}) {
+    const std::string player = (player_process::BuildDir() / "app" / "player").string();
+    const std::string out = (outDir / "player.out").string(), err = (outDir / "player.err").string();
+    std::vector<std::string> argv = {player};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (!setup.strFontConfig.empty()) setenv("FONTCONFIG_FILE", setup.strFontConfig.c_str(), 1);
+    if (setup.nFileSizeLimit != RLIM_INFINITY) {
+        const rlimit limit{setup.nFileSizeLimit, setup.nFileSizeLimit};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
+    }
+    if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr)) _exit(126);
+    std::vector<char*> raw;
+    for (std::string& a : argv) raw.push_back(a.data());
+    raw.push_back(nullptr);
+    execv(player.c_str(), raw.data());
+    _exit(127);
+}
+
+// How the child ended: its exit code, or -signal when a signal ended it.
+int WaitFor(pid_t pid) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1000;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? -WTERMSIG(status) : -1000;
+}
+
+}  // namespace player_faults
+
+using namespace player_faults;
+
+// With no font that fontconfig can open, no box could say anything: the player says so
+// on standard error and in the report log, naming what it looked for and what to do,
+// and ends by itself with a code that is not 0.
+TEST(PlayerFaults, NoFontToDrawWithEndsTheStartWithItsReason) {
+    const struct {
+        const char* name;
+        bool bDamagedFont;
+    } kCases[] = {{"an empty configuration", false}, {"only a damaged font file", true}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path game = dir.Path() / "game", fonts = dir.Path() / "fonts";
+        fs::create_directories(game);
+        fs::create_directories(fonts);
+        WriteFixtureProject(game, kIni);
+        // A font file cut off after its header's first bytes.
+        if (c.bDamagedFont) WriteText(fonts / "Broken.ttf", std::string("\0\1\0\0\0\x0c\0\x80", 8));
+        const std::string dirs = c.bDamagedFont ? "<dir>" + fonts.string() + "</dir>" : "";
+        const fs::path conf = dir.Path() / "fonts.conf";
+        WriteText(conf, "<?xml version=\"1.0\"?>\n<fontconfig>" + dirs + "<cachedir>" +
+                            (dir.Path() / "cache").string() + "</cachedir></fontconfig>\n");
+        cChildSetup setup;
+        setup.strFontConfig = conf.string();
+        const int code = WaitFor(StartPlayer({game.string()}, dir.Path(), setup));
+        EXPECT_EQ(code, 1);
+        const std::string err = Slurp(dir.Path() / "player.err");
+        const std::string report = Slurp(game / "Report_Game.txt");
+        for (const std::string& text :
+             {std::string("no font could be opened"), std::string("\"IPAGothic\""), conf.string(),
+              std::string("apt-get install fonts-ipafont-gothic"), std::string("FONTCONFIG_FILE")}) {
+            EXPECT_NE(err.find(text), std::string::npos) << text << "\n" << err;
+            EXPECT_NE(report.find(text), std::string::npos) << text << "\n" << report;
+        }
+        EXPECT_NE(report.find("\r\nFont : no font could be opened"), std::string::npos) << report;
+        EXPECT_EQ(err.find("first frame"), std::string::npos) << err;
+    }
+}
+
+// SIGTERM or SIGINT that keeps coming while the player ends, through its last steps,
+// finds the player still taking it as a close: it exits with 0, never by the signal.
+TEST(PlayerFaults, CloseSignalsAllThroughTheEndLeaveCodeZero) {
+    for (const int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        TempDir dir;
+        WriteFixtureProject(dir.Path(), kIni);
+        const pid_t pid = StartPlayer({dir.Path().string()}, dir.Path());
+        ASSERT_GT(pid, 0);
+        // Running once the graphics library has reported its device.
+        const fs::path report = dir.Path() / "Report_Game.txt";
+        while (Slurp(report).find("X8R8G8B8") == std::string::npos && waitpid(pid, nullptr, WNOHANG) == 0)
+            usleep(1000);
+        // The first signal starts the close; the others land all through it, until the
+        // process is gone.
+        int status = 0;
+        pid_t ended = 0;
+        while ((ended = waitpid(pid, &status, WNOHANG)) == 0) {
+            kill(pid, sig);
+            usleep(200);
+        }
+        ASSERT_EQ(ended, pid);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+}
+
+// A save that the file-size limit cuts off fails as any failed write does: the box
+// names the file, the report log keeps its text, no part of the file is left and the
+// player goes on and ends normally.
+TEST(PlayerFaults, ASaveBeyondTheFileSizeLimitShowsTheFailedSaveBox) {
+    TempDir dir;
+    const fs::path game = dir.Path() / "game";
+    ASSERT_TRUE(player_process::CopyBundledGame(game));
+    // A first start makes data\ (its files are larger than the limit below).
+    const int first = WaitFor(StartPlayer({"--frames", "1", game.string()}, dir.Path()));
+    ASSERT_EQ(first, 0) << Slurp(dir.Path() / "player.err");
+    ASSERT_TRUE(fs::exists(game / "data"));
+    const fs::path script = dir.Path() / "save.txt";
+    WriteText(script, player_process::kSaveIntoSlot1);
+    // The story save of the bundled game is over 5,000 bytes; the report log and the
+    // small files the start writes stay below the limit.
+    cChildSetup setup;
+    setup.nFileSizeLimit = 4096;
+    const int code = WaitFor(StartPlayer({"--script", script.string(), game.string()}, dir.Path(), setup));
+    EXPECT_EQ(code, 0) << Slurp(dir.Path() / "player.err");
+    // "user_data\story\Story01.dat のセーブに失敗！"
+    const std::string failed =
+        "user_data\\story\\Story01.dat \x82\xCC\x83\x5A\x81\x5B\x83\x75\x82\xC9\x8E\xB8\x94\x73\x81\x49";
+    const std::string report = Slurp(game / "Report_Game.txt");
+    EXPECT_NE(report.find(failed + "\r\n"), std::string::npos) << report;
+    EXPECT_EQ(player_process::FileNames(game / "user_data" / "story"), std::vector<std::string>{});
+}
