@@ -218,13 +218,13 @@ TEST_F(MusicTest, AnOggFileThatFailsIsLoggedWithItsReason) {
     ASSERT_EQ(Init(), 1);
     ASSERT_TRUE(ByteWriter().WriteTo(m_Dir.File("bgm/Empty.ogg")));
     std::filesystem::create_directory(m_Dir.Path() / "bgm" / "Folder.ogg");
-    ASSERT_EQ(m_Music.SetTrack(0, "bgm\Empty.ogg"), 1);
+    ASSERT_EQ(m_Music.SetTrack(0, "bgm\\Empty.ogg"), 1);
     EXPECT_EQ(m_Music.Play(0, 0, 1, 0, 1), 0);
     EXPECT_EQ(m_Music.m_vPlayerKind[0], 0);
-    ASSERT_EQ(m_Music.SetTrack(1, "bgm\Folder.ogg"), 1);
+    ASSERT_EQ(m_Music.SetTrack(1, "bgm\\Folder.ogg"), 1);
     EXPECT_EQ(m_Music.Play(0, 1, 1, 0, 1), 0);
-    std::strcpy(m_Names.szOgg[2], "bgm\Empty.ogg");
-    std::strcpy(m_Names.szMidi[2], "bgm\Song.mid");
+    std::strcpy(m_Names.szOgg[2], "bgm\\Empty.ogg");
+    std::strcpy(m_Names.szMidi[2], "bgm\\Song.mid");
     EXPECT_EQ(m_Music.Play(0, 2, 1, 0, 1), 1);  // undecided: the MIDI name plays
     EXPECT_EQ(m_Music.m_vPlayerKind[0], 2);
     EXPECT_EQ(g_nBoxes, 0);
