@@ -2,16 +2,21 @@
 // One fuzz target per file kind, all one program: the kind comes from the name it is
 // started by (fuzz_stage, fuzz_palette, ... are links to it, see kKindNames): the input
 // is written to a file and read as the player reads that kind, through the same open,
-// bound checks and list readers. A refused file is a
-// normal outcome; only crashes, hangs and unbounded allocations are findings.
+// bound checks and list readers (a bitmap, a sound, a MIDI song and an Ogg song are read
+// from memory, as the player reads them once it has their bytes). A refused file is a normal outcome; only
+// crashes, hangs and unbounded allocations are findings.
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "content/database.h"
 #include "content/palette.h"
@@ -24,8 +29,13 @@
 #include "records/system_data.h"
 #include "records/replay.h"
 #include "records/world_map.h"
+#include "platform/audio_device.h"
+#include "platform/audio_mixer.h"
 #include "platform/bitmap_file.h"
+#include "platform/vox_player.h"
 #include "shell/input_key_config.h"
+#include "shell/midi_file.h"
+#include "shell/wave_file.h"
 
 namespace {
 
@@ -49,6 +59,9 @@ enum eFuzzKind {
     kSystem,
     kStorySlot,
     kReplay,
+    kWave,
+    kMidi,
+    kOgg,
 };
 
 struct sKindName {
@@ -56,13 +69,28 @@ struct sKindName {
     eFuzzKind eKind;
 };
 constexpr sKindName kKindNames[] = {
-    {"stage", kStage},         {"palette", kPalette},       {"animeset", kAnimeSet},
-    {"anime", kAnime},         {"bmp_charaexc", kBmpCharaExc}, {"swordtype", kSwordType},
-    {"effect", kEffect},       {"charaeffect", kCharaEffect}, {"screffect", kScrEffect},
-    {"picture", kPicture},     {"sound", kSound},           {"bgm", kBgm},
-    {"keyconfig", kKeyConfig}, {"bitmap", kBitmap},         {"worldmap", kWorldMap},
-    {"ranking", kRanking},     {"system", kSystem},         {"storyslot", kStorySlot},
+    {"stage", kStage},
+    {"palette", kPalette},
+    {"animeset", kAnimeSet},
+    {"anime", kAnime},
+    {"bmp_charaexc", kBmpCharaExc},
+    {"swordtype", kSwordType},
+    {"effect", kEffect},
+    {"charaeffect", kCharaEffect},
+    {"screffect", kScrEffect},
+    {"picture", kPicture},
+    {"sound", kSound},
+    {"bgm", kBgm},
+    {"keyconfig", kKeyConfig},
+    {"bitmap", kBitmap},
+    {"worldmap", kWorldMap},
+    {"ranking", kRanking},
+    {"system", kSystem},
+    {"storyslot", kStorySlot},
     {"replay", kReplay},
+    {"wave", kWave},
+    {"midi", kMidi},
+    {"ogg", kOgg},
 };
 
 eFuzzKind g_eKind = kStage;
@@ -128,6 +156,51 @@ void ReadPalette() {
     RecordCommonPalette() = cPalette();
 }
 
+// A sound effect: read, then converted to the mixer's samples as a sound buffer is
+// filled when it is unlocked. A result of more than kMaxWaveFrames is only counted (the
+// count is what refuses one too large): converting it runs the same loop for seconds.
+constexpr uint64_t kMaxWaveFrames = 1 << 20;
+
+void ReadWave(const uint8_t* data, size_t size) {
+    WAVEDATA wave;
+    if (!DS_ReadWavBytes(std::vector<uint8_t>(data, data + size), &wave)) return;
+    const cPcmFormat format{wave.wfx.nChannels, static_cast<int>(wave.wfx.nSamplesPerSec),
+                            wave.wfx.wBitsPerSample, wave.wfx.nBlockAlign};
+    if (ConvertedFrameCount(format, wave.dwSize, AudioDeviceRate()) > kMaxWaveFrames) return;
+    ConvertPcmToStereo16(format, wave.lpData.get(), wave.dwSize, AudioDeviceRate());
+}
+
+// A MIDI song rebuilt as one format-0 track; the rebuilt image read again must give
+// itself, as it is what the MIDI player walks.
+void ReadMidi(const uint8_t* data, size_t size) {
+    static cMidiFile s_Midi("");
+    const std::vector<uint8_t> file(data, data + size);
+    std::unique_ptr<std::vector<uint8_t>> image = s_Midi.CheckHeader(file.data(), file.size());
+    if (!image) return;
+    std::unique_ptr<std::vector<uint8_t>> again = s_Midi.CheckHeader(image->data(), image->size());
+    if (!again || *again != *image) {
+        std::fprintf(stderr, "the rebuilt format-0 image does not read back as itself\n");
+        std::abort();
+    }
+}
+
+// An Ogg song decoded from memory as the music plays it: two passes (one loop back to
+// the start), at most a few seconds of output.
+void PlayOgg(const uint8_t* data, size_t size) {
+    cOggVoxPlayer* player = static_cast<cOggVoxPlayer*>(CreateVox());
+    if (!player) return;
+    if (player->LoadBytes(std::vector<uint8_t>(data, data + size))) {
+        player->SetLoop(1);
+        player->Play();
+        int32_t mix[2 * 512];
+        for (int block = 0; block < 400 && player->IsPlaying(); ++block) {
+            std::fill(std::begin(mix), std::end(mix), 0);
+            player->RenderAdd(mix, 512, 44100);
+        }
+    }
+    player->Destroy();
+}
+
 }  // namespace
 
 // The kind from the program's name: "fuzz_KIND", as the build links it.
@@ -153,6 +226,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (g_eKind == kBitmap) {
         cBitmapImage image;
         ReadBitmapBytes(data, size, image);
+        return 0;
+    }
+    if (g_eKind == kOgg) {
+        PlayOgg(data, size);
+        return 0;
+    }
+    if (g_eKind == kWave) {
+        ReadWave(data, size);
+        return 0;
+    }
+    if (g_eKind == kMidi) {
+        ReadMidi(data, size);
         return 0;
     }
     if (!WriteInput(data, size)) return 0;

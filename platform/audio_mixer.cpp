@@ -27,10 +27,21 @@ int16_t SampleAt(const uint8_t* p, int nBits) {
 
 }  // namespace
 
+uint64_t ConvertedFrameCount(const cPcmFormat& format, size_t nBytes, int nOutRate) {
+    if (!IsConvertiblePcm(format) || nOutRate < 1) return 0;
+    // Below 2^32 frames at rates below 2^31: the product fits in 64 bits.
+    const uint64_t nFrames =
+        std::min<uint64_t>(nBytes / static_cast<size_t>(format.nBlockAlign), 0xFFFFFFFFu);
+    if (format.nRate == nOutRate) return nFrames;
+    const uint64_t inRate = static_cast<uint64_t>(format.nRate);
+    return (nFrames * static_cast<uint64_t>(nOutRate) + inRate - 1) / inRate;
+}
+
 std::vector<int16_t> ConvertPcmToStereo16(const cPcmFormat& format, const uint8_t* pData, size_t nBytes,
                                           int nOutRate) {
     std::vector<int16_t> out;
     if (!IsConvertiblePcm(format) || nOutRate < 1) return out;
+    if (ConvertedFrameCount(format, nBytes, nOutRate) > kMaxConvertedSoundBytes / 4) return out;
     const size_t nFrames = nBytes / static_cast<size_t>(format.nBlockAlign);
     if (nFrames == 0) return out;
 
@@ -47,7 +58,7 @@ std::vector<int16_t> ConvertPcmToStereo16(const cPcmFormat& format, const uint8_
 
     const uint64_t inRate = static_cast<uint64_t>(format.nRate);
     const uint64_t outRate = static_cast<uint64_t>(nOutRate);
-    const size_t nOut = static_cast<size_t>((nFrames * outRate + inRate - 1) / inRate);
+    const size_t nOut = static_cast<size_t>(ConvertedFrameCount(format, nBytes, nOutRate));
     out.resize(nOut * 2);
     for (size_t j = 0; j < nOut; ++j) {
         const uint64_t pos = j * inRate;

@@ -36,6 +36,15 @@ struct cPcmFormat {
 // or 32 bits, and a block alignment of channels x bits / 8.
 bool IsConvertiblePcm(const cPcmFormat& format);
 
+// The most bytes a converted sound may take: the largest sound buffer (0x0FFFFFFF
+// bytes, over 23 minutes of 16-bit stereo at 48 kHz). A sound of a tiny rate would
+// otherwise grow without bound as it is resampled.
+constexpr uint64_t kMaxConvertedSoundBytes = 0x0FFFFFFF;
+
+// The stereo frames ConvertPcmToStereo16 would make of nBytes (0 for an unconvertible
+// layout); no more than kMaxConvertedSoundBytes / 4 are ever made.
+uint64_t ConvertedFrameCount(const cPcmFormat& format, size_t nBytes, int nOutRate);
+
 // Converts PCM samples to interleaved 16-bit stereo at nOutRate:
 // - 8 bits are unsigned (128 is silence): (b - 128) x 256; 16 bits are taken as they
 //   are; 24 and 32 bits keep their upper 16 bits (the lower bits are dropped);
@@ -45,7 +54,8 @@ bool IsConvertiblePcm(const cPcmFormat& format);
 //   position j x rate / nOutRate; between frames i and i + 1 at the fraction f the
 //   value is s[i] + (s[i+1] - s[i]) x f, in integers truncated toward zero, the last
 //   frame standing for the one past it. ceil(frames x nOutRate / rate) frames result.
-// Trailing bytes short of a whole frame are ignored. Empty for an unconvertible format.
+// Trailing bytes short of a whole frame are ignored. Empty for an unconvertible format
+// and for a result of more than kMaxConvertedSoundBytes.
 std::vector<int16_t> ConvertPcmToStereo16(const cPcmFormat& format, const uint8_t* pData, size_t nBytes,
                                           int nOutRate);
 

@@ -143,6 +143,10 @@ HRESULT IDirectSound::CreateSoundBuffer(const DSBUFFERDESC* pDesc, IDirectSoundB
     if (!pDesc->lpwfxFormat || pDesc->dwBufferBytes == 0) return DSERR_INVALIDPARAM;
     const WAVEFORMATEX& f = *pDesc->lpwfxFormat;
     if (f.wFormatTag != WAVE_FORMAT_PCM || !IsConvertiblePcm(PcmOf(f))) return DSERR_BADFORMAT;
+    // Refused as a buffer beyond the largest size: the samples it would become.
+    if (ConvertedFrameCount(PcmOf(f), pDesc->dwBufferBytes, AudioDeviceMixer().Rate()) >
+        kMaxConvertedSoundBytes / 4)
+        return DSERR_INVALIDPARAM;
     auto* buffer = new IDirectSoundBuffer();
     buffer->m_Format = f;
     buffer->m_dwBytes = pDesc->dwBufferBytes;

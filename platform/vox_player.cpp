@@ -8,6 +8,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -21,10 +22,13 @@ struct cMemoryFile {
     size_t nPos;
 };
 
+// Nothing is copied once the bytes are used up: an empty vector may have no storage.
 size_t MemRead(void* ptr, size_t size, size_t n, void* source) {
     auto* f = static_cast<cMemoryFile*>(source);
-    size_t left = f->pBytes->size() - f->nPos;
+    const size_t total = f->pBytes->size();
+    size_t left = f->nPos < total ? total - f->nPos : 0;
     size_t bytes = std::min(left, size * n);
+    if (bytes == 0) return 0;
     std::memcpy(ptr, f->pBytes->data() + f->nPos, bytes);
     f->nPos += bytes;
     return size ? bytes / size : 0;
@@ -89,36 +93,51 @@ void cOggVoxPlayer::ClearLocked() {
     m_nRate = m_nChannels = 0;
     m_bPlaying = false;
     m_bDrained = false;
+    m_pLoadError = nullptr;
 }
 
 int cOggVoxPlayer::Load(const char* path) {
     std::vector<uint8_t> bytes;
-    if (FILE* f = path ? OpenFile(path, "rb") : nullptr) {
-        uint8_t chunk[65536];
-        size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-        std::fclose(f);
-    } else {
+    // A folder opens but cannot be read: refused as a file that is missing.
+    if (!path || !ReadFileBytes(path, bytes)) {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        ClearLocked();
+        m_pLoadError = "cannot be read";
         return 0;
     }
+    return LoadBytes(std::move(bytes));
+}
+
+int cOggVoxPlayer::LoadBytes(std::vector<uint8_t> bytes) {
     std::lock_guard<std::mutex> lock(m_Mutex);
     ClearLocked();
+    if (bytes.empty()) {
+        m_pLoadError = "is empty";
+        return 0;
+    }
     m_vFile = std::move(bytes);
     auto* source = new cMemoryFile{&m_vFile, 0};
     if (ov_open_callbacks(source, m_pVorbis.get(), nullptr, 0, kMemoryCallbacks) != 0) {
         delete source;  // a failed open leaves the source to the caller
         m_vFile.clear();
+        m_pLoadError = "is not an Ogg Vorbis file";
         return 0;
     }
     m_bOpen = true;
     vorbis_info* info = ov_info(m_pVorbis.get(), -1);
-    if (!info || info->channels < 1 || info->rate < 1) {
+    if (!info || info->channels < 1 || info->rate < 1 || info->rate > INT32_MAX) {
         ClearLocked();
+        m_pLoadError = "has no channels or no usable rate";
         return 0;
     }
     m_nRate = static_cast<int>(info->rate);
     m_nChannels = info->channels;
     return 1;
+}
+
+const char* cOggVoxPlayer::LoadError() const {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_pLoadError;
 }
 
 void cOggVoxPlayer::RewindLocked() {

@@ -15,6 +15,9 @@ class cVoxPlayer {
 public:
     // True (1) when the file can be played.
     virtual int Load(const char* path) = 0;
+    // Why the last Load failed ("is empty", ...: words that follow the file's name), or
+    // null when it did not fail or the player does not say.
+    virtual const char* LoadError() const { return nullptr; }
     // Starts playing and returns at once.
     virtual void Play() = 0;
     virtual void Stop() = 0;
@@ -45,6 +48,9 @@ class cOggVoxPlayer final : public cVoxPlayer {
 public:
     cOggVoxPlayer();
     int Load(const char* path) override;
+    const char* LoadError() const override;
+    // Load of a file already read: the bytes are kept and decoded from memory.
+    int LoadBytes(std::vector<uint8_t> bytes);
     void Play() override;
     void Stop() override;
     void Reset() override;
@@ -75,4 +81,5 @@ private:
     bool m_bDrained = false;  // the last pass has been put into the stream
     int32_t m_nLoop = 0;
     int32_t m_nLoopsLeft = 0;
+    const char* m_pLoadError = nullptr;
 };

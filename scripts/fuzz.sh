@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Fuzzes the file readers: scripts/fuzz.sh KIND SECONDS runs one target (stage, palette,
-# animeset, anime, bmp_charaexc, swordtype, effect, charaeffect, screffect, picture,
-# sound, bgm, keyconfig, bitmap, worldmap, ranking, system, storyslot, replay) for that long;
+# Fuzzes the file readers and the game objects' languages: scripts/fuzz.sh KIND SECONDS
+# runs one target (stage, palette, animeset, anime, bmp_charaexc, swordtype, effect,
+# charaeffect, screffect, picture, sound, bgm, keyconfig, bitmap, worldmap, ranking,
+# system, storyslot, replay, wave, midi, ogg, expression, flow) for that long;
 # KIND "all" runs every target in turn for SECONDS each. The targets are built with clang,
-# libFuzzer, ASan and UBSan into build-fuzz/; the seeds come from the tests' byte writer (build/tests/fuzz_seeds),
-# inputs kept for faults once found from fuzz/corpus/KIND. New inputs go to
-# build-fuzz/corpus/KIND, a crash, hang or oversized allocation to build-fuzz/crashes/
-# (exit status not 0).
+# libFuzzer, ASan and UBSan into build-fuzz/, optimised lightly (-O1, line tables only) as
+# the sanitized build is, so the libraries they take compile fast; the seeds come from
+# the tests' byte writer (build/tests/fuzz_seeds), inputs kept for faults once found from
+# fuzz/corpus/KIND. New inputs go to build-fuzz/corpus/KIND, a crash, hang or oversized
+# allocation to build-fuzz/crashes/ (exit status not 0). What the targets themselves
+# print (the text of every box the code under test shows) is left out; libFuzzer's and
+# the sanitizers' reports are not.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,14 +21,15 @@ fi
 kind=$1
 seconds=$2
 all_kinds=(stage palette animeset anime bmp_charaexc swordtype effect charaeffect screffect picture sound bgm
-           keyconfig bitmap worldmap ranking system storyslot replay)
+           keyconfig bitmap worldmap ranking system storyslot replay wave midi ogg expression flow)
 
 bash scripts/install-deps.sh
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 2)}
 generator=()
 if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
 if [ ! -f build-fuzz/CMakeCache.txt ]; then
-  CXX=clang++ cmake -S fuzz -B build-fuzz "${generator[@]}"
+  CXX=clang++ cmake -S fuzz -B build-fuzz "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1"
 fi
 cmake --build build-fuzz -j "$jobs"
 
@@ -49,7 +54,7 @@ for k in "${kinds[@]}"; do
   dirs=("build-fuzz/corpus/$k" "build-fuzz/seeds/$k")
   if [ -d "fuzz/corpus/$k" ]; then dirs+=("fuzz/corpus/$k"); fi
   echo "== fuzzing $k for ${seconds}s"
-  "build-fuzz/fuzz_$k" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  "build-fuzz/fuzz_$k" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -close_fd_mask=2 \
     -artifact_prefix="build-fuzz/crashes/$k-" "${dirs[@]}" 2>&1 | { grep -v "^#[0-9]" || true; } || {
     echo "fuzz target $k failed" >&2
     exit 1

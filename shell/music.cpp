@@ -88,6 +88,9 @@ int cVox::Play(int nChannel, const char* path, int bLoop) {
     cVoxPlayer* player = m_lpPlayers[nChannel];
     player->Reset();
     if (!player->Load(path)) {
+        // Logged as the MIDI players log theirs; the caller may still fall back to MIDI.
+        const char* why = player->LoadError();
+        ReportLogEc("Ogg %s %s", path, why ? why : "cannot be played");
         m_nCurrent = -1;
         return 0;
     }

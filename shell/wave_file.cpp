@@ -53,7 +53,11 @@ bool FindChunk(const std::vector<uint8_t>& bytes, size_t pos, size_t end, const 
 
 bool DS_ReadWav(const char* file, WAVEDATA* out) {
     std::vector<uint8_t> bytes;
-    if (!out || !ReadFileBytes(file, bytes)) return false;
+    return out && ReadFileBytes(file, bytes) && DS_ReadWavBytes(bytes, out);
+}
+
+bool DS_ReadWavBytes(const std::vector<uint8_t>& bytes, WAVEDATA* out) {
+    if (!out) return false;
 
     // The RIFF chunk of form "WAVE" among the file's top-level chunks.
     size_t pos = 0, end = 0;

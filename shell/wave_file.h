@@ -7,7 +7,9 @@
 // is refused.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/direct_sound.h"
 
@@ -20,5 +22,7 @@ struct WAVEDATA {
 // True when the file is a RIFF "WAVE" of PCM (format tag 1) with a "fmt " chunk and,
 // after it, a "data" chunk. The path is a program path.
 bool DS_ReadWav(const char* file, WAVEDATA* out);
+// The same of a file's bytes already read.
+bool DS_ReadWavBytes(const std::vector<uint8_t>& bytes, WAVEDATA* out);
 // Frees the sample bytes and nulls the pointer.
 void DS_FreeWav(WAVEDATA* data);

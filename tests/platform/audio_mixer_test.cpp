@@ -84,6 +84,18 @@ TEST(PcmConversion, BadLayoutsGiveNothing) {
     }
 }
 
+// A tiny rate would make a few bytes into gigabytes: a result beyond the largest sound
+// buffer gives nothing, one frame below it is made.
+TEST(PcmConversion, AResultBeyondTheLargestBufferGivesNothing) {
+    const uint64_t nMaxFrames = kMaxConvertedSoundBytes / 4;
+    const std::vector<uint8_t> bytes(1399, 128);  // at 1 Hz to 48 kHz: 67,152,000 frames
+    EXPECT_EQ(ConvertedFrameCount({1, 1, 8, 1}, bytes.size(), 48000), 1399u * 48000u);
+    EXPECT_GT(ConvertedFrameCount({1, 1, 8, 1}, bytes.size(), 48000), nMaxFrames);
+    EXPECT_TRUE(ConvertPcmToStereo16({1, 1, 8, 1}, bytes.data(), bytes.size(), 48000).empty());
+    EXPECT_LE(ConvertedFrameCount({1, 1, 8, 1}, 1398, 48000), nMaxFrames);
+    EXPECT_EQ(ConvertedFrameCount({1, 0, 8, 1}, 1398, 48000), 0u);
+}
+
 TEST(PcmConversion, OtherRatesAreInterpolatedLinearly) {
     // Doubling: every second output frame lies half way; the last one repeats its frame.
     const auto bytes = ByteWriter().I16(0).I16(1000).I16(-1000).Data();

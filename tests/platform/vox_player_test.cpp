@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <utility>
 
 #include "tests/support/byte_writer.h"
 #include "tests/support/ogg_writer.h"
@@ -96,12 +98,22 @@ TEST_F(VoxPlayerTest, ALoopCountPlaysThatManyMoreTimes) {
     EXPECT_NEAR(double(RenderLeft(*m_Player, 22050, 10 * 22050).size()), 3 * 22050.0, 64.0);
 }
 
+// An empty file, and a folder in a file's place (it opens but cannot be read), are
+// refused before the decoder reads from them.
 TEST_F(VoxPlayerTest, FilesThatAreNotOggAreRefusedAndStayQuiet) {
     ASSERT_TRUE(ByteWriter().Bytes("OggS but not really").WriteTo(m_Dir.File("bad.ogg")));
-    for (const char* name : {"bad.ogg", "missing.ogg"}) {
+    ASSERT_TRUE(ByteWriter().WriteTo(m_Dir.File("empty.ogg")));
+    std::filesystem::create_directory(m_Dir.Path() / "folder.ogg");
+    const std::pair<const char*, const char*> cases[] = {{"bad.ogg", "is not an Ogg Vorbis file"},
+                                                         {"missing.ogg", "cannot be read"},
+                                                         {"empty.ogg", "is empty"},
+                                                         {"folder.ogg", "cannot be read"}};
+    for (const auto& [name, why] : cases) {
         SCOPED_TRACE(name);
         m_Player->Reset();
         EXPECT_EQ(m_Player->Load(name), 0);
+        ASSERT_NE(m_Player->LoadError(), nullptr);
+        EXPECT_STREQ(m_Player->LoadError(), why);
         m_Player->Play();
         EXPECT_FALSE(m_Player->IsPlaying());
         std::vector<int32_t> mix(64, 7);

@@ -212,6 +212,29 @@ TEST_F(MusicTest, AMissingOggSideIsReportedAndMidiStillPlays) {
     EXPECT_EQ(m_Music.m_vPlayerKind[0], 2);
 }
 
+// An Ogg file that cannot be played leaves a line naming it and why, shows nothing and
+// stops the music; a track that may fall back to MIDI still does.
+TEST_F(MusicTest, AnOggFileThatFailsIsLoggedWithItsReason) {
+    ASSERT_EQ(Init(), 1);
+    ASSERT_TRUE(ByteWriter().WriteTo(m_Dir.File("bgm/Empty.ogg")));
+    std::filesystem::create_directory(m_Dir.Path() / "bgm" / "Folder.ogg");
+    ASSERT_EQ(m_Music.SetTrack(0, "bgm\\Empty.ogg"), 1);
+    EXPECT_EQ(m_Music.Play(0, 0, 1, 0, 1), 0);
+    EXPECT_EQ(m_Music.m_vPlayerKind[0], 0);
+    ASSERT_EQ(m_Music.SetTrack(1, "bgm\\Folder.ogg"), 1);
+    EXPECT_EQ(m_Music.Play(0, 1, 1, 0, 1), 0);
+    std::strcpy(m_Names.szOgg[2], "bgm\\Empty.ogg");
+    std::strcpy(m_Names.szMidi[2], "bgm\\Song.mid");
+    EXPECT_EQ(m_Music.Play(0, 2, 1, 0, 1), 1);  // undecided: the MIDI name plays
+    EXPECT_EQ(m_Music.m_vPlayerKind[0], 2);
+    EXPECT_EQ(g_nBoxes, 0);
+    std::ifstream in(m_Dir.File("Report_Game.txt"), std::ios::binary);
+    const std::string log((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(log,
+              "Ogg bgm\\Empty.ogg is empty\r\nOgg bgm\\Folder.ogg cannot be read\r\n"
+              "Ogg bgm\\Empty.ogg is empty\r\n");
+}
+
 TEST_F(MusicTest, TheMixerPlaysTheMusicAndReleaseLeavesTheDevice) {
     ASSERT_EQ(Init(), 1);
     EXPECT_TRUE(AudioDeviceIsOpen());
@@ -317,7 +340,7 @@ TEST_F(MusicSynthLoadTest, AReleaseDuringTheLoadEndsItsThread) {
     unsetenv("PLAYER_SOUNDFONT");
     SetSoundFontSearchForTests(nullptr);
     if (FindSoundFont().empty()) GTEST_SKIP() << "no General MIDI sound font installed";
-    std::thread([] {}).join();  // a sanitizer starts its own thread with the first one
+    std::thread([] {}).join();       // a sanitizer starts its own thread with the first one
     ASSERT_TRUE(AudioDeviceOpen());  // the device's thread stays when the music leaves it
     const int before = ThreadCount();
     m_Music.PrepareMidi();

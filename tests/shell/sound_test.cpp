@@ -93,13 +93,15 @@ TEST_F(SoundDevice, LoadingGoesOnPastFilesThatStaySilent) {
     ASSERT_TRUE(RiffWave(ByteWriter().Append(FmtChunk(3, 1, 22050, 32, 4)).Append(data))
                     .WriteTo(m_Dir.File("float.wav")));
     ASSERT_TRUE(ByteWriter().Bytes("not a wave").WriteTo(m_Dir.File("text.wav")));
+    // 4 KB at 1 Hz would become some 200 million frames at the device's rate.
+    ASSERT_TRUE(PcmWave(1, 1, 8, ByteWriter().Fill(4096, 128)).WriteTo(m_Dir.File("slow.wav")));
 
     const struct {
         const char* file;
         bool loads;
-    } cases[] = {{"ramp.wav", true},   {"mono8.wav", true},  {"s24.wav", true},
-                 {"ch0.wav", false},   {"align.wav", false}, {"b12.wav", false},
-                 {"float.wav", false}, {"text.wav", false},  {"missing.wav", false}};
+    } cases[] = {{"ramp.wav", true},     {"mono8.wav", true}, {"s24.wav", true},    {"ch0.wav", false},
+                 {"align.wav", false},   {"b12.wav", false},  {"float.wav", false}, {"text.wav", false},
+                 {"missing.wav", false}, {"slow.wav", false}};
     std::vector<SOUNDDEF>& defs = g_SoundDefs;
     for (const auto& c : cases) defs.push_back(Def(c.file));
     std::vector<SOUNDENTRY>& sounds = g_Sounds;

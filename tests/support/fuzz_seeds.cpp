@@ -1,8 +1,11 @@
 // tests/support/fuzz_seeds.cpp
 // Writes the seed inputs of the fuzz targets, built by the tests' byte writer from
-// the stored layouts: fuzz_seeds DIR makes DIR/KIND/seed-N for every file kind.
+// the stored layouts (and the Ogg songs by the tests' encoder): fuzz_seeds DIR makes
+// DIR/KIND/seed-N for every file kind, the expression texts and the flow lists.
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,6 +19,9 @@
 #include "tests/records/world_map_fixtures.h"
 #include "tests/platform/bmp_fixture.h"
 #include "tests/support/byte_writer.h"
+#include "tests/support/midi_writer.h"
+#include "tests/support/ogg_writer.h"
+#include "tests/support/wave_fixture.h"
 
 namespace {
 
@@ -138,6 +144,102 @@ void AddBitmaps(Seeds& seeds) {
     }
 }
 
+// PCM of each sample width, mono and stereo, and a file with a chunk before "data".
+void AddWaves(Seeds& seeds) {
+    ByteWriter ramp;
+    for (int i = 0; i < 64; ++i) ramp.U8(static_cast<uint8_t>(i * 4));
+    seeds["wave"].push_back(PcmWave(1, 22050, 8, ramp));
+    seeds["wave"].push_back(PcmWave(2, 44100, 16, ramp));
+    seeds["wave"].push_back(PcmWave(1, 48000, 24, ramp));
+    seeds["wave"].push_back(PcmWave(2, 11025, 32, ramp));
+    ByteWriter list;
+    list.Bytes("INFO");
+    seeds["wave"].push_back(RiffWave(ByteWriter()
+                                         .Append(FmtChunk(1, 1, 8000, 16, 2, 18))
+                                         .Append(WaveChunk("LIST", list))
+                                         .Append(WaveChunk("data", ramp))));
+}
+
+// A format-0 song with a tempo, notes and running status; a format-1 song of two
+// tracks with a text, a system-exclusive message and a program change.
+void AddMidis(Seeds& seeds) {
+    MidiTrackWriter one;
+    one.Tempo(0, 500000).Event(0, {0x90, 0x3C, 0x64}).Event(48, {0x40, 0x64}).Event(48, {0x80, 0x3C, 0x00});
+    one.Event(0, {0x3C, 0x00}).End(96);
+    seeds["midi"].push_back(MidiFile(0, 96, {one}));
+    MidiTrackWriter conductor, melody;
+    conductor.Tempo(0, 400000).Event(0, {0xFF, 0x01, 0x04, 't', 'e', 'x', 't'}).End(0);
+    melody.Event(0, {0xF0, 0x03, 0x7E, 0x7F, 0xF7}).Event(0, {0xC0, 0x05}).Event(10, {0x91, 0x40, 0x50});
+    melody.Event(30, {0xB1, 0x07, 0x64}).Event(20, {0x81, 0x40, 0x00}).End(5);
+    seeds["midi"].push_back(MidiFile(1, 480, {conductor, melody}));
+}
+
+// Short songs from the encoder, mono and stereo, read back as bytes.
+void AddOggs(Seeds& seeds, const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / "encoded.ogg";
+    for (int nChannels : {1, 2}) {
+        if (!WriteOggSine(file.string(), nChannels == 1 ? 22050 : 44100, nChannels, 441.0, 2205)) continue;
+        std::ifstream in(file, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        seeds["ogg"].push_back(ByteWriter().Bytes(bytes));
+    }
+    std::filesystem::remove(file);
+}
+
+void AddExpressions(Seeds& seeds) {
+    for (const char* text :
+         {"my.hp = my.hp - 10", "C5 = rand(1, 6) * (2 + 3)", "sys.score = sys.score + tg.power / 2",
+          "S3 = pl.v1 % 7", "sys.life = 3", "my.v2 = (C1 + (S2 - 4)) * -3", "tg.mhp = 0"})
+        seeds["expression"].push_back(ByteWriter().Bytes(text));
+}
+
+// Flow lists as a character's flows are stored: the data version, the count, the flows.
+ByteWriter FlowList(const std::vector<flowfix::Flow>& flows) {
+    ByteWriter w;
+    w.U32(DATA_VERSION).I32(static_cast<int32_t>(flows.size()));
+    for (const flowfix::Flow& f : flows) w.Append(flowfix::FlowImage(DATA_VERSION, f));
+    return w;
+}
+
+flowfix::Command Command(int8_t type, int16_t duration, int8_t noWait, std::vector<int32_t> params = {},
+                         std::string text = "") {
+    flowfix::Command c;
+    c.type = type;
+    c.duration = duration;
+    c.noWait = noWait;
+    c.params = std::move(params);
+    c.text = std::move(text);
+    return c;
+}
+
+// A flow of every command kind in turn; a flow of the before-stage trigger with no-wait
+// commands of the system's kinds; a loop over two waits with a code command; a flow
+// with a lock letter and one that starts by a key sequence.
+void AddFlows(Seeds& seeds) {
+    flowfix::Flow every;
+    for (int8_t type = 1; type <= 39; ++type)
+        every.commands.push_back(flowfix::CommandImage(Command(type, 2, type % 3 == 0, {1, 2, 3, 4})));
+    flowfix::Flow before;
+    before.trigger = 18;
+    for (int8_t type : {37, 38, 35, 22, 19})
+        before.commands.push_back(flowfix::CommandImage(Command(type, 0, 1, {}, "C1 = C1 + 1")));
+    flowfix::Flow loop;
+    loop.lockLetter = 2;
+    loop.commands = {flowfix::CommandImage(Command(39, 0, 0, {3, 2})),
+                     flowfix::CommandImage(Command(1, 2, 0)),
+                     flowfix::CommandImage(Command(37, 1, 0, {}, "my.v1 = my.v1 + 1"))};
+    flowfix::Flow keyed;
+    keyed.trigger = 1;
+    keyed.keys.push_back(flowfix::KeyImage({1, 0, 2}));
+    keyed.commands = {flowfix::CommandImage(Command(10, 8, 0)),
+                      flowfix::CommandImage(Command(19, 4, 0, {}, "hi"))};
+    seeds["flow"].push_back(FlowList({every}));
+    seeds["flow"].push_back(FlowList({before, loop}));
+    seeds["flow"].push_back(FlowList({keyed, loop, every}));
+    seeds["flow"].push_back(FlowList({}));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -155,6 +257,11 @@ int main(int argc, char** argv) {
     AddRankings(seeds);
     AddSettingsAndSlots(seeds);
     AddReplays(seeds);
+    AddWaves(seeds);
+    AddMidis(seeds);
+    AddOggs(seeds, argv[1]);
+    AddExpressions(seeds);
+    AddFlows(seeds);
     for (const auto& [kind, list] : seeds) {
         const std::filesystem::path folder = std::filesystem::path(argv[1]) / kind;
         std::filesystem::create_directories(folder);
