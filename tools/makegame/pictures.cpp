@@ -450,12 +450,14 @@ cCanvas WorldBackPicture() {
     for (int i = 0; i < 300 * w / 640; ++i) c.Set(rnd.Below(w), rnd.Below(h), Ramp(7, 9));
     c.TextCentred(w / 2, h - 18, "WORLD OF PIXELS", kWhite, 1);
     // A board on the water below the road from the field to the castle: what opens
-    // the castle's gate, which stays a wall until then.
+    // the castle's gate, which stays a wall until then. It stands whole in the view of
+    // the start and in the view at the gate.
     const std::string need = "AT A TOTAL SCORE OF " + std::to_string(kCastleNeedTotal);
-    const int boardW = cCanvas::TextWidth(need, 2) + 20, boardX = 17 * 32 - boardW / 2, boardY = 11 * 32 + 4;
+    const int boardCx = 15 * 32;
+    const int boardW = cCanvas::TextWidth(need, 2) + 20, boardX = boardCx - boardW / 2, boardY = 11 * 32 + 4;
     c.Paste(PanelPicture(boardW, 52), 0, 0, boardW, 52, boardX, boardY);
-    c.TextCentred(17 * 32, boardY + 10, "THE CASTLE OPENS", kYellow, 2);
-    c.TextCentred(17 * 32, boardY + 28, need, kWhite, 2);
+    c.TextCentred(boardCx, boardY + 10, "THE CASTLE OPENS", kYellow, 2);
+    c.TextCentred(boardCx, boardY + 28, need, kWhite, 2);
     return c;
 }
 
