@@ -27,6 +27,7 @@ struct cGameWindow {
 
 cGameWindow s_Window;
 GameWindowOverlay s_pfnOverlay = nullptr;
+GameWindowShowHook s_pfnShowHook = nullptr;
 Uint32 s_nFrameEvent = 0;
 
 void PushFrameEvent() {
@@ -65,6 +66,7 @@ void Show() {
         height = w.nFrameHeight;
     }
     if (picture && width > 0 && height > 0) {
+        if (s_pfnShowHook) s_pfnShowHook(picture, width, height);
         if (!w.pTexture || w.nTextureWidth != width || w.nTextureHeight != height) {
             if (w.pTexture) SDL_DestroyTexture(w.pTexture);
             w.pTexture = SDL_CreateTexture(w.pRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
@@ -225,6 +227,10 @@ bool GameWindowHandleEvent(const SDL_Event& event) {
 
 void SetGameWindowOverlay(GameWindowOverlay overlay) {
     s_pfnOverlay = overlay;
+}
+
+void SetGameWindowShowHook(GameWindowShowHook hook) {
+    s_pfnShowHook = hook;
 }
 
 bool GameWindowPointToPicture(int wx, int wy, int& px, int& py) {

@@ -38,6 +38,10 @@ bool GameWindowHandleEvent(const SDL_Event& event);
 // the picture to show and returns true, or returns false to show the frame as it is.
 using GameWindowOverlay = bool (*)(std::vector<uint32_t>& pixels, int& width, int& height);
 void SetGameWindowOverlay(GameWindowOverlay overlay);
+// Gets every picture the window shows (the frame with the running dialogs over it) as
+// it goes to the display (tests follow what the window shows with it). Null: none.
+using GameWindowShowHook = void (*)(const uint32_t* pixels, int width, int height);
+void SetGameWindowShowHook(GameWindowShowHook hook);
 // Maps a point of the window (SDL's window units) into the picture and back, through
 // the scaling and borders the window shows; false without a window or outside it.
 bool GameWindowPointToPicture(int wx, int wy, int& px, int& py);
