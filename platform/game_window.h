@@ -4,9 +4,9 @@
 // borders; a window smaller than the picture shrinks it to fit), in a window or full
 // screen at the desktop's own mode (through the window manager, or, on an X display
 // without one that does it, as a borderless window laid over the display), with VSync
-// where the display runs at 60 Hz. It
-// also reports the desktop's refresh rate and depth to platform/display.h. Works
-// headless with SDL_VIDEODRIVER=offscreen or dummy. Every call is for the window thread.
+// where the display runs at 60 Hz. It also reports the desktop's refresh rate and
+// depth to platform/display.h. Works headless with SDL_VIDEODRIVER=offscreen or dummy.
+// Every call is for the window thread.
 #pragma once
 
 #include <cstdint>
