@@ -173,21 +173,23 @@ void SaveDialogPicture(HWND, const std::vector<uint32_t>& pixels, int width, int
     SavePicture(name, pixels, width, height);
 }
 
-// Hands the script's dialog lines that come before its next frame to the answers' queue.
+// Hands the script's dialog lines whose frames above them have all been taken to the
+// answers' queue.
 bool QueueScriptDialogs() {
     cTestRun& t = s_Test;
-    const int64_t nNext = t.script.FramesTaken();
-    while (t.nDialogQueued < t.script.m_vDialog.size() && t.script.m_vDialogAt[t.nDialogQueued] <= nNext) {
+    const int64_t nTaken = t.script.FramesTaken();
+    while (t.nDialogQueued < t.script.m_vDialog.size() && t.script.m_vDialogAt[t.nDialogQueued] <= nTaken) {
         if (!QueueDialogAnswer(t.script.m_vDialog[t.nDialogQueued])) return false;
         ++t.nDialogQueued;
     }
     return true;
 }
 
-// Every poll of player 1: the dialog answers due, then the script's next frame.
+// Every poll of player 1: the script's next frame, then the dialog lines after it, so a
+// dialog that frame opens finds them (the game polls nothing while a dialog runs).
 void PollScript(cInputState& player1) {
-    QueueScriptDialogs();
     PollScriptFrame(&s_Test.script, player1);
+    QueueScriptDialogs();
 }
 
 // What the test options keep of the frame being presented.

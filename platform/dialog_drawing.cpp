@@ -252,6 +252,18 @@ cBarParts ControlBarParts(HWND hBar, const RECT& rc, bool bVertical) {
     return BarParts(length, si.nMin, si.nMax, static_cast<int>(si.nPage), si.nPos);
 }
 
+// A dotted frame just inside the rectangle, every other dot.
+void DrawFocusFrame(const cCanvas& cv, int l, int t, int r, int b, uint32_t colour) {
+    for (int x = l; x < r; x += 2) {
+        cv.Dot(x, t, colour);
+        cv.Dot(x, b - 1, colour);
+    }
+    for (int y = t; y < b; y += 2) {
+        cv.Dot(l, y, colour);
+        cv.Dot(r - 1, y, colour);
+    }
+}
+
 void DrawListBox(const cCanvas& cvIn, HWND hList, const RECT& rc, bool bFocused) {
     cCanvas cv = cvIn;
     DrawSunkenBox(cv, rc, kWindowBack);
@@ -271,6 +283,14 @@ void DrawListBox(const cCanvas& cvIn, HWND hList, const RECT& rc, bool bFocused)
             colour = bFocused ? kHighlightText : kText;
         }
         cv.Text(text.c_str(), len, rc.left + 3, y, colour);
+    }
+    // The focus: a dotted frame round the selected row, or round the first row shown
+    // while none is selected (an empty list too), so Tab shows where it went.
+    if (bFocused) {
+        const int row = sel >= 0 ? sel : top;
+        const int y = static_cast<int>(rc.top) + 1 + (row - top) * kListRowHeight;
+        if (row >= top && y < rc.bottom - 1)
+            DrawFocusFrame(cv, rc.left + 1, y, right, y + kListRowHeight, sel >= 0 ? kHighlightText : kText);
     }
     if (bBar) {
         cCanvas bar = cvIn;

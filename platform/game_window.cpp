@@ -2,6 +2,9 @@
 #include "platform/game_window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <vector>
@@ -19,6 +22,8 @@ struct cGameWindow {
     SDL_Texture* pTexture = nullptr;
     int nTextureWidth = 0, nTextureHeight = 0;
     bool bFullScreen = false;
+    bool bCovering = false;           // full screen as a borderless window over the display
+    SDL_Rect rcWindowed{0, 0, 0, 0};  // where the window was before it covered the display
     bool bCursorVisible = true;
     bool bStartedVideo = false;
     const uint32_t* pFrame = nullptr;  // lent by the display until the next take
@@ -27,6 +32,7 @@ struct cGameWindow {
 
 cGameWindow s_Window;
 GameWindowOverlay s_pfnOverlay = nullptr;
+GameWindowShowHook s_pfnShowHook = nullptr;
 Uint32 s_nFrameEvent = 0;
 
 void PushFrameEvent() {
@@ -65,6 +71,7 @@ void Show() {
         height = w.nFrameHeight;
     }
     if (picture && width > 0 && height > 0) {
+        if (s_pfnShowHook) s_pfnShowHook(picture, width, height);
         if (!w.pTexture || w.nTextureWidth != width || w.nTextureHeight != height) {
             if (w.pTexture) SDL_DestroyTexture(w.pTexture);
             w.pTexture = SDL_CreateTexture(w.pRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
@@ -111,12 +118,85 @@ bool WindowPictureRect(SDL_Rect& dst, int& pw, int& ph) {
     return true;
 }
 
+// The window property of one window (format 32), or 0.
+Window WindowProperty(Display* display, Window window, Atom name) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    Window value = 0;
+    if (XGetWindowProperty(display, window, name, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && type == XA_WINDOW && format == 32 && count == 1)
+        value = static_cast<Window>(*reinterpret_cast<const unsigned long*>(data));
+    if (data) XFree(data);
+    return value;
+}
+
+// A window manager runs that makes a window full screen when asked (the EWMH way:
+// its check window names itself, and the states it supports list full screen). Other
+// systems than X are taken to have one. Without one, a full-screen request through
+// SDL leaves the window where and as large as it was, while SDL takes it for the
+// display's size: the picture would be drawn for a window it does not have.
+bool ManagerMakesFullScreen(SDL_Window* pWindow) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(pWindow, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+    Display* display = info.info.x11.display;
+    const Window root = DefaultRootWindow(display);
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    const Window manager = WindowProperty(display, root, check);
+    if (manager == 0 || WindowProperty(display, manager, check) != manager) return false;
+    const Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool bListed = false;
+    if (XGetWindowProperty(display, root, XInternAtom(display, "_NET_SUPPORTED", False), 0, 4096, False,
+                           XA_ATOM, &type, &format, &count, &after, &data) == Success &&
+        data && type == XA_ATOM && format == 32) {
+        const auto* atoms = reinterpret_cast<const unsigned long*>(data);
+        bListed = std::find(atoms, atoms + count, static_cast<unsigned long>(fullScreen)) != atoms + count;
+    }
+    if (data) XFree(data);
+    return bListed;
+}
+
+// Full screen at the desktop's own mode: through the window manager where one does it,
+// else as a borderless window laid over the whole display, which the display server
+// makes as asked; leaving it puts the window back where and as large as it was.
+void SetFullScreen(bool full) {
+    cGameWindow& w = s_Window;
+    if (full && !w.bCovering && !ManagerMakesFullScreen(w.pWindow)) {
+        SDL_Rect bounds;
+        const int index = SDL_GetWindowDisplayIndex(w.pWindow);
+        if (index >= 0 && SDL_GetDisplayBounds(index, &bounds) == 0) {
+            SDL_GetWindowPosition(w.pWindow, &w.rcWindowed.x, &w.rcWindowed.y);
+            SDL_GetWindowSize(w.pWindow, &w.rcWindowed.w, &w.rcWindowed.h);
+            SDL_SetWindowBordered(w.pWindow, SDL_FALSE);
+            SDL_SetWindowPosition(w.pWindow, bounds.x, bounds.y);
+            SDL_SetWindowSize(w.pWindow, bounds.w, bounds.h);
+            w.bCovering = true;
+            return;
+        }
+    }
+    if (!full && w.bCovering) {
+        SDL_SetWindowBordered(w.pWindow, SDL_TRUE);
+        SDL_SetWindowSize(w.pWindow, w.rcWindowed.w, w.rcWindowed.h);
+        SDL_SetWindowPosition(w.pWindow, w.rcWindowed.x, w.rcWindowed.y);
+        w.bCovering = false;
+        return;
+    }
+    if (!w.bCovering) SDL_SetWindowFullscreen(w.pWindow, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
 void FollowDisplayState() {
     cGameWindow& w = s_Window;
     if (DisplayLost()) return;
     const bool full = DisplayIsFullScreen();
     if (full != w.bFullScreen) {
-        SDL_SetWindowFullscreen(w.pWindow, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        SetFullScreen(full);
         w.bFullScreen = full;
     }
     const bool cursor = DisplayCursorVisible();
@@ -136,11 +216,12 @@ bool GameWindowOpen(const char* titleSjis, int width, int height) {
         w.bStartedVideo = true;
     }
     ReadDesktopMode();
-    w.bFullScreen = DisplayIsFullScreen();
-    const Uint32 flags = SDL_WINDOW_RESIZABLE | (w.bFullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // Full screen follows once the window is there (FollowDisplayState below): whether a
+    // window manager makes it so can only be asked with a window.
+    w.bFullScreen = false;
     const std::string title = Cp932ToUtf8(titleSjis ? titleSjis : "");
-    w.pWindow =
-        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    w.pWindow = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                 SDL_WINDOW_RESIZABLE);
     if (!w.pWindow) {
         GameWindowClose();
         return false;
@@ -225,6 +306,10 @@ bool GameWindowHandleEvent(const SDL_Event& event) {
 
 void SetGameWindowOverlay(GameWindowOverlay overlay) {
     s_pfnOverlay = overlay;
+}
+
+void SetGameWindowShowHook(GameWindowShowHook hook) {
+    s_pfnShowHook = hook;
 }
 
 bool GameWindowPointToPicture(int wx, int wy, int& px, int& py) {

@@ -2,9 +2,11 @@
 // The game's window on the window thread: it shows the frames the display devices
 // hand over, scaled by the largest whole factor that fits (sharp pixels, black
 // borders; a window smaller than the picture shrinks it to fit), in a window or full
-// screen at the desktop's own mode, with VSync where the display runs at 60 Hz. It
-// also reports the desktop's refresh rate and depth to platform/display.h. Works
-// headless with SDL_VIDEODRIVER=offscreen or dummy. Every call is for the window thread.
+// screen at the desktop's own mode (through the window manager, or, on an X display
+// without one that does it, as a borderless window laid over the display), with VSync
+// where the display runs at 60 Hz. It also reports the desktop's refresh rate and
+// depth to platform/display.h. Works headless with SDL_VIDEODRIVER=offscreen or dummy.
+// Every call is for the window thread.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +40,10 @@ bool GameWindowHandleEvent(const SDL_Event& event);
 // the picture to show and returns true, or returns false to show the frame as it is.
 using GameWindowOverlay = bool (*)(std::vector<uint32_t>& pixels, int& width, int& height);
 void SetGameWindowOverlay(GameWindowOverlay overlay);
+// Gets every picture the window shows (the frame with the running dialogs over it) as
+// it goes to the display (tests follow what the window shows with it). Null: none.
+using GameWindowShowHook = void (*)(const uint32_t* pixels, int width, int height);
+void SetGameWindowShowHook(GameWindowShowHook hook);
 // Maps a point of the window (SDL's window units) into the picture and back, through
 // the scaling and borders the window shows; false without a window or outside it.
 bool GameWindowPointToPicture(int wx, int wy, int& px, int& py);

@@ -118,34 +118,49 @@ bool TakeSynthetic(SYNTHETICEVENT& e) {
     return true;
 }
 
-void ServeSynthetic(const SYNTHETICEVENT& e) {
+// True when the event reached a running dialog (its look may have changed).
+bool ServeSynthetic(const SYNTHETICEVENT& e) {
+    const bool bDialog = RunningDialogCount() > 0;
     switch (e.kind) {
         case SYNTHETICEVENT::KEY:
             KeyboardKeyEvent(e.nScancode, e.bDown, false);
-            if (RunningDialogCount() > 0) {
+            if (bDialog) {
                 OnDialogKey(e.nScancode, e.bDown, false);
             } else if (e.bDown && e.nScancode == SDL_SCANCODE_ESCAPE) {
                 PostEscapeKeyDown();
             }
-            break;
+            return bDialog;
         case SYNTHETICEVENT::TEXT:
             OnDialogText(e.strText);
-            break;
+            return bDialog;
         case SYNTHETICEVENT::COMPOSITION:
             SetComposition(e.strText.c_str());
-            break;
+            return bDialog;
         case SYNTHETICEVENT::MOUSE_MOVE:
             SetCursorPosForTests(e.x, e.y);
-            break;
+            return false;
         case SYNTHETICEVENT::MOUSE_BUTTON: {
             KeyboardMouseButtonEvent(e.nButton, e.bDown);
             POINT pt{};
             GetCursorPos(&pt);
             if (e.nButton == 1 || e.nButton == 3)
-                DialogMouseButton(pt.x, pt.y, e.nButton == 1 ? 0 : 1, e.bDown, e.nClicks);
-            break;
+                return DialogMouseButton(pt.x, pt.y, e.nButton == 1 ? 0 : 1, e.bDown, e.nClicks);
+            return false;
         }
     }
+    return false;
+}
+
+bool IsDialogInput(Uint32 type) {
+    return type == SDL_KEYDOWN || type == SDL_KEYUP || type == SDL_TEXTINPUT || type == SDL_TEXTEDITING ||
+           type == SDL_MOUSEBUTTONDOWN || type == SDL_MOUSEBUTTONUP;
+}
+
+// Keys, text and clicks change a running dialog's focus, text or pressed button without
+// any message to it: the window shows the dialogs again at once, as a dialog whose
+// procedure was told would be.
+void ShowChangedDialogs() {
+    if (RunningDialogCount() > 0 && GameWindowIsOpen()) GameWindowRedraw();
 }
 
 void OnWindowEvent(const SDL_WindowEvent& e) {
@@ -227,12 +242,13 @@ void PumpWindowEvents() {
     // A signal before there is anything to close waits for it.
     if ((s_hMainWindow.load() || bDialog) && s_bCloseSignal.exchange(0)) PostClose();
     SYNTHETICEVENT synthetic;
-    if (TakeSynthetic(synthetic)) ServeSynthetic(synthetic);
-    if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
+    bool bDialogInput = TakeSynthetic(synthetic) && ServeSynthetic(synthetic);
+    if (!SDL_WasInit(SDL_INIT_EVENTS)) return;  // no window either
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         GameWindowHandleEvent(event);
         HandleInputEvent(event);
+        if (IsDialogInput(event.type) && RunningDialogCount() > 0) bDialogInput = true;
         switch (event.type) {
             case SDL_QUIT:
                 PostClose();
@@ -276,6 +292,7 @@ void PumpWindowEvents() {
                 break;
         }
     }
+    if (bDialogInput) ShowChangedDialogs();
     // A window or display lost from outside closes the game as the close box does.
     if (TakeDisplayLossCloseRequest()) PostClose();
 }

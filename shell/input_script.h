@@ -10,7 +10,8 @@
 //   1 F1        1 frame of F1 (the replay's save key)
 // "-" holds nothing. A "#" starts a comment; blank lines are skipped. A line
 // "dialog ..." is not input: its text after the word is kept in order for the answers
-// of dialogs.
+// of dialogs, due once the frames above it have been taken (a dialog that those frames
+// open takes it: "1 F1" then "dialog ok" answers the replay's save dialog).
 // A script fed to the shell's input (FeedInputScript) takes the place of the devices in
 // every poll of player 1, the game frame's and the display loops' alike. Its keys are
 // held in the keyboard's state from the poll that takes their frame to the next poll;

@@ -1,0 +1,107 @@
+// tests/app/virtual_screen.h
+// A virtual X server of a test's own (Xvfb, no window manager) with a screen of a given
+// size, whose picture the test reads: the server keeps its screen in a file (XWD
+// format), so what is read is what the screen shows, windows and all.
+#pragma once
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/app/player_process.h"
+
+namespace virtual_screen {
+
+namespace fs = std::filesystem;
+
+inline bool OnPath(const std::string& program) {
+    return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+class cVirtualScreen {
+public:
+    // Starts the server with one screen of width x height dots, 24 bits deep, keeping
+    // its picture in the folder.
+    bool Start(int width, int height, const fs::path& folder) {
+        m_Folder = folder;
+        int fds[2];
+        if (pipe(fds) != 0) return false;
+        m_Pid = fork();
+        if (m_Pid == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+            std::freopen("/dev/null", "w", stdout);
+            std::freopen("/dev/null", "w", stderr);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
+                   screen.c_str(), "-fbdir", folder.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        while (m_Pid > 0 && poll(&p, 1, 10000) == 1) {
+            char c = 0;
+            if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+            number += c;
+        }
+        close(fds[0]);
+        if (number.empty()) return false;
+        m_strDisplay = ":" + number;
+        return true;
+    }
+    void Stop() {
+        if (m_Pid <= 0) return;
+        kill(m_Pid, SIGTERM);
+        waitpid(m_Pid, nullptr, 0);
+        m_Pid = 0;
+    }
+    ~cVirtualScreen() { Stop(); }
+    const std::string& Display() const { return m_strDisplay; }
+
+    // The screen's dots as 0xRRGGBB, row by row; false when it cannot be read.
+    bool Read(std::vector<uint32_t>& pixels, int& width, int& height) const {
+        const std::string file = player_process::Slurp(m_Folder / "Xvfb_screen0");
+        const auto word = [&](size_t i) {
+            const auto* b = reinterpret_cast<const unsigned char*>(file.data()) + 4 * i;
+            return static_cast<uint32_t>(b[0]) << 24 | static_cast<uint32_t>(b[1]) << 16 |
+                   static_cast<uint32_t>(b[2]) << 8 | b[3];
+        };
+        if (file.size() < 100) return false;
+        // The header's words (big-endian): its size, ..., width 4, height 5, byte order 7,
+        // bits per dot 11, bytes per line 12, ..., colour count 19.
+        const uint32_t header = word(0), bpp = word(11), line = word(12), colours = word(19);
+        width = static_cast<int>(word(4));
+        height = static_cast<int>(word(5));
+        const size_t start = header + static_cast<size_t>(colours) * 12;
+        if (bpp != 32 || word(7) != 0 || width <= 0 || height <= 0 ||
+            start + static_cast<size_t>(line) * static_cast<size_t>(height) > file.size())
+            return false;
+        pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const auto* b = reinterpret_cast<const unsigned char*>(file.data()) + start +
+                                static_cast<size_t>(y) * line + static_cast<size_t>(x) * 4;
+                pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
+                    static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[1]) << 8 | b[0];
+            }
+        return true;
+    }
+
+private:
+    pid_t m_Pid = 0;
+    fs::path m_Folder;
+    std::string m_strDisplay;
+};
+
+}  // namespace virtual_screen

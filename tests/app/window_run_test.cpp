@@ -1,0 +1,177 @@
+// tests/app/window_run_test.cpp
+// The player in a real window on a virtual X server of its own: a scripted dialog
+// answer reaches the dialog that the frames above it open (as it does headless), and
+// full screen shows the whole frame, centred and scaled by a whole factor, on a screen
+// whose size is not the game's.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/app/stage_run.h"
+#include "tests/app/virtual_screen.h"
+#include "tests/support/temp_dir.h"
+
+using namespace stage_run;
+using virtual_screen::cVirtualScreen;
+
+namespace {
+
+// A copy of the bundled game with its data in place, so no first-start question comes.
+void MakeGameWithData(const fs::path& game, const std::string& systemIni) {
+    MakeGame(game, systemIni);
+    std::error_code ec;
+    fs::copy(game / "default", game / "data", fs::copy_options::recursive, ec);
+    ASSERT_FALSE(ec) << ec.message();
+}
+
+// The environment of a player in a window on the server (SDL's own software drawing, as
+// in the other window tests). Leaks are not looked for there: as SDL's video part closes
+// on X, the D-Bus library it loaded leaves blocks whose stacks name no library to
+// suppress (any window closed in order does, this test's change or not); the headless
+// run checks the program's own.
+std::vector<std::string> WindowLauncher(const cVirtualScreen& screen) {
+    return {"env", "DISPLAY=" + screen.Display(), "SDL_VIDEODRIVER=x11", "SDL_RENDER_DRIVER=software",
+            "ASAN_OPTIONS=detect_leaks=0"};
+}
+
+}  // namespace
+
+// The README's example: F1 saves the replay through a file dialog, and the dialog line
+// after it names the file. In a window the dialog waits for its user, so the answer must
+// already be there; headless an unanswered dialog would end as its default button and
+// save under the proposed name.
+TEST(WindowRun, ADialogLineAnswersTheDialogThatTheFramesAboveItOpen) {
+    for (const bool bWindow : {false, true}) {
+        SCOPED_TRACE(bWindow ? "in a window" : "headless");
+        cVirtualScreen screen;
+        TempDir dir;
+        if (bWindow) {
+            if (!virtual_screen::OnPath("Xvfb")) {
+                std::fprintf(stderr, "Xvfb is missing: the window case is skipped\n");
+                continue;
+            }
+            fs::create_directories(dir.Path() / "screen");
+            ASSERT_TRUE(screen.Start(800, 600, dir.Path() / "screen")) << "Xvfb did not start";
+        }
+        const fs::path game = dir.Path() / "game";
+        MakeGameWithData(game, "Direct3D=0\nWindowMode=1\nExit\n");
+        WriteText(dir.Path() / "script.txt", "100 R\n1 F1\ndialog file mine\n30 -\n");
+        const cPlayerResult r =
+            RunPlayer({"--script", (dir.Path() / "script.txt").string(), game.string(), kStage}, dir.Path(),
+                      bWindow ? WindowLauncher(screen) : std::vector<std::string>{});
+        EXPECT_EQ(r.nCode, 0) << r.strErr;
+        EXPECT_TRUE(fs::exists(game / "user_data" / "rpl4" / "mine.rpl4_753")) << r.strErr;
+        EXPECT_FALSE(fs::exists(game / "user_data" / "rpl4" / "s01_00.rpl4_753"));
+    }
+}
+
+namespace {
+
+struct cLitBox {
+    int l = 0, t = 0, r = 0, b = 0;  // r and b past the last dot; empty when r <= l
+    bool operator==(const cLitBox&) const = default;
+};
+
+// The smallest box round every dot that is not black.
+cLitBox LitBox(const std::vector<uint32_t>& pixels, int width, int height) {
+    cLitBox box{width, height, 0, 0};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] == 0)
+                continue;
+            box = cLitBox{std::min(box.l, x), std::min(box.t, y), std::max(box.r, x + 1),
+                          std::max(box.b, y + 1)};
+        }
+    return box;
+}
+
+}  // namespace
+
+TEST(WindowRun, FullScreenShowsTheWholeFrameCentredOnAScreenOfAnotherSize) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "too slow a start under ThreadSanitizer";
+#endif
+    if (!virtual_screen::OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is missing: no screen to look at";
+    const struct {
+        int nWidth, nHeight;
+        const char* systemIni;
+        std::vector<std::string> args;
+    } kCases[] = {
+        // Full screen asked for on the command line; the frame fits once.
+        {1024, 768, "Direct3D=1\nWindowMode=1\nExit\n", {"--renderer", "d3d32"}},
+        // A game set to full screen; the frame fits twice.
+        {1400, 1000, "Direct3D=0\nWindowMode=0\nExit\n", {}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::to_string(c.nWidth) + "x" + std::to_string(c.nHeight));
+        TempDir dir;
+        fs::create_directories(dir.Path() / "screen");
+        cVirtualScreen screen;
+        ASSERT_TRUE(screen.Start(c.nWidth, c.nHeight, dir.Path() / "screen")) << "Xvfb did not start";
+        const fs::path game = dir.Path() / "game";
+        MakeGameWithData(game, c.systemIni);
+        const fs::path player = BuildDir() / "app" / "player";
+        const std::string err = (dir.Path() / "stderr.txt").string();
+        std::vector<std::string> args = {"player", "--frames", "1200"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.push_back(game.string());
+        const pid_t pid = fork();
+        if (pid == 0) {
+            setenv("DISPLAY", screen.Display().c_str(), 1);
+            setenv("SDL_VIDEODRIVER", "x11", 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            setenv("SDL_RENDER_DRIVER", "software", 1);
+            std::freopen("/dev/null", "w", stdout);
+            std::freopen(err.c_str(), "w", stderr);
+            std::vector<char*> argv;
+            for (std::string& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(player.c_str(), argv.data());
+            _exit(127);
+        }
+        // The lit part of the screen, once it has stayed the same for a second (the
+        // title's stars twinkle along its top: its top edge is left out of that).
+        cLitBox lit, last;
+        int nSame = 0;
+        bool bEnded = false;
+        while (nSame < 10) {
+            if (waitpid(pid, nullptr, WNOHANG) == pid) {
+                bEnded = true;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            std::vector<uint32_t> pixels;
+            int width = 0, height = 0;
+            if (!screen.Read(pixels, width, height)) continue;
+            lit = LitBox(pixels, width, height);
+            const bool bSame = lit.r > lit.l && lit.l == last.l && lit.r == last.r && lit.b == last.b;
+            nSame = bSame ? nSame + 1 : 0;
+            last = lit;
+        }
+        if (!bEnded) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+        ASSERT_FALSE(bEnded) << "the player ended before its picture settled\n" << Slurp(err);
+        // The frame's place: the largest whole factor that fits, centred. All that is lit
+        // lies inside it and reaches its sides and bottom (the title's top rows are dark).
+        const int factor = std::min(c.nWidth / 640, c.nHeight / 480);
+        const cLitBox frame{(c.nWidth - 640 * factor) / 2, (c.nHeight - 480 * factor) / 2,
+                            (c.nWidth + 640 * factor) / 2, (c.nHeight + 480 * factor) / 2};
+        EXPECT_GE(lit.l, frame.l);
+        EXPECT_GE(lit.t, frame.t);
+        EXPECT_LE(lit.r, frame.r);
+        EXPECT_LE(lit.b, frame.b);
+        EXPECT_LE(lit.l, frame.l + 4 * factor) << "the frame's left side is missing";
+        EXPECT_GE(lit.r, frame.r - 4 * factor) << "the frame's right side is missing";
+        EXPECT_GE(lit.b, frame.b - 4 * factor) << "the frame's bottom is missing";
+        EXPECT_LE(lit.t, frame.t + 60 * factor) << "the frame's top is missing";
+    }
+}
