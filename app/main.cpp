@@ -32,7 +32,6 @@
 // refuses) is named on standard error with the usage, and the player exits with 2.
 #include <atomic>
 #include <cstdint>
-#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -61,6 +60,7 @@
 #include "play/play_state_hash.h"
 #include "records/progress_state.h"
 #include "records/project_paths.h"
+#include "shell/command_line.h"
 #include "shell/frame_timing.h"
 #include "shell/input_script.h"
 #include "shell/input_state.h"
@@ -304,19 +304,15 @@ struct cCommandLine {
 cCommandLine s_CommandLine;
 
 bool TakeFrames(const char* lpValue) {
-    char* end = nullptr;
-    errno = 0;
-    const unsigned long n = std::strtoul(lpValue, &end, 10);
-    if (!end || *end || *lpValue == '-' || errno == ERANGE || n == 0 || n > UINT32_MAX) return false;
-    s_CommandLine.nFrames = n;
+    int64_t n = 0;
+    if (!ParseWholeNumber(lpValue, 1, UINT32_MAX, &n)) return false;
+    s_CommandLine.nFrames = static_cast<unsigned long>(n);
     return true;
 }
 
 bool TakeSeed(const char* lpValue) {
-    char* end = nullptr;
-    errno = 0;
-    const long n = std::strtol(lpValue, &end, 10);
-    if (!end || end == lpValue || *end || errno == ERANGE || n < INT32_MIN || n > INT32_MAX) return false;
+    int64_t n = 0;
+    if (!ParseWholeNumber(lpValue, INT32_MIN, INT32_MAX, &n)) return false;
     SetPlaySeedOverride(1, static_cast<int32_t>(n));
     return true;
 }
@@ -371,22 +367,10 @@ const cOption* FindOption(const std::string& name) {
 }
 
 void Usage() {
-    constexpr size_t kWidth = 90;
-    const std::string indent(14, ' ');
-    std::string text = "usage: player", line = text;
-    const auto add = [&](const std::string& word) {
-        if (line.size() + 1 + word.size() > kWidth) {
-            text += "\n" + indent + word;
-            line = indent + word;
-        } else {
-            text += " " + word;
-            line += " " + word;
-        }
-    };
-    for (const cOption& o : kOptions)
-        add(std::string("[") + o.lpName + (o.lpValue ? std::string(" ") + o.lpValue : "") + "]");
-    add("[GAME_FOLDER [FILE]]");
-    std::fprintf(stderr, "%s\n", text.c_str());
+    std::vector<std::string> words;
+    for (const cOption& o : kOptions) words.push_back(UsageWord(o.lpName, o.lpValue));
+    words.push_back("[GAME_FOLDER [FILE]]");
+    std::fprintf(stderr, "%s\n", WrapUsage("usage: player", words, 90, 14).c_str());
 }
 
 // A bad command line: what is wrong with it, then the usage. The exit code 2.

@@ -25,7 +25,6 @@
 // be saved; 2 for bad arguments (the option or value that is wrong named, with the
 // usage) or script. A box answered by its default (the question that makes data\ from
 // default\) is no error.
-#include <cerrno>
 #include <chrono>
 #include <cinttypes>
 #include <condition_variable>
@@ -57,6 +56,7 @@
 #include "records/replay.h"
 #include "records/replay_file.h"
 #include "records/system_data.h"
+#include "shell/command_line.h"
 #include "shell/frame_timing.h"
 #include "shell/input_script.h"
 #include "shell/main_window_handle.h"
@@ -171,15 +171,6 @@ cCloseWatch* s_lpCloseWatch = nullptr;
 bool (*s_pfnInitGame)(const char*, int) = nullptr;
 int (*s_pfnPresent)(int, int) = nullptr;
 
-bool ParseInt(const char* text, int64_t nMin, int64_t* lpOut) {
-    char* end = nullptr;
-    errno = 0;
-    const long long n = std::strtoll(text, &end, 10);
-    if (!end || end == text || *end || errno == ERANGE || n < nMin || n > INT32_MAX) return false;
-    *lpOut = n;
-    return true;
-}
-
 bool TakeRenderer(const char* lpValue, cOptions& o) {
     struct cRenderer {
         const char* lpName;
@@ -209,7 +200,7 @@ struct cOption {
 constexpr cOption kOptions[] = {{"--frames", "N",
                                  [](const char* v, cOptions& o) {
                                      int64_t n = 0;
-                                     if (!ParseInt(v, 1, &n)) return false;
+                                     if (!ParseWholeNumber(v, 1, INT32_MAX, &n)) return false;
                                      o.nFrames = n;
                                      return true;
                                  }},
@@ -217,7 +208,7 @@ constexpr cOption kOptions[] = {{"--frames", "N",
                                 {"--seed", "S",
                                  [](const char* v, cOptions& o) {
                                      int64_t n = 0;
-                                     if (!ParseInt(v, INT32_MIN, &n)) return false;
+                                     if (!ParseWholeNumber(v, INT32_MIN, INT32_MAX, &n)) return false;
                                      o.nSeed = static_cast<int32_t>(n);
                                      return true;
                                  }},
@@ -247,21 +238,9 @@ constexpr cOption kOptions[] = {{"--frames", "N",
                                  }}};
 
 void Usage() {
-    constexpr size_t kWidth = 100;
-    const std::string indent(17, ' ');
-    std::string text = "usage: playstage PROJECT STAGE", line = text;
-    for (const cOption& o : kOptions) {
-        const std::string word =
-            std::string("[") + o.lpName + (o.lpValue ? std::string(" ") + o.lpValue : "") + "]";
-        if (line.size() + 1 + word.size() > kWidth) {
-            text += "\n" + indent + word;
-            line = indent + word;
-        } else {
-            text += " " + word;
-            line += " " + word;
-        }
-    }
-    std::fprintf(stderr, "%s\n", text.c_str());
+    std::vector<std::string> words;
+    for (const cOption& o : kOptions) words.push_back(UsageWord(o.lpName, o.lpValue));
+    std::fprintf(stderr, "%s\n", WrapUsage("usage: playstage PROJECT STAGE", words, 100, 17).c_str());
 }
 
 // A bad command line: what is wrong with it, then the usage; false.
