@@ -2,45 +2,26 @@
 // The player on a virtual X server of its own, its window destroyed by another client
 // or the server stopped under it: the program ends by its usual order with code 0.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 
 #include "tests/app/player_process.h"
+#include "tests/app/virtual_screen.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 using player_process::Slurp;
-
-bool OnPath(const std::string& program) {
-    return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// Waits up to the time for the child to end; its raw status, or -1 (then it is killed).
-int WaitFor(pid_t pid, std::chrono::milliseconds limit) {
-    const auto end = Clock::now() + limit;
-    int status = 0;
-    while (Clock::now() < end) {
-        if (waitpid(pid, &status, WNOHANG) == pid) return status;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    return -1;
-}
+using virtual_screen::cVirtualScreen;
+using virtual_screen::OnPath;
 
 // Waits for the child to end, however long a loaded machine takes (one that never
 // ends is caught by the test's time-out); its raw status, or -1.
@@ -48,50 +29,6 @@ int WaitForEnd(pid_t pid) {
     int status = 0;
     return waitpid(pid, &status, 0) == pid ? status : -1;
 }
-
-// An Xvfb that picks a free display number itself and tells it on a pipe.
-class cVirtualServer {
-public:
-    bool Start() {
-        int fds[2];
-        if (pipe(fds) != 0) return false;
-        m_Pid = fork();
-        if (m_Pid == 0) {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            freopen("/dev/null", "w", stdout);
-            freopen("/dev/null", "w", stderr);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "800x600x24",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        while (m_Pid > 0 && poll(&p, 1, 10000) == 1) {
-            char c = 0;
-            if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-            number += c;
-        }
-        close(fds[0]);
-        if (number.empty()) return false;
-        m_strDisplay = ":" + number;
-        return true;
-    }
-    void Stop() {
-        if (m_Pid <= 0) return;
-        // Gone is what counts: one that is slow to stop is killed.
-        kill(m_Pid, SIGTERM);
-        WaitFor(m_Pid, std::chrono::seconds(5));
-        m_Pid = 0;
-    }
-    ~cVirtualServer() { Stop(); }
-    const std::string& Display() const { return m_strDisplay; }
-
-private:
-    pid_t m_Pid = 0;
-    std::string m_strDisplay;
-};
 
 enum eLoss { CLOSE_WINDOW, STOP_SERVER };
 
@@ -102,7 +39,7 @@ struct cLossRun {
 
 // Starts the player on the server, waits for its first frame, makes the loss and waits
 // for the player to end.
-cLossRun RunAndLose(cVirtualServer& server, const TempDir& dir, eLoss loss) {
+cLossRun RunAndLose(cVirtualScreen& server, const TempDir& dir, eLoss loss) {
     const fs::path player = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "app" / "player";
     const std::string err = dir.File("stderr.txt");
     cLossRun run;
@@ -158,8 +95,8 @@ TEST(DisplayLoss, AWindowClosedFromOutsideOrALostServerEndsTheGameInOrder) {
             std::fprintf(stderr, "%s is missing: case skipped\n", c.tool);
             continue;
         }
-        cVirtualServer server;
-        ASSERT_TRUE(server.Start()) << "Xvfb did not start";
+        cVirtualScreen server;
+        ASSERT_TRUE(server.Start(800, 600)) << "Xvfb did not start";
         // The bundled game with its data in place (no box asking to make it) and the
         // glyph caches on, whose counts end the report log.
         TempDir dir;

@@ -1,7 +1,8 @@
 // tests/app/virtual_screen.h
 // A virtual X server of a test's own (Xvfb, no window manager) with a screen of a given
-// size, whose picture the test reads: the server keeps its screen in a file (XWD
-// format), so what is read is what the screen shows, windows and all.
+// size, whose picture the test may read: given a folder, the server keeps its screen
+// there in a file (XWD format), so what is read is what the screen shows, windows and
+// all. The server picks a free display number itself and tells it on a pipe.
 #pragma once
 
 #include <poll.h>
@@ -31,20 +32,23 @@ inline bool OnPath(const std::string& program) {
 class cVirtualScreen {
 public:
     // Starts the server with one screen of width x height dots, 24 bits deep, keeping
-    // its picture in the folder.
-    bool Start(int width, int height, const fs::path& folder) {
+    // its picture in the folder when one is given.
+    bool Start(int width, int height, const fs::path& folder = {}) {
         m_Folder = folder;
+        const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
         int fds[2];
         if (pipe(fds) != 0) return false;
+        const std::string fd = std::to_string(fds[1]);
+        std::vector<const char*> argv = {"Xvfb", "-displayfd", fd.c_str(), "-nolisten",
+                                         "tcp",  "-screen",    "0",        screen.c_str()};
+        if (!folder.empty()) argv.insert(argv.end(), {"-fbdir", folder.c_str()});
+        argv.push_back(nullptr);
         m_Pid = fork();
         if (m_Pid == 0) {
             close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
             std::freopen("/dev/null", "w", stdout);
             std::freopen("/dev/null", "w", stderr);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
-                   screen.c_str(), "-fbdir", folder.c_str(), static_cast<char*>(nullptr));
+            execvp("Xvfb", const_cast<char* const*>(argv.data()));
             _exit(127);
         }
         close(fds[1]);
@@ -62,8 +66,16 @@ public:
     }
     void Stop() {
         if (m_Pid <= 0) return;
+        // Gone is what counts: a server that is slow to stop is killed.
         kill(m_Pid, SIGTERM);
-        waitpid(m_Pid, nullptr, 0);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        pid_t gone = 0;
+        while ((gone = waitpid(m_Pid, nullptr, WNOHANG)) == 0 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (gone == 0) {
+            kill(m_Pid, SIGKILL);
+            waitpid(m_Pid, nullptr, 0);
+        }
         m_Pid = 0;
     }
     ~cVirtualScreen() { Stop(); }
@@ -71,6 +83,7 @@ public:
 
     // The screen's dots as 0xRRGGBB, row by row; false when it cannot be read.
     bool Read(std::vector<uint32_t>& pixels, int& width, int& height) const {
+        if (m_Folder.empty()) return false;
         const std::string file = player_process::Slurp(m_Folder / "Xvfb_screen0");
         const auto word = [&](size_t i) {
             const auto* b = reinterpret_cast<const unsigned char*>(file.data()) + 4 * i;
