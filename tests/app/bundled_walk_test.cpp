@@ -97,6 +97,28 @@ std::string ToTheFieldsEnd() {
 )";
 }
 
+// The pictures ToTheFieldsEnd() takes: the launcher's dialog, then every scene it enters
+// at its first frame and as its fade-in ends (the play scene fades in again for the
+// course's second part).
+// clang-format off
+const std::vector<std::string> kToTheFieldsEndPictures = {
+    "000_dialog.bmp",                                                  // the launcher
+    "001_scene_title.bmp",       "002_scene_title_shown.bmp",
+    "003_scene_worldmap.bmp",    "004_scene_worldmap_shown.bmp",       // new game
+    "005_scene_mapmenu.bmp",     "006_scene_mapmenu_shown.bmp",        // save, auto-save
+    "007_scene_worldmap.bmp",    "008_scene_worldmap_shown.bmp",
+    "009_scene_play.bmp",        "010_scene_play_shown.bmp",           // the field, part 1
+    "011_scene_play_shown.bmp",                                        // part 2
+    "012_scene_worldmap.bmp",    "013_scene_worldmap_shown.bmp"};      // after the course
+// clang-format on
+
+// The pictures of a run that starts with ToTheFieldsEnd(), then the ones given.
+std::vector<std::string> AfterTheFieldsEnd(const std::vector<std::string>& after) {
+    std::vector<std::string> all = kToTheFieldsEndPictures;
+    all.insert(all.end(), after.begin(), after.end());
+    return all;
+}
+
 std::string Walk() {
     return ToTheFieldsEnd() + kMenuToTitle +
            R"(1 D         # continue
@@ -171,15 +193,7 @@ std::vector<std::string> Renderers() {
 // scene fades in again for each stage it goes on to), each dialog as it ends, and the
 // last frame.
 // clang-format off
-const std::vector<std::string> kPictures = {
-    "000_dialog.bmp",                                                  // the launcher
-    "001_scene_title.bmp",       "002_scene_title_shown.bmp",
-    "003_scene_worldmap.bmp",    "004_scene_worldmap_shown.bmp",       // new game
-    "005_scene_mapmenu.bmp",     "006_scene_mapmenu_shown.bmp",        // save, auto-save
-    "007_scene_worldmap.bmp",    "008_scene_worldmap_shown.bmp",
-    "009_scene_play.bmp",        "010_scene_play_shown.bmp",           // the field, part 1
-    "011_scene_play_shown.bmp",                                        // part 2
-    "012_scene_worldmap.bmp",    "013_scene_worldmap_shown.bmp",       // after the course
+const std::vector<std::string> kPictures = AfterTheFieldsEnd({
     "014_scene_mapmenu.bmp",     "015_scene_mapmenu_shown.bmp",
     "016_scene_title.bmp",       "017_scene_title_shown.bmp",
     "018_scene_worldmap.bmp",    "019_scene_worldmap_shown.bmp",       // continue
@@ -197,7 +211,7 @@ const std::vector<std::string> kPictures = {
     "040_scene_option.bmp",      "041_scene_option_shown.bmp",
     "042_dialog.bmp",                                                  // the ranking name
     "043_scene_title.bmp",       "044_scene_title_shown.bmp",
-    "last.bmp"};
+    "last.bmp"});
 // clang-format on
 
 }  // namespace
@@ -300,20 +314,12 @@ TEST(BundledWalk, TheStoryPlaysFromANewGameThroughTheCastleToItsEnd) {
     EXPECT_EQ(r.nCode, 0) << r.strErr;
     // The castle's clear leads to the title: the story has ended.
     // clang-format off
-    const std::vector<std::string> scenes = {
-        "000_dialog.bmp",
-        "001_scene_title.bmp",       "002_scene_title_shown.bmp",
-        "003_scene_worldmap.bmp",    "004_scene_worldmap_shown.bmp",       // new game
-        "005_scene_mapmenu.bmp",     "006_scene_mapmenu_shown.bmp",        // save, auto-save
-        "007_scene_worldmap.bmp",    "008_scene_worldmap_shown.bmp",
-        "009_scene_play.bmp",        "010_scene_play_shown.bmp",           // the field, part 1
-        "011_scene_play_shown.bmp",                                        // part 2
-        "012_scene_worldmap.bmp",    "013_scene_worldmap_shown.bmp",
+    const std::vector<std::string> scenes = AfterTheFieldsEnd({
         "014_scene_play.bmp",        "015_scene_play_shown.bmp",           // the cave
         "016_scene_worldmap.bmp",    "017_scene_worldmap_shown.bmp",
         "018_scene_play.bmp",        "019_scene_play_shown.bmp",           // the castle
         "020_scene_title.bmp",       "021_scene_title_shown.bmp",          // the story's end
-        "last.bmp"};
+        "last.bmp"});
     // clang-format on
     EXPECT_EQ(FileNames(pictures), scenes);
     EXPECT_TRUE(std::regex_match(r.strOut, std::regex("hash scene=0 progress=[0-9a-f]{16} play=0{16}\n")))
