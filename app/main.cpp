@@ -257,23 +257,6 @@ uint64_t ProgressHash() {
     return HashBytes(image.data(), image.size());
 }
 
-bool ParseRenderer(const std::string& r, int* lpDirect3D, int* lpBpp) {
-    struct cRenderer {
-        const char* name;
-        int nDirect3D, nBpp;
-    };
-    static constexpr cRenderer kRenderers[] = {
-        {"dd8", 0, 8}, {"dd16", 0, 16}, {"dd32", 0, 32}, {"d3d16", 1, 16}, {"d3d32", 1, 32}};
-    for (const cRenderer& k : kRenderers) {
-        if (r == k.name) {
-            *lpDirect3D = k.nDirect3D;
-            *lpBpp = k.nBpp;
-            return true;
-        }
-    }
-    return false;
-}
-
 // The program's form of a native file name: Shift-JIS bytes with "\" separators. A
 // name with no such form keeps only what converts and so names no file.
 std::string ProgramFileName(const std::string& native) {
@@ -356,7 +339,7 @@ constexpr cOption kOptions[] = {
          s_Test.bHash = true;
          return true;
      }},
-    {"--renderer", "dd8|dd16|dd32|d3d16|d3d32",
+    {"--renderer", kRendererWords,
      [](const char* v) { return ParseRenderer(v, &s_CommandLine.nDirect3D, &s_CommandLine.nBpp); }},
     {"--seed", "N", TakeSeed}};
 

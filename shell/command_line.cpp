@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 std::string UsageWord(const char* lpName, const char* lpValue) {
     return std::string("[") + lpName + (lpValue ? std::string(" ") + lpValue : "") + "]";
@@ -31,4 +32,21 @@ bool ParseWholeNumber(const char* text, int64_t nMin, int64_t nMax, int64_t* lpO
     if (!end || end == text || *end || errno == ERANGE || n < nMin || n > nMax) return false;
     *lpOut = n;
     return true;
+}
+
+bool ParseRenderer(const char* lpWord, int* lpDirect3D, int* lpBpp) {
+    struct cRenderer {
+        const char* lpName;
+        int nDirect3D, nBpp;
+    };
+    static constexpr cRenderer kRenderers[] = {
+        {"dd8", 0, 8}, {"dd16", 0, 16}, {"dd32", 0, 32}, {"d3d16", 1, 16}, {"d3d32", 1, 32}};
+    for (const cRenderer& r : kRenderers) {
+        if (std::strcmp(lpWord, r.lpName) == 0) {
+            *lpDirect3D = r.nDirect3D;
+            *lpBpp = r.nBpp;
+            return true;
+        }
+    }
+    return false;
 }

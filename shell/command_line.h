@@ -1,6 +1,7 @@
 // shell/command_line.h
 // What the programs' command lines share: the usage text made from their option
-// tables, wrapped at a width, and the whole decimal numbers their options take.
+// tables, wrapped at a width, the whole decimal numbers their options take and the
+// renderers they may ask for.
 #pragma once
 
 #include <cstddef>
@@ -20,3 +21,11 @@ std::string WrapUsage(const std::string& head, const std::vector<std::string>& w
 // taken, as strtoll takes them); false for no number, anything after it or a number
 // outside the range.
 bool ParseWholeNumber(const char* text, int64_t nMin, int64_t nMax, int64_t* lpOut);
+
+// The renderers --renderer names, as the usage shows them: DirectDraw or Direct3D, then
+// the depth.
+inline constexpr const char* kRendererWords = "dd8|dd16|dd32|d3d16|d3d32";
+
+// The back end (1 for Direct3D, 0 for DirectDraw) and the depth that one of those words
+// asks for; false, nothing set, for any other word.
+bool ParseRenderer(const char* lpWord, int* lpDirect3D, int* lpBpp);

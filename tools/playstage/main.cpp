@@ -30,7 +30,6 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -171,23 +170,6 @@ cCloseWatch* s_lpCloseWatch = nullptr;
 bool (*s_pfnInitGame)(const char*, int) = nullptr;
 int (*s_pfnPresent)(int, int) = nullptr;
 
-bool TakeRenderer(const char* lpValue, cOptions& o) {
-    struct cRenderer {
-        const char* lpName;
-        int nDirect3D, nBpp;
-    };
-    static constexpr cRenderer kRenderers[] = {
-        {"dd8", 0, 8}, {"dd16", 0, 16}, {"dd32", 0, 32}, {"d3d16", 1, 16}, {"d3d32", 1, 32}};
-    for (const cRenderer& r : kRenderers) {
-        if (std::strcmp(lpValue, r.lpName) == 0) {
-            o.nDirect3D = r.nDirect3D;
-            o.nBpp = r.nBpp;
-            return true;
-        }
-    }
-    return false;
-}
-
 // The options, each in one place: its name, the word that names its value in the usage
 // (null for a switch) and what it does with the value, false for a value it refuses.
 // One with a value takes the next argument, whatever it looks like (a negative seed
@@ -197,45 +179,47 @@ struct cOption {
     const char* lpValue;
     bool (*pfnTake)(const char* lpValue, cOptions& o);
 };
-constexpr cOption kOptions[] = {{"--frames", "N",
-                                 [](const char* v, cOptions& o) {
-                                     int64_t n = 0;
-                                     if (!ParseWholeNumber(v, 1, INT32_MAX, &n)) return false;
-                                     o.nFrames = n;
-                                     return true;
-                                 }},
-                                {"--renderer", "dd8|dd16|dd32|d3d16|d3d32", TakeRenderer},
-                                {"--seed", "S",
-                                 [](const char* v, cOptions& o) {
-                                     int64_t n = 0;
-                                     if (!ParseWholeNumber(v, INT32_MIN, INT32_MAX, &n)) return false;
-                                     o.nSeed = static_cast<int32_t>(n);
-                                     return true;
-                                 }},
-                                {"--script", "FILE",
-                                 [](const char* v, cOptions& o) {
-                                     o.strScript = v;
-                                     return true;
-                                 }},
-                                {"--replay", "FILE",
-                                 [](const char* v, cOptions& o) {
-                                     o.strReplay = v;
-                                     return true;
-                                 }},
-                                {"--record", "FILE",
-                                 [](const char* v, cOptions& o) {
-                                     o.strRecord = fs::absolute(v).string();
-                                     return true;
-                                 }},
-                                {"--dump", nullptr,
-                                 [](const char*, cOptions& o) {
-                                     o.bDump = true;
-                                     return true;
-                                 }},
-                                {"--bmp", "DIR", [](const char* v, cOptions& o) {
-                                     o.strBmpDir = fs::absolute(v).string();
-                                     return true;
-                                 }}};
+constexpr cOption kOptions[] = {
+    {"--frames", "N",
+     [](const char* v, cOptions& o) {
+         int64_t n = 0;
+         if (!ParseWholeNumber(v, 1, INT32_MAX, &n)) return false;
+         o.nFrames = n;
+         return true;
+     }},
+    {"--renderer", kRendererWords,
+     [](const char* v, cOptions& o) { return ParseRenderer(v, &o.nDirect3D, &o.nBpp); }},
+    {"--seed", "S",
+     [](const char* v, cOptions& o) {
+         int64_t n = 0;
+         if (!ParseWholeNumber(v, INT32_MIN, INT32_MAX, &n)) return false;
+         o.nSeed = static_cast<int32_t>(n);
+         return true;
+     }},
+    {"--script", "FILE",
+     [](const char* v, cOptions& o) {
+         o.strScript = v;
+         return true;
+     }},
+    {"--replay", "FILE",
+     [](const char* v, cOptions& o) {
+         o.strReplay = v;
+         return true;
+     }},
+    {"--record", "FILE",
+     [](const char* v, cOptions& o) {
+         o.strRecord = fs::absolute(v).string();
+         return true;
+     }},
+    {"--dump", nullptr,
+     [](const char*, cOptions& o) {
+         o.bDump = true;
+         return true;
+     }},
+    {"--bmp", "DIR", [](const char* v, cOptions& o) {
+         o.strBmpDir = fs::absolute(v).string();
+         return true;
+     }}};
 
 void Usage() {
     std::vector<std::string> words;
