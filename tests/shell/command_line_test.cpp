@@ -1,0 +1,80 @@
+// tests/shell/command_line_test.cpp
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "shell/command_line.h"
+
+TEST(ParseWholeNumber, TakesOnlyAWholeNumberInsideTheRange) {
+    struct Case {
+        const char* text;
+        int64_t nMin, nMax;
+        bool bTaken;
+        int64_t n;
+    };
+    const Case kCases[] = {
+        {"5", 1, INT32_MAX, true, 5},
+        {"+5", 1, INT32_MAX, true, 5},
+        {" 5", 1, INT32_MAX, true, 5},
+        {"1", 1, INT32_MAX, true, 1},
+        {"0", 1, INT32_MAX, false, 0},
+        {"-5", 1, INT32_MAX, false, 0},
+        {"2147483647", 1, INT32_MAX, true, INT32_MAX},
+        {"2147483648", 1, INT32_MAX, false, 0},
+        {"4294967295", 1, UINT32_MAX, true, UINT32_MAX},
+        {"4294967296", 1, UINT32_MAX, false, 0},
+        {"-2147483648", INT32_MIN, INT32_MAX, true, INT32_MIN},
+        {"-2147483649", INT32_MIN, INT32_MAX, false, 0},
+        {"99999999999999999999", INT64_MIN, INT64_MAX, false, 0},  // beyond what strtoll holds
+        {"", INT32_MIN, INT32_MAX, false, 0},
+        {"-", INT32_MIN, INT32_MAX, false, 0},
+        {"1x", INT32_MIN, INT32_MAX, false, 0},
+        {"5 ", INT32_MIN, INT32_MAX, false, 0},
+        {"0x10", INT32_MIN, INT32_MAX, false, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string("\"") + c.text + "\"");
+        int64_t n = -7;
+        EXPECT_EQ(ParseWholeNumber(c.text, c.nMin, c.nMax, &n), c.bTaken);
+        EXPECT_EQ(n, c.bTaken ? c.n : -7);  // a refused text leaves the value alone
+    }
+}
+
+// A word goes on its line while the line stays within the width, else it starts an
+// indented line of its own.
+TEST(WrapUsage, AWordPastTheWidthStartsAnIndentedLine) {
+    EXPECT_EQ(UsageWord("--seed", "N"), "[--seed N]");
+    EXPECT_EQ(UsageWord("--hash", nullptr), "[--hash]");
+    const std::vector<std::string> words = {"[--aa]", "[--bb]", "[--cc]", "[--dd]"};
+    // "usage: x [--aa] [--bb]" is 22 characters.
+    EXPECT_EQ(WrapUsage("usage: x", words, 22, 2), "usage: x [--aa] [--bb]\n  [--cc] [--dd]");
+    EXPECT_EQ(WrapUsage("usage: x", words, 21, 2), "usage: x [--aa]\n  [--bb] [--cc]\n  [--dd]");
+    EXPECT_EQ(WrapUsage("usage: x", {}, 10, 9), "usage: x");
+}
+
+TEST(ParseRenderer, EachRendererOfTheUsageNamesItsBackEndAndDepth) {
+    struct Case {
+        const char* word;
+        int nDirect3D, nBpp;
+    };
+    const Case kCases[] = {
+        {"dd8", 0, 8}, {"dd16", 0, 16}, {"dd32", 0, 32}, {"d3d16", 1, 16}, {"d3d32", 1, 32}};
+    std::string words;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.word);
+        int nDirect3D = -1, nBpp = -1;
+        ASSERT_TRUE(ParseRenderer(c.word, &nDirect3D, &nBpp));
+        EXPECT_EQ(nDirect3D, c.nDirect3D);
+        EXPECT_EQ(nBpp, c.nBpp);
+        words += (words.empty() ? "" : "|") + std::string(c.word);
+    }
+    EXPECT_EQ(words, kRendererWords);
+    for (const char* bad : {"", "dd24", "DD8", "d3d32 "}) {
+        int nDirect3D = -1, nBpp = -1;
+        EXPECT_FALSE(ParseRenderer(bad, &nDirect3D, &nBpp)) << bad;
+        EXPECT_EQ(nDirect3D, -1);
+        EXPECT_EQ(nBpp, -1);
+    }
+}
