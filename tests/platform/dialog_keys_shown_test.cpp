@@ -109,6 +109,15 @@ protected:
         PushSyntheticEvent(shift);
         PumpWindowEvents();
     }
+    // A new case: nothing shown or ended yet, the input to give once the dialog is
+    // shown, Shift held or not.
+    static void StartCase(const SYNTHETICEVENT& input, bool bShift) {
+        g_Shown.clear();
+        g_Ended = g_Showing = cPicture{};
+        g_bCommandSeen = false;
+        g_Input = {input};
+        HoldShift(bShift);
+    }
     // The key (and nothing after it) came once the dialog was shown; the window showed
     // the dialog as the key left it, which is not how it was shown first.
     void ExpectShown(const char* name) {
@@ -133,11 +142,7 @@ TEST_F(DialogKeysShownTest, EveryKeyThatMovesTheFocusOfAYesNoBoxIsShownAtOnce) {
         {"Left", KeyDown(kLeft)}, {"Down", KeyDown(kDown)},           {"Up", KeyDown(kUp)},
     };
     for (const auto& c : kCases) {
-        g_Shown.clear();
-        g_Ended = g_Showing = cPicture{};
-        g_bCommandSeen = false;
-        g_Input = {c.input};
-        HoldShift(c.bShift);
+        StartCase(c.input, c.bShift);
         RunMessageBoxDialog("Make data\\ from default\\?", "Start", MB_YESNO);
         ExpectShown(c.name);
     }
@@ -163,11 +168,7 @@ TEST_F(DialogKeysShownTest, TypingEditingAndTabInAFileDialogAreShownAtOnce) {
         {"Shift+Tab to the file list", "", KeyDown(kTab), true},
     };
     for (const auto& c : kCases) {
-        g_Shown.clear();
-        g_Ended = g_Showing = cPicture{};
-        g_bCommandSeen = false;
-        g_Input = {c.input};
-        HoldShift(c.bShift);
+        StartCase(c.input, c.bShift);
         char file[260];
         std::strcpy(file, c.start);
         OPENFILENAMEA ofn;
