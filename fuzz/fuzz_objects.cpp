@@ -6,8 +6,6 @@
 // step for a bounded number of steps. The stage in play is the tests' recording scene: it
 // answers every request of the objects and plays nothing. A box prints its text and
 // takes its default answer.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +17,7 @@
 #include "content/flow_def.h"
 #include "content/record_file.h"
 #include "content/serial_record.h"
+#include "fuzz/fuzz_input.h"
 #include "objects/chara.h"
 #include "objects/database_tables.h"
 #include "objects/expression.h"
@@ -35,26 +34,6 @@ eObjectKind g_eKind = kExpression;
 constexpr int kFlowSteps = 64;
 // The stage variables of a stage in play.
 constexpr size_t kStageVariables = 256;
-
-const std::string& InputPath() {
-    static const std::string s_Path = [] {
-        const char* dir = std::getenv("TMPDIR");
-        std::string pattern = std::string(dir && *dir ? dir : "/tmp") + "/fuzz-input-XXXXXX";
-        int fd = ::mkstemp(pattern.data());
-        if (fd < 0) std::abort();
-        ::close(fd);
-        std::atexit([] { std::remove(InputPath().c_str()); });
-        return pattern;
-    }();
-    return s_Path;
-}
-
-bool WriteInput(const uint8_t* data, size_t size) {
-    FILE* f = std::fopen(InputPath().c_str(), "wb");
-    if (!f) return false;
-    bool bOk = size == 0 || std::fwrite(data, 1, size, f) == size;
-    return std::fclose(f) == 0 && bOk;
-}
 
 // A character of the stage with another as its target and the hero, both from the
 // default definition; flows given are the first one's own.

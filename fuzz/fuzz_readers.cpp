@@ -5,9 +5,6 @@
 // bound checks and list readers (a bitmap, a sound, a MIDI song and an Ogg song are read
 // from memory, as the player reads them once it has their bytes). A refused file is a normal outcome; only
 // crashes, hangs and unbounded allocations are findings.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +21,7 @@
 #include "content/record_file.h"
 #include "content/serial_record.h"
 #include "content/stage_file.h"
+#include "fuzz/fuzz_input.h"
 #include "records/progress_state.h"
 #include "records/ranking.h"
 #include "records/system_data.h"
@@ -94,27 +92,6 @@ constexpr sKindName kKindNames[] = {
 };
 
 eFuzzKind g_eKind = kStage;
-
-// The file each input is written to: one per process, under TMPDIR.
-const std::string& InputPath() {
-    static const std::string s_Path = [] {
-        const char* dir = std::getenv("TMPDIR");
-        std::string pattern = std::string(dir && *dir ? dir : "/tmp") + "/fuzz-input-XXXXXX";
-        int fd = ::mkstemp(pattern.data());
-        if (fd < 0) std::abort();
-        ::close(fd);
-        std::atexit([] { std::remove(InputPath().c_str()); });
-        return pattern;
-    }();
-    return s_Path;
-}
-
-bool WriteInput(const uint8_t* data, size_t size) {
-    FILE* f = std::fopen(InputPath().c_str(), "wb");
-    if (!f) return false;
-    bool bOk = size == 0 || std::fwrite(data, 1, size, f) == size;
-    return std::fclose(f) == 0 && bOk;
-}
 
 // Reads the input with a database list reader into its list of the readers' database,
 // in place as the start-up reads it (the list starts from the defaults).
