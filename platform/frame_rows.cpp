@@ -32,6 +32,13 @@ eFrameLayout FrameLayoutOf(const cPixelLayout& l) {
 #else
 #define FRAME_ROWS_CLONES __attribute__((target_clones("avx2", "default")))
 #endif
+// GCC vectorises the plain loops below only when asked per function at -O2; clang
+// (the fuzz build) vectorises them by itself and has no such attribute.
+#if defined(__clang__)
+#define FRAME_ROWS_VECTORIZE
+#else
+#define FRAME_ROWS_VECTORIZE __attribute__((optimize("tree-vectorize")))
+#endif
 
 // The 16-bit layouts widened as LayoutToArgb widens them: each channel's top bits
 // repeated below it, v << 3 | v >> 2 of a 5-bit v being (v * 33) >> 2 and v << 2 |
@@ -115,8 +122,7 @@ void Convert16(const uint8_t* row, int w, uint32_t* out, const cWiden16& k) {
 }
 
 // A plain loop the compiler turns into vector code.
-FRAME_ROWS_CLONES __attribute__((optimize("tree-vectorize"))) void Convert32(const uint8_t* row, int w,
-                                                                             uint32_t* __restrict out) {
+FRAME_ROWS_CLONES FRAME_ROWS_VECTORIZE void Convert32(const uint8_t* row, int w, uint32_t* __restrict out) {
     for (int x = 0; x < w; ++x) {
         uint32_t v;
         std::memcpy(&v, row + static_cast<size_t>(x) * 4, 4);
@@ -125,9 +131,8 @@ FRAME_ROWS_CLONES __attribute__((optimize("tree-vectorize"))) void Convert32(con
 }
 
 // Palette look-ups one index at a time, a plain loop the compiler vectorises.
-FRAME_ROWS_CLONES __attribute__((optimize("tree-vectorize"))) void Convert8(const uint8_t* row, int w,
-                                                                            const uint32_t* colours,
-                                                                            uint32_t* __restrict out) {
+FRAME_ROWS_CLONES FRAME_ROWS_VECTORIZE void Convert8(const uint8_t* row, int w, const uint32_t* colours,
+                                                     uint32_t* __restrict out) {
     for (int x = 0; x < w; ++x) out[x] = colours[row[x]];
 }
 
