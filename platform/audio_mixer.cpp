@@ -41,7 +41,8 @@ std::vector<int16_t> ConvertPcmToStereo16(const cPcmFormat& format, const uint8_
                                           int nOutRate) {
     std::vector<int16_t> out;
     if (!IsConvertiblePcm(format) || nOutRate < 1) return out;
-    if (ConvertedFrameCount(format, nBytes, nOutRate) > kMaxConvertedSoundBytes / 4) return out;
+    const uint64_t nOutFrames = ConvertedFrameCount(format, nBytes, nOutRate);
+    if (nOutFrames > kMaxConvertedSoundBytes / 4) return out;
     const size_t nFrames = nBytes / static_cast<size_t>(format.nBlockAlign);
     if (nFrames == 0) return out;
 
@@ -58,7 +59,7 @@ std::vector<int16_t> ConvertPcmToStereo16(const cPcmFormat& format, const uint8_
 
     const uint64_t inRate = static_cast<uint64_t>(format.nRate);
     const uint64_t outRate = static_cast<uint64_t>(nOutRate);
-    const size_t nOut = static_cast<size_t>(ConvertedFrameCount(format, nBytes, nOutRate));
+    const size_t nOut = static_cast<size_t>(nOutFrames);
     out.resize(nOut * 2);
     for (size_t j = 0; j < nOut; ++j) {
         const uint64_t pos = j * inRate;
