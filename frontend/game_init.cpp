@@ -1,6 +1,7 @@
 // frontend/game_init.cpp
 #include "frontend/game_init.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -335,21 +336,51 @@ bool Interrupted() {
 
 bool s_bNoFont = false;
 
-// A font to draw text with: the boxes' and the game's fonts fall back to any font that
-// opens, so one that opens without a face of its own is enough. Without it no box could
-// tell of anything (a box would show no word): the start ends with the reason on
-// standard error and in the report log.
-bool FontToDrawWith() {
-    if (cFontFace::Open(nullptr, 12, 0)) return true;
-    s_bNoFont = true;
-    const std::string text =
-        "no font could be opened to draw the game's text and boxes with: fontconfig was asked for " +
-        cFontFace::LookedFor(nullptr) +
-        ". Install a font (on Debian: apt-get install fonts-ipafont-gothic), or let FONTCONFIG_FILE name "
-        "a fontconfig configuration that lists one";
+// What the player can do about the fonts, after what fontconfig was asked for.
+std::string FontAdvice(const std::string& lookedFor, const char* font) {
+    return "fontconfig was asked for " + lookedFor + ". Install " + font +
+           " (on Debian: apt-get install fonts-ipafont-gothic), or let FONTCONFIG_FILE name a fontconfig "
+           "configuration that lists one";
+}
+
+// A fault of the fonts, on standard error and in the report log.
+std::string TellFontFault(const std::string& text) {
     std::fprintf(stderr, "player: %s\n", text.c_str());
     const std::string line = "Font : " + text;
     ReportLog("%s", line.c_str());
+    return line;
+}
+
+// A font to draw text with: the boxes' and the game's fonts fall back to any font that
+// opens, so one that opens without a face of its own is enough. Without it no box could
+// tell of anything (a box would show no word): the start ends with the reason on
+// standard error and in the report log. A font that opens but lacks the Japanese
+// characters draws every question and box as empty boxes: the start says why, once,
+// and goes on.
+bool FontToDrawWith() {
+    if (const std::shared_ptr<cFontFace> font = cFontFace::Open(nullptr, 12, 0)) {
+        if (!font->HasJapanese())
+            TellFontFault("the font " + font->Taken() +
+                          " draws the game's text and boxes, but it lacks the Japanese characters the game "
+                          "needs, which show as empty boxes: " +
+                          FontAdvice(cFontFace::LookedFor(nullptr), "a font with Japanese characters"));
+        return true;
+    }
+    s_bNoFont = true;
+    std::string lookedFor = cFontFace::LookedFor(nullptr);
+    const std::vector<std::string> unopened = cFontFace::UnopenedFontFiles();
+    // A damaged file is named (a few of them, in a folder full of them).
+    const size_t nNamed = std::min<size_t>(unopened.size(), 3);
+    for (size_t i = 0; i < nNamed; ++i) {
+        const char* before = i == 0 ? (unopened.size() == 1 ? "; the font file \"" : "; the font files \"")
+                             : i + 1 == unopened.size() ? " and \""
+                                                        : ", \"";
+        lookedFor += before + unopened[i] + "\"";
+    }
+    if (unopened.size() > nNamed) lookedFor += " and " + std::to_string(unopened.size() - nNamed) + " more";
+    if (!unopened.empty()) lookedFor += unopened.size() == 1 ? " does not open" : " do not open";
+    const std::string line = TellFontFault(
+        "no font could be opened to draw the game's text and boxes with: " + FontAdvice(lookedFor, "a font"));
     NoteFailure(line.c_str());
     return false;
 }

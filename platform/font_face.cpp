@@ -6,8 +6,11 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <string>
 
@@ -15,9 +18,29 @@
 
 namespace {
 
-// The family the set-up installs for Japanese text; any font that knows Japanese
-// comes next, and any font at all last.
+// The family the set-up installs for Japanese text; any font that has the Japanese
+// characters below comes next, and any font at all last.
 constexpr const char* kFallbackFamily = "IPAGothic";
+
+// The Japanese characters no text of the game does without: the kana, the punctuation
+// of its sentences and the kanji of the start's own boxes and questions. A font that
+// lacks one of them draws those texts with empty boxes.
+constexpr uint32_t kJapaneseRanges[][2] = {
+    {0x3001, 0x3002}, {0x300C, 0x300D}, {0x3041, 0x3093}, {0x30A1, 0x30F6}, {0x30FC, 0x30FC},
+    {0xFF01, 0xFF01}, {0xFF1F, 0xFF1F}, {0x5316, 0x5316}, {0x521D, 0x521D}, {0x4FDD, 0x4FDD},
+    {0x56DE, 0x56DE}, {0x5931, 0x5931}, {0x5B58, 0x5B58}, {0x5B9A, 0x5B9A}, {0x6557, 0x6557},
+    {0x671F, 0x671F}, {0x6B21, 0x6B21}, {0x753B, 0x753B}, {0x793A, 0x793A}, {0x8868, 0x8868},
+    {0x8A2D, 0x8A2D}, {0x8AAD, 0x8AAD}, {0x8FBC, 0x8FBC}, {0x9762, 0x9762},
+};
+
+// Whether every one of those characters is in the font (have(code point)).
+template <typename Have>
+bool HasJapaneseChars(const Have& have) {
+    for (const auto& range : kJapaneseRanges)
+        for (uint32_t c = range[0]; c <= range[1]; ++c)
+            if (!have(c)) return false;
+    return true;
+}
 
 // FreeType's library and faces are used from several threads (the game, the display
 // loops, the window thread's restore): every FreeType call runs under this lock. The
@@ -40,6 +63,7 @@ FT_Library Library() {
 struct cFontFile {
     std::string strPath;
     int nIndex = 0;
+    std::string strFamily;  // its first family name, for messages
 };
 
 // fontconfig is only asked while fonts are made (under the FreeType lock), so its
@@ -71,12 +95,20 @@ cFontConfig& FontConfig() {
 }
 
 // The best match of fontconfig for a pattern; with bExact only a font one of whose
-// family names is the one asked for (fontconfig always answers something).
-bool MatchFont(const char* family, const char* lang, bool bExact, cFontFile& out) {
+// family names is the one asked for, with bJapanese only a font that has the Japanese
+// characters (fontconfig always answers something). Asking for those characters ranks
+// the fonts by the ones they lack before any family the configuration prefers, which
+// may be a Latin font even for the "ja" language.
+bool MatchFont(const char* family, const char* lang, bool bExact, bool bJapanese, cFontFile& out) {
     FcConfig* config = FontConfig().pConfig;
     if (!config) return false;
     FcPattern* pattern = FcPatternCreate();
     if (!pattern) return false;
+    FcCharSet* japanese = nullptr;
+    if (bJapanese && (japanese = FcCharSetCreate()) != nullptr) {
+        HasJapaneseChars([&](uint32_t c) { return FcCharSetAddChar(japanese, c) == FcTrue; });
+        FcPatternAddCharSet(pattern, FC_CHARSET, japanese);
+    }
     if (family) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
     if (lang) FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(lang));
     FcConfigSubstitute(config, pattern, FcMatchPattern);
@@ -84,38 +116,65 @@ bool MatchFont(const char* family, const char* lang, bool bExact, cFontFile& out
     FcResult result = FcResultNoMatch;
     FcPattern* match = FcFontMatch(config, pattern, &result);
     FcPatternDestroy(pattern);
-    if (!match) return false;
+    if (!match) {
+        if (japanese) FcCharSetDestroy(japanese);
+        return false;
+    }
     bool found = !bExact;
     FcChar8* name = nullptr;
     for (int i = 0; bExact && !found && FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i)
         found = FcStrCmpIgnoreCase(name, reinterpret_cast<const FcChar8*>(family)) == 0;
+    if (bJapanese) {
+        FcCharSet* chars = nullptr;
+        found = found && japanese && FcPatternGetCharSet(match, FC_CHARSET, 0, &chars) == FcResultMatch &&
+                FcCharSetIsSubset(japanese, chars);
+    }
     FcChar8* file = nullptr;
     int index = 0;
     if (found && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
         out.strPath = reinterpret_cast<const char*>(file);
         if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) out.nIndex = index;
+        if (FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch && name)
+            out.strFamily = reinterpret_cast<const char*>(name);
     } else {
         found = false;
     }
     FcPatternDestroy(match);
+    if (japanese) FcCharSetDestroy(japanese);
     return found;
 }
 
 // The fonts for characters the face lacks, best first: the Japanese family, any font
-// that knows Japanese, any font at all. Each that cannot be opened gives way to the next.
+// that has the Japanese characters, any font at all. Each that cannot be opened gives
+// way to the next.
 std::vector<cFontFile> FallbackFonts() {
     std::vector<cFontFile> fonts;
-    const auto add = [&](const char* family, const char* lang, bool bExact) {
+    const auto add = [&](const char* family, const char* lang, bool bExact, bool bJapanese) {
         cFontFile file;
-        if (!MatchFont(family, lang, bExact, file)) return;
+        if (!MatchFont(family, lang, bExact, bJapanese, file)) return;
         for (const cFontFile& f : fonts)
             if (f.strPath == file.strPath && f.nIndex == file.nIndex) return;
         fonts.push_back(file);
     };
-    add(kFallbackFamily, nullptr, true);
-    add(nullptr, "ja", false);
-    add(nullptr, nullptr, false);
+    add(kFallbackFamily, nullptr, true, false);
+    add(nullptr, "ja", false, true);
+    add(nullptr, nullptr, false, false);
     return fonts;
+}
+
+// Whether the file has a font file's extension (fontconfig's folders also hold its
+// indexes and notes).
+bool IsFontFileName(const std::filesystem::path& path) {
+    std::string name = path.filename().string();
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const char* ending : {".gz", ".bz2"})
+        if (name.size() > std::strlen(ending) && name.ends_with(ending))
+            name.resize(name.size() - std::strlen(ending));
+    for (const char* ending :
+         {".ttf", ".ttc", ".otf", ".otc", ".pfa", ".pfb", ".pcf", ".bdf", ".woff", ".woff2", ".dfont"})
+        if (name.ends_with(ending)) return true;
+    return false;
 }
 
 // The code point of a double-byte character, converted once and kept; 0 when CP932
@@ -168,6 +227,7 @@ struct cFontFace::cFace {
     FT_Face Face = nullptr;
     int nAscent = 0;
     int nCellHeight = 0;
+    cFontFile File;
     ~cFace() {
         if (Face) FT_Done_Face(Face);
     }
@@ -204,6 +264,7 @@ std::unique_ptr<cFontFace::cFace> OpenFace(const cFontFile& file, int nCellHeigh
     face->nAscent = static_cast<int>((ascent * em / upem + 32) >> 6);
     face->nCellHeight =
         nCellHeight > 0 ? nCellHeight : static_cast<int>(((ascent + descent) * em / upem + 32) >> 6);
+    face->File = file;
     return face;
 }
 
@@ -216,7 +277,7 @@ std::shared_ptr<cFontFace> cFontFace::Open(const char* sjisFace, int nCellHeight
         std::lock_guard<std::mutex> lock(FreeTypeLock());
         const std::string family = Cp932ToUtf8(sjisFace ? sjisFace : "");
         cFontFile primary;
-        if (!family.empty() && MatchFont(family.c_str(), nullptr, true, primary))
+        if (!family.empty() && MatchFont(family.c_str(), nullptr, true, false, primary))
             font->m_pPrimary = OpenFace(primary, nCellHeight, nCharWidth);
         for (const cFontFile& fallback : FallbackFonts()) {
             if (font->m_pPrimary && fallback.strPath == primary.strPath) break;
@@ -238,11 +299,51 @@ std::string cFontFace::LookedFor(const char* sjisFace) {
     std::string text;
     const std::string family = Cp932ToUtf8(sjisFace ? sjisFace : "");
     if (!family.empty()) text = "the font \"" + family + "\", then ";
-    text += std::string("the font \"") + kFallbackFamily + "\", any font for Japanese and any font at all";
+    text += std::string("the font \"") + kFallbackFamily +
+            "\", any font with the Japanese characters the game needs and any font at all";
     const char* file = std::getenv("FONTCONFIG_FILE");
     text += file && *file ? std::string(" among the fonts of the configuration \"") + file + "\""
                           : std::string(" among the fonts of the system's configuration");
     return text;
+}
+
+std::vector<std::string> cFontFace::UnopenedFontFiles() {
+    std::vector<std::string> files;
+    std::lock_guard<std::mutex> lock(FreeTypeLock());
+    FcConfig* config = FontConfig().pConfig;
+    FcStrList* dirs = config ? FcConfigGetFontDirs(config) : nullptr;
+    if (!dirs) return files;
+    while (const FcChar8* dir = FcStrListNext(dirs)) {
+        std::error_code error;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(reinterpret_cast<const char*>(dir), error)) {
+            std::error_code kind;
+            if (!entry.is_regular_file(kind) || !IsFontFileName(entry.path())) continue;
+            FT_Face face = nullptr;
+            if (Library() && FT_New_Face(Library(), entry.path().c_str(), 0, &face) == 0) {
+                FT_Done_Face(face);
+                continue;
+            }
+            files.push_back(entry.path().string());
+        }
+    }
+    FcStrListDone(dirs);
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+bool cFontFace::HasJapanese() {
+    std::lock_guard<std::mutex> lock(FreeTypeLock());
+    return HasJapaneseChars([&](uint32_t c) {
+        return FT_Get_Char_Index(m_pPrimary->Face, c) != 0 ||
+               (m_pFallback && FT_Get_Char_Index(m_pFallback->Face, c) != 0);
+    });
+}
+
+std::string cFontFace::Taken() const {
+    const cFontFile& file = m_pPrimary->File;
+    return "\"" + (file.strFamily.empty() ? file.strPath : file.strFamily) + "\" (the file \"" +
+           file.strPath + "\")";
 }
 
 void ReloadFontConfigForTests(const char* path) {

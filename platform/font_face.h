@@ -1,10 +1,10 @@
 // platform/font_face.h
 // The glyph source behind the GDI and D3DX text calls: a face name (Shift-JIS, as the
-// project gives it) found through fontconfig, or the installed Japanese Gothic font
-// when no installed font has that name, opened with FreeType so that its cell
-// (ascent + descent) is the height asked for. Glyphs are monochrome: text drawn over a
-// colour key must leave only key and text pixels, and measuring adds up the same
-// advances that drawing uses.
+// project gives it) found through fontconfig, or the installed Japanese Gothic font (else
+// a font with the Japanese characters) when no installed font has that name, opened
+// with FreeType so that its cell (ascent + descent) is the height asked for. Glyphs are
+// monochrome: text drawn over a colour key must leave only key and text pixels, and
+// measuring adds up the same advances that drawing uses.
 #pragma once
 
 #include <cstdint>
@@ -29,16 +29,24 @@ public:
     // nCellHeight > 0: ascent + descent; < 0: the em height; 0: a 16-dot cell.
     // nCharWidth > 0 narrows or widens the glyphs to that average width. For characters
     // the face lacks (and in its place when it is missing) the first fallback font that
-    // opens: the Japanese Gothic font, any font for Japanese, any font. nullptr when no
-    // font opens at all.
+    // opens: the Japanese Gothic font, any font with the Japanese characters of
+    // HasJapanese, any font. nullptr when no font opens at all.
     static std::shared_ptr<cFontFace> Open(const char* sjisFace, int nCellHeight, int nCharWidth);
     // What Open looks for, in words (UTF-8), for a message when nothing opens.
     static std::string LookedFor(const char* sjisFace);
+    // The files of the configuration's font folders that have a font file's name but do
+    // not open as fonts (fontconfig leaves such files out without a word), sorted.
+    static std::vector<std::string> UnopenedFontFiles();
     ~cFontFace();
     cFontFace(const cFontFace&) = delete;
     cFontFace& operator=(const cFontFace&) = delete;
 
     int CellHeight() const { return m_nCellHeight; }
+    // Whether the face, or the font for the characters it lacks, has every Japanese
+    // character the game's own texts use; without them they are drawn as empty boxes.
+    bool HasJapanese();
+    // The font that draws the text, in words (UTF-8): its family and file.
+    std::string Taken() const;
     int Ascent() const { return m_nAscent; }
     // The width of the text as drawn: the sum of its characters' advances.
     int MeasureText(const char* text, int count);

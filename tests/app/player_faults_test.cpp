@@ -1,6 +1,7 @@
 // tests/app/player_faults_test.cpp
-// The built player run as a process where the system fails it: no font to draw with,
-// close signals that keep coming while it ends, a file-size limit at a save.
+// The built player run as a process where the system fails it: no font to draw with or
+// none with Japanese characters, close signals that keep coming while it ends, a
+// file-size limit at a save.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "tests/app/player_process.h"
+#include "tests/support/font_config.h"
 #include "tests/support/project_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -72,7 +74,7 @@ using namespace player_faults;
 TEST(PlayerFaults, NoFontToDrawWithEndsTheStartWithItsReason) {
     const struct {
         const char* name;
-        bool bDamagedFont;
+        bool bDamagedFont;  // which the message names
     } kCases[] = {{"an empty configuration", false}, {"only a damaged font file", true}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -101,6 +103,61 @@ TEST(PlayerFaults, NoFontToDrawWithEndsTheStartWithItsReason) {
         }
         EXPECT_NE(report.find("\r\nFont : no font could be opened"), std::string::npos) << report;
         EXPECT_EQ(err.find("first frame"), std::string::npos) << err;
+        const std::string named = "font file \"" + (fonts / "Broken.ttf").string() + "\" does not open";
+        EXPECT_EQ(err.find(named) != std::string::npos, c.bDamagedFont) << err;
+        EXPECT_EQ(report.find(named) != std::string::npos, c.bDamagedFont) << report;
+    }
+}
+
+// A font that opens but lacks the Japanese characters of every question and box: the
+// player says so once, on standard error and in the report log, naming the font taken
+// and what to do, and the game plays. A Japanese font installed beside it is taken even
+// where the configuration prefers the Latin one, and then nothing is said.
+TEST(PlayerFaults, AFontWithoutJapaneseCharactersIsToldOnceAndTheGamePlays) {
+    for (const char* file : {kLatinFontFile, kJapaneseFontFile})
+        ASSERT_TRUE(fs::exists(file)) << file << ": run scripts/install-deps.sh";
+    const struct {
+        const char* name;
+        std::vector<std::string> fonts;
+        const char* rules;
+        bool bTold;
+    } kCases[] = {
+        {"only a Latin font", {kLatinFontFile}, "", true},
+        {"a Latin font preferred to a Japanese one",
+         {kLatinFontFile, kJapaneseFontFile},
+         kPreferLatinFont,
+         false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path game = dir.Path() / "game";
+        fs::create_directories(game);
+        WriteFixtureProject(game, kIni);
+        cChildSetup setup;
+        setup.strFontConfig = WriteFontConfig(dir.Path(), c.fonts, c.rules).string();
+        const int code = WaitFor(StartPlayer({"--frames", "1", game.string()}, dir.Path(), setup));
+        const std::string err = Slurp(dir.Path() / "player.err");
+        const std::string report = Slurp(game / "Report_Game.txt");
+        EXPECT_EQ(code, 0) << err;
+        EXPECT_NE(err.find("first frame"), std::string::npos) << err;
+        const std::string lacks = "lacks the Japanese characters the game needs";
+        const auto count = [&](const std::string& text) {
+            size_t n = 0;
+            for (size_t at = text.find(lacks); at != std::string::npos; at = text.find(lacks, at + 1)) ++n;
+            return n;
+        };
+        EXPECT_EQ(count(err), c.bTold ? 1u : 0u) << err;
+        EXPECT_EQ(count(report), c.bTold ? 1u : 0u) << report;
+        if (!c.bTold) continue;
+        for (const std::string& text :
+             {std::string("\"DejaVu Sans\""), (dir.Path() / "fonts" / "DejaVuSans.ttf").string(),
+              setup.strFontConfig, std::string("apt-get install fonts-ipafont-gothic"),
+              std::string("FONTCONFIG_FILE")}) {
+            EXPECT_NE(err.find(text), std::string::npos) << text << "\n" << err;
+            EXPECT_NE(report.find(text), std::string::npos) << text << "\n" << report;
+        }
+        EXPECT_NE(report.find("\r\nFont : the font \"DejaVu Sans\""), std::string::npos) << report;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/display.h"
 #include "platform/font_face.h"
 #include "platform/gdi_font.h"
+#include "tests/support/font_config.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -280,10 +281,12 @@ TEST(FontFace, NothingOpensWithoutAUsableFontAndEachOpenReturns) {
     const struct {
         const char* name;
         std::string conf;
+        std::vector<std::string> unopened;  // the files named as not opening
     } kCases[] = {
-        {"no font listed", "<fontconfig>" + cache + "</fontconfig>"},
+        {"no font listed", "<fontconfig>" + cache + "</fontconfig>", {}},
         {"only a damaged font",
-         "<fontconfig><dir>" + (dir.Path() / "fonts").string() + "</dir>" + cache + "</fontconfig>"},
+         "<fontconfig><dir>" + (dir.Path() / "fonts").string() + "</dir>" + cache + "</fontconfig>",
+         {(dir.Path() / "fonts" / "Broken.ttf").string()}},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -293,11 +296,59 @@ TEST(FontFace, NothingOpensWithoutAUsableFontAndEachOpenReturns) {
         EXPECT_EQ(cFontFace::Open("IPAPGothic", 12, 0), nullptr);
         EXPECT_EQ(cFontFace::Open(kGothic, 16, 8), nullptr);
         EXPECT_EQ(cFontFace::Open(nullptr, 0, 0), nullptr);
+        EXPECT_EQ(cFontFace::UnopenedFontFiles(), c.unopened);
     }
     ReloadFontConfigForTests(nullptr);
     const auto font = cFontFace::Open(kGothic, 16, 0);
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(font->CellHeight(), 16);
+}
+
+// The pixels a font draws for the text, moved so that their box starts at (0, 0).
+std::vector<std::pair<int, int>> InkShape(cFontFace& font, const char* text) {
+    std::vector<std::pair<int, int>> ink;
+    font.DrawText(text, static_cast<int>(std::strlen(text)), 0, 0, [&](int x, int y) {
+        ink.push_back({x, y});
+    });
+    int left = 1 << 30, top = 1 << 30;
+    for (const auto& [x, y] : ink) left = std::min(left, x), top = std::min(top, y);
+    for (auto& [x, y] : ink) x -= left, y -= top;
+    std::sort(ink.begin(), ink.end());
+    return ink;
+}
+
+// The Japanese characters come from an installed font that has them, even where the
+// configuration makes a Latin font the best match for everything, the "ja" language
+// included: for the Latin face itself, for no face and for a face no font has. With the
+// Latin font alone, that is the font taken, and it is known to lack them.
+TEST(FontFace, JapaneseCharactersComeFromAnInstalledFontThatHasThem) {
+    for (const char* file : {kLatinFontFile, kJapaneseFontFile})
+        ASSERT_TRUE(std::filesystem::exists(file)) << file << ": run scripts/install-deps.sh";
+    TempDir dir;
+    const cUsualFontConfig usual;
+    const char* const kA = "\x82\xA0";  // あ
+    ReloadFontConfigForTests(WriteFontConfig(dir.Path() / "japanese", {kJapaneseFontFile}).c_str());
+    const auto japanese = cFontFace::Open("IPAPGothic", 16, 0);
+    ASSERT_NE(japanese, nullptr);
+    const std::vector<std::pair<int, int>> shape = InkShape(*japanese, kA);
+    EXPECT_GT(shape.size(), 20u);
+
+    ReloadFontConfigForTests(
+        WriteFontConfig(dir.Path() / "both", {kLatinFontFile, kJapaneseFontFile}, kPreferLatinFont).c_str());
+    for (const char* face : {"DejaVu Sans", static_cast<const char*>(nullptr), kGothic}) {
+        SCOPED_TRACE(face ? face : "no face");
+        const auto font = cFontFace::Open(face, 16, 0);
+        ASSERT_NE(font, nullptr);
+        EXPECT_TRUE(font->HasJapanese());
+        EXPECT_EQ(InkShape(*font, kA), shape);
+    }
+
+    ReloadFontConfigForTests(WriteFontConfig(dir.Path() / "latin", {kLatinFontFile}).c_str());
+    const auto latin = cFontFace::Open(nullptr, 16, 0);
+    ASSERT_NE(latin, nullptr);
+    EXPECT_FALSE(latin->HasJapanese());
+    EXPECT_NE(latin->Taken().find("\"DejaVu Sans\""), std::string::npos) << latin->Taken();
+    EXPECT_NE(latin->Taken().find("DejaVuSans.ttf"), std::string::npos) << latin->Taken();
 }
 
 }  // namespace
