@@ -133,6 +133,9 @@ cCharaDef Hero() {
     h.m_nPower = 1;
     h.m_bFacingFixed = 0;
     h.m_byFacing = 1;
+    // Drawn in the layer after the other characters' (3): the hero stays in sight in
+    // front of whatever it meets, the boss it fights too. Items (6) stay in front.
+    h.m_chZ = 4;
     h.m_vFlow.push_back(KeyFlow(2, true, {MoveCommand(kCmdStraight, 3, 30, 1)}));
     h.m_vFlow.push_back(KeyFlow(1, true, {MoveCommand(kCmdStraight, 2, 30, 1)}));
     cCommandDef jump = Command(kCmdJump, {1, 0, 7, 0, 3});
