@@ -3,9 +3,9 @@
 // launcher, the world map with its board and name, its menu and the save list; the
 // villager's speech in the field; the castle's boss bursting apart, then its end with
 // the boss's line, the clear's results panel and the ranking hint; the hero's balls and
-// the turret's shots; the hero in front of the boss; the time counter of a timed stage.
-// Each picture is checked against the game's own bitmaps and kept in build/look/
-// (build-sanitize/look/ in the sanitized build) to be looked at.
+// the turret's shots; the hero in front of the boss; the story's end; the time counter
+// of a timed stage. Each picture is checked against the game's own bitmaps and kept in
+// build/look/ (build-sanitize/look/ in the sanitized build) to be looked at.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -68,6 +68,24 @@ std::optional<cRect> Bounds(const cBitmapImage& image, uint32_t colour, const cR
             box->b = std::max(box->b, y + 1);
         }
     return box;
+}
+
+// The first block of rows, from the top of the rectangle down, that hold dots of the
+// colour: the upper one of two boxes of one colour, one above the other.
+std::optional<cRect> FirstBlock(const cBitmapImage& image, uint32_t colour, const cRect& within) {
+    std::optional<cRect> block;
+    for (int y = within.t; y < within.b; ++y) {
+        const std::optional<cRect> row = Bounds(image, colour, cRect{within.l, y, within.r, y + 1});
+        if (!row) {
+            if (block) break;
+            continue;
+        }
+        if (!block) block = row;
+        block->l = std::min(block->l, row->l);
+        block->r = std::max(block->r, row->r);
+        block->b = y + 1;
+    }
+    return block;
 }
 
 int Count(const cBitmapImage& image, uint32_t colour, const cRect& within) {
@@ -344,6 +362,37 @@ TEST(BundledLook, TheHeroStandsInFrontOfTheBossItMeets) {
     ASSERT_TRUE(bossBox.has_value());
     EXPECT_TRUE(hero->l < bossBox->r && bossBox->l < hero->r && hero->t < bossBox->b && bossBox->t < hero->b);
     EXPECT_EQ(Count(shot, body, play), 12 * 10);
+}
+
+TEST(BundledLook, TheStorysEndShowsItsPictureAndItsLastLine) {
+    TempDir dir;
+    const fs::path game = dir.Path() / "game";
+    ASSERT_TRUE(CopyBundledGame(game));
+    // The end played straight from its file with its kept play: it waits on its last line.
+    const cPlayerResult r =
+        RunScripted(dir.Path(), "dialog ok\n" + Slurp(fs::path(PLAYER_REPLAY_DIR) / "e01-1.script"),
+                    {game.string(), "data\\stg4\\e01-1.stg4"});
+    ASSERT_EQ(r.nCode, 0) << r.strErr;
+    const cGameColours c = GameColours(game);
+    const cBitmapImage shot = Keep(dir.Path() / "pictures" / "last.bmp", "story_end.bmp");
+    if (shot.nWidth != 640) return;
+    // The end's picture stands whole at its own size in the sky, dot for dot: its box
+    // is the window colour inside a one-dot frame.
+    const cBitmapImage end = ReadPicture(game / "bmp" / "picture" / "End.bmp");
+    const std::optional<cRect> box = FirstBlock(shot, c.nWindow, cRect{0, 24, 640, 440});
+    ASSERT_TRUE(box.has_value());
+    const int x0 = box->l - 1, y0 = box->t - 1;
+    ASSERT_EQ(box->r + 1 - x0, end.nWidth);
+    ASSERT_EQ(box->b + 1 - y0, end.nHeight);
+    int differ = 0;
+    for (int y = 0; y < end.nHeight; ++y)
+        for (int x = 0; x < end.nWidth; ++x) differ += Rgb(shot, x0 + x, y0 + y) != Rgb(end, x, y);
+    EXPECT_EQ(differ, 0);
+    // Under it the last line, framed, in the font's colour.
+    const std::optional<cRect> line = Bounds(shot, c.nWindow, cRect{0, box->b + 2, 640, 440});
+    ASSERT_TRUE(line.has_value());
+    EXPECT_GT(Count(shot, c.nFont, *line), 100);
+    EXPECT_GE(Contrast(c.nFont, c.nWindow), 4.5);
 }
 
 TEST(BundledLook, ATimedStageShowsItsCounter) {

@@ -181,7 +181,7 @@ TEST_F(MakegameOutput, DatadumpReadsEveryDataFile) {
         runs.push_back("--stage data/stg4/" + e.path().filename().string());
         ++stages;
     }
-    EXPECT_EQ(stages, 7);
+    EXPECT_EQ(stages, 8);
     for (const std::string& args : runs) {
         const std::string dumpdir = (BuildDir() / "tools" / "datadump" / "datadump").string();
         EXPECT_EQ(RunTool(dumpdir, args, s_Game, logs), 0) << args << ": " << Slurp(logs.File("tool.err"));
@@ -396,7 +396,7 @@ TEST_F(MakegameOutput, EveryStageHasAStripBehindTheHintLines) {
         }
         EXPECT_TRUE(bStrip) << stage;
     }
-    EXPECT_EQ(stages, 7);
+    EXPECT_EQ(stages, 8);
     g_Stage.SetDefaults();
 }
 

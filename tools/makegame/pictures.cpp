@@ -421,21 +421,32 @@ cCanvas ChipPicture() {
     return c;
 }
 
-// Rows by icon: 0 a stage, 1 the castle, 2 a challenge sign, 3 a closed gate; the
-// left column before, the right column after the clear.
+// The castle of the event sheet at (x, y), its gate open when cleared; freed, with its
+// flag up.
+void DrawCastleIcon(cCanvas& c, int x, int y, bool bCleared, bool bFlag = false) {
+    c.Fill(x + 6, y + 10, 20, 20, GreyShade(30));
+    for (int k = 0; k < 3; ++k) c.Fill(x + 6 + k * 8, y + 4, 4, 6, GreyShade(30));
+    c.Fill(x + 13, y + 20, 6, 10, bCleared ? kYellow : kBlack);
+    if (!bFlag) return;
+    c.Fill(x + 15, y, 1, 10, kBlack);
+    c.Fill(x + 16, y, 8, 5, kRed);
+}
+
+// Rows by icon: 0 a stage, 1 the castle, 2 a challenge sign, 3 a closed gate, 4 the
+// freed castle with its flag up (the story's end); the left column before, the right
+// column after the clear.
 cCanvas WorldEventPicture() {
-    cCanvas c(64, 128);
+    cCanvas c(64, 160);
     for (int cleared = 0; cleared < 2; ++cleared) {
         const int x = cleared * 32;
         c.Disc(x + 16, 16, 10, cleared ? kYellow : kRed);
         c.Disc(x + 16, 16, 5, kWhite);
-        c.Fill(x + 6, 32 + 10, 20, 20, GreyShade(30));
-        for (int k = 0; k < 3; ++k) c.Fill(x + 6 + k * 8, 32 + 4, 4, 6, GreyShade(30));
-        c.Fill(x + 13, 32 + 20, 6, 10, cleared ? kYellow : kBlack);
+        DrawCastleIcon(c, x, 32, cleared != 0);
         c.Fill(x + 8, 64 + 8, 16, 16, cleared ? kGreen : kBlue);
         c.Text(x + 13, 64 + 12, "C", kWhite);
         c.Fill(x + 4, 96 + 4, 24, 26, cleared ? Ramp(1, 6) : Ramp(1, 3));
         c.Fill(x + 8, 96 + 8, 16, 4, kBlack);
+        DrawCastleIcon(c, x, 128, true, true);
     }
     return c;
 }
@@ -494,6 +505,18 @@ cCanvas SignPicture() {
     c.TextCentred(80, 20, "WELCOME!", kWhite, 2);
     c.TextCentred(80, 50, "WALK RIGHT", kYellow, 1);
     c.TextCentred(80, 64, "TO THE STAR", kYellow, 1);
+    return c;
+}
+
+// The story's end, shown over its last scene: the words, and the freed castle with
+// the hero and a villager before it.
+cCanvas EndPicture() {
+    cCanvas c = PanelPicture(352, 136);
+    c.TextCentred(176, 20, "THE END", kYellow, 6);
+    DrawCastleIcon(c, 104, 80, true, true);
+    DrawPerson(c, 160, 80, Ramp(8, 9), Ramp(1, 13), 0, true);
+    DrawPerson(c, 200, 80, Ramp(4, 10), Ramp(1, 12), 0, false);
+    c.Fill(8, 112, 336, 4, Ramp(4, 5));
     return c;
 }
 
@@ -580,6 +603,7 @@ bool WritePictures(const std::string& outDir) {
     outs.push_back({"WorldEvent.bmp", WorldEventPicture()});
     outs.push_back({"WorldBack.bmp", WorldBackPicture()});
     outs.push_back({"picture/Sign.bmp", SignPicture()});
+    outs.push_back({"picture/End.bmp", EndPicture()});
     outs.push_back({"back/Sky.bmp", BackgroundPicture()});
     outs.push_back({"back/Footer.bmp", FooterPicture()});
     for (int n = 2; n <= 8; ++n) {
