@@ -1,9 +1,10 @@
 // tests/app/bundled_look_test.cpp
 // What the bundled game shows, pictured by headless runs of the player with --bmp: the
-// launcher, the world map, its menu and the save list; the villager's speech in the
-// field; the castle's boss bursting apart, then its end with the boss's line, the
-// clear's results panel and the ranking hint; the hero's balls and the turret's shots;
-// the time counter of a timed stage. Each picture is checked against the game's own bitmaps and kept in
+// launcher, the world map with its board and name, its menu and the save list; the
+// villager's speech in the field; the castle's boss bursting apart, then its end with
+// the boss's line, the clear's results panel and the ranking hint; the hero's balls and
+// the turret's shots; the hero in front of the boss; the story's end; the time counter
+// of a timed stage. Each picture is checked against the game's own bitmaps and kept in
 // build/look/ (build-sanitize/look/ in the sanitized build) to be looked at.
 #include <gtest/gtest.h>
 
@@ -22,9 +23,9 @@ using stage_run::ReadPicture;
 
 namespace {
 
-// The text colour of the game's fonts and the colour the screen is filled with: the
-// entries of the game's palette picture the player takes them from.
-constexpr int kFontColour = 241, kFillColour = 16;
+// The text colour of the game's fonts, the colour the screen is filled with and the
+// plain white of the pictures: entries of the game's palette picture.
+constexpr int kFontColour = 241, kFillColour = 16, kWhiteColour = 2;
 
 uint32_t Rgb(const cBitmapImage& image, int x, int y) {
     return image.PixelArgb(x, y) & 0xFFFFFF;
@@ -69,6 +70,24 @@ std::optional<cRect> Bounds(const cBitmapImage& image, uint32_t colour, const cR
     return box;
 }
 
+// The first block of rows, from the top of the rectangle down, that hold dots of the
+// colour: the upper one of two boxes of one colour, one above the other.
+std::optional<cRect> FirstBlock(const cBitmapImage& image, uint32_t colour, const cRect& within) {
+    std::optional<cRect> block;
+    for (int y = within.t; y < within.b; ++y) {
+        const std::optional<cRect> row = Bounds(image, colour, cRect{within.l, y, within.r, y + 1});
+        if (!row) {
+            if (block) break;
+            continue;
+        }
+        if (!block) block = row;
+        block->l = std::min(block->l, row->l);
+        block->r = std::max(block->r, row->r);
+        block->b = y + 1;
+    }
+    return block;
+}
+
 int Count(const cBitmapImage& image, uint32_t colour, const cRect& within) {
     int n = 0;
     for (int y = within.t; y < within.b; ++y)
@@ -103,12 +122,12 @@ std::string KeptPlayFrames(const std::string& play, int frames) {
     return script;
 }
 
-// The row of the boss in the character sheets.
-constexpr int kBossRow = 5;
+// The rows of the hero and the boss in the character sheets.
+constexpr int kHeroRow = 1, kBossRow = 5;
 
 // The colours the game's bitmaps give what the pictures show.
 struct cGameColours {
-    uint32_t nFont = 0, nFill = 0, nWindow = 0, nFooter = 0, nSea = 0, nMark = 0;
+    uint32_t nFont = 0, nFill = 0, nWhite = 0, nWindow = 0, nFooter = 0, nSea = 0, nMark = 0;
 };
 
 cGameColours GameColours(const fs::path& game) {
@@ -117,6 +136,7 @@ cGameColours GameColours(const fs::path& game) {
     if (palette.ColorTable.size() < 256) return c;
     c.nFont = TableRgb(palette, kFontColour);
     c.nFill = TableRgb(palette, kFillColour);
+    c.nWhite = TableRgb(palette, kWhiteColour);
     c.nWindow = Rgb(ReadPicture(game / "bmp" / "Window.bmp"), 0, 0);
     c.nFooter = Rgb(ReadPicture(game / "bmp" / "back" / "Footer.bmp"), 320, 460);
     c.nSea = Rgb(ReadPicture(game / "bmp" / "WorldBack.bmp"), 0, 0);
@@ -192,6 +212,22 @@ TEST(BundledLook, TheLauncherTheWorldMapItsMenuAndTheSaveList) {
         const cRect band{0, 0, 192, 480};
         EXPECT_GT(Count(map, c.nSea, band), 192 * 480 / 2);
         EXPECT_EQ(Count(map, c.nFill, band), 0);
+        // The board on the water below the island stands whole, its white frame on
+        // either side of its box.
+        const std::optional<cRect> board = Bounds(map, c.nWindow, cRect{0, 340, 640, 440});
+        ASSERT_TRUE(board.has_value());
+        EXPECT_GE(board->l, 1);
+        EXPECT_LE(board->r, 639);
+        const int y = (board->t + board->b) / 2;
+        EXPECT_EQ(Rgb(map, board->l - 1, y), c.nWhite);
+        EXPECT_EQ(Rgb(map, board->r, y), c.nWhite);
+        // The map's name at the foot lies on calm sea: around its letters nothing but
+        // the sea, no ripple or fleck.
+        const std::optional<cRect> name = Bounds(map, c.nWhite, cRect{0, 440, 640, 480});
+        ASSERT_TRUE(name.has_value());
+        const cRect around{name->l - 8, name->t - 6, name->r + 8, name->b + 6};
+        const int area = (around.r - around.l) * (around.b - around.t);
+        EXPECT_EQ(Count(map, c.nSea, around) + Count(map, c.nWhite, around), area);
     }
     // The menu and the slot list open over the fill colour, which is black.
     EXPECT_EQ(c.nFill, 0u);
@@ -304,6 +340,59 @@ TEST(BundledLook, TheHerosBallsAndTheTurretsShotsShowInTheCastle) {
         EXPECT_NE(colour, key);
         EXPECT_GE(Count(shot, colour, play), least);
     }
+}
+
+TEST(BundledLook, TheHeroStandsInFrontOfTheBossItMeets) {
+    TempDir dir;
+    const fs::path game = dir.Path() / "game";
+    ASSERT_TRUE(CopyBundledGame(game));
+    // The castle's kept play as far as the boss has walked over the hero.
+    const cPlayerResult r = RunScripted(dir.Path(), "dialog ok\n" + KeptPlayFrames("s03-1", 310),
+                                        {game.string(), "data\\stg4\\s03-1.stg4"});
+    ASSERT_EQ(r.nCode, 0) << r.strErr;
+    const cBitmapImage shot = Keep(dir.Path() / "pictures" / "last.bmp", "castle_hero_in_front.bmp");
+    if (shot.nWidth != 640) return;
+    // The hero's body (12 x 10 dots of one colour in the sheet) overlaps the boss and
+    // shows whole over it.
+    const cBitmapImage sheet = ReadPicture(game / "bmp" / "Character1.bmp");
+    const uint32_t body = Rgb(sheet, 16, kHeroRow * 32 + 20), boss = Rgb(sheet, 16, kBossRow * 32 + 17);
+    const cRect play{0, 32, 640, 448};
+    const std::optional<cRect> hero = Bounds(shot, body, play), bossBox = Bounds(shot, boss, play);
+    ASSERT_TRUE(hero.has_value());
+    ASSERT_TRUE(bossBox.has_value());
+    EXPECT_TRUE(hero->l < bossBox->r && bossBox->l < hero->r && hero->t < bossBox->b && bossBox->t < hero->b);
+    EXPECT_EQ(Count(shot, body, play), 12 * 10);
+}
+
+TEST(BundledLook, TheStorysEndShowsItsPictureAndItsLastLine) {
+    TempDir dir;
+    const fs::path game = dir.Path() / "game";
+    ASSERT_TRUE(CopyBundledGame(game));
+    // The end played straight from its file with its kept play: it waits on its last line.
+    const cPlayerResult r =
+        RunScripted(dir.Path(), "dialog ok\n" + Slurp(fs::path(PLAYER_REPLAY_DIR) / "e01-1.script"),
+                    {game.string(), "data\\stg4\\e01-1.stg4"});
+    ASSERT_EQ(r.nCode, 0) << r.strErr;
+    const cGameColours c = GameColours(game);
+    const cBitmapImage shot = Keep(dir.Path() / "pictures" / "last.bmp", "story_end.bmp");
+    if (shot.nWidth != 640) return;
+    // The end's picture stands whole at its own size in the sky, dot for dot: its box
+    // is the window colour inside a one-dot frame.
+    const cBitmapImage end = ReadPicture(game / "bmp" / "picture" / "End.bmp");
+    const std::optional<cRect> box = FirstBlock(shot, c.nWindow, cRect{0, 24, 640, 440});
+    ASSERT_TRUE(box.has_value());
+    const int x0 = box->l - 1, y0 = box->t - 1;
+    ASSERT_EQ(box->r + 1 - x0, end.nWidth);
+    ASSERT_EQ(box->b + 1 - y0, end.nHeight);
+    int differ = 0;
+    for (int y = 0; y < end.nHeight; ++y)
+        for (int x = 0; x < end.nWidth; ++x) differ += Rgb(shot, x0 + x, y0 + y) != Rgb(end, x, y);
+    EXPECT_EQ(differ, 0);
+    // Under it the last line, framed, in the font's colour.
+    const std::optional<cRect> line = Bounds(shot, c.nWindow, cRect{0, box->b + 2, 640, 440});
+    ASSERT_TRUE(line.has_value());
+    EXPECT_GT(Count(shot, c.nFont, *line), 100);
+    EXPECT_GE(Contrast(c.nFont, c.nWindow), 4.5);
 }
 
 TEST(BundledLook, ATimedStageShowsItsCounter) {

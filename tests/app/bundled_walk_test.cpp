@@ -8,7 +8,8 @@
 // Each run ends by itself with exit code 0, pictures every scene it enters, and prints
 // the same scene and progress hash on every renderer.
 // One more run plays the story to its end: from a new game over the field and the cave
-// to the castle, whose clear ends it on the title, the progress saved on the way.
+// to the castle, whose clear brings the map back, where the story's end starts by itself;
+// the end brings the map back once more, and the slot keeps all of it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -262,8 +263,8 @@ namespace {
 
 // The story from a new game to its end: the field as in the walk, then along the road
 // to the cave and the castle, each stage played to its clear by its kept play. The
-// castle opens by the score total the two areas gave; its clear ends the story, back
-// on the title.
+// castle opens by the score total the two areas gave; its clear brings the map back, on
+// which the story's end starts by itself, and the end moves on to the map by itself.
 std::string Story() {
     const auto steps = [](int n) {
         std::string s;
@@ -277,12 +278,15 @@ std::string Story() {
 10 -
 )";
     constexpr const char* kLeaveClear = R"(60 -
-1 A         # the clear: the map comes back (saved into slot 1) or, after the castle, the title
+1 A         # the clear: the map comes back, saved into slot 1
 40 -
 )";
     return ToTheFieldsEnd() + steps(7) +  // over the bridge the field's clear opened, to the cave
            kChallenge + Kept("s02-1.script") + kLeaveClear + steps(3) +  // through the wall to the castle
-           kChallenge + Kept("s03-1.script") + kLeaveClear;
+           kChallenge + Kept("s03-1.script") + kLeaveClear + Kept("e01-1.script") +
+           R"(1 A         # the end's last line: its clear brings the map back, saved into slot 1
+40 -
+)";
 }
 
 // The values a name has in the dump tool's JSON of a record file, in order: each the
@@ -312,22 +316,25 @@ TEST(BundledWalk, TheStoryPlaysFromANewGameThroughTheCastleToItsEnd) {
                    "--renderer", "d3d32", "--seed", "1", game.string()},
                   dir.Path());
     EXPECT_EQ(r.nCode, 0) << r.strErr;
-    // The castle's clear leads to the title: the story has ended.
+    // The castle's clear leads to the map, the map straight on to the story's end, and
+    // the end back to the map.
     // clang-format off
     const std::vector<std::string> scenes = AfterTheFieldsEnd({
         "014_scene_play.bmp",        "015_scene_play_shown.bmp",           // the cave
         "016_scene_worldmap.bmp",    "017_scene_worldmap_shown.bmp",
         "018_scene_play.bmp",        "019_scene_play_shown.bmp",           // the castle
-        "020_scene_title.bmp",       "021_scene_title_shown.bmp",          // the story's end
+        "020_scene_worldmap.bmp",    "021_scene_worldmap_shown.bmp",
+        "022_scene_play.bmp",        "023_scene_play_shown.bmp",           // the story's end
+        "024_scene_worldmap.bmp",    "025_scene_worldmap_shown.bmp",
         "last.bmp"});
     // clang-format on
     EXPECT_EQ(FileNames(pictures), scenes);
-    EXPECT_TRUE(std::regex_match(r.strOut, std::regex("hash scene=0 progress=[0-9a-f]{16} play=0{16}\n")))
+    EXPECT_TRUE(std::regex_match(r.strOut, std::regex("hash scene=1 progress=[0-9a-f]{16} play=0{16}\n")))
         << r.strOut;
 
-    // Slot 1 was saved as the map came back after the cave: both areas cleared (switches
-    // 1 and 2), the walker on the cave, and a score total that opens the castle (the
-    // map's only entry that needs one).
+    // Slot 1 was saved as the map came back after the end: all three areas cleared
+    // (switches 1 to 3) and the end seen (switch 4), the castle's best score kept, and a
+    // score total that opens the castle (the map's only entry that needs one).
     const fs::path slot = game / "user_data" / "story" / "Story01.dat";
     ASSERT_TRUE(fs::is_regular_file(slot));
     const auto dumped = [&](const fs::path& file, const char* kind, const char* name) {
@@ -335,10 +342,15 @@ TEST(BundledWalk, TheStoryPlaysFromANewGameThroughTheCastleToItsEnd) {
         EXPECT_FALSE(values.empty()) << name;
         return values;
     };
-    EXPECT_EQ(dumped(slot, "cProgressState", "m_nMapX"), std::vector<std::string>{"18"});
     const std::vector<std::string> switches = dumped(slot, "cProgressState", "m_vecSwitch");
     ASSERT_FALSE(switches.empty());
-    EXPECT_TRUE(std::regex_search(switches[0], std::regex("^\\[-?[0-9]+, 1, 1, 0,"))) << switches[0];
+    EXPECT_TRUE(std::regex_search(switches[0], std::regex("^\\[-?[0-9]+, 1, 1, 1, 1, 0,"))) << switches[0];
+    const std::string dump = RunProgram(BuildDir() / "tools" / "datadump" / "datadump",
+                                        {"--record", "cProgressState", slot.string()}, dir.Path())
+                                 .strOut;
+    EXPECT_TRUE(std::regex_search(
+        dump, std::regex(R"("m_nBest": [1-9][0-9]*,\s*"m_strStage": "data\\\\stg4\\\\s03\.")")))
+        << dump;
     const std::vector<std::string> total = dumped(slot, "cProgressState", "m_nBestTotal");
     int need = 0;
     for (const std::string& v : dumped(game / "data" / "WorldMap.dat", "cWorldMap", "m_nNeedTotal"))

@@ -181,7 +181,7 @@ TEST_F(MakegameOutput, DatadumpReadsEveryDataFile) {
         runs.push_back("--stage data/stg4/" + e.path().filename().string());
         ++stages;
     }
-    EXPECT_EQ(stages, 7);
+    EXPECT_EQ(stages, 8);
     for (const std::string& args : runs) {
         const std::string dumpdir = (BuildDir() / "tools" / "datadump" / "datadump").string();
         EXPECT_EQ(RunTool(dumpdir, args, s_Game, logs), 0) << args << ": " << Slurp(logs.File("tool.err"));
@@ -303,38 +303,72 @@ TEST_F(MakegameOutput, EveryArrangementOfTheColourTableHasBlackAtColour16) {
     }
 }
 
+// The cells the walker can reach from the start: any cell whose event has an entry
+// other than a wall (any of them may be the current one), else a cell of a chip that
+// is not blocked.
+std::vector<std::pair<int, int>> ReachableCells(const cWorldMap& map) {
+    const auto enterable = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= map.m_nWidth || y >= map.m_nHeight) return false;
+        if (const cWorldMapEvent* e = map.FindEventAt(x, y))
+            for (const cWorldMapEntry& entry : e->m_vecEntry)
+                if (entry.m_nKind != 2) return true;
+        return map.m_vecChip[map.m_vecCell[map.CellIndex(x, y)]].m_bBlocked == 0;
+    };
+    std::vector<std::pair<int, int>> open = {{map.m_nStartX, map.m_nStartY}}, cells;
+    std::vector<bool> seen(static_cast<size_t>(map.m_nWidth * map.m_nHeight), false);
+    while (!open.empty()) {
+        const auto [x, y] = open.back();
+        open.pop_back();
+        if (!enterable(x, y) || seen[static_cast<size_t>(y * map.m_nWidth + x)]) continue;
+        seen[static_cast<size_t>(y * map.m_nWidth + x)] = true;
+        cells.push_back({x, y});
+        for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) open.push_back({x + dx, y + dy});
+    }
+    return cells;
+}
+
 // The scene shows the 20 x 15 cells from 9 left of and 7 above the walker, over the
 // map picture: wherever the walker can go, that view lies inside the map, and the
 // picture covers the map.
 TEST_F(MakegameOutput, TheWorldMapFillsTheViewWhereverTheWalkerGoes) {
     cWorldMap map;
     ASSERT_TRUE(map.Load("data\\WorldMap.dat"));
-    const auto enterable = [&](int x, int y) {
-        if (x < 0 || y < 0 || x >= map.m_nWidth || y >= map.m_nHeight) return false;
-        if (const cWorldMapEvent* e = map.FindEventAt(x, y))
-            for (const cWorldMapEntry& entry : e->m_vecEntry)
-                if (entry.m_nKind != 2) return true;  // any entry but a wall may be the current one
-        return map.m_vecChip[map.m_vecCell[map.CellIndex(x, y)]].m_bBlocked == 0;
-    };
-    std::vector<std::pair<int, int>> open = {{map.m_nStartX, map.m_nStartY}};
-    std::vector<bool> seen(static_cast<size_t>(map.m_nWidth * map.m_nHeight), false);
-    int cells = 0;
-    while (!open.empty()) {
-        const auto [x, y] = open.back();
-        open.pop_back();
-        if (!enterable(x, y) || seen[static_cast<size_t>(y * map.m_nWidth + x)]) continue;
-        seen[static_cast<size_t>(y * map.m_nWidth + x)] = true;
-        ++cells;
+    const std::vector<std::pair<int, int>> cells = ReachableCells(map);
+    for (const auto& [x, y] : cells)
         EXPECT_TRUE(x - 9 >= 0 && x - 9 + 20 <= map.m_nWidth && y - 7 >= 0 && y - 7 + 15 <= map.m_nHeight)
             << "the view from " << x << "," << y << " leaves the map";
-        for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) open.push_back({x + dx, y + dy});
-    }
-    EXPECT_GE(cells, 10);
+    EXPECT_GE(cells.size(), 10u);
     ASSERT_TRUE(map.m_bPicture);
     cBitmapImage back;
     ASSERT_TRUE(ReadBitmapFile(map.m_strPicture.c_str(), back)) << map.m_strPicture;
     EXPECT_EQ(back.nWidth, map.m_nWidth * 32);
     EXPECT_EQ(back.nHeight, map.m_nHeight * 32);
+}
+
+// The board of the map picture that names the castle's score (its box has the colour
+// of the window picture) stands whole in the view from every cell the walker reaches.
+TEST_F(MakegameOutput, TheMapsBoardStandsWholeInEveryViewOfTheWalker) {
+    cWorldMap map;
+    ASSERT_TRUE(map.Load("data\\WorldMap.dat"));
+    cBitmapImage back, window;
+    ASSERT_TRUE(ReadBitmapFile(map.m_strPicture.c_str(), back)) << map.m_strPicture;
+    ASSERT_TRUE(ReadBitmapFile("bmp\\Window.bmp", window));
+    const uint32_t box = window.PixelValue(0, 0);
+    int l = back.nWidth, t = back.nHeight, r = 0, b = 0;
+    for (int y = 0; y < back.nHeight; ++y)
+        for (int x = 0; x < back.nWidth; ++x)
+            if (back.PixelValue(x, y) == box) {
+                l = std::min(l, x), t = std::min(t, y), r = std::max(r, x + 1), b = std::max(b, y + 1);
+            }
+    ASSERT_LT(l, r) << "no board";
+    // With its one-dot frame around the box.
+    --l, --t, ++r, ++b;
+    for (const auto& [x, y] : ReachableCells(map)) {
+        const int viewL = (x - 9) * 32, viewT = (y - 7) * 32;
+        EXPECT_TRUE(l >= viewL && r <= viewL + 640 && t >= viewT && b <= viewT + 480)
+            << "the board (" << l << "," << t << ")-(" << r << "," << b << ") leaves the view from " << x
+            << "," << y;
+    }
 }
 
 // The play scene writes its hint lines at y 456: every stage keeps a front layer fixed
@@ -362,7 +396,7 @@ TEST_F(MakegameOutput, EveryStageHasAStripBehindTheHintLines) {
         }
         EXPECT_TRUE(bStrip) << stage;
     }
-    EXPECT_EQ(stages, 7);
+    EXPECT_EQ(stages, 8);
     g_Stage.SetDefaults();
 }
 

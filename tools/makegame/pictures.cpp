@@ -375,9 +375,7 @@ cCanvas ChipPicture() {
     for (int g = 0; g < 10; ++g) {
         const int x = (g % 5) * 32, y = (g / 5) * 32;
         switch (g) {
-            case 0:  // water: the map picture shows through, with a ripple
-                c.Line(x + 4, y + 10, x + 14, y + 10, Ramp(7, 12));
-                c.Line(x + 16, y + 22, x + 26, y + 22, Ramp(7, 12));
+            case 0:  // water: clear, the map picture's sea with its ripples shows through
                 break;
             case 1:
                 c.Fill(x, y, 32, 32, Ramp(4, 5));
@@ -423,41 +421,81 @@ cCanvas ChipPicture() {
     return c;
 }
 
-// Rows by icon: 0 a stage, 1 the castle, 2 a challenge sign, 3 a closed gate; the
-// left column before, the right column after the clear.
+// The castle of the event sheet at (x, y), its gate open when cleared; freed, with its
+// flag up.
+void DrawCastleIcon(cCanvas& c, int x, int y, bool bCleared, bool bFlag = false) {
+    c.Fill(x + 6, y + 10, 20, 20, GreyShade(30));
+    for (int k = 0; k < 3; ++k) c.Fill(x + 6 + k * 8, y + 4, 4, 6, GreyShade(30));
+    c.Fill(x + 13, y + 20, 6, 10, bCleared ? kYellow : kBlack);
+    if (!bFlag) return;
+    c.Fill(x + 15, y, 1, 10, kBlack);
+    c.Fill(x + 16, y, 8, 5, kRed);
+}
+
+// Rows by icon: 0 a stage, 1 the castle, 2 a challenge sign, 3 a closed gate, 4 the
+// freed castle with its flag up (the story's end); the left column before, the right
+// column after the clear.
 cCanvas WorldEventPicture() {
-    cCanvas c(64, 128);
+    cCanvas c(64, 160);
     for (int cleared = 0; cleared < 2; ++cleared) {
         const int x = cleared * 32;
         c.Disc(x + 16, 16, 10, cleared ? kYellow : kRed);
         c.Disc(x + 16, 16, 5, kWhite);
-        c.Fill(x + 6, 32 + 10, 20, 20, GreyShade(30));
-        for (int k = 0; k < 3; ++k) c.Fill(x + 6 + k * 8, 32 + 4, 4, 6, GreyShade(30));
-        c.Fill(x + 13, 32 + 20, 6, 10, cleared ? kYellow : kBlack);
+        DrawCastleIcon(c, x, 32, cleared != 0);
         c.Fill(x + 8, 64 + 8, 16, 16, cleared ? kGreen : kBlue);
         c.Text(x + 13, 64 + 12, "C", kWhite);
         c.Fill(x + 4, 96 + 4, 24, 26, cleared ? Ramp(1, 6) : Ramp(1, 3));
         c.Fill(x + 8, 96 + 8, 16, 4, kBlack);
+        DrawCastleIcon(c, x, 128, true, true);
     }
     return c;
 }
 
-// The sea under the whole map: the scene shows the part under its view.
+// The sea under the whole map: the scene shows the part under its view. Its ripples
+// are drawn here, at the places of the cells, rather than by the water chip: the board
+// and the map's name stand on calm water, with no ripple or fleck running through
+// their letters.
 cCanvas WorldBackPicture() {
     const int w = kWorldMapWidth * 32, h = kWorldMapHeight * 32;
     cCanvas c(w, h, Ramp(8, 5));
-    cToolRandom rnd(33);
-    for (int i = 0; i < 300 * w / 640; ++i) c.Set(rnd.Below(w), rnd.Below(h), Ramp(7, 9));
-    c.TextCentred(w / 2, h - 18, "WORLD OF PIXELS", kWhite, 1);
     // A board on the water below the road from the field to the castle: what opens
-    // the castle's gate, which stays a wall until then. It stands whole in the view of
-    // the start and in the view at the gate.
-    const std::string need = "AT A TOTAL SCORE OF " + std::to_string(kCastleNeedTotal);
-    const int boardCx = 15 * 32;
-    const int boardW = cCanvas::TextWidth(need, 2) + 20, boardX = boardCx - boardW / 2, boardY = 11 * 32 + 4;
-    c.Paste(PanelPicture(boardW, 52), 0, 0, boardW, 52, boardX, boardY);
-    c.TextCentred(boardCx, boardY + 10, "THE CASTLE OPENS", kYellow, 2);
-    c.TextCentred(boardCx, boardY + 28, need, kWhite, 2);
+    // the castle's gate, which stays a wall until then. The walker's view shows the
+    // map from 9 cells left of it to 11 right; the road runs from cell 9 to 22, so the
+    // board stands whole in every view along it, at the start and at the castle alike,
+    // in the part of the map from cell 13 to 20 that they all show.
+    const std::vector<std::string> lines = {"THE CASTLE OPENS", "AT A TOTAL SCORE",
+                                            "OF " + std::to_string(kCastleNeedTotal)};
+    int longest = 0;
+    for (const std::string& line : lines) longest = std::max(longest, cCanvas::TextWidth(line, 2));
+    const int boardCx = 528, boardW = longest + 20, boardH = 18 * static_cast<int>(lines.size()) + 16;
+    const int boardX = boardCx - boardW / 2, boardY = 11 * 32 + 4;
+    // The map's name at the foot of the same part.
+    const std::string name = "WORLD OF PIXELS";
+    const int nameY = h - 18;
+    struct cCalm {
+        int l, t, r, b;
+        bool Has(int x, int y) const { return x >= l && x < r && y >= t && y < b; }
+    };
+    const int nameW = cCanvas::TextWidth(name);
+    const cCalm calm[2] = {{boardX - 8, boardY - 8, boardX + boardW + 8, boardY + boardH + 8},
+                           {boardCx - nameW / 2 - 12, nameY - 10, boardCx + nameW / 2 + 12, nameY + 14}};
+    const auto isCalm = [&](int x, int y) { return calm[0].Has(x, y) || calm[1].Has(x, y); };
+    cToolRandom rnd(33);
+    for (int i = 0; i < 300 * w / 640; ++i) {
+        const int x = rnd.Below(w), y = rnd.Below(h);
+        if (!isCalm(x, y)) c.Set(x, y, Ramp(7, 9));
+    }
+    // Two dashes a cell, as a ripple; the island's cells cover those under them.
+    for (int y = 0; y < h; y += 32)
+        for (int x = 0; x < w; x += 32)
+            for (const auto& [dx, dy] : {std::pair{4, 10}, std::pair{16, 22}})
+                if (!isCalm(x + dx, y + dy) && !isCalm(x + dx + 10, y + dy))
+                    c.Line(x + dx, y + dy, x + dx + 10, y + dy, Ramp(7, 12));
+    c.Paste(PanelPicture(boardW, boardH), 0, 0, boardW, boardH, boardX, boardY);
+    for (size_t i = 0; i < lines.size(); ++i)
+        c.TextCentred(boardCx, boardY + 10 + 18 * static_cast<int>(i), lines[i], i == 0 ? kYellow : kWhite,
+                      2);
+    c.TextCentred(boardCx, nameY, name, kWhite, 1);
     return c;
 }
 
@@ -467,6 +505,18 @@ cCanvas SignPicture() {
     c.TextCentred(80, 20, "WELCOME!", kWhite, 2);
     c.TextCentred(80, 50, "WALK RIGHT", kYellow, 1);
     c.TextCentred(80, 64, "TO THE STAR", kYellow, 1);
+    return c;
+}
+
+// The story's end, shown over its last scene: the words, and the freed castle with
+// the hero and a villager before it.
+cCanvas EndPicture() {
+    cCanvas c = PanelPicture(352, 136);
+    c.TextCentred(176, 20, "THE END", kYellow, 6);
+    DrawCastleIcon(c, 104, 80, true, true);
+    DrawPerson(c, 160, 80, Ramp(8, 9), Ramp(1, 13), 0, true);
+    DrawPerson(c, 200, 80, Ramp(4, 10), Ramp(1, 12), 0, false);
+    c.Fill(8, 112, 336, 4, Ramp(4, 5));
     return c;
 }
 
@@ -553,6 +603,7 @@ bool WritePictures(const std::string& outDir) {
     outs.push_back({"WorldEvent.bmp", WorldEventPicture()});
     outs.push_back({"WorldBack.bmp", WorldBackPicture()});
     outs.push_back({"picture/Sign.bmp", SignPicture()});
+    outs.push_back({"picture/End.bmp", EndPicture()});
     outs.push_back({"back/Sky.bmp", BackgroundPicture()});
     outs.push_back({"back/Footer.bmp", FooterPicture()});
     for (int n = 2; n <= 8; ++n) {

@@ -133,6 +133,9 @@ cCharaDef Hero() {
     h.m_nPower = 1;
     h.m_bFacingFixed = 0;
     h.m_byFacing = 1;
+    // Drawn in the layer after the other characters' (3): the hero stays in sight in
+    // front of whatever it meets, the boss it fights too. Items (6) stay in front.
+    h.m_chZ = 4;
     h.m_vFlow.push_back(KeyFlow(2, true, {MoveCommand(kCmdStraight, 3, 30, 1)}));
     h.m_vFlow.push_back(KeyFlow(1, true, {MoveCommand(kCmdStraight, 2, 30, 1)}));
     cCommandDef jump = Command(kCmdJump, {1, 0, 7, 0, 3});
@@ -458,12 +461,19 @@ void BuildWorldMap(cWorldMap& m) {
     s02.m_nNeedSwitch = 1;
     m.m_vecEvent.push_back(Event(18, 7, "CAVE", {s02}));
     // The castle opens at the score total its board on the map names (the closed gate
-    // is a wall until then); it ends the game.
+    // is a wall until then). Its clear brings the map back, which saves the game when
+    // auto-save is on; there the story's end (switch 4) starts by itself on the castle's
+    // cell, as an entry that is not passable does, and its clear brings the map back
+    // again, saved once more. From then on the first entry applies: the castle, cleared,
+    // which may be played again without the end following.
     cWorldMapEntry castle = Entry(0, 1, "CASTLE", "data\\stg4\\s03-1.stg4", 3);
     castle.m_nNeedTotal = kCastleNeedTotal;
-    castle.m_nAfterClear = 2;
+    cWorldMapEntry castleAfterTheEnd = castle;
+    castleAfterTheEnd.m_nNeedSwitch = 4;
+    cWorldMapEntry ending = Entry(0, 4, "THE END", "data\\stg4\\e01-1.stg4", 4);
+    ending.m_nNeedSwitch = 3;
     cWorldMapEntry gate = Entry(2, 1, "CASTLE", "", 0);
-    m.m_vecEvent.push_back(Event(21, 7, "CASTLE", {castle, gate}));
+    m.m_vecEvent.push_back(Event(21, 7, "CASTLE", {castleAfterTheEnd, ending, castle, gate}));
 }
 
 template <class T>
@@ -499,9 +509,11 @@ void BuildDatabase(cDatabase& d) {
     d.m_vScrEffect[2].m_nKind = 8;  // a flash every 4 frames for half a second
     d.m_vScrEffect[2].m_anParam[0] = 5;
     d.m_vScrEffect[2].m_anParam[1] = 4;
-    d.m_vPicture.resize(2);
-    d.m_vPicture[1].m_strName = "SIGN";
-    d.m_vPicture[1].m_strFile = "bmp\\picture\\Sign.bmp";
+    d.m_vPicture.resize(3);
+    d.m_vPicture[kPictureSign].m_strName = "SIGN";
+    d.m_vPicture[kPictureSign].m_strFile = "bmp\\picture\\Sign.bmp";
+    d.m_vPicture[kPictureEnd].m_strName = "END";
+    d.m_vPicture[kPictureEnd].m_strFile = "bmp\\picture\\End.bmp";
     const std::vector<cSoundFile> sounds = UserSounds();
     d.m_vSound.resize(1 + sounds.size());
     for (size_t i = 0; i < sounds.size(); ++i) {
@@ -570,6 +582,29 @@ cFlowDef ClearAfterBossFlow() {
     down.m_byCompare = 0;
     f.m_vCondition.push_back(down);
     return f;
+}
+
+cFlowDef EndingFlow() {
+    const auto wait = [](int tenths) {
+        cCommandDef c = Command(kCmdWait);
+        c.m_nDuration = static_cast<int16_t>(tenths);
+        return c;
+    };
+    // A second after the fade-in the line above the hero, for three seconds; then the
+    // end's picture, kept until the stage ends, and under it the last line, which holds
+    // the game until the decide button; the clear follows, and the stage moves on from
+    // it by itself.
+    const cCommandDef line = MessageCommand("PEACE HAS COME BACK\nTO PIXEL ISLAND.", 1, -4, 30);
+    cCommandDef picture = Command(kCmdPicture);
+    picture.m_vParam[0] = kPictureEnd;
+    picture.m_vParam[1] = 0;     // screen centre
+    picture.m_vParam[5] = -110;  // in the sky, clear of the castle
+    picture.m_vParam[7] = 100;   // natural size
+    picture.m_vParam[8] = 1;     // until the stage ends
+    cCommandDef thanks = MessageCommand("THANK YOU FOR PLAYING!", 0, -10, 0);
+    thanks.m_vParam[6] = 0;  // until the decide button
+    thanks.m_vParam[8] = 1;  // the game waits for it
+    return Flow(0, {wait(10), line, wait(32), picture, wait(10), thanks, Command(kCmdStageClear, {0})});
 }
 
 bool WriteProjectFiles() {

@@ -45,6 +45,7 @@ enum eBgmRecord { kBgmTitle = 1, kBgmMap, kBgmSelect, kBgmOption, kBgmField, kBg
 // Database records the commands name.
 enum {
     kPictureSign = 1,
+    kPictureEnd = 2,
     kScrEffectShake = 1,
     kScrEffectFlash = 2,
     kCharaEffectBlink = 1,
@@ -71,3 +72,6 @@ cCommandDef MoveCommand(int type, int direction, int speed, int tenths);
 cFlowDef Flow(int trigger, std::vector<cCommandDef> commands);
 // The flow the castle's hero clears the stage by, once the boss's defeat has shown.
 cFlowDef ClearAfterBossFlow();
+// The one flow of the hero of the story's end: the end's words and picture, then the
+// clear that brings the map back.
+cFlowDef EndingFlow();

@@ -35,7 +35,12 @@ struct cStagePlan {
     int sky;                        // fill colour of the back layer
     int timeLimit;                  // seconds; 0 none
     std::vector<std::string> rows;  // 15 rows, all of one width
-    bool bClearAfterBoss = false;   // the hero clears the stage once the boss is defeated
+    // What the hero does beside what the keys make it do.
+    enum eHeroRole {
+        kHeroPlays,
+        kHeroClearsAfterBoss,  // clears the stage once the boss is defeated
+        kHeroShowsTheEnd,      // no keys: the story's end, shown by the hero's one flow
+    } nHeroRole = kHeroPlays;
 };
 
 bool WriteStage(const cStagePlan& plan) {
@@ -64,6 +69,16 @@ bool WriteStage(const cStagePlan& plan) {
     s.m_bTimeLimit = plan.timeLimit > 0 ? 1 : 0;
     if (plan.timeLimit > 0) s.m_nTimeLimit = plan.timeLimit;
     s.SetSpeedLevel(s.m_nSpeedLevel);
+    const bool bEnding = plan.nHeroRole == cStagePlan::kHeroShowsTheEnd;
+    if (bEnding) {
+        // A scene, not a stage: no status line, no banners, and the clear moves on by
+        // itself without a results panel.
+        s.m_bShowHud = 0;
+        s.m_bStageBanner = 0;
+        s.m_bStartBanner = 0;
+        s.m_bClearBanner = 0;
+        s.m_bAutoClear = 1;
+    }
     for (int row = 0; row < height; ++row) {
         const std::string& line = plan.rows[row];
         for (int col = 0; col < width && col < static_cast<int>(line.size()); ++col) {
@@ -79,8 +94,11 @@ bool WriteStage(const cStagePlan& plan) {
                     c.m_nColumn = static_cast<int16_t>(col);
                     c.m_nRow = static_cast<int16_t>(row);
                     if (l.entry == kCharaHero) c.m_byFacing = 1;
-                    if (l.entry == kCharaHero && plan.bClearAfterBoss)
+                    if (l.entry == kCharaHero && plan.nHeroRole == cStagePlan::kHeroClearsAfterBoss)
                         c.m_vFlow.push_back(ClearAfterBossFlow());
+                    // In the end the others only stand by.
+                    if (bEnding) c.m_vFlow.clear();
+                    if (l.entry == kCharaHero && bEnding) c.m_vFlow.push_back(EndingFlow());
                     // A record starts carrying item placement 0; these carry nothing (a
                     // walker carrying the goal cleared the stage at its defeat).
                     c.m_nCarriedItem = -1;
@@ -193,7 +211,31 @@ std::vector<cStagePlan> Plans() {
                          "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
                          "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
                      },
-                     true});
+                     cStagePlan::kHeroClearsAfterBoss});
+    // The story's end, on the field before the freed castle: the hero among villagers,
+    // no key moving it.
+    plans.push_back({"e01-1.stg4_753",
+                     kBgmFanfare,
+                     kSkyBlue,
+                     0,
+                     {
+                         "....................",
+                         "....................",
+                         "....................",
+                         "....................",
+                         "....................",
+                         "....................",
+                         "....................",
+                         "....................",
+                         "..............C.C.C.",
+                         "..............CCCCC.",
+                         "..............CCCCC.",
+                         "..............CCCCC.",
+                         ".....v..@..v..CCCCC.",
+                         "####################",
+                         "====================",
+                     },
+                     cStagePlan::kHeroShowsTheEnd});
     // Challenge stages: one screen each with a time limit.
     plans.push_back({"c01-1.stg4_753",
                      kBgmField,
