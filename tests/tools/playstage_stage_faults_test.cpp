@@ -99,3 +99,39 @@ TEST(PlaystageStageFaults, ACharacterOfABadHitGroupLeavesNoTraceWhenErased) {
     EXPECT_EQ(run.nStatus, 1) << "the game closes on the bad group: " << run.sErr;
     EXPECT_NE(run.sErr.find("err V[9]"), std::string::npos) << run.sErr;
 }
+
+// The hero's flow that runs at every step writes stage variable 999 (there are 256):
+// each write is logged and asks the game to close, from the twelfth frame on. What the
+// game asked decides, when it asked, however late the window thread acts on it: a run
+// that was to stop after that frame, or at it, fails after the eleven frames before it
+// (no hashes); one that stopped before it ends as a good play.
+TEST(PlaystageStageFaults, ABadIndexFailsTheRunFromTheFrameThatAsksToClose) {
+    flowfix::Command set;
+    set.type = kStatusCommand;
+    set.noWait = 1;
+    set.params.assign(20, 0);
+    set.params[0] = 1;  // a variable, not a status
+    set.params[1] = 1;  // of the stage's bank
+    set.params[2] = 999;
+    TempDir dir;
+    WritePlayProject(dir, {FlowOf(kAlwaysTrigger, 0, {flowfix::CommandImage(set)})});
+    WriteScript(dir, "120 -\n");
+    struct cCase {
+        const char* args;
+        int nStatus;
+    };
+    for (const cCase& c : {cCase{"--script walk.txt", 1}, cCase{"--frames 12", 1}, cCase{"--frames 11", 0}}) {
+        SCOPED_TRACE(c.args);
+        const ToolRun run = RunPlaystage(dir, std::string("play.stg4 --seed 1 ") + c.args);
+        EXPECT_EQ(run.nStatus, c.nStatus) << run.sErr;
+        if (c.nStatus == 1) {
+            EXPECT_NE(run.sErr.find(
+                          "playstage: the game closed on its own after 11 frames: err V[999] ( 256 , 4 )\n"),
+                      std::string::npos)
+                << run.sErr;
+            EXPECT_EQ(Line(run.sOut, "state"), "") << run.sOut;
+        } else {
+            EXPECT_EQ(Line(run.sOut, "frames"), "11") << run.sOut;
+        }
+    }
+}

@@ -19,9 +19,10 @@
 // relative STAGE (or script, or replay) that is not in the current folder is looked up
 // in the project folder.
 // Exit code: 0 after a run that played until it stopped itself (hashes printed); 1 when
-// the game could not be set up or closed on its own (an error: the report log's last
-// failure line and each box the game showed are named on standard error), when it did
-// not close once the run had stopped, or when a file is missing or the replay could not
+// the game could not be set up or closed on its own (asked to close before the run
+// stopped, however late that close was taken; an error: the report log's last failure
+// line and each box the game showed are named on standard error), when it did not close
+// once the run had stopped or it had asked to, or when a file is missing or the replay could not
 // be saved; 2 for bad arguments (the option or value that is wrong named, with the
 // usage) or script. A box answered by its default (the question that makes data\ from
 // default\) is no error.
@@ -60,6 +61,7 @@
 #include "shell/input_script.h"
 #include "shell/main_window_handle.h"
 #include "shell/report_log.h"
+#include "shell/run_end.h"
 #include "shell/scene_manager.h"
 #include "shell/system_ini.h"
 #include "shell/win_main.h"
@@ -81,9 +83,8 @@ struct cRun {
     std::string strStageProgram;  // the program's form of the stage or replay path
     cInputScript script;
     int64_t nLimit = 0;   // frames before the run ends whatever happens
-    int64_t nFrames = 0;  // frames presented
-    int64_t nFramesAfterStop = 0;
-    bool bStopped = false;
+    int64_t nFrames = 0;  // frames presented before the run ended (run_end.h counts them)
+    int64_t nFramesAfterEnd = 0;
     bool bCaptured = false;
     bool bRecordFailed = false;
     std::string strState;
@@ -118,21 +119,22 @@ void ReportClose(const std::string& how) {
                  failure.c_str());
 }
 
-// Once the run has stopped and asked the game to close, the game has this many frames,
-// and this long, to do so: a game that goes on playing has lost the close, one that
-// presents nothing is stuck. Either ends the process as a failure.
+// Once the run has stopped and asked the game to close, or the game asked to close
+// first, the game has this many frames, and this long, to do so: a game that goes on
+// playing has lost the close, one that presents nothing is stuck. Either ends the
+// process as a failure.
 constexpr int64_t kFramesToClose = 60 * 60;
 constexpr std::chrono::seconds kTimeToClose{60};
 
 [[noreturn]] void GiveUpClose(const char* lpAfter) {
-    std::fprintf(stderr,
-                 "playstage: the run stopped after %" PRId64 " frames, but the game did not close %s\n",
-                 s_Run.nFrames, lpAfter);
+    const cRunEnd end = RunEnd();
+    std::fprintf(stderr, "playstage: %s after %" PRId64 " frames, but the game did not close %s\n",
+                 end.bByRun ? "the run stopped" : "the game asked to close", end.nFrames, lpAfter);
     std::fflush(stderr);
     std::_Exit(1);
 }
 
-// The time bound: a thread that waits from the stop for the game to have closed.
+// The time bound: a thread that waits from the run's end for the game to have closed.
 class cCloseWatch {
 public:
     cCloseWatch() : m_Thread([this] { Watch(); }) {}
@@ -144,6 +146,7 @@ public:
         m_Wake.notify_all();
         m_Thread.join();
     }
+    // The run stopped, or the game asked to close first (on the thread that asked).
     void Stopped() {
         {
             std::lock_guard<std::mutex> lock(m_Mutex);
@@ -166,6 +169,10 @@ private:
     std::thread m_Thread;
 };
 cCloseWatch* s_lpCloseWatch = nullptr;
+
+void GameAskedToClose() {
+    if (s_lpCloseWatch) s_lpCloseWatch->Stopped();
+}
 
 bool (*s_pfnInitGame)(const char*, int) = nullptr;
 int (*s_pfnPresent)(int, int) = nullptr;
@@ -331,9 +338,11 @@ uint64_t LastFrameHash() {
     return HashBytes(pixels.data(), pixels.size() * sizeof(uint32_t));
 }
 
+// The run's own end, unless the game asked to close before it: then the game ended the
+// run and nothing is kept or saved.
 void Stop() {
+    if (!EndRun()) return;
     cRun& run = s_Run;
-    run.bStopped = true;
     run.nFrameHash = LastFrameHash();
     if (!run.opt.strRecord.empty() && !g_Replay.SaveReplayFile(ProgramPath(run.opt.strRecord).c_str(),
                                                                g_Stage, g_StageStart, g_ReplayProgress))
@@ -346,11 +355,14 @@ void Stop() {
 int PresentAndCheck(int nFps, int bNoVBlankWait) {
     const int result = s_pfnPresent ? s_pfnPresent(nFps, bNoVBlankWait) : 1;
     cRun& run = s_Run;
-    if (run.bStopped) {
-        if (++run.nFramesAfterStop >= kFramesToClose) GiveUpClose("within a minute of frames");
+    // A frame presented once the run ended, by its own stop or by a close the game asked
+    // for however long ago the window thread has still to take it, is not the run's.
+    const int64_t nFrames = CountRunFrame();
+    if (nFrames < 0) {
+        if (++run.nFramesAfterEnd >= kFramesToClose) GiveUpClose("within a minute of frames");
         return result;
     }
-    ++run.nFrames;
+    run.nFrames = nFrames;
     if (!run.opt.strBmpDir.empty()) {
         std::vector<uint32_t> pixels;
         int w = 0, h = 0;
@@ -436,12 +448,14 @@ int main(int argc, char** argv) {
     {
         cCloseWatch watch;
         s_lpCloseWatch = &watch;
+        StartNotingRunEnd(GameAskedToClose);
         WinMain(GetModuleInstance(), nullptr, "", SW_SHOWNORMAL);
+        StopNotingRunEnd();
         s_lpCloseWatch = nullptr;
     }
     SetHeadlessBoxSink(nullptr);
     FeedInputScript(nullptr);
-    if (!run.bStopped) run.nFrameHash = LastFrameHash();
+    const cRunEnd end = RunEnd();
     PlatformEnd();
     if (!run.bCaptured) {
         ReportClose("before the stage was played");
@@ -449,10 +463,11 @@ int main(int argc, char** argv) {
     }
     if (run.bRecordFailed)
         std::fprintf(stderr, "playstage: the replay could not be saved to %s\n", o.strRecord.c_str());
-    // The game closing before the run stopped it (its frames, its script or its replay)
-    // is the game giving up: no hashes then.
-    if (!run.bStopped) {
-        ReportClose("on its own after " + std::to_string(run.nFrames) + " frames");
+    // The game asking to close before the run stopped it (its frames, its script or its
+    // replay) is the game giving up, whichever close the window thread took first: no
+    // hashes then, and the frames are those presented before it asked.
+    if (!end.bByRun) {
+        ReportClose("on its own after " + std::to_string(end.nFrames) + " frames");
         return 1;
     }
     if (o.bDump) std::fputs(run.strState.c_str(), stdout);
