@@ -14,7 +14,6 @@
 
 constexpr int kBlockInheritGroups = 11;
 
-struct DDSURFACEDATA;
 class cBlockConditionSource;
 
 class cBlockDef : public cSerialRecord {
@@ -45,11 +44,6 @@ public:
     // (set once its conditions held); the caller owns it. lpSource answers the block's
     // conditions (null: they hold).
     uint8_t ConditionsHold(int nGroup, uint8_t& byLatch, cBlockConditionSource* lpSource) const;
-
-    // Draws the block's 32x32 graphic at (x, y) of the surface, keyed, and its mark
-    // over it when the mark is shown. The drawing lives with the game objects
-    // (objects/block_icon.cpp), which resolve graphic references.
-    void DrawIcon(DDSURFACEDATA* lpDst, int x, int y) const;
 
     int16_t m_nColumn = 0;
     int16_t m_nRow = 0;

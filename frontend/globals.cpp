@@ -112,24 +112,11 @@ cBlockConditionSource* g_lpBlockConditionSource = nullptr;
 cPalette g_CommonPalette;
 // 31: the project settings, built with the defaults of a new project.
 cSystemData g_SystemData;
-// 32-38: the databases, in the order cDatabase::LoadAll reads their files, and the
-// tables the start-up derives from them (g_CharaEffectSlots and
+// 32-38: the databases, with the paths of their files in the order cDatabase::LoadAll
+// reads them, and the tables the start-up derives from them (g_CharaEffectSlots and
 // g_CharaEffectSlotsReverse elsewhere are variants 0 and 1, as are g_ScrEffectSlots
-// and g_ScrEffectSlotsReverse).
-const char* const g_DatabaseFilePaths[kDatabaseFileCount] = {
-    ProjectPathTable[PATH_DB_ANIMESET],     ProjectPathTable[PATH_DB_ANIME],
-    ProjectPathTable[PATH_DB_BMP_CHARAEXC], ProjectPathTable[PATH_DB_SWORDTYPE],
-    ProjectPathTable[PATH_DB_EFFECT],       ProjectPathTable[PATH_DB_CHARAEFFECT],
-    ProjectPathTable[PATH_DB_SCREFFECT],    ProjectPathTable[PATH_DB_PICTURE],
-    ProjectPathTable[PATH_DB_SOUND],        ProjectPathTable[PATH_DB_BGM],
-};
-cDatabase g_Database;
-AnimSequenceTable g_AnimeFrameTables;
-AnimSequenceTable g_EffectFrameTables;
-std::vector<cCharaEffectSlot> g_CharaEffectSlots0;
-std::vector<cScrEffectSlot> g_ScrEffectSlots0;
-std::vector<cCharaEffectSlot> g_CharaEffectSlots1;
-std::vector<cScrEffectSlot> g_ScrEffectSlots1;
+// and g_ScrEffectSlotsReverse); their definitions are shared with the fuzz targets.
+#include "objects/database_objects.h"
 // 39, 40: the attempt being recorded or played back and the one before it, with the
 // wait of the replay keys' refusal sound.
 int g_nReplayKeyWait = 0;

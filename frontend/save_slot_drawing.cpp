@@ -8,11 +8,17 @@
 #include "records/progress_state.h"
 #include "shell/checked_access.h"
 
-void cSaveSlotInfo::FormatSaveDate(DDSURFACEDATA* dst, int x, int y) const {
-    if (!m_bPresent) return;
-    g_Font[1].DrawTextF(dst, x, y, "%04d/%02d/%02d %02d:%02d\n", m_Time.wYear, m_Time.wMonth, m_Time.wDay,
-                        m_Time.wHour, m_Time.wMinute);
+namespace {
+
+// "yyyy/mm/dd hh:mm" of the slot's save, when the slot is present.
+void DrawSaveDate(const cSaveSlotInfo& slot, DDSURFACEDATA* dst, int x, int y) {
+    if (!slot.m_bPresent) return;
+    const SYSTEMTIME& t = slot.m_Time;
+    g_Font[1].DrawTextF(dst, x, y, "%04d/%02d/%02d %02d:%02d\n", t.wYear, t.wMonth, t.wDay, t.wHour,
+                        t.wMinute);
 }
+
+}  // namespace
 
 void DrawSaveSlots(DDSURFACEDATA* dst, int x, int y, const std::vector<cSaveSlotInfo>& slots, int first,
                    int rows) {
@@ -22,6 +28,6 @@ void DrawSaveSlots(DDSURFACEDATA* dst, int x, int y, const std::vector<cSaveSlot
         if (r != rows - 1) DDFillRect(dst, x, ry + 15, 320, 1, 240);
         if (first + r >= static_cast<int>(slots.size())) break;
         g_Font[1].DrawTextF(dst, x + 16, ry, "%d", first + r + 1);
-        CheckedAt(slots, first + r).FormatSaveDate(dst, x + 64, ry);
+        DrawSaveDate(CheckedAt(slots, first + r), dst, x + 64, ry);
     }
 }

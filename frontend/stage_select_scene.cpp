@@ -10,6 +10,7 @@
 #include "graphics/fill.h"
 #include "graphics/library_core.h"
 #include "play/menu_cursor.h"
+#include "play/ranking_drawing.h"
 #include "play/stage_load.h"
 #include "play/surface_table.h"
 #include "records/game_fonts.h"
@@ -104,7 +105,7 @@ void cStageSelectScene::DrawStageList(DDSURFACEDATA* sd) {
         if (g_SystemData.m_bSelectHighScore) g_Font[2].DrawTextF(sd, x1 + 64, y, "%d", result.m_nBest);
     }
     if (RankingEnabled() && g_Progress.m_bShowRanking)
-        g_Ranking.DrawBoard(sd, 292, 108, g_Progress.m_nGenre, -1);
+        DrawRankingBoard(g_Ranking, sd, 292, 108, g_Progress.m_nGenre, -1);
 }
 
 void cStageSelectScene::DrawScene() {

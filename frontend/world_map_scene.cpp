@@ -11,6 +11,7 @@
 #include "graphics/blit.h"
 #include "graphics/fill.h"
 #include "graphics/library_core.h"
+#include "play/ranking_drawing.h"
 #include "play/stage_load.h"
 #include "play/surface_table.h"
 #include "records/game_fonts.h"
@@ -369,7 +370,7 @@ void cWorldMapScene::DrawMapSurface() {
 
 void cWorldMapScene::DrawRankingSurface() {
     DDSURFACEDATA* sd = SceneSurface();
-    if (sd) g_Ranking.DrawBoard(sd, 0, 0, g_Progress.m_nGenre, -1);
+    if (sd) DrawRankingBoard(g_Ranking, sd, 0, 0, g_Progress.m_nGenre, -1);
 }
 
 void cWorldMapScene::Draw(bool bInfo) {

@@ -2,8 +2,9 @@
 // The few of the game's objects that the expression and flow targets reach through
 // the objects and records libraries, defined empty as a program without the rest of
 // the game has them (the player defines them all in frontend/globals.cpp, with the
-// play scene, the front end and the window that this program leaves out). The
-// records of the content layer are handed over as the player hands over its own.
+// play scene, the front end and the window that this program leaves out); the
+// databases' objects are the player's own definitions. The records of the content
+// layer are handed over as the player hands over its own.
 #include <list>
 #include <vector>
 
@@ -13,11 +14,9 @@
 #include "content/record_context.h"
 #include "content/stage_data.h"
 #include "graphics/surface.h"
-#include "objects/database_tables.h"
 #include "objects/play_services.h"
 #include "records/progress_state.h"
 #include "records/project_context.h"
-#include "records/project_paths.h"
 #include "records/system_data.h"
 #include "records/world_map.h"
 #include "shell/input_state.h"
@@ -28,20 +27,7 @@ std::vector<DDSURFACEDATA> g_SwordSurfaces;
 cBlockConditionSource* g_lpBlockConditionSource = nullptr;
 cPalette g_CommonPalette;
 cSystemData g_SystemData;
-const char* const g_DatabaseFilePaths[kDatabaseFileCount] = {
-    ProjectPathTable[PATH_DB_ANIMESET],     ProjectPathTable[PATH_DB_ANIME],
-    ProjectPathTable[PATH_DB_BMP_CHARAEXC], ProjectPathTable[PATH_DB_SWORDTYPE],
-    ProjectPathTable[PATH_DB_EFFECT],       ProjectPathTable[PATH_DB_CHARAEFFECT],
-    ProjectPathTable[PATH_DB_SCREFFECT],    ProjectPathTable[PATH_DB_PICTURE],
-    ProjectPathTable[PATH_DB_SOUND],        ProjectPathTable[PATH_DB_BGM],
-};
-cDatabase g_Database;
-AnimSequenceTable g_AnimeFrameTables;
-AnimSequenceTable g_EffectFrameTables;
-std::vector<cCharaEffectSlot> g_CharaEffectSlots0;
-std::vector<cScrEffectSlot> g_ScrEffectSlots0;
-std::vector<cCharaEffectSlot> g_CharaEffectSlots1;
-std::vector<cScrEffectSlot> g_ScrEffectSlots1;
+#include "objects/database_objects.h"
 cPlayServices* g_lpPlayScene = nullptr;
 int32_t g_nPlayFrameRate = 60;
 cStageData g_Stage;

@@ -1,10 +1,9 @@
 // objects/chara_effect_instance.cpp
-// The running character effect and the scroll axis's automatic speed: the two small
-// play-scene types that objects hold by value.
+// The running character effect, which objects hold by value: its start from the effect
+// slots, its steps and its end.
 #include "content/effect_records.h"
 #include "objects/database_tables.h"
 #include "objects/play_services.h"
-#include "content/stage_data.h"
 #include "shell/checked_access.h"
 
 void cCharaEffectInstance::Load(const cCharaEffectSlot& slot) {
@@ -57,14 +56,4 @@ void cCharaEffectInstance::Clear() {
     m_lpRecord = nullptr;
     m_dValue = 0;
     m_bVariant = 0;
-}
-
-void cScrollAxis::SetAutoScroll(int bOn, int nSpeed) {
-    if (bOn) {
-        m_bAuto = 1;
-        m_dSpeed = nSpeed * 0.1 / g_Stage.m_dStepsPerFrame;
-    } else {
-        m_bAuto = 0;
-        m_dSpeed = 0;
-    }
 }

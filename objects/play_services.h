@@ -94,7 +94,7 @@ public:
 };
 
 // One scroll axis of the play scene (the camera along x or y). The objects read it;
-// the play scene sets it up per stage and moves it (play/block_map.cpp).
+// the play scene sets it up per stage and moves it (objects/scroll_axis.cpp).
 class cScrollAxis {
 public:
     // Holds the position inside [m_nMin, m_nMax - m_nView], the lower limit winning.

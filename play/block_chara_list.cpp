@@ -17,6 +17,10 @@ void cBlockCharaList::Keep(int bKeep) {
     m_bValid = false;
 }
 
-void cBlockCharaList::NoteChange(const cChara& chara) {
+void cBlockCharaList::Joined(const cStageChara& chara) {
+    if (chara.m_Def.m_bBlockChara) m_bValid = false;
+}
+
+void cBlockCharaList::Leaving(const cStageChara& chara) {
     if (chara.m_Def.m_bBlockChara) m_bValid = false;
 }

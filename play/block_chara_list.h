@@ -2,29 +2,33 @@
 // The block characters of the character list, in list order. The carrier tests of a
 // character ask about every block character many times a step, and most stages have
 // few or none, so while a logic step runs the list is kept and rebuilt only after a
-// block character entered or left the character list. Outside a step every request
-// reads the character list afresh, so code that fills the list by hand is always seen.
+// block character entered or left the character list, which the list tells it of as a
+// watch (the scene keeps it on g_CharaList). Outside a step every request reads the
+// character list afresh, so an element made a block character in place is always seen.
 // Whether a block character is active, dying or the asking object is left to the
 // caller: those change during a step without touching the list.
 #pragma once
 
 #include <vector>
 
-class cStageChara;
-class cChara;
+#include "play/list_walk.h"
 
-class cBlockCharaList {
+class cStageChara;
+
+class cBlockCharaList : public cListWatch<cStageChara> {
 public:
     // The block characters of g_CharaList in its order.
     const std::vector<cStageChara*>& Get();
     // Keeps the list from now on (bKeep 1, built afresh at the next request) or reads
     // the character list at every request again (0).
     void Keep(int bKeep);
-    // A character entered or leaves g_CharaList: the kept list is built again when it
+
+    // A character joined or leaves g_CharaList: the kept list is built again when it
     // is a block character (any other leaves the list as it is).
-    void NoteChange(const cChara& chara);
-    // The character list was emptied or refilled as a whole.
-    void Invalidate() { m_bValid = false; }
+    void Joined(const cStageChara& chara) override;
+    void Leaving(const cStageChara& chara) override;
+    // Every character leaves g_CharaList.
+    void Emptying() override { m_bValid = false; }
 
 private:
     std::vector<cStageChara*> m_vChara;

@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/message_queue.h"
 #include "play/play_scene.h"
+#include "play/ranking_drawing.h"
 #include "records/progress_state.h"
 #include "records/ranking.h"
 #include "records/system_data.h"
@@ -145,7 +146,7 @@ unsigned cPlayScene::RankingDisplayLoop(void* lpArg) {
                                  ? scene.m_vNewRank[nGenre]
                                  : -1;
         const cPlayWindowPos& pos = g_PlayWindowPos[2];
-        g_Ranking.DrawBoard(&BackBuffer, pos.x, pos.y, nGenre, nRow);
+        DrawRankingBoard(g_Ranking, &BackBuffer, pos.x, pos.y, nGenre, nRow);
         g_SceneManager.PresentFrame();
     }
     return 1;

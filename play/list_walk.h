@@ -6,7 +6,9 @@
 // only changes that tell them (cWalkedList): at every erase a walk whose next object
 // goes steps on to the one after it, so it keeps the order it would have had, and one
 // standing on the object notes that it is gone. Walks and erases never run at the same
-// time: a display loop runs while the game thread waits for it.
+// time: a display loop runs while the game thread waits for it. The same changes tell
+// the list's watches (cListWatch), such as a cache of some of its elements, of every
+// element that joins or leaves it.
 #pragma once
 
 #include <cstddef>
@@ -17,10 +19,27 @@
 
 template <class T>
 class cListWalk;
+template <class T>
+class cListWatching;
 
-// A list whose walks in progress are told of every element that leaves it. Elements
-// may be changed in place; the list itself changes only through the calls below. New
-// elements go at the end, which needs no word to the walks (see cListWalk).
+// What follows which elements a walked list holds, told by the list itself: of each
+// element that joined it, of each about to leave it, and of the list about to be
+// emptied. Kept on a list by a cListWatching.
+template <class T>
+class cListWatch {
+public:
+    virtual void Joined(const T& element) = 0;
+    virtual void Leaving(const T& element) = 0;
+    virtual void Emptying() = 0;
+
+protected:
+    ~cListWatch() = default;
+};
+
+// A list whose walks in progress are told of every element that leaves it, and its
+// watches of every element that joins or leaves it. Elements may be changed in place;
+// the list itself changes only through the calls below. New elements go at the end,
+// which needs no word to the walks (see cListWalk).
 template <class T>
 class cWalkedList {
 public:
@@ -43,27 +62,54 @@ public:
     const T& front() const { return m_List.front(); }
     const T& back() const { return m_List.back(); }
 
-    T& push_back(const T& element) { return m_List.emplace_back(element); }
+    T& push_back(const T& element) { return Joined(m_List.emplace_back(element)); }
     template <class... Args>
     T& emplace_back(Args&&... args) {
-        return m_List.emplace_back(std::forward<Args>(args)...);
+        return Joined(m_List.emplace_back(std::forward<Args>(args)...));
     }
-    // The walks step past the element, then it is destroyed; gives the one after it.
+    // The walks step past the element and the watches let it go, then it is destroyed;
+    // gives the one after it.
     iterator erase(iterator it) {
         for (cListWalk<T>* lpWalk : m_vWalk) lpWalk->Erasing(it);
+        for (cListWatch<T>* lpWatch : m_vWatch) lpWatch->Leaving(*it);
         return m_List.erase(it);
     }
     void pop_back() { erase(std::prev(m_List.end())); }
-    // Every walk ends, then every element is destroyed.
+    // Every walk ends and every watch lets go, then every element is destroyed.
     void clear() {
         for (cListWalk<T>* lpWalk : m_vWalk) lpWalk->End();
+        for (cListWatch<T>* lpWatch : m_vWatch) lpWatch->Emptying();
         m_List.clear();
     }
 
 private:
     friend class cListWalk<T>;
+    friend class cListWatching<T>;
+
+    T& Joined(T& element) {
+        for (cListWatch<T>* lpWatch : m_vWatch) lpWatch->Joined(element);
+        return element;
+    }
+
     std::list<T> m_List;
-    std::vector<cListWalk<T>*> m_vWalk;  // the walks in progress
+    std::vector<cListWalk<T>*> m_vWalk;    // the walks in progress
+    std::vector<cListWatch<T>*> m_vWatch;  // the watches kept on it
+};
+
+// Keeps a watch on a list for its own lifetime.
+template <class T>
+class cListWatching {
+public:
+    cListWatching(cWalkedList<T>& list, cListWatch<T>& watch) : m_List(list), m_Watch(watch) {
+        m_List.m_vWatch.push_back(&m_Watch);
+    }
+    ~cListWatching() { std::erase(m_List.m_vWatch, &m_Watch); }
+    cListWatching(const cListWatching&) = delete;
+    cListWatching& operator=(const cListWatching&) = delete;
+
+private:
+    cWalkedList<T>& m_List;
+    cListWatch<T>& m_Watch;
 };
 
 // One walk in list order. An element added while it runs is met when the walk has not

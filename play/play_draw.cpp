@@ -12,6 +12,7 @@
 #include "graphics/blit.h"
 #include "graphics/fill.h"
 #include "graphics/library_core.h"
+#include "objects/block_icon.h"
 #include "objects/conditions.h"
 #include "objects/graphic_ref.h"
 #include "objects/hero.h"
@@ -291,7 +292,7 @@ void cPlayScene::DrawBlocks(DDSURFACEDATA* lpDst, int nLayer) {
             const cBlockDef& block = cell.m_Block;
             if (block.m_nGraphic == 0 || block.m_bFront != nLayer) continue;
             if (!CheckBlockConditions(block, cell.m_byLatch) || block.m_bHidden) continue;
-            block.DrawIcon(lpDst, 32 * c - fx, 32 * r - fy);
+            DrawBlockIcon(block, lpDst, 32 * c - fx, 32 * r - fy);
         }
     }
     DDFlushBatch();

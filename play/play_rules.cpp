@@ -19,7 +19,7 @@
 #include "shell/checked_access.h"
 #include "shell/frame_timing.h"
 
-cPlayScene::cPlayScene() {
+cPlayScene::cPlayScene() : m_BlockCharaWatch(g_CharaList, m_BlockCharas) {
     g_lpPlayScene = this;
     g_lpBlockConditionSource = this;
 }

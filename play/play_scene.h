@@ -434,8 +434,10 @@ public:
     // The same test for a rectangle in place of the object's own.
     int OverlapsCarrierRect(const cChara& object, const cHitRect& rc, int32_t nExcludeId);
     // The block characters the carrier tests walk, kept while a logic step runs
-    // (entries and exits of block characters are noted by the spawning and erasing).
+    // (g_CharaList tells them of the characters that join and leave it while the scene
+    // lives).
     cBlockCharaList m_BlockCharas;
+    cListWatching<cStageChara> m_BlockCharaWatch;
 
 private:
     // A pointer met in a walk over a group list, with the id it had then.

@@ -68,7 +68,9 @@ int RunValue(int genre) {
 
 }  // namespace
 
-void cRankingTable::DrawBoard(DDSURFACEDATA* dst, int x, int y, int genre, int highlight) const {
+void DrawRankingBoard(const cRankingTable& table, DDSURFACEDATA* dst, int x, int y, int genre,
+                      int highlight) {
+    const std::vector<cRankingEntry>& entries = table.m_vEntries;
     Font& font = g_Font[1];
     font.DrawBox(dst, x + 1, y + 1, 270, 350);
     const std::string& label = GenreLabel(genre);
@@ -81,10 +83,9 @@ void cRankingTable::DrawBoard(DDSURFACEDATA* dst, int x, int y, int genre, int h
     }
 
     int nDigits = 8;
-    if (genre != kRankingTimeGenre)
-        nDigits = m_vEntries.empty() ? 1 : DigitCount(m_vEntries.front().m_nScore);
-    for (size_t i = 0; i < m_vEntries.size(); ++i) {
-        const cRankingEntry& e = m_vEntries[i];
+    if (genre != kRankingTimeGenre) nDigits = entries.empty() ? 1 : DigitCount(entries.front().m_nScore);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const cRankingEntry& e = entries[i];
         if (!e.m_bUsed) continue;
         const int rowY = y + 16 * (static_cast<int>(i) + 1);
         font.DrawTextF(dst, x + 16, rowY, "%d", static_cast<int>(i) + 1);
@@ -99,14 +100,14 @@ void cRankingTable::DrawBoard(DDSURFACEDATA* dst, int x, int y, int genre, int h
     if (g_SystemData.CountRankingGenres(CurrentPlayMode()) > 1) {
         const std::string& hint = CheckedAt(g_SystemData.m_vecText, 24);
         font.DrawText(dst, x + 136 - 8 * MbsCharCount(hint.c_str()),
-                      y + 16 * static_cast<int>(m_vEntries.size()) + 16, hint.c_str());
+                      y + 16 * static_cast<int>(entries.size()) + 16, hint.c_str());
     }
     if (highlight != -1) DrawNewMark(dst, x, y + 16 * (highlight + 1));
 }
 
-void cRankingFile::DrawBoard(DDSURFACEDATA* dst, int x, int y, int genre, int highlight) const {
-    if (genre < 0 || genre >= static_cast<int>(m_vTables.size())) return;
-    m_vTables[static_cast<size_t>(genre)].DrawBoard(dst, x, y, genre, highlight);
+void DrawRankingBoard(const cRankingFile& file, DDSURFACEDATA* dst, int x, int y, int genre, int highlight) {
+    if (genre < 0 || genre >= static_cast<int>(file.m_vTables.size())) return;
+    DrawRankingBoard(file.m_vTables[static_cast<size_t>(genre)], dst, x, y, genre, highlight);
 }
 
 void DrawResultPanel(DDSURFACEDATA* dst, int x, int y, const std::vector<int>* newRanks) {

@@ -40,7 +40,6 @@ void cPlayScene::EraseCharacter(cChara& chara) {
     auto it = std::find_if(g_CharaList.begin(), g_CharaList.end(),
                            [&chara](const cStageChara& c) { return &c == &chara; });
     if (it == g_CharaList.end()) return;
-    m_BlockCharas.NoteChange(*it);
     g_CharaList.erase(it);
 }
 

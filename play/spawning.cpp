@@ -67,7 +67,6 @@ void cPlayScene::SpawnCharacters(cCharaList& list, int nCol, int nRow, int32_t* 
         chara.ConfineY();
         list.push_back(chara);
         list.back().UpdateScreenRect();
-        if (&list == &g_CharaList) m_BlockCharas.NoteChange(chara);
         ++*lpSerial;
     }
 }
@@ -148,13 +147,10 @@ void cPlayScene::CreateCharacter(double x, double y, int nGroup, int nFacing, in
         if (!chara.IsInsideStage(1)) continue;
         chara.ConfineX();
         chara.ConfineY();
-        g_CharaList.push_back(chara);
-        m_BlockCharas.NoteChange(chara);
-        cStageChara& added = g_CharaList.back();
+        cStageChara& added = g_CharaList.push_back(chara);
         added.UpdateScreenRect();
         if (IsBlockedAt(added)) {
             g_CharaList.pop_back();
-            m_BlockCharas.NoteChange(chara);
             continue;
         }
         if (lpShot->m_bRangeLimit) added.m_nLife = lpShot->m_nRange * 6 * n;

@@ -156,7 +156,6 @@ void cPlayScene::RunSetStage(int bReset, int bFresh) {
     m_lShot.clear();
     m_vCharaGroup.assign(kCharaGroups, {});
     g_CharaList.clear();
-    m_BlockCharas.Invalidate();
     g_ItemList.clear();
     // 2. A retry starts from the start-of-stage copy.
     if (bReset) {
@@ -185,7 +184,6 @@ void cPlayScene::RunSetStage(int bReset, int bFresh) {
     m_vStageVar.assign(kStageVars, 0);
     // 13 - 15: the hero first in its hit group, then every character in its own.
     PlaceStageObjects();
-    m_BlockCharas.Invalidate();
     if (cChara* lpHero = Hero()) FileInHitGroup(*lpHero);
     for (cStageChara& c : g_CharaList) FileInHitGroup(c);
     // 16.

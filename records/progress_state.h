@@ -14,7 +14,6 @@
 #include "content/chara_def.h"
 #include "content/serial_record.h"
 #include "content/stage_data.h"
-#include "graphics/surface.h"
 #include "platform/clock.h"
 
 class cWorldMapEntry;
@@ -76,8 +75,6 @@ struct cSaveSlotInfo {
 
     // Present, with the state's save time.
     void SetTime(const cProgressState& p);
-    // "yyyy/mm/dd hh:mm" in the second game font, when the slot is present.
-    void FormatSaveDate(DDSURFACEDATA* dst, int x, int y) const;
 };
 
 class cProgressState : public cSerialRecord {

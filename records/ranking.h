@@ -1,9 +1,9 @@
 // records/ranking.h
 // The best results of a stage per play mode: a ranking file of five tables (one per
 // ranking genre) of twenty named entries, its path under "user_data\", the rank a run
-// would take and its insertion, the board and the result panel after a clear. The
-// reading and writing (ranking.cpp) need nothing above the record files, so the
-// reader links without graphics; the drawing is ranking_drawing.cpp.
+// would take and its insertion. The reading and writing need nothing above the record
+// files, so the reader links without graphics; the board and the result panel after a
+// clear are drawn by the play scene (play/ranking_drawing.h).
 #pragma once
 
 #include <cstdint>
@@ -12,8 +12,6 @@
 #include <vector>
 
 #include "content/serial_record.h"
-
-struct DDSURFACEDATA;
 
 constexpr int kRankingTables = 5;
 constexpr int kRankingEntries = 20;
@@ -48,9 +46,6 @@ public:
     void Insert(const std::string& name, int value);
     // Smaller values first and exactly 20 entries (empty ones added).
     void Reset();
-    // The board of this table (genre labels its title and value column); highlight is
-    // the row of a new entry or -1.
-    void DrawBoard(DDSURFACEDATA* dst, int x, int y, int genre, int highlight) const;
 
     int32_t m_bHigherIsBetter = 0;
     std::vector<cRankingEntry> m_vEntries = std::vector<cRankingEntry>(kRankingEntries);
@@ -70,8 +65,6 @@ public:
 
     // Five empty tables of 20 entries; only the time genre ranks smaller values first.
     void Reset();
-    // The board of table `genre`; nothing for a genre without a table.
-    void DrawBoard(DDSURFACEDATA* dst, int x, int y, int genre, int highlight) const;
 
     std::vector<cRankingTable> m_vTables;
 

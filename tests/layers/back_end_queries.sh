@@ -3,9 +3,10 @@
 # The library folders under ROOT above the graphics library ask which back end runs
 # with its queries (IsDirect3D(), IsDirectDraw(), UsesVirtualBackBuffer(), in
 # graphics/library_core.h) alone. Fails, listing them, when a file of one of them asks
-# otherwise: by the shell's FrameBackEnd() (the hook that serves the layers below the
-# graphics library) or by testing a control record (lpDTCon or lpDDCon not followed by
-# "->", as the queries test them).
+# otherwise: by the shell's FrameBackEnd() or the hook behind it (pfnBackEnd of the
+# frame graphics, which serves the layers below the graphics library: any use of it but
+# its filling, "pfnBackEnd ="), or by testing a control record (lpDTCon or lpDDCon not
+# followed by "->", as the queries test them).
 set -eu
 root=$1
 shift
@@ -13,6 +14,7 @@ status=0
 for folder in "$@"; do
     found=$(find "$root/$folder" \( -name '*.cpp' -o -name '*.h' \) -print | sort |
         xargs -r grep -H -n -E -e '(^|[^A-Za-z0-9_])FrameBackEnd([^A-Za-z0-9_]|$)' \
+            -e '(^|[^A-Za-z0-9_])pfnBackEnd[ \t]*([^= \t]|==|$)' \
             -e '(^|[^A-Za-z0-9_])(lpDTCon|lpDDCon)[ \t]*([^-A-Za-z0-9_ \t]|-[^>]|$)' || true)
     [ -n "$found" ] || continue
     echo "$found" | while IFS= read -r line; do

@@ -25,21 +25,29 @@ expect() {
     fi
 }
 
-# Includes: a header of the folder above, in either form; outside libraries' headers
-# are no folder of the tree.
+# Includes: a header of the folder above, in either form, also by a path through "."
+# or "..", read from the tree's root or from the including file's folder; outside
+# libraries' headers are no folder of the tree, and a header of the file's own folder
+# named alone is its own.
 tree=$tmp/includes
 mkdir -p "$tree/low" "$tree/high"
 echo '#pragma once' >"$tree/high/high.h"
-for form in '<high/high.h>' '"high/high.h"'; do
+echo '#pragma once' >"$tree/low/low.h"
+for form in '<high/high.h>' '"high/high.h"' '"low/../high/high.h"' '<low/../high/high.h>' '"../high/high.h"' \
+    '"./../high/high.h"' '"low/./../high/high.h"'; do
     printf '#include <vector>\n#include <sys/types.h>\n#include %s\n' "$form" >"$tree/low/low.cpp"
     expect FAIL "low/low.cpp:3 includes a header of high/" "$checks/no_upward_includes.sh" "$tree" low high
 done
-printf '#include <sys/types.h>\n#include "low/low.h"\n' >"$tree/low/low.cpp"
-printf '#include <low/low.h>\n' >"$tree/high/high.cpp"
+printf '#include <sys/types.h>\n#include "low/low.h"\n#include "low.h"\n#include "../low/low.h"\n' \
+    >"$tree/low/low.cpp"
+printf '#include <low/low.h>\n#include "../low/low.h"\n' >"$tree/high/high.cpp"
 expect PASS "" "$checks/no_upward_includes.sh" "$tree" low high
 
-# Declarations: a function and a variable declared below and defined only above; a
-# name both define (an overload below) and one declared where it is defined pass.
+# Declarations: a function, a variable, a member function, a static member and a
+# function of a namespace declared below and defined only above, at file scope or
+# indented, behind an attribute or over two lines. A name both define (an overload
+# below), a member whose name a function above has, one declared where it is defined
+# and what an inline body calls pass.
 tree=$tmp/declarations
 mkdir -p "$tree/low" "$tree/high"
 cat >"$tree/low/low.h" <<'EOF'
@@ -47,10 +55,18 @@ cat >"$tree/low/low.h" <<'EOF'
 int Own();
 int Shared(int n);
 int Upward(int n);  // defined above
-extern int g_nUpward;
+extern int g_nUpward;  // defined above
 struct cLow {
     int Method(int n);
+    int Inline() { return Upward(1); }
+    int Drawn(int n) const;  // defined above
+    static int s_nUpward;    // defined above
 };
+namespace space {
+    [[nodiscard]] int Spaced(int n);  // defined above
+}
+    int
+    Indented(int n);  // defined above
 EOF
 cat >"$tree/low/low.cpp" <<'EOF'
 #include "low/low.h"
@@ -59,9 +75,15 @@ int Shared(int n) { return n; }
 int cLow::Method(int n) { return n; }
 EOF
 cat >"$tree/high/high.cpp" <<'EOF'
+#include "low/low.h"
 int Shared(double d) { return static_cast<int>(d); }
+int Method(double d) { return static_cast<int>(d); }
 int Upward(int n) { return n + 1; }
 int g_nUpward = 0;
+int cLow::Drawn(int n) const { return n; }
+int cLow::s_nUpward = 0;
+int space::Spaced(int n) { return n; }
+int Indented(int n) { return n; }
 EOF
 build() {
     for folder in low high; do
@@ -71,14 +93,20 @@ build() {
 }
 if build; then
     libs="low=$tree/liblow.a high=$tree/libhigh.a"
+    for found in "low/low.h:4 declares Upward, which high, a layer above it, defines" \
+        "low/low.h:5 declares g_nUpward, which high" "low/low.h:9 declares cLow::Drawn, which high" \
+        "low/low.h:10 declares cLow::s_nUpward, which high" "low/low.h:13 declares space::Spaced, which high" \
+        "low/low.h:16 declares Indented, which high"; do
+        # shellcheck disable=SC2086
+        expect FAIL "$found" "$checks/no_upward_declarations.sh" "$tree" $libs
+    done
     # shellcheck disable=SC2086
-    expect FAIL "low/low.h:4 declares Upward, which high, a layer above it, defines" \
-        "$checks/no_upward_declarations.sh" "$tree" $libs
-    expect FAIL "low/low.h:5 declares g_nUpward, which high" "$checks/no_upward_declarations.sh" "$tree" $libs
     expect PASS "" "$checks/no_upward_declarations.sh" "$tree" --open low/low.h $libs
     # The declarations moved to the layer that defines them.
-    grep -v -e Upward "$tree/low/low.h" >"$tree/low/mended.h" && mv "$tree/low/mended.h" "$tree/low/low.h"
-    printf '#pragma once\nint Upward(int n);\nextern int g_nUpward;\n' >"$tree/high/high.h"
+    grep -v -e "defined above" -e '^    int$' "$tree/low/low.h" >"$tree/low/mended.h" &&
+        mv "$tree/low/mended.h" "$tree/low/low.h"
+    printf '#pragma once\nint Upward(int n);\nextern int g_nUpward;\nint Indented(int n);\n' >"$tree/high/high.h"
+    # shellcheck disable=SC2086
     expect PASS "" "$checks/no_upward_declarations.sh" "$tree" $libs
 else
     echo "trial wrong: the declarations' trial libraries could not be built" >&2
@@ -86,14 +114,17 @@ else
 fi
 
 # The back end: a folder above the graphics library that asks the shell's hook, or
-# tests a control record, in place of the queries; writing through a record passes.
+# the frame graphics' hook behind it, or tests a control record, in place of the
+# queries; writing through a record and filling the hook pass.
 tree=$tmp/back_end
 mkdir -p "$tree/high"
-for ask in 'FrameBackEnd() == 2' 'lpDTCon != nullptr' '!lpDDCon'; do
+for ask in 'FrameBackEnd() == 2' 'FrameGraphics().pfnBackEnd() == 2' 'g.pfnBackEnd () == 2' \
+    '(*g.pfnBackEnd)() == 2' 'g.pfnBackEnd == nullptr' 'lpDTCon != nullptr' '!lpDDCon'; do
     printf 'void Paint() {\n    if (%s) Draw();\n}\n' "$ask" >"$tree/high/high.cpp"
     expect FAIL "high/high.cpp:2 asks about the back end" "$checks/back_end_queries.sh" "$tree" high
 done
-printf 'void Key() {\n    if (IsDirect3D()) lpDTCon->nKey = 1;\n}\n' >"$tree/high/high.cpp"
+printf 'void Key() {\n    if (IsDirect3D()) lpDTCon->nKey = 1;\n    g.pfnBackEnd = BackEnd;\n}\n' \
+    >"$tree/high/high.cpp"
 expect PASS "" "$checks/back_end_queries.sh" "$tree" high
 
 exit $failed

@@ -2,10 +2,10 @@
 # Usage: no_upward_declarations.sh ROOT [--open FOLDER/HEADER.h...] FOLDER=LIB.a...
 # The library folders under ROOT and their built libraries are given in their layer
 # order, lowest first. Fails, listing them, when a header of a folder declares a
-# function or variable at file scope (on a line that starts in the first column) that
-# neither its library nor one below it defines but a library above it does. The headers
-# given with --open declare for a layer above on purpose (the entry points the shell
-# declares and the front end defines) and are not read.
+# function or variable, at namespace scope or as a member of a class, that neither its
+# library nor one below it defines but a library above it does. The headers given with
+# --open declare for a layer above on purpose (the entry points the shell declares and
+# the front end defines) and are not read.
 set -eu
 export LC_ALL=C
 root=$1
@@ -21,16 +21,18 @@ fi
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-# Per layer, the names of the functions and variables at file scope its library
-# defines (strong definitions only: the inline functions of headers are weak in every
-# library that uses them; members, namespaces' names and templates left out).
+# Per layer, the names of the functions and variables its library defines, qualified
+# as the source writes them (cClass::Member, space::Name), without parameters or ABI
+# tags. Strong definitions only: the inline functions of headers are weak in every
+# library that uses them. Templates, operators and the compiler's own names (vtables,
+# guards, names of an unnamed namespace) are left out.
 : >"$tmp/layers"
 for arg in "$@"; do
     folder=${arg%%=*}
     lib=${arg#*=}
     echo "$folder" >>"$tmp/layers"
-    nm -g -P "$lib" | awk '$2 ~ /^[TDBRGS]$/ { print $1 }' | c++filt | sed 's/(.*//' |
-        grep -v -e '::' -e '<' -e ' ' -e '^operator' | sort -u >"$tmp/$folder.defined"
+    nm -g -P "$lib" | awk '$2 ~ /^[TDBRGS]$/ { print $1 }' | c++filt | sed -e 's/\[abi:[^]]*\]//g' -e 's/(.*//' |
+        grep -v -E -e '<' -e ' ' -e '(^|::)operator' | sort -u >"$tmp/$folder.defined"
 done
 
 status=0
@@ -53,30 +55,7 @@ while read -r folder; do
         case "$open" in *" ${header#"$root"/} "*) ;; *) echo "$header" ;; esac
     done >"$tmp/headers"
     [ -s "$tmp/headers" ] || continue
-    # Each line at file scope declares the word before its first "(", or every word of
-    # an "extern" line.
-    xargs awk -v root="$root/" '
-        function found(what, upper) {
-            rel = index(FILENAME, root) == 1 ? substr(FILENAME, length(root) + 1) : FILENAME
-            print rel ":" FNR " declares " what ", which " upper ", a layer above it, defines"
-        }
-        FNR == NR {
-            if (!($1 in upperOf)) upperOf[$1] = $2
-            next
-        }
-        /^[A-Za-z_]/ {
-            line = $0
-            sub(/\/\/.*/, "", line)
-            if (line ~ /^extern[ \t]/) {
-                n = split(line, w, /[^A-Za-z0-9_]+/)
-                for (i = 1; i <= n; ++i)
-                    if (w[i] in upperOf) found(w[i], upperOf[w[i]])
-            } else if (match(line, /[A-Za-z_][A-Za-z0-9_]*[ \t]*\(/)) {
-                word = substr(line, RSTART, RLENGTH)
-                sub(/[ \t]*\($/, "", word)
-                if (word in upperOf) found(word, upperOf[word])
-            }
-        }' "$tmp/up" <"$tmp/headers" >>"$tmp/found"
+    xargs awk -v root="$root/" -f "$(dirname "$0")/declared_names.awk" "$tmp/up" <"$tmp/headers" >>"$tmp/found"
 done <"$tmp/layers"
 if [ -s "$tmp/found" ]; then
     cat "$tmp/found" >&2

@@ -1,8 +1,8 @@
 // tests/objects/block_icon_test.cpp
 #include <gtest/gtest.h>
 
-#include "content/block_def.h"
 #include "graphics/library_core.h"
+#include "objects/block_icon.h"
 #include "tests/graphics/drawing_session.h"
 #include "tests/objects/session_table.h"
 
@@ -24,16 +24,16 @@ TEST(BlockIcon, TheBlockIsDrawnKeyedWithItsMarkOnlyInMarkMode1) {
         block.m_nGraphic = 1;
         block.m_nMark = 16;
         block.m_byMarkMode = 2;  // shown in the editor only
-        block.DrawIcon(&BackBuffer, 4, 2);
+        DrawBlockIcon(block, &BackBuffer, 4, 2);
         EXPECT_EQ(session.Row(3, 10, 4), session.Colours({kWhite, kWhite, kRed, kRed}));
         EXPECT_EQ(session.Row(35, 33, 2), session.Colours({kRed, kWhite}));
 
         block.m_byMarkMode = 1;
-        block.DrawIcon(&BackBuffer, 4, 2);
+        DrawBlockIcon(block, &BackBuffer, 4, 2);
         EXPECT_EQ(session.Row(11, 10, 10), session.Colours({kRed, kGreen, kGreen, kGreen, kGreen, kGreen,
                                                             kGreen, kGreen, kGreen, kRed}));
         block.m_nMark = 14;
-        block.DrawIcon(&BackBuffer, 4, 2);
+        DrawBlockIcon(block, &BackBuffer, 4, 2);
         EXPECT_EQ(session.Row(11, 10, 10),
                   session.Colours({kRed, kBlue, kBlue, kBlue, kBlue, kBlue, kBlue, kBlue, kBlue, kRed}));
     }

@@ -2,7 +2,8 @@
 // The block characters kept for a logic step: real steps in which block characters
 // leave, are summoned, placed, stop being active or start dying between two carrier
 // tests, and at every carrier test the kept list and the answers of the carrier tests
-// are those of a fresh read of the character list.
+// are those of a fresh read of the character list; so is the kept list after each
+// change the character list offers.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -165,4 +166,32 @@ TEST(BlockCharaList, OutsideAStepEveryRequestReadsTheListAfresh) {
     cStageChara& a = rig.Block(20, 100, 100, 32, 32);
     rig.Chara(21, 1, 0, 0);
     EXPECT_EQ(list.Get(), std::vector<cStageChara*>{&a}) << "a character added by hand is seen";
+}
+
+TEST(BlockCharaList, TheKeptListFollowsEveryChangeOfTheCharacterList) {
+    cObjectRig rig;
+    const cKeptBlockCharas kept(rig.scene.m_BlockCharas);
+    cStageChara block, walker;
+    block.m_Def.m_bBlockChara = 1;
+    struct cChange {
+        const char* lpName;
+        std::function<void()> fnChange;
+    };
+    const cChange changes[] = {
+        {"a block character added", [&] { g_CharaList.push_back(block); }},
+        {"a walker added", [&] { g_CharaList.push_back(walker); }},
+        {"a block character built in place", [&] { g_CharaList.emplace_back(block); }},
+        {"a walker built in place", [&] { g_CharaList.emplace_back(walker); }},
+        {"a third block character added", [&] { g_CharaList.push_back(block); }},
+        {"the first block character erased", [&] { g_CharaList.erase(g_CharaList.begin()); }},
+        {"the last one taken off", [&] { g_CharaList.pop_back(); }},
+        {"a walker erased", [&] { g_CharaList.erase(g_CharaList.begin()); }},
+        {"every character erased", [&] { g_CharaList.clear(); }},
+        {"a block character added again", [&] { g_CharaList.push_back(block); }},
+    };
+    for (const cChange& c : changes) {
+        SCOPED_TRACE(c.lpName);
+        c.fnChange();
+        EXPECT_EQ(rig.scene.m_BlockCharas.Get(), ScanBlockCharas());
+    }
 }

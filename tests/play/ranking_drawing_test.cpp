@@ -115,7 +115,7 @@ constexpr int kX = 20, kY = 10;
 }  // namespace
 
 TEST_P(RankingDrawing, ValuesAlignRightOnTheTopValuesDigits) {
-    Table(1, {{"AA", 12345}, {"BB", 123}}).DrawBoard(&BackBuffer, kX, kY, 0, -1);
+    DrawRankingBoard(Table(1, {{"AA", 12345}, {"BB", 123}}), &BackBuffer, kX, kY, 0, -1);
     const cPicture p = Grab();
     // The top value fills five cells from x + 144; the three-digit one starts two
     // cells further right and ends with it.
@@ -127,44 +127,44 @@ TEST_P(RankingDrawing, ValuesAlignRightOnTheTopValuesDigits) {
 
     // The time genre: the fixed column at x + 144, "MM:SS.hh" in eight cells.
     Clear();
-    Table(0, {{"AA", 123456}}).DrawBoard(&BackBuffer, kX, kY, 2, -1);
+    DrawRankingBoard(Table(0, {{"AA", 123456}}), &BackBuffer, kX, kY, 2, -1);
     EXPECT_EQ(Grab().InkedCells(kX + 144, kY + 16, 9), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
 }
 
 TEST_P(RankingDrawing, HintOnlyWhenTheModeRecordsTwoGenres) {
     const int hintY = kY + 16 * 20 + 16, hintX = kX + 136 - 8 * 4;
     const cRankingTable t = Table(1, {{"AA", 5}});
-    t.DrawBoard(&BackBuffer, kX, kY, 0, -1);
+    DrawRankingBoard(t, &BackBuffer, kX, kY, 0, -1);
     EXPECT_EQ(Grab().Count(kX, hintY, 270, 16, kText), 0);
 
     SetGenres(1, {1, 0, 0, 1, 0});
     Clear();
-    t.DrawBoard(&BackBuffer, kX, kY, 0, -1);
+    DrawRankingBoard(t, &BackBuffer, kX, kY, 0, -1);
     EXPECT_EQ(Grab().InkedCells(hintX - 16, hintY, 6), (std::vector<int>{1, 2, 3, 4}));
 
     g_SystemData.m_vecRankingGenre[1].m_bEnabled = 0;  // rankings off for the mode
     Clear();
-    t.DrawBoard(&BackBuffer, kX, kY, 0, -1);
+    DrawRankingBoard(t, &BackBuffer, kX, kY, 0, -1);
     EXPECT_EQ(Grab().Count(kX, hintY, 270, 16, kText), 0);
 }
 
 TEST_P(RankingDrawing, NewRowIsMarkedAtItsLeftEdge) {
     cRankingFile file;
     file.m_vTables[3] = Table(1, {{"AA", 9}, {"BB", 8}, {"CC", 7}});
-    file.DrawBoard(&BackBuffer, kX, kY, 3, 1);
+    DrawRankingBoard(file, &BackBuffer, kX, kY, 3, 1);
     cPicture p = Grab();
     EXPECT_EQ(p.Count(kX, kY + 32, 16, 16, kColours[kBlue]), 256);
     EXPECT_EQ(p.Count(0, 0, 640, 480, kColours[kBlue]), 256);
 
     Clear();
-    file.DrawBoard(&BackBuffer, kX, kY, 3, -1);
+    DrawRankingBoard(file, &BackBuffer, kX, kY, 3, -1);
     EXPECT_EQ(Grab().Count(0, 0, 640, 480, kColours[kBlue]), 0);
 
     // A genre without a table (a saved genre out of range) draws nothing at all.
     Clear();
     const cPicture blank = Grab();
-    file.DrawBoard(&BackBuffer, kX, kY, 7, 0);
-    file.DrawBoard(&BackBuffer, kX, kY, -1, 0);
+    DrawRankingBoard(file, &BackBuffer, kX, kY, 7, 0);
+    DrawRankingBoard(file, &BackBuffer, kX, kY, -1, 0);
     EXPECT_EQ(Grab().Pixels, blank.Pixels);
 }
 
@@ -172,12 +172,12 @@ TEST_P(RankingDrawing, NamesStayLettersWhileTheProjectDrawsIconLetters) {
     const cRankingTable t = Table(1, {{"abc", 5}});
     const int nameX = kX + 64, nameY = kY + 16;
     // Without the project setting the font's icon letters apply to names.
-    t.DrawBoard(&BackBuffer, kX, kY, 0, -1);
+    DrawRankingBoard(t, &BackBuffer, kX, kY, 0, -1);
     EXPECT_EQ(Grab().Count(nameX, nameY, 48, 16, kColours[kRed]), 256 * 3);
 
     g_SystemData.m_bIconLetters = 1;
     Clear();
-    t.DrawBoard(&BackBuffer, kX, kY, 0, -1);
+    DrawRankingBoard(t, &BackBuffer, kX, kY, 0, -1);
     cPicture p = Grab();
     EXPECT_EQ(p.Count(0, 0, 640, 480, kColours[kRed]), 0);
     EXPECT_EQ(p.InkedCells(nameX, nameY, 4), (std::vector<int>{0, 1, 2}));
@@ -187,7 +187,7 @@ TEST_P(RankingDrawing, NamesStayLettersWhileTheProjectDrawsIconLetters) {
     g_SystemIni.nEnglish = 1;
     g_SystemData.m_vecText[5] = "abc";
     Clear();
-    t.DrawBoard(&BackBuffer, kX, kY, 0, -1);
+    DrawRankingBoard(t, &BackBuffer, kX, kY, 0, -1);
     g_SystemIni.nEnglish = 0;
     p = Grab();
     EXPECT_EQ(p.Count(0, 0, 640, 480, kColours[kRed]), 0);
