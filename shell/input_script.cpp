@@ -166,7 +166,6 @@ bool cInputScript::Load(const std::string& path, std::string* lpError) {
     if (!file) return refuse("cannot open " + path);
     std::ostringstream text;
     text << file.rdbuf();
-    if (file.bad()) return refuse("cannot read " + path);
     return Parse(text.str(), lpError);
 }
 
