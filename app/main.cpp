@@ -16,8 +16,9 @@
 // from the start to the first frame presented goes to standard error.
 // The test options: --script plays player 1 from an input script (shell/input_script.h)
 // without frame pacing, its "dialog" lines answering the dialogs (those before its first
-// frame are queued before the start, the launcher's turn), and closes the window after
-// its last frame. --bmp saves DIR/NNN_scene_TYPE.bmp at the first frame of every new
+// frame are queued before the start, the turn of the start's dialogs), and closes the
+// window after its last frame; answers no dialog took are counted on standard error at
+// the end. --bmp saves DIR/NNN_scene_TYPE.bmp at the first frame of every new
 // scene (black while it fades in), DIR/NNN_scene_TYPE_shown.bmp at the frame that ends
 // each of its fade-ins (the whole picture, as a user first sees it), DIR/NNN_dialog.bmp
 // as each dialog ends (NNN counts every picture, so the names sort in the order they
@@ -27,9 +28,11 @@
 // progress record's image without its save time, and the logic-state hash of the play
 // scene's last frame when that scene ran it (else 0). --renderer runs in full screen
 // with that back end and depth in place of the settings'. --seed gives a recorded
-// attempt that seed in place of the clock's, so a scripted run repeats. A bad command
-// line (an option not named here, one that takes a value given none or a value it
-// refuses) is named on standard error with the usage, and the player exits with 2.
+// attempt that seed in place of the clock's, so a scripted run repeats. --help prints
+// the usage on standard output. A bad command line (an option not named here, one that
+// takes a value given none or a value it refuses, such as an empty name or a frame count
+// outside 1 to 2^31 - 1) or an input script that cannot be read is named on standard
+// error, and the player exits with 2.
 #include <atomic>
 #include <cstdint>
 #include <cinttypes>
@@ -37,6 +40,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -44,7 +48,6 @@
 #include "frontend/game_init.h"
 #include "platform/bitmap_file.h"
 #include "platform/clock.h"
-#include "platform/dialog_answers.h"
 #include "platform/dialog_drawing.h"
 #include "platform/display.h"
 #include "platform/display_watchdog.h"
@@ -82,7 +85,6 @@ int (*s_pfnPresent)(int, int) = nullptr;
 struct cTestRun {
     bool bScript = false;
     cInputScript script;
-    size_t nDialogQueued = 0;  // dialog lines of the script handed to the queue
     bool bClosing = false;
     std::string strBmpDir;
     std::atomic<int> nPicture{0};
@@ -173,25 +175,6 @@ void SaveDialogPicture(HWND, const std::vector<uint32_t>& pixels, int width, int
     SavePicture(name, pixels, width, height);
 }
 
-// Hands the script's dialog lines whose frames above them have all been taken to the
-// answers' queue.
-bool QueueScriptDialogs() {
-    cTestRun& t = s_Test;
-    const int64_t nTaken = t.script.FramesTaken();
-    while (t.nDialogQueued < t.script.m_vDialog.size() && t.script.m_vDialogAt[t.nDialogQueued] <= nTaken) {
-        if (!QueueDialogAnswer(t.script.m_vDialog[t.nDialogQueued])) return false;
-        ++t.nDialogQueued;
-    }
-    return true;
-}
-
-// Every poll of player 1: the script's next frame, then the dialog lines after it, so a
-// dialog that frame opens finds them (the game polls nothing while a dialog runs).
-void PollScript(cInputState& player1) {
-    PollScriptFrame(&s_Test.script, player1);
-    QueueScriptDialogs();
-}
-
 // What the test options keep of the frame being presented.
 void NoteTestFrame() {
     cTestRun& t = s_Test;
@@ -279,120 +262,71 @@ std::string FileToPlay(const std::string& name) {
 
 // What the command line asks for.
 struct cCommandLine {
-    unsigned long nFrames = 0;
+    int64_t nFrames = 0;
     std::string strSaveFrame, strScript;
     int nDirect3D = -1, nBpp = 0;
+    std::optional<int32_t> nSeed;
     std::vector<std::string> vArgs;  // the game folder and the file to play
 };
 cCommandLine s_CommandLine;
 
-bool TakeFrames(const char* lpValue) {
-    int64_t n = 0;
-    if (!ParseWholeNumber(lpValue, 1, UINT32_MAX, &n)) return false;
-    s_CommandLine.nFrames = static_cast<unsigned long>(n);
-    return true;
-}
-
-bool TakeSeed(const char* lpValue) {
-    int64_t n = 0;
-    if (!ParseWholeNumber(lpValue, INT32_MIN, INT32_MAX, &n)) return false;
-    SetPlaySeedOverride(1, static_cast<int32_t>(n));
-    return true;
-}
-
 // The command line's options, each in one place: its name, the word that names its
-// value in the usage (null for a switch) and what it does with the value, false for a
-// value it refuses. One with a value takes the next argument as its value, whatever
-// that looks like (a negative seed too). The usage text is made from this table, and
-// the run script reads the options with a value from that text.
-struct cOption {
-    const char* lpName;
-    const char* lpValue;
-    bool (*pfnTake)(const char* lpValue);
-};
-constexpr cOption kOptions[] = {
-    {"--frames", "N", TakeFrames},
-    {"--save-frame", "FILE.bmp",
-     [](const char* v) {
-         s_CommandLine.strSaveFrame = fs::absolute(v).string();
-         return true;
-     }},
-    {"--fail-direct3d", nullptr,
-     [](const char*) {
-         cQuadDeviceCaps caps = QuadDeviceCaps();
-         caps.bAvailable = false;
-         SetQuadDeviceCaps(caps);
-         return true;
-     }},
-    {"--script", "FILE",
-     [](const char* v) {
-         s_CommandLine.strScript = v;
-         return true;
-     }},
-    {"--bmp", "DIR",
-     [](const char* v) {
-         s_Test.strBmpDir = fs::absolute(v).string();
-         return true;
-     }},
-    {"--hash", nullptr,
-     [](const char*) {
-         s_Test.bHash = true;
-         return true;
-     }},
-    {"--renderer", kRendererWords,
-     [](const char* v) { return ParseRenderer(v, &s_CommandLine.nDirect3D, &s_CommandLine.nBpp); }},
-    {"--seed", "N", TakeSeed}};
-
-const cOption* FindOption(const std::string& name) {
-    for (const cOption& o : kOptions)
-        if (name == o.lpName) return &o;
-    return nullptr;
+// value in the usage (null for a switch) and what it does with the value. The usage
+// text is made from this table, and the run script reads the options with a value from
+// that text.
+const cOptionTable& Options() {
+    cCommandLine& line = s_CommandLine;
+    static const cOptionTable kOptions = {
+        FramesOption(&line.nFrames),
+        OutputPathOption("--save-frame", "FILE.bmp", &line.strSaveFrame),
+        {"--fail-direct3d", nullptr,
+         [](const char*) {
+             cQuadDeviceCaps caps = QuadDeviceCaps();
+             caps.bAvailable = false;
+             SetQuadDeviceCaps(caps);
+             return true;
+         }},
+        ScriptOption(&line.strScript),
+        BmpOption(&s_Test.strBmpDir),
+        {"--hash", nullptr,
+         [](const char*) {
+             s_Test.bHash = true;
+             return true;
+         }},
+        RendererOption(&line.nDirect3D, &line.nBpp),
+        SeedOption(&line.nSeed),
+    };
+    return kOptions;
 }
 
-void Usage() {
-    std::vector<std::string> words;
-    for (const cOption& o : kOptions) words.push_back(UsageWord(o.lpName, o.lpValue));
-    words.push_back("[GAME_FOLDER [FILE]]");
-    std::fprintf(stderr, "%s\n", WrapUsage("usage: player", words, 90, 14).c_str());
+std::string Usage() {
+    return OptionUsage("usage: player", Options(), {"[GAME_FOLDER [FILE]]"}, 90, 14);
 }
 
 // A bad command line: what is wrong with it, then the usage. The exit code 2.
 int BadCommandLine(const std::string& what) {
-    std::fprintf(stderr, "player: %s\n", what.c_str());
-    Usage();
+    std::fprintf(stderr, "player: %s\n%s\n", what.c_str(), Usage().c_str());
     return 2;
 }
 
 // Reads the command line into s_CommandLine and the options' settings: -1 to go on,
-// else the code to exit with (0 after the usage asked for, 2 for a bad command line).
-// Every other argument that starts with "-" is an option, and one not in the table is
-// refused, never taken for the game folder ("./-x" names a folder of that name).
-int ReadCommandLine(int argc, char** argv) {
+// else the code to exit with (0 after the usage asked for, on standard output; 2 for a
+// bad command line).
+int TakeCommandLine(int argc, char** argv) {
     cCommandLine& line = s_CommandLine;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--help" || a == "-h") {
-            Usage();
+    std::string error;
+    switch (ReadCommandLine(argc, argv, Options(), &line.vArgs, &error)) {
+        case eCommandLine::HELP:
+            std::printf("%s\n", Usage().c_str());
             return 0;
-        }
-        if (a.size() < 2 || a[0] != '-') {
-            line.vArgs.push_back(a);
-            continue;
-        }
-        const cOption* lpOption = FindOption(a);
-        if (!lpOption) return BadCommandLine("unknown option \"" + a + "\"");
-        const char* lpValue = nullptr;
-        if (lpOption->lpValue) {
-            if (i + 1 >= argc)
-                return BadCommandLine(a + " takes a value (" + lpOption->lpValue + ") and was given none");
-            lpValue = argv[++i];
-        }
-        if (!lpOption->pfnTake(lpValue))
-            return BadCommandLine("bad value \"" + std::string(lpValue) + "\" for " + a + " (" +
-                                  lpOption->lpValue + ")");
+        case eCommandLine::REFUSED:
+            return BadCommandLine(error);
+        case eCommandLine::RUN:
+            break;
     }
     if (line.vArgs.size() > 2)
         return BadCommandLine("one game folder and one file at most, not \"" + line.vArgs[2] + "\"");
+    if (line.nSeed) SetPlaySeedOverride(1, *line.nSeed);
     return -1;
 }
 
@@ -402,7 +336,7 @@ int main(int argc, char** argv) {
     InstallCloseSignals();
     s_StartClock.Start();
     cCommandLine& line = s_CommandLine;
-    if (const int code = ReadCommandLine(argc, argv); code >= 0) return code;
+    if (const int code = TakeCommandLine(argc, argv); code >= 0) return code;
     const std::vector<std::string>& args = line.vArgs;
     std::string strFile;
     if (args.size() == 2) strFile = FileToPlay(args[1]);
@@ -415,14 +349,9 @@ int main(int argc, char** argv) {
         }
         t.bScript = true;
     }
-    if (!t.strBmpDir.empty()) {
-        std::error_code ec;
-        fs::create_directories(t.strBmpDir, ec);
-        if (ec) {
-            std::fprintf(stderr, "player: cannot make the folder %s: %s\n", t.strBmpDir.c_str(),
-                         ec.message().c_str());
-            return 1;
-        }
+    if (std::string why; !t.strBmpDir.empty() && !MakeOutputFolder(t.strBmpDir, &why)) {
+        std::fprintf(stderr, "player: cannot make the folder %s: %s\n", t.strBmpDir.c_str(), why.c_str());
+        return 1;
     }
     if (!args.empty()) {
         std::error_code ec;
@@ -463,16 +392,12 @@ int main(int argc, char** argv) {
     if (!t.strBmpDir.empty()) SetDialogPictureSink(SaveDialogPicture);
     if (t.bScript) {
         SetFramePacing(false);
-        // The launcher's dialog comes before the first poll.
-        if (!QueueScriptDialogs()) {
-            PlatformEnd();
-            return 2;
-        }
-        SetInputPollHook(PollScript);
+        // The answers due before the first frame are queued now, for the start's dialogs.
+        FeedInputScript(&t.script);
     }
     const std::string strProgramFile = ProgramFileName(strFile);
     const int code = WinMain(GetModuleInstance(), nullptr, strProgramFile.c_str(), SW_SHOWNORMAL);
-    SetInputPollHook(nullptr);
+    FeedInputScript(nullptr);
     SetDialogPictureSink(nullptr);
     SetWindowPostHook(nullptr);
     if (!line.strSaveFrame.empty()) SaveCloseFrameAs(line.strSaveFrame);
@@ -486,6 +411,8 @@ int main(int argc, char** argv) {
                     nScene == SCENE_PLAY ? t.nPlayHash : uint64_t{0});
         std::fflush(stdout);
     }
+    if (const std::string note = t.script.UnusedDialogsNote(); !note.empty())
+        std::fprintf(stderr, "player: %s\n", note.c_str());
     PlatformEnd();
     // Without a font no box could say why the start ended; its line on standard error did.
     return StartFoundNoFont() ? 1 : code;

@@ -30,11 +30,6 @@ struct cAnswer {
 std::mutex s_Mutex;
 std::deque<cAnswer> s_Answers;
 
-bool Refuse(const std::string& line, const char* why) {
-    std::fprintf(stderr, "dialog answer \"%s\": %s\n", line.c_str(), why);
-    return false;
-}
-
 // The rest of the line after the word and one space, kept as it is.
 std::string RestOf(const std::string& line, const std::string& word) {
     return line.size() > word.size() + 1 ? line.substr(word.size() + 1) : std::string();
@@ -47,37 +42,66 @@ bool ParseInt(std::istringstream& in, int& value) {
     return true;
 }
 
-}  // namespace
-
-bool QueueDialogAnswer(const std::string& raw) {
-    std::string line = raw;
+// The line without the line end it may carry.
+std::string WithoutLineEnd(std::string line) {
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    return line;
+}
+
+// The answer a line (without its line end) asks for; false, with *lpWhy, for a line
+// that is none.
+bool ReadAnswer(const std::string& line, cAnswer* lpAnswer, const char** lpWhy) {
     std::istringstream in(line);
     std::string word;
     in >> word;
-    cAnswer a;
+    cAnswer& a = *lpAnswer;
+    const auto refuse = [&](const char* why) {
+        *lpWhy = why;
+        return false;
+    };
     if (word == "text" || word == "file") {
         const std::string utf8 = RestOf(line, word);
         a.kind = word == "text" ? cAnswer::TEXT : cAnswer::FILE;
         a.strText = Utf8ToCp932(utf8);
-        if (!utf8.empty() && a.strText.empty()) return Refuse(line, "the text has no CP932 form");
-        if (a.kind == cAnswer::FILE && a.strText.empty()) return Refuse(line, "no path");
+        if (!utf8.empty() && a.strText.empty()) return refuse("the text has no CP932 form");
+        if (a.kind == cAnswer::FILE && a.strText.empty()) return refuse("no path");
         if (a.kind == cAnswer::FILE) std::replace(a.strText.begin(), a.strText.end(), '/', '\\');
     } else if (word == "key") {
         const std::string name = RestOf(line, word);
         a.kind = cAnswer::KEY;
         a.nScancode = SDL_GetScancodeFromName(name.c_str());
-        if (name.empty() || a.nScancode == SDL_SCANCODE_UNKNOWN) return Refuse(line, "unknown key name");
+        if (name.empty() || a.nScancode == SDL_SCANCODE_UNKNOWN) return refuse("unknown key name");
     } else if (word == "click" || word == "dblclick") {
         a.kind = word == "click" ? cAnswer::CLICK : cAnswer::DBLCLICK;
-        if (!ParseInt(in, a.nId)) return Refuse(line, "no control id");
+        if (!ParseInt(in, a.nId)) return refuse("no control id");
     } else if (word == "select") {
         a.kind = cAnswer::SELECT;
-        if (!ParseInt(in, a.nId) || !ParseInt(in, a.nRow)) return Refuse(line, "no control id and row");
+        if (!ParseInt(in, a.nId) || !ParseInt(in, a.nRow)) return refuse("no control id and row");
     } else if (word == "ok" || word == "cancel") {
         a.kind = word == "ok" ? cAnswer::OK : cAnswer::CANCEL;
     } else {
-        return Refuse(line, "unknown answer");
+        return refuse("unknown answer");
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CheckDialogAnswer(const std::string& line, std::string* lpWhy) {
+    cAnswer a;
+    const char* why = "";
+    if (ReadAnswer(WithoutLineEnd(line), &a, &why)) return true;
+    if (lpWhy) *lpWhy = why;
+    return false;
+}
+
+bool QueueDialogAnswer(const std::string& raw) {
+    const std::string line = WithoutLineEnd(raw);
+    cAnswer a;
+    const char* why = "";
+    if (!ReadAnswer(line, &a, &why)) {
+        std::fprintf(stderr, "dialog answer \"%s\": %s\n", line.c_str(), why);
+        return false;
     }
     std::lock_guard<std::mutex> lock(s_Mutex);
     s_Answers.push_back(std::move(a));
@@ -87,6 +111,11 @@ bool QueueDialogAnswer(const std::string& raw) {
 bool HasDialogAnswers() {
     std::lock_guard<std::mutex> lock(s_Mutex);
     return !s_Answers.empty();
+}
+
+size_t DialogAnswersWaiting() {
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    return s_Answers.size();
 }
 
 void ClearDialogAnswers() {

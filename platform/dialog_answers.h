@@ -15,14 +15,19 @@
 // default button (window.h).
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "platform/win_types.h"
 
-// Window thread or before it starts. False, with the reason on stderr, for a line that
-// is not one of the answers above (nothing is queued then).
+// Any thread. False, with the reason on stderr, for a line that is not one of the
+// answers above (nothing is queued then).
 bool QueueDialogAnswer(const std::string& line);
+// Whether the line is one of the answers above; when not, why in *lpWhy.
+bool CheckDialogAnswer(const std::string& line, std::string* lpWhy);
 bool HasDialogAnswers();
+// The answers queued that no dialog has taken yet.
+size_t DialogAnswersWaiting();
 void ClearDialogAnswers();
 // The dialog loop: applies the next answer to the running dialog; false when none is left.
 bool ServeDialogAnswer(HWND hDlg);

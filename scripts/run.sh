@@ -3,12 +3,14 @@
 # Options go to the player as they are, each with its value; the first other argument
 # is the game folder, the one holding data/ or default/, and without one the bundled
 # game in build/game is played. A stage or replay file to play at once may follow it.
+# An option left without its value at the end goes to the player as it is, which names
+# it: no game folder is added for it to take as its value.
 #   run.sh GAME STAGE   plays that stage at once. STAGE is a file (from the current
 #                       folder or the game folder) or a stage's name under the game's
 #                       data/stg4/ ("w1" or "w1.stg4": the newest "w1.stg4_NNN").
 # PLAYER_PROGRAM, when set, is run in place of the built player and nothing is built
-# (the run command's test gives it a stand-in that answers --help with a usage and
-# prints whatever else it is given).
+# (the run command's test gives it a stand-in that answers --help with a usage on
+# standard output and prints whatever else it is given).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 
@@ -23,7 +25,7 @@ fi
 value_options=" "
 while read -r name; do
   value_options+="$name "
-done < <("$player" --help 2>&1 >/dev/null | grep -oE '\[--[a-z0-9-]+ [^]]+\]' | sed -E 's/^\[([^ ]+) .*/\1/' || true)
+done < <("$player" --help 2>/dev/null | grep -oE '\[--[a-z0-9-]+ [^]]+\]' | sed -E 's/^\[([^ ]+) .*/\1/' || true)
 
 # The places of the game folder and the file among the arguments, options and their
 # values aside (a value may start with "-", as a negative seed does).
@@ -38,7 +40,9 @@ for i in "${!args[@]}"; do
   esac
 done
 
-if [ "${#places[@]}" -eq 0 ]; then
+if [ "$skip" = 1 ]; then
+  : # the last option lacks its value: the player refuses the command line
+elif [ "${#places[@]}" -eq 0 ]; then
   args+=("$here/build/game")
 elif [ "${#places[@]}" -ge 2 ]; then
   game="${args[places[0]]}"

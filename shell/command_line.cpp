@@ -4,6 +4,59 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const cCommandOption* FindOption(const cOptionTable& options, const std::string& name) {
+    for (const cCommandOption& o : options)
+        if (name == o.lpName) return &o;
+    return nullptr;
+}
+
+}  // namespace
+
+eCommandLine ReadCommandLine(int argc, char** argv, const cOptionTable& options,
+                             std::vector<std::string>* lpArgs, std::string* lpError) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h") return eCommandLine::HELP;
+        if (a.size() < 2 || a[0] != '-') {
+            lpArgs->push_back(a);
+            continue;
+        }
+        const cCommandOption* lpOption = FindOption(options, a);
+        if (!lpOption) {
+            *lpError = "unknown option \"" + a + "\"";
+            return eCommandLine::REFUSED;
+        }
+        const char* lpValue = nullptr;
+        if (lpOption->lpValue) {
+            if (i + 1 >= argc) {
+                *lpError = a + " takes a value (" + lpOption->lpValue + ") and was given none";
+                return eCommandLine::REFUSED;
+            }
+            lpValue = argv[++i];
+        }
+        if (lpOption->take && !lpOption->take(lpValue)) {
+            *lpError = "bad value \"" + std::string(lpValue ? lpValue : "") + "\" for " + a + " (" +
+                       (lpOption->lpValue ? lpOption->lpValue : "") + ")";
+            return eCommandLine::REFUSED;
+        }
+    }
+    return eCommandLine::RUN;
+}
+
+std::string OptionUsage(const std::string& head, const cOptionTable& options,
+                        const std::vector<std::string>& tail, size_t nWidth, size_t nIndent) {
+    std::vector<std::string> words;
+    for (const cCommandOption& o : options) words.push_back(UsageWord(o.lpName, o.lpValue));
+    words.insert(words.end(), tail.begin(), tail.end());
+    return WrapUsage(head, words, nWidth, nIndent);
+}
 
 std::string UsageWord(const char* lpName, const char* lpValue) {
     return std::string("[") + lpName + (lpValue ? std::string(" ") + lpValue : "") + "]";
@@ -48,5 +101,57 @@ bool ParseRenderer(const char* lpWord, int* lpDirect3D, int* lpBpp) {
             return true;
         }
     }
+    return false;
+}
+
+cCommandOption FramesOption(int64_t* lpFrames) {
+    return {"--frames", "N",
+            [lpFrames](const char* v) { return ParseWholeNumber(v, 1, kMaxFrames, lpFrames); }};
+}
+
+cCommandOption SeedOption(std::optional<int32_t>* lpSeed) {
+    return {"--seed", "N", [lpSeed](const char* v) {
+                int64_t n = 0;
+                if (!ParseWholeNumber(v, INT32_MIN, INT32_MAX, &n)) return false;
+                *lpSeed = static_cast<int32_t>(n);
+                return true;
+            }};
+}
+
+cCommandOption ScriptOption(std::string* lpPath) {
+    return {"--script", "FILE", [lpPath](const char* v) {
+                *lpPath = v;
+                return !lpPath->empty();
+            }};
+}
+
+cCommandOption BmpOption(std::string* lpDir) {
+    return OutputPathOption("--bmp", "DIR", lpDir);
+}
+
+cCommandOption RendererOption(int* lpDirect3D, int* lpBpp) {
+    return {"--renderer", kRendererWords, [=](const char* v) { return ParseRenderer(v, lpDirect3D, lpBpp); }};
+}
+
+cCommandOption OutputPathOption(const char* lpName, const char* lpValue, std::string* lpPath) {
+    return {lpName, lpValue, [lpPath](const char* v) {
+                // An empty name names nothing to write (and is no name to make absolute).
+                if (!*v) return false;
+                std::error_code ec;
+                const fs::path path = fs::absolute(v, ec);
+                if (ec) return false;
+                *lpPath = path.string();
+                return true;
+            }};
+}
+
+bool MakeOutputFolder(const std::string& path, std::string* lpWhy) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return true;
+    fs::create_directories(path, ec);
+    // A file in the way leaves no error code on every library version.
+    if (!ec && !fs::is_directory(path, ec)) ec = std::make_error_code(std::errc::not_a_directory);
+    if (!ec) return true;
+    if (lpWhy) *lpWhy = ec.message();
     return false;
 }

@@ -1,13 +1,17 @@
 // shell/input_script.cpp
 #include "shell/input_script.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
+#include "platform/dialog_answers.h"
 #include "platform/keyboard.h"
 #include "platform/window_events.h"
 #include "shell/input_state.h"
@@ -23,9 +27,9 @@ struct cKeyWord {
     const char* lpWord;
     int vk;
 };
-constexpr cKeyWord kKeyWords[] = {{"Space", VK_SPACE}, {"Esc", VK_ESCAPE}, {"F1", VK_F1},   {"F2", VK_F2},
-                                  {"F3", VK_F3},       {"F4", VK_F4},      {"F5", VK_F5},   {"F6", VK_F6},
-                                  {"F7", VK_F7},       {"F8", VK_F8},      {"F9", VK_F9},   {"F10", VK_F10},
+constexpr cKeyWord kKeyWords[] = {{"Space", VK_SPACE}, {"Esc", VK_ESCAPE}, {"F1", VK_F1}, {"F2", VK_F2},
+                                  {"F3", VK_F3},       {"F4", VK_F4},      {"F5", VK_F5}, {"F6", VK_F6},
+                                  {"F7", VK_F7},       {"F8", VK_F8},      {"F9", VK_F9}, {"F10", VK_F10},
                                   {"F11", VK_F11},     {"F12", VK_F12}};
 constexpr int kKeyWordCount = static_cast<int>(sizeof kKeyWords / sizeof kKeyWords[0]);
 
@@ -40,7 +44,9 @@ void HoldKeys(uint32_t dwKeys) {
 }
 
 void PollFromScript(cInputState& in) {
-    PollScriptFrame(s_lpFedScript.load(), in);
+    cInputScript* lpScript = s_lpFedScript.load();
+    PollScriptFrame(lpScript, in);
+    if (lpScript) lpScript->QueueDueDialogs();
 }
 
 bool KeyWord(const std::string& word, uint32_t* lpKeys) {
@@ -114,8 +120,12 @@ bool cInputScript::Parse(const std::string& text, std::string* lpError) {
             std::getline(words, rest);
             const size_t start = rest.find_first_not_of(" \t");
             const size_t end = rest.find_last_not_of(" \t\r");
-            m_vDialog.push_back(start == std::string::npos ? "" : rest.substr(start, end - start + 1));
+            const std::string answer = start == std::string::npos ? "" : rest.substr(start, end - start + 1);
+            if (std::string why; !CheckDialogAnswer(answer, &why))
+                return fail("dialog answer \"" + answer + "\": " + why);
+            m_vDialog.push_back(answer);
             m_vDialogAt.push_back(TotalFrames());
+            m_vDialogLine.push_back(nLine);
             continue;
         }
         errno = 0;
@@ -144,15 +154,38 @@ bool cInputScript::Parse(const std::string& text, std::string* lpError) {
 }
 
 bool cInputScript::Load(const std::string& path, std::string* lpError) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        if (lpError) *lpError = "cannot open " + path;
+    const auto refuse = [&](const std::string& why) {
+        if (lpError) *lpError = why;
         *this = cInputScript{};
         return false;
-    }
+    };
+    // A folder opens as a stream that reads nothing, which would play as an empty script.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return refuse("a folder, not an input script");
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return refuse("cannot open " + path);
     std::ostringstream text;
     text << file.rdbuf();
     return Parse(text.str(), lpError);
+}
+
+void cInputScript::QueueDueDialogs() {
+    while (m_nDialogQueued < m_vDialog.size() && m_vDialogAt[m_nDialogQueued] <= m_nTaken) {
+        // Every answer was checked as the script was read.
+        QueueDialogAnswer(m_vDialog[m_nDialogQueued]);
+        ++m_nDialogQueued;
+    }
+}
+
+std::string cInputScript::UnusedDialogsNote() const {
+    // The queue serves in order, so the answers still waiting are the last handed over.
+    const size_t nWaiting = std::min(DialogAnswersWaiting(), m_nDialogQueued);
+    const size_t nFirst = m_nDialogQueued - nWaiting;
+    const size_t nUnused = m_vDialog.size() - nFirst;
+    if (nUnused == 0) return "";
+    return std::to_string(nUnused) + (nUnused == 1 ? " dialog answer" : " dialog answers") +
+           " of the script went unused, the first \"" + m_vDialog[nFirst] + "\" (line " +
+           std::to_string(m_vDialogLine[nFirst]) + ")";
 }
 
 bool cInputScript::Next(uint16_t* lpDir, uint16_t* lpButton, uint32_t* lpKeys) {
@@ -188,6 +221,7 @@ void PollScriptFrame(cInputScript* lpScript, cInputState& player1) {
 }
 
 void FeedInputScript(cInputScript* lpScript) {
+    if (lpScript) lpScript->QueueDueDialogs();
     s_lpFedScript.store(lpScript);
     SetInputPollHook(lpScript ? PollFromScript : nullptr);
     if (!lpScript) HoldKeys(0);

@@ -9,13 +9,15 @@
 // reads apart from player 1's words are held by their names: Space, Esc and F1 to F12
 //   1 F1        1 frame of F1 (the replay's save key)
 // "-" holds nothing. A "#" starts a comment; blank lines are skipped. A line
-// "dialog ..." is not input: its text after the word is kept in order for the answers
-// of dialogs, due once the frames above it have been taken (a dialog that those frames
-// open takes it: "1 F1" then "dialog ok" answers the replay's save dialog).
+// "dialog ..." is not input: its text after the word is one of the dialogs' answers
+// (platform/dialog_answers.h), kept in order and due once the frames above it have been
+// taken (a dialog that those frames open takes it: "1 F1" then "dialog ok" answers the
+// replay's save dialog).
 // A script fed to the shell's input (FeedInputScript) takes the place of the devices in
-// every poll of player 1, the game frame's and the display loops' alike. Its keys are
-// held in the keyboard's state from the poll that takes their frame to the next poll;
-// Esc, as it goes down, also reaches the window with the focus as a key press.
+// every poll of player 1, the game frame's and the display loops' alike, and hands its
+// dialog answers over as they fall due. Its keys are held in the keyboard's state from
+// the poll that takes their frame to the next poll; Esc, as it goes down, also reaches
+// the window with the focus as a key press.
 #pragma once
 
 #include <cstdint>
@@ -36,7 +38,8 @@ public:
     // Reads the script's text; false with the line and what is wrong in *lpError, the
     // script left empty.
     bool Parse(const std::string& text, std::string* lpError);
-    // The same from a file (native path).
+    // The same from a file (native path); a folder, or a file that cannot be read, is
+    // refused.
     bool Load(const std::string& path, std::string* lpError);
 
     // The next frame's words and keys; false (all 0) when every frame has been taken.
@@ -45,12 +48,21 @@ public:
     int64_t TotalFrames() const;
     int64_t FramesTaken() const { return m_nTaken; }
 
+    // Hands the dialog answers that are due (the frames above them all taken) to the
+    // dialogs' queue.
+    void QueueDueDialogs();
+    // After the run: what says how many of the dialog answers no dialog took (those never
+    // due and those still queued) and the first of them; "" when every one was taken.
+    std::string UnusedDialogsNote() const;
+
     std::vector<cScriptRun> m_vRun;
     std::vector<std::string> m_vDialog;
     // For each dialog line, the frames the runs above it hold (0: before the first frame).
     std::vector<int64_t> m_vDialogAt;
+    std::vector<int> m_vDialogLine;  // and its line number
 
 private:
+    size_t m_nDialogQueued = 0;  // the dialog answers handed to the queue
     size_t m_nRun = 0;
     int32_t m_nInRun = 0;
     int64_t m_nTaken = 0;
@@ -62,9 +74,11 @@ private:
 void PollScriptFrame(cInputScript* lpScript, cInputState& player1);
 
 // Every poll of player 1 takes the script's next frame (nothing held once it has run
-// out) instead of the devices; null gives the devices back and lets the keys go. The script must outlive
-// its use. Polls come from one thread at a time (the game thread or the display loop
-// it waits for).
+// out) instead of the devices, then queues the dialog answers due after it, so that a
+// dialog the frame opens finds them; those due before the first frame are queued at
+// once, for the dialogs of the start. Null gives the devices back and lets the keys go.
+// The script must outlive its use. Polls come from one thread at a time (the game
+// thread or the display loop it waits for).
 void FeedInputScript(cInputScript* lpScript);
 
 // The shell's poll of player 1 goes through this hook when one is set.

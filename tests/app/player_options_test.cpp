@@ -1,8 +1,8 @@
 // tests/app/player_options_test.cpp
 // The player's test options run as a process on a copy of the bundled game: the input
-// script with its dialog answers, the pictures of the scenes and dialogs, the hash line
-// at the end, the renderer chosen on the command line, and the options refused (the
-// stage player's too).
+// script with its dialog answers (those left over told), the pictures of the scenes and
+// dialogs, the hash line at the end, the renderer chosen on the command line, the usage
+// asked for and the options refused (the stage player's too).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,6 +48,7 @@ TEST(PlayerOptions, AScriptRunsTheGameAndClosesAfterItsLastFrame) {
     TempDir dir;
     const cScriptedRun run = RunScripted(dir, "dialog ok\n40 -\n");
     EXPECT_EQ(run.result.nCode, 0) << run.result.strErr;
+    EXPECT_EQ(run.result.strErr.find("went unused"), std::string::npos) << run.result.strErr;
     EXPECT_EQ(run.pictures, (std::vector<std::string>{"000_dialog.bmp", "001_scene_title.bmp",
                                                       "002_scene_title_shown.bmp", "last.bmp"}));
     std::smatch m;
@@ -103,6 +104,7 @@ TEST(PlayerOptions, BadOptionsAreRefusedBeforeTheStart) {
     };
     TempDir dir;
     WriteText(dir.Path() / "bad.txt", "10 -\n5 X\n");
+    WriteText(dir.Path() / "answer.txt", "10 -\ndialog yes\n");
     const Case cases[] = {
         {{"--renderer", "dd24"}, "bad value \"dd24\" for --renderer"},
         {{"--seed", "1x"}, "bad value \"1x\" for --seed"},
@@ -110,11 +112,18 @@ TEST(PlayerOptions, BadOptionsAreRefusedBeforeTheStart) {
         {{"--seed", ""}, "bad value \"\" for --seed"},
         {{"--frames", "0"}, "bad value \"0\" for --frames"},
         {{"--frames", "-5"}, "bad value \"-5\" for --frames"},
+        {{"--frames", "2147483648"}, "bad value \"2147483648\" for --frames"},
+        // An empty name names nothing to read or write, and a folder is no script.
+        {{"--bmp", ""}, "bad value \"\" for --bmp (DIR)"},
+        {{"--save-frame", ""}, "bad value \"\" for --save-frame (FILE.bmp)"},
+        {{"--script", ""}, "bad value \"\" for --script (FILE)"},
+        {{"--script", dir.Path().string()}, "a folder, not an input script"},
         {{"--bogus"}, "unknown option \"--bogus\""},
         {{"--frame", "60"}, "unknown option \"--frame\""},
         {{"-x"}, "unknown option \"-x\""},
         {{"--script", (dir.Path() / "missing.txt").string()}, "cannot open"},
         {{"--script", (dir.Path() / "bad.txt").string()}, "line 2: unknown word \"X\""},
+        {{"--script", (dir.Path() / "answer.txt").string()}, "line 2: dialog answer \"yes\": unknown answer"},
     };
     for (Case c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -142,28 +151,71 @@ TEST(PlayerOptions, BadOptionsAreRefusedBeforeTheStart) {
 }
 
 // The stage player refuses its bad command lines the same way, before it reads the
-// project.
+// project; a folder for its pictures that cannot be made fails the run before it plays.
 TEST(PlayerOptions, PlaystageNamesTheWordItRefuses) {
     struct Case {
         std::vector<std::string> args;
-        const char* message;
+        int nCode;
+        std::string message;
     };
     TempDir dir;
     const std::string project = dir.Path().string();
+    WriteText(dir.Path() / "a.stg4", "");
+    const std::string file = (dir.Path() / "a.stg4").string();
     const Case cases[] = {
-        {{project, "a.stg4", "--bogus"}, "unknown option \"--bogus\""},
-        {{project, "a.stg4", "--frame", "60"}, "unknown option \"--frame\""},
-        {{project, "a.stg4", "--renderer", "vga"}, "bad value \"vga\" for --renderer"},
-        {{project, "a.stg4", "--frames", "0"}, "bad value \"0\" for --frames"},
-        {{project, "a.stg4", "--seed", ""}, "bad value \"\" for --seed"},
-        {{project, "a.stg4", "--seed"}, "--seed takes a value (S) and was given none"},
-        {{project, "a.stg4", "b.stg4"}, "not \"b.stg4\""},
+        {{project, "a.stg4", "--bogus"}, 2, "unknown option \"--bogus\""},
+        {{project, "a.stg4", "--frame", "60"}, 2, "unknown option \"--frame\""},
+        {{project, "a.stg4", "--renderer", "vga"}, 2, "bad value \"vga\" for --renderer"},
+        {{project, "a.stg4", "--frames", "0"}, 2, "bad value \"0\" for --frames"},
+        {{project, "a.stg4", "--seed", ""}, 2, "bad value \"\" for --seed"},
+        {{project, "a.stg4", "--seed"}, 2, "--seed takes a value (N) and was given none"},
+        {{project, "a.stg4", "--record", ""}, 2, "bad value \"\" for --record (FILE)"},
+        {{project, "a.stg4", "--bmp", ""}, 2, "bad value \"\" for --bmp (DIR)"},
+        {{project, "a.stg4", "--script", ""}, 2, "bad value \"\" for --script (FILE)"},
+        {{project, "a.stg4", "b.stg4"}, 2, "not \"b.stg4\""},
+        {{"", ""}, 2, "an empty name is no project or stage"},
+        {{project, "a.stg4", "--script", project}, 2, "a folder, not an input script"},
+        {{project, "a.stg4", "--bmp", file}, 1, "playstage: cannot make the folder " + file},
+        {{project, "a.stg4", "--bmp", project + "/" + std::string(300, 'x')}, 1, "cannot make the folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
         const cPlayerResult r = RunPlaystage(c.args, dir.Path());
-        EXPECT_EQ(r.nCode, 2);
+        EXPECT_EQ(r.nCode, c.nCode);
         EXPECT_NE(r.strErr.find(c.message), std::string::npos) << r.strErr;
-        EXPECT_NE(r.strErr.find("usage: playstage"), std::string::npos) << r.strErr;
+        EXPECT_EQ(r.strOut, "");
     }
+}
+
+// Asked for, the usage goes to standard output, so that it can be paged, and the
+// program ends at once with 0.
+TEST(PlayerOptions, HelpPrintsTheUsageOnStandardOutput) {
+    TempDir dir;
+    for (const bool bPlaystage : {false, true}) {
+        for (const char* help : {"--help", "-h"}) {
+            SCOPED_TRACE(std::string(bPlaystage ? "playstage " : "player ") + help);
+            const cPlayerResult r =
+                bPlaystage ? RunPlaystage({help}, dir.Path()) : RunPlayer({help}, dir.Path());
+            EXPECT_EQ(r.nCode, 0);
+            EXPECT_EQ(r.strErr, "");
+            EXPECT_EQ(r.strOut.rfind(bPlaystage ? "usage: playstage " : "usage: player ", 0), 0u) << r.strOut;
+            // The options both take are written once: the same words in both usages.
+            for (const char* word : {"[--frames N]", "[--seed N]", "[--script FILE]", "[--bmp DIR]",
+                                     "[--renderer dd8|dd16|dd32|d3d16|d3d32]"})
+                EXPECT_NE(r.strOut.find(word), std::string::npos) << word;
+        }
+    }
+    EXPECT_FALSE(fs::exists(dir.Path() / "Report_Game.txt"));
+}
+
+// Answers the script holds that no dialog took are told at the end: the launcher takes
+// the first, nothing opens for the rest.
+TEST(PlayerOptions, DialogAnswersLeftOverAreCounted) {
+    TempDir dir;
+    const cScriptedRun run = RunScripted(dir, "dialog ok\n10 -\n# none opens\ndialog ok\ndialog cancel\n");
+    EXPECT_EQ(run.result.nCode, 0) << run.result.strErr;
+    EXPECT_NE(run.result.strErr.find(
+                  "player: 2 dialog answers of the script went unused, the first \"ok\" (line 4)\n"),
+              std::string::npos)
+        << run.result.strErr;
 }

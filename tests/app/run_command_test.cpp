@@ -28,13 +28,13 @@ fs::path BundledGame() {
 }
 
 // The arguments the stand-in was given, one a line. Asked for its usage, the stand-in
-// answers with the built player's, or with the usage given.
+// answers with the built player's, or with the usage given, on standard output.
 std::vector<std::string> RunWithStandIn(const TempDir& dir, const std::vector<std::string>& args,
                                         const std::string& usage = "") {
     const fs::path standIn = dir.Path() / "player";
     const std::string help = usage.empty()
                                  ? "exec " + Quote((BuildDir() / "app" / "player").string()) + " --help"
-                                 : "printf '%s\\n' " + Quote(usage) + " >&2; exit 0";
+                                 : "printf '%s\\n' " + Quote(usage) + "; exit 0";
     WriteText(standIn, "#!/bin/sh\nif [ \"$1\" = --help ]; then " + help +
                            "; fi\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done\n");
     fs::permissions(standIn, fs::perms::owner_all);
@@ -60,7 +60,7 @@ std::vector<cUsageOption> PlayerOptions(const TempDir& dir) {
     EXPECT_EQ(r.nCode, 0) << r.strErr;
     std::vector<cUsageOption> options;
     const std::regex option(R"(\[(--[a-z0-9-]+)( [^\]]+)?\])");
-    for (std::sregex_iterator m(r.strErr.begin(), r.strErr.end(), option), end; m != end; ++m)
+    for (std::sregex_iterator m(r.strOut.begin(), r.strOut.end(), option), end; m != end; ++m)
         options.push_back({(*m)[1], (*m)[2].matched});
     return options;
 }
@@ -132,4 +132,36 @@ TEST(RunCommand, TheNamedGameAndStageAreKeptAndTheBundledGameIsTheDefault) {
         SCOPED_TRACE(testing::PrintToString(c.args));
         EXPECT_EQ(RunWithStandIn(dir, c.args), c.expected);
     }
+}
+
+// An option left without its value at the end reaches the player as it is, which names
+// it: the run command adds no game folder for it to take as its value, and the player,
+// refusing the command line, never plays the current folder as its game.
+TEST(RunCommand, AnOptionLackingItsValueIsLeftForThePlayerToName) {
+    TempDir dir;
+    const std::string game = dir.Path().string();
+    struct cCase {
+        std::vector<std::string> args;
+    };
+    const cCase cases[] = {{{"--frames"}}, {{"--frames", "30", "--script"}}, {{game, "--seed"}}};
+    for (const cCase& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        EXPECT_EQ(RunWithStandIn(dir, c.args), c.args);
+    }
+    // Run from a folder of its own, which a game taken from the current folder would
+    // fill with its report log and user data.
+    const fs::path work = dir.Path() / "work";
+    fs::create_directories(work);
+    for (const cCase& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const cPlayerResult r =
+            RunProgram(SourceDir() / "scripts" / "run.sh", c.args, work,
+                       {"env", "-C", work.string(),
+                        "PLAYER_PROGRAM=" + (BuildDir() / "app" / "player").string(), "bash"});
+        EXPECT_EQ(r.nCode, 2);
+        const std::string& option = c.args.back();
+        EXPECT_NE(r.strErr.find("player: " + option + " takes a value"), std::string::npos) << r.strErr;
+    }
+    // Nothing was written where the command ran: no report log, no user data.
+    EXPECT_EQ(FileNames(work), (std::vector<std::string>{"player.err", "player.out"}));
 }

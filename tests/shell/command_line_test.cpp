@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,5 +77,63 @@ TEST(ParseRenderer, EachRendererOfTheUsageNamesItsBackEndAndDepth) {
         EXPECT_FALSE(ParseRenderer(bad, &nDirect3D, &nBpp)) << bad;
         EXPECT_EQ(nDirect3D, -1);
         EXPECT_EQ(nBpp, -1);
+    }
+}
+
+// The reading both programs share, over the options both take: options anywhere, each
+// with its value (a negative one too), the other words kept in order, the usage asked
+// for, and each fault named.
+TEST(ReadCommandLine, OptionsTakeTheirValuesAndFaultsAreNamed) {
+    struct Case {
+        std::vector<std::string> args;
+        eCommandLine result;
+        std::vector<std::string> rest;
+        std::string error;
+    };
+    const Case kCases[] = {
+        {{"game", "--frames", "30", "--dump", "file"}, eCommandLine::RUN, {"game", "file"}, ""},
+        {{"--seed", "-5", "game"}, eCommandLine::RUN, {"game"}, ""},
+        {{"-", "./-x"}, eCommandLine::RUN, {"-", "./-x"}, ""},
+        {{"--frames", "2147483647"}, eCommandLine::RUN, {}, ""},
+        {{"--frames", "2147483648"}, eCommandLine::REFUSED, {}, "bad value \"2147483648\" for --frames (N)"},
+        {{"--seed", "2147483648"}, eCommandLine::REFUSED, {}, "bad value \"2147483648\" for --seed (N)"},
+        {{"--renderer", "dd24"},
+         eCommandLine::REFUSED,
+         {},
+         "bad value \"dd24\" for --renderer (" + std::string(kRendererWords) + ")"},
+        {{"--bmp", ""}, eCommandLine::REFUSED, {}, "bad value \"\" for --bmp (DIR)"},
+        {{"--script", ""}, eCommandLine::REFUSED, {}, "bad value \"\" for --script (FILE)"},
+        {{"game", "--script"},
+         eCommandLine::REFUSED,
+         {"game"},
+         "--script takes a value (FILE) and was given none"},
+        {{"--frame", "60"}, eCommandLine::REFUSED, {}, "unknown option \"--frame\""},
+        {{"--bogus", "--help"}, eCommandLine::REFUSED, {}, "unknown option \"--bogus\""},
+        {{"game", "-h", "--bogus"}, eCommandLine::HELP, {"game"}, ""},
+        {{"--help"}, eCommandLine::HELP, {}, ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        int64_t nFrames = 0;
+        std::optional<int32_t> nSeed;
+        std::string strScript, strBmp;
+        int nDirect3D = -1, nBpp = -1;
+        bool bDump = false;
+        const cOptionTable options = {FramesOption(&nFrames),
+                                      SeedOption(&nSeed),
+                                      ScriptOption(&strScript),
+                                      BmpOption(&strBmp),
+                                      RendererOption(&nDirect3D, &nBpp),
+                                      {"--dump", nullptr, [&](const char*) { return bDump = true; }}};
+        std::vector<std::string> words = {"program"};
+        words.insert(words.end(), c.args.begin(), c.args.end());
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(w.data());
+        std::vector<std::string> rest;
+        std::string error;
+        EXPECT_EQ(ReadCommandLine(static_cast<int>(argv.size()), argv.data(), options, &rest, &error),
+                  c.result);
+        EXPECT_EQ(rest, c.rest);
+        EXPECT_EQ(error, c.error);
     }
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dialog_answers.h"
 #include "platform/keyboard.h"
 #include "platform/message_queue.h"
 #include "platform/window.h"
@@ -45,7 +46,10 @@ TEST(InputScript, LinesBecomeRunsOfDirectionAndButtonWords) {
         {"5 LU B2\n", {{5, kDirLeft | kDirUp, 4}}, {}},
         {"1 D U B7 C B", {{1, kDirDown | kDirUp, 0x80 | 4 | 2}}, {}},
         {"# a comment\n\n  2 L # held left\r\n3 -\n", {{2, kDirLeft, 0}, {3, 0, 0}}, {}},
-        {"dialog  yes please \n4 R\ndialog\n", {{4, kDirRight, 0}}, {"yes please", ""}, {0, 4}},
+        {"dialog  text yes please \n4 R\ndialog ok\n",
+         {{4, kDirRight, 0}},
+         {"text yes please", "ok"},
+         {0, 4}},
         {"2 -\ndialog ok\n3 A\ndialog key Return\ndialog cancel\n1 -\n",
          {{2, 0, 0}, {3, 0, 1}, {1, 0, 0}},
          {"ok", "key Return", "cancel"},
@@ -80,6 +84,10 @@ TEST(InputScript, AFaultyLineIsRefusedWithItsNumber) {
         {"2 space\n", "line 1: unknown word \"space\""},
         {"2 - F1\n", "line 1: \"-\" stands alone"},
         {"2 - A\n", "line 1: \"-\" stands alone"},
+        // A dialog answer is checked as the script is read, not when it falls due.
+        {"2 -\ndialog yes\n", "line 2: dialog answer \"yes\": unknown answer"},
+        {"dialog\n", "line 1: dialog answer \"\": unknown answer"},
+        {"dialog click\n", "line 1: dialog answer \"click\": no control id"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -89,6 +97,15 @@ TEST(InputScript, AFaultyLineIsRefusedWithItsNumber) {
         EXPECT_EQ(error, c.error);
         EXPECT_TRUE(script.m_vRun.empty());
     }
+}
+
+// A folder opens as a stream that reads nothing: it is refused, not played as an empty
+// script.
+TEST(InputScript, AFolderIsNoScript) {
+    cInputScript script;
+    std::string error;
+    EXPECT_FALSE(script.Load(testing::TempDir(), &error));
+    EXPECT_EQ(error, "a folder, not an input script");
 }
 
 TEST(InputScript, FramesAreHandedOutInOrderThenNothing) {
@@ -120,6 +137,34 @@ TEST(InputScript, TheShellsPollTakesTheScriptInPlaceOfTheDevices) {
     EXPECT_EQ(states[0].m_nDir, 5);
     FeedInputScript(nullptr);
     EXPECT_EQ(GetInputPollHook(), nullptr);
+}
+
+// The fed script hands each dialog answer to the dialogs' queue once the frames above
+// it are taken (those above the first frame at once); at the end, those no dialog took
+// (queued and still waiting, or never due) are counted from the first.
+TEST(InputScript, DialogAnswersAreQueuedAsTheyFallDueAndThoseUnusedCounted) {
+    cInputScript script;
+    std::string error;
+    ASSERT_TRUE(script.Parse("dialog ok\n1 -\ndialog cancel\n# then\n1 -\ndialog key Tab\n", &error))
+        << error;
+    ClearDialogAnswers();
+    std::vector<cInputState> states(1);
+    FeedInputScript(&script);
+    EXPECT_EQ(DialogAnswersWaiting(), 1u);
+    g_SceneManager.PollInput(states);
+    EXPECT_EQ(DialogAnswersWaiting(), 2u);
+    EXPECT_EQ(script.UnusedDialogsNote(),
+              "3 dialog answers of the script went unused, the first \"ok\" (line 1)");
+    ClearDialogAnswers();  // as dialogs would have taken them
+    EXPECT_EQ(script.UnusedDialogsNote(),
+              "1 dialog answer of the script went unused, the first \"key Tab\" (line 6)");
+    g_SceneManager.PollInput(states);
+    EXPECT_EQ(DialogAnswersWaiting(), 1u);
+    EXPECT_EQ(script.UnusedDialogsNote(),
+              "1 dialog answer of the script went unused, the first \"key Tab\" (line 6)");
+    ClearDialogAnswers();
+    EXPECT_EQ(script.UnusedDialogsNote(), "");
+    FeedInputScript(nullptr);
 }
 
 namespace {

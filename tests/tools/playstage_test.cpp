@@ -163,3 +163,38 @@ TEST(Playstage, AGameThatClosesOnItsOwnFailsTheRunWhateverBoxesItShowed) {
         }
     }
 }
+
+// The script's dialog answers go to the dialogs as in the player. With replays on, F1
+// in play opens the replay's save dialog: an answer there cancels it, so nothing is
+// saved in the project's user folder; without one it ends headless as its default
+// button and saves, and the answer that came too late is told at the end, the run still
+// a success.
+TEST(Playstage, TheScriptsDialogAnswersAnswerItsDialogsAndThoseLeftOverAreTold) {
+    struct Case {
+        const char* script;
+        bool bSaved;
+        const char* note;  // "" for none
+    };
+    const Case cases[] = {
+        {"40 -\n1 F1\ndialog cancel\n10 -\n", false, ""},
+        {"40 -\n1 F1\n10 -\ndialog cancel\n", true,
+         "playstage: 1 dialog answer of the script went unused, the first \"cancel\" (line 4)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        TempDir dir;
+        WritePlayProject(dir);
+        WriteScript(dir, c.script);
+        const ToolRun run =
+            RunPlaystage(dir, "play.stg4 --script walk.txt --record '" + dir.File("walk.rpl4_753") + "'");
+        ASSERT_EQ(run.nStatus, 0) << run.sErr;
+        std::error_code ec;
+        const bool bSaved = !std::filesystem::is_empty(dir.Path() / "user_data" / "rpl4", ec) && !ec;
+        EXPECT_EQ(bSaved, c.bSaved) << run.sErr;
+        if (*c.note) {
+            EXPECT_NE(run.sErr.find(c.note), std::string::npos) << run.sErr;
+        } else {
+            EXPECT_EQ(run.sErr.find("went unused"), std::string::npos) << run.sErr;
+        }
+    }
+}

@@ -1,7 +1,8 @@
 // tools/playstage/main.cpp
 //   playstage PROJECT STAGE [--frames N] [--renderer dd8|dd16|dd32|d3d16|d3d32]
-//             [--seed S] [--script FILE] [--replay FILE] [--record FILE] [--dump]
+//             [--seed N] [--script FILE] [--replay FILE] [--record FILE] [--dump]
 //             [--bmp DIR]
+//   playstage --help   prints the usage on standard output
 // Plays one stage of a project with the player's own threads, without a screen or a
 // sound device (the dummy drivers), from an input script in place of the devices, and
 // prints at the end:
@@ -17,15 +18,16 @@
 // closes. Without --frames, a script or a replay, it plays 600 frames. Once the run has
 // stopped, the game must close within a minute of frames and a minute of time. A
 // relative STAGE (or script, or replay) that is not in the current folder is looked up
-// in the project folder.
+// in the project folder. The script's "dialog" lines answer the dialogs as in the
+// player; those no dialog took are counted on standard error at the end.
 // Exit code: 0 after a run that played until it stopped itself (hashes printed); 1 when
 // the game could not be set up or closed on its own (asked to close before the run
 // stopped, however late that close was taken; an error: the report log's last failure
 // line and each box the game showed are named on standard error), when it did not close
-// once the run had stopped or it had asked to, or when a file is missing or the replay could not
-// be saved; 2 for bad arguments (the option or value that is wrong named, with the
-// usage) or script. A box answered by its default (the question that makes data\ from
-// default\) is no error.
+// once the run had stopped or it had asked to, or when a file is missing, the --bmp
+// folder cannot be made or the replay could not be saved; 2 for bad arguments (the
+// option or value that is wrong named, with the usage) or script. A box answered by its
+// default (the question that makes data\ from default\) is no error.
 #include <chrono>
 #include <cinttypes>
 #include <condition_variable>
@@ -33,6 +35,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -74,7 +77,7 @@ struct cOptions {
     std::string strProject, strStage, strScript, strReplay, strRecord, strBmpDir;
     int64_t nFrames = 0;  // 0: until the input runs out
     int nDirect3D = 1, nBpp = 32;
-    int32_t nSeed = 0;
+    std::optional<int32_t> nSeed;
     bool bDump = false;
 };
 
@@ -178,100 +181,64 @@ bool (*s_pfnInitGame)(const char*, int) = nullptr;
 int (*s_pfnPresent)(int, int) = nullptr;
 
 // The options, each in one place: its name, the word that names its value in the usage
-// (null for a switch) and what it does with the value, false for a value it refuses.
-// One with a value takes the next argument, whatever it looks like (a negative seed
-// too). The usage is made from this table.
-struct cOption {
-    const char* lpName;
-    const char* lpValue;
-    bool (*pfnTake)(const char* lpValue, cOptions& o);
-};
-constexpr cOption kOptions[] = {
-    {"--frames", "N",
-     [](const char* v, cOptions& o) {
-         int64_t n = 0;
-         if (!ParseWholeNumber(v, 1, INT32_MAX, &n)) return false;
-         o.nFrames = n;
-         return true;
-     }},
-    {"--renderer", kRendererWords,
-     [](const char* v, cOptions& o) { return ParseRenderer(v, &o.nDirect3D, &o.nBpp); }},
-    {"--seed", "S",
-     [](const char* v, cOptions& o) {
-         int64_t n = 0;
-         if (!ParseWholeNumber(v, INT32_MIN, INT32_MAX, &n)) return false;
-         o.nSeed = static_cast<int32_t>(n);
-         return true;
-     }},
-    {"--script", "FILE",
-     [](const char* v, cOptions& o) {
-         o.strScript = v;
-         return true;
-     }},
-    {"--replay", "FILE",
-     [](const char* v, cOptions& o) {
-         o.strReplay = v;
-         return true;
-     }},
-    {"--record", "FILE",
-     [](const char* v, cOptions& o) {
-         o.strRecord = fs::absolute(v).string();
-         return true;
-     }},
-    {"--dump", nullptr,
-     [](const char*, cOptions& o) {
-         o.bDump = true;
-         return true;
-     }},
-    {"--bmp", "DIR", [](const char* v, cOptions& o) {
-         o.strBmpDir = fs::absolute(v).string();
-         return true;
-     }}};
+// (null for a switch) and what it does with the value. The usage is made from this
+// table.
+cOptionTable Options(cOptions& o) {
+    return {
+        FramesOption(&o.nFrames),
+        RendererOption(&o.nDirect3D, &o.nBpp),
+        SeedOption(&o.nSeed),
+        ScriptOption(&o.strScript),
+        {"--replay", "FILE",
+         [&o](const char* v) {
+             o.strReplay = v;
+             return !o.strReplay.empty();
+         }},
+        OutputPathOption("--record", "FILE", &o.strRecord),
+        {"--dump", nullptr,
+         [&o](const char*) {
+             o.bDump = true;
+             return true;
+         }},
+        BmpOption(&o.strBmpDir),
+    };
+}
 
-void Usage() {
-    std::vector<std::string> words;
-    for (const cOption& o : kOptions) words.push_back(UsageWord(o.lpName, o.lpValue));
-    std::fprintf(stderr, "%s\n", WrapUsage("usage: playstage PROJECT STAGE", words, 100, 17).c_str());
+std::string Usage() {
+    cOptions unused;
+    return OptionUsage("usage: playstage PROJECT STAGE", Options(unused), {}, 100, 17);
 }
 
 // A bad command line: what is wrong with it, then the usage; false.
 bool BadArgs(const std::string& what) {
-    std::fprintf(stderr, "playstage: %s\n", what.c_str());
-    Usage();
+    std::fprintf(stderr, "playstage: %s\n%s\n", what.c_str(), Usage().c_str());
     return false;
 }
 
-// Every argument that starts with "-" is an option; one not in the table is refused
-// by name, never taken for the project or the stage.
-bool ParseArgs(int argc, char** argv, cOptions& o) {
+// The command line into o: RUN to play, HELP after the usage was printed on standard
+// output, REFUSED after a bad command line was named with the usage.
+eCommandLine ParseArgs(int argc, char** argv, cOptions& o) {
     std::vector<std::string> positional;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a.size() < 2 || a[0] != '-') {
-            positional.push_back(a);
-            continue;
-        }
-        const cOption* lpOption = nullptr;
-        for (const cOption& k : kOptions)
-            if (a == k.lpName) lpOption = &k;
-        if (!lpOption) return BadArgs("unknown option \"" + a + "\"");
-        const char* lpValue = nullptr;
-        if (lpOption->lpValue) {
-            if (i + 1 >= argc)
-                return BadArgs(a + " takes a value (" + lpOption->lpValue + ") and was given none");
-            lpValue = argv[++i];
-        }
-        if (!lpOption->pfnTake(lpValue, o))
-            return BadArgs("bad value \"" + std::string(lpValue) + "\" for " + a + " (" + lpOption->lpValue +
-                           ")");
+    std::string error;
+    const eCommandLine read = ReadCommandLine(argc, argv, Options(o), &positional, &error);
+    if (read == eCommandLine::HELP) {
+        std::printf("%s\n", Usage().c_str());
+        return read;
     }
-    if (positional.empty()) return BadArgs("no project named");
+    const auto refuse = [](const std::string& what) {
+        BadArgs(what);
+        return eCommandLine::REFUSED;
+    };
+    if (read == eCommandLine::REFUSED) return refuse(error);
+    if (positional.empty()) return refuse("no project named");
     if (positional.size() > 2)
-        return BadArgs("one project and one stage at most, not \"" + positional[2] + "\"");
-    if (positional.size() == 1 && o.strReplay.empty()) return BadArgs("no stage named, nor a replay");
+        return refuse("one project and one stage at most, not \"" + positional[2] + "\"");
+    if (positional.size() == 1 && o.strReplay.empty()) return refuse("no stage named, nor a replay");
+    for (const std::string& name : positional)
+        if (name.empty()) return refuse("an empty name is no project or stage");
     o.strProject = positional[0];
     if (positional.size() == 2) o.strStage = positional[1];
-    return true;
+    return eCommandLine::RUN;
 }
 
 // A relative name not in the current folder is taken from the project folder.
@@ -391,7 +358,14 @@ int PresentAndCheck(int nFps, int bNoVBlankWait) {
 
 int main(int argc, char** argv) {
     cRun& run = s_Run;
-    if (!ParseArgs(argc, argv, run.opt)) return 2;
+    switch (ParseArgs(argc, argv, run.opt)) {
+        case eCommandLine::HELP:
+            return 0;
+        case eCommandLine::REFUSED:
+            return 2;
+        case eCommandLine::RUN:
+            break;
+    }
     cOptions& o = run.opt;
     const std::string strFile = o.strReplay.empty() ? ResolveInProject(o.strStage, o.strProject)
                                                     : ResolveInProject(o.strReplay, o.strProject);
@@ -409,7 +383,10 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (!o.strBmpDir.empty()) fs::create_directories(o.strBmpDir, ec);
+    if (std::string why; !o.strBmpDir.empty() && !MakeOutputFolder(o.strBmpDir, &why)) {
+        std::fprintf(stderr, "playstage: cannot make the folder %s: %s\n", o.strBmpDir.c_str(), why.c_str());
+        return 1;
+    }
     // Never a hang: without a frame count the input's length and an hour of frames
     // after it bound the run.
     if (o.nFrames > 0) {
@@ -442,7 +419,7 @@ int main(int argc, char** argv) {
     SetFrameGraphics(graphics);
     SetFramePacing(false);
     SetScreenModeOverride(1, o.nDirect3D, o.nBpp);
-    SetPlaySeedOverride(1, o.nSeed);
+    SetPlaySeedOverride(1, o.nSeed.value_or(0));
     FeedInputScript(&run.script);
     SetHeadlessBoxSink(NoteBox);
     {
@@ -455,6 +432,8 @@ int main(int argc, char** argv) {
     }
     SetHeadlessBoxSink(nullptr);
     FeedInputScript(nullptr);
+    if (const std::string note = run.script.UnusedDialogsNote(); !note.empty())
+        std::fprintf(stderr, "playstage: %s\n", note.c_str());
     const cRunEnd end = RunEnd();
     PlatformEnd();
     if (!run.bCaptured) {
