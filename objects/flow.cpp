@@ -18,20 +18,37 @@ constexpr int kBeforeStageTrigger = 18;
 // Before-stage runs that one such run may hold nested within it, however deep.
 constexpr int64_t kMostNestedBeforeStageRuns = 100000;
 
-// The before-stage runs in progress (they nest through the flow operation) and the
-// runs started within the outermost one, on the thread that runs the flows.
+// The before-stage runs in progress (they nest through the flow operation), the number
+// of the outermost one, whether a flow of it was asked to start from inside its own run
+// (its flows start each other in a loop), and the runs started within it; on the thread
+// that runs the flows.
 thread_local int s_nBeforeStageDepth = 0;
+thread_local uint64_t s_nOutermostRun = 0;
+thread_local bool s_bStartLoop = false;
 thread_local int64_t s_nNestedBeforeStageRuns = 0;
+// A cut repeats with every run of the same flows, every step: the report log says it once.
+thread_local bool s_bLoopCutSaid = false;
+thread_local bool s_bBoundCutSaid = false;
+
+void SayOnce(bool& bSaid, const char* text) {
+    if (bSaid) return;
+    bSaid = true;
+    ReportLog("%s", text);
+}
 
 // Counts one before-stage run while it lasts and marks its flow as running it.
 class cBeforeStageRun {
 public:
     explicit cBeforeStageRun(cFlow& flow) : m_Flow(flow) {
-        if (s_nBeforeStageDepth++ == 0)
+        if (s_nBeforeStageDepth++ == 0) {
+            ++s_nOutermostRun;
+            s_bStartLoop = false;
             s_nNestedBeforeStageRuns = 0;
-        else
+        } else {
             ++s_nNestedBeforeStageRuns;
+        }
         m_Flow.m_bBeforeStageRun = 1;
+        m_Flow.m_nOutermostRun = s_nOutermostRun;
     }
     ~cBeforeStageRun() {
         m_Flow.m_bBeforeStageRun = 0;
@@ -85,15 +102,25 @@ void cFlow::Start() {
 }
 
 bool cFlow::MayStart() const {
-    if (m_bBeforeStageRun) return false;
-    // Only a before-stage flow runs commands within Start, and so nests.
-    if (m_vInstance.empty() || m_lpDef->m_byTrigger != kBeforeStageTrigger) return true;
-    if (s_nBeforeStageDepth == 0 || s_nNestedBeforeStageRuns < kMostNestedBeforeStageRuns) return true;
-    if (s_nNestedBeforeStageRuns == kMostNestedBeforeStageRuns) {
-        ReportLog("Before-stage flows started %lld others within one run; the further starts are left out.",
-                  static_cast<long long>(kMostNestedBeforeStageRuns));
-        ++s_nNestedBeforeStageRuns;  // said once
+    if (m_bBeforeStageRun) {
+        s_bStartLoop = true;
+        return false;
     }
+    // Only a before-stage flow runs commands within Start, and so nests.
+    if (m_vInstance.empty() || m_lpDef->m_byTrigger != kBeforeStageTrigger || s_nBeforeStageDepth == 0)
+        return true;
+    // Flows that start each other in a loop would otherwise run again along every path
+    // through the loop: as many runs as the ways of ordering them.
+    if (s_bStartLoop && m_nOutermostRun == s_nOutermostRun) {
+        SayOnce(s_bLoopCutSaid,
+                "Before-stage flows start each other in a loop; within one run of them, a flow that has "
+                "run is not started again.");
+        return false;
+    }
+    if (s_nNestedBeforeStageRuns < kMostNestedBeforeStageRuns) return true;
+    SayOnce(s_bBoundCutSaid,
+            "Before-stage flows started more than 100000 others within one run; the further starts are left "
+            "out.");
     return false;
 }
 

@@ -33,10 +33,14 @@ public:
     void Start();
     // Whether a flow operation may start the flow now. Not while the flow's own
     // before-stage run is in progress: its commands would start it again from inside
-    // that run without end (alone, or with flows that start it back). Nor, for a
-    // before-stage flow, once the runs nested in one such run passed a bound (the
-    // report log says so): flows that each start several others nest a number of runs
-    // that grows as a power of their count, cycle or not.
+    // that run without end (alone, or with flows that start it back). Once that has
+    // happened within an outermost before-stage run, its flows start each other in a
+    // loop, and a before-stage flow that has already run within it is not started
+    // again: the runs along every path through the loop would grow as the ways of
+    // ordering the flows. Nor, for a before-stage flow, once the runs nested in one such
+    // run passed a bound: flows that each start several others nest a number of runs
+    // that grows as a power of their count, loop or not. Each cut is said once in the
+    // report log.
     bool MayStart() const;
     // One logic step; 1 when the flow has finished.
     int RunFrame();
@@ -67,6 +71,7 @@ public:
     int32_t m_bMessageOpen = 0;
     int32_t m_bStop = 0;
     int32_t m_bBeforeStageRun = 0;  // 1 while Start runs the commands of a before-stage flow
+    uint64_t m_nOutermostRun = 0;   // the outermost before-stage run in which it last ran
     std::list<std::vector<int32_t>> m_lstParamChange;
 
 private:

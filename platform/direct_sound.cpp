@@ -143,6 +143,7 @@ HRESULT IDirectSound::CreateSoundBuffer(const DSBUFFERDESC* pDesc, IDirectSoundB
     if (!pDesc->lpwfxFormat || pDesc->dwBufferBytes == 0) return DSERR_INVALIDPARAM;
     const WAVEFORMATEX& f = *pDesc->lpwfxFormat;
     if (f.wFormatTag != WAVE_FORMAT_PCM || !IsConvertiblePcm(PcmOf(f))) return DSERR_BADFORMAT;
+    if (!IsBufferFrequency(f.nSamplesPerSec)) return DSERR_INVALIDPARAM;
     // Refused as a buffer beyond the largest size: the samples it would become.
     if (ConvertedFrameCount(PcmOf(f), pDesc->dwBufferBytes, AudioDeviceMixer().Rate()) >
         kMaxConvertedSoundBytes / 4)

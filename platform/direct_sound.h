@@ -47,6 +47,15 @@ constexpr DWORD DSBSTATUS_PLAYING = 0x00000001;
 constexpr DWORD DSBSTATUS_LOOPING = 0x00000004;
 constexpr LONG DSBVOLUME_MIN = -10000;
 constexpr LONG DSBVOLUME_MAX = 0;
+// The sample rates a secondary buffer takes. Within them a sound grows at most some
+// two thousand times as it is converted to the device format (8-bit mono at 100 Hz to
+// 16-bit stereo at 48 kHz).
+constexpr DWORD DSBFREQUENCY_MIN = 100;
+constexpr DWORD DSBFREQUENCY_MAX = 200000;
+
+inline bool IsBufferFrequency(DWORD nSamplesPerSec) {
+    return nSamplesPerSec >= DSBFREQUENCY_MIN && nSamplesPerSec <= DSBFREQUENCY_MAX;
+}
 
 constexpr HRESULT DS_OK = 0;
 constexpr HRESULT DSERR_INVALIDPARAM = E_INVALIDARG;
@@ -99,8 +108,8 @@ public:
 
     HRESULT SetCooperativeLevel(HWND hwnd, DWORD dwLevel);
     // A primary buffer takes no size and no format. A secondary one needs a PCM format
-    // the mixer converts (IsConvertiblePcm) and a size above 0, else DSERR_BADFORMAT or
-    // DSERR_INVALIDPARAM.
+    // the mixer converts (IsConvertiblePcm) at a rate IsBufferFrequency takes and a size
+    // above 0, else DSERR_BADFORMAT or DSERR_INVALIDPARAM.
     HRESULT CreateSoundBuffer(const DSBUFFERDESC* pDesc, IDirectSoundBuffer** ppBuffer, void* pUnkOuter);
     // The duplicate shares the original's samples and starts stopped at position 0
     // with the original's volume.

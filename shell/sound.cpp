@@ -134,6 +134,11 @@ bool DS_LoadWavBuffer(IDirectSoundBuffer** out, const char* file) {
         EcLog("%s\x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x8e\xb8\x94\x73\x81\x49", file);  // 読み込み失敗！
         return false;
     }
+    // The buffer refuses such a rate; the report log says which sound the game is without.
+    if (!IsBufferFrequency(wave.wfx.nSamplesPerSec))
+        ReportLog("Sound : %s has %lu samples a second, outside %lu to %lu; the game plays without it.", file,
+                  static_cast<unsigned long>(wave.wfx.nSamplesPerSec),
+                  static_cast<unsigned long>(DSBFREQUENCY_MIN), static_cast<unsigned long>(DSBFREQUENCY_MAX));
     DSBUFFERDESC desc;
     desc.dwFlags = DSBCAPS_STATIC | DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME |
                    DSBCAPS_GETCURRENTPOSITION2;

@@ -141,6 +141,16 @@ cCommandDef Operate(int nOp, int nWhich, int nId = 0) {
     return c;
 }
 
+// Starts the character's first flow as a trigger would, and runs a step of it when it
+// is of trigger 0; the tags of the recorded commands run, in order.
+std::vector<int> StartFirstFlow(charafix::Stage& s) {
+    HandlerSwap swap({CMD_WARP});
+    cFlow& first = s.chara.m_vFlow[0];
+    first.Start();
+    if (first.m_lpDef->m_byTrigger == 0) first.RunFrame();
+    return RunLog();
+}
+
 }  // namespace
 
 TEST(FlowStart, ABeforeStageFlowIsNotStartedAgainFromInsideItsOwnRun) {
@@ -166,11 +176,7 @@ TEST(FlowStart, ABeforeStageFlowIsNotStartedAgainFromInsideItsOwnRun) {
     for (const cCase& c : cases) {
         SCOPED_TRACE(c.name);
         Stage s(c.flows);
-        HandlerSwap swap({CMD_WARP});
-        cFlow& first = s.chara.m_vFlow[0];
-        first.Start();
-        if (first.m_lpDef->m_byTrigger == 0) first.RunFrame();
-        EXPECT_EQ(RunLog(), c.run);
+        EXPECT_EQ(StartFirstFlow(s), c.run);
         for (const cFlow& f : s.chara.m_vFlow) {
             if (f.m_lpDef->m_byTrigger != 18) continue;
             EXPECT_EQ(f.m_bRunning, 0) << "the run ended where it would have started over";
@@ -187,6 +193,57 @@ TEST(FlowStart, BeforeStageFlowsThatStartEveryOtherOneEndTheirNestedRuns) {
     s.chara.m_vFlow[0].Start();
     for (const cFlow& f : s.chara.m_vFlow) EXPECT_EQ(f.m_bBeforeStageRun, 0);
     EXPECT_TRUE(s.chara.m_vFlow[1].MayStart()) << "the bound holds within one run only";
+}
+
+namespace {
+
+// A before-stage flow of the ID that records its tag, then starts the flows of each ID
+// given in turn.
+cFlowDef Starter(int nId, int nTag, const std::vector<int>& startIds) {
+    std::vector<cCommandDef> commands = {Cmd(CMD_WARP, 1, nTag)};
+    for (int nStart : startIds) commands.push_back(Operate(0, 2, nStart));
+    return Flow(18, commands, 0, nId);
+}
+
+}  // namespace
+
+TEST(FlowStart, FlowsThatStartEachOtherInALoopRunOnceEachWithinOneOutermostRun) {
+    struct cCase {
+        const char* name;
+        std::vector<cFlowDef> flows;  // the first is started; one of trigger 0 also runs a step
+        std::vector<int> runs;        // how often each tag (1, 2, ...) was recorded
+    };
+    std::vector<cFlowDef> tenOfOneId = {Flow(0, {Operate(0, 2, 1)})};
+    for (int i = 1; i <= 10; ++i) tenOfOneId.push_back(Starter(1, i, {1}));
+    std::vector<cFlowDef> twelveStartingEveryOther;
+    for (int i = 1; i <= 12; ++i)
+        twelveStartingEveryOther.push_back(Flow(18, {Cmd(CMD_WARP, 1, i), Operate(0, 1)}));
+    const cCase cases[] = {
+        {"a flow of trigger 0 starts ten of one ID that each start that ID: ten outermost runs", tenOfOneId,
+         std::vector<int>(10, 10)},
+        {"twelve that each start every other", twelveStartingEveryOther, std::vector<int>(12, 1)},
+        {"after the loop closes, a flow that ran is not started again",
+         {Starter(1, 1, {2, 3}), Starter(2, 2, {3}), Starter(3, 3, {2})},
+         {1, 1, 1}},
+        {"without a loop, a flow that two others start runs twice",
+         {Starter(1, 1, {2, 3}), Starter(2, 2, {3}), Starter(3, 3, {})},
+         {1, 1, 2}},
+        {"without a loop, a flow started twice by one runs twice",
+         {Starter(1, 1, {2, 2}), Starter(2, 2, {})},
+         {1, 2}},
+    };
+    for (const cCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stage s(c.flows);
+        std::vector<int> runs(c.runs.size(), 0);
+        for (int nTag : StartFirstFlow(s)) {
+            ASSERT_GE(nTag, 1);
+            ASSERT_LE(nTag, static_cast<int>(runs.size()));
+            ++runs[nTag - 1];
+        }
+        EXPECT_EQ(runs, c.runs);
+        for (const cFlow& f : s.chara.m_vFlow) EXPECT_EQ(f.m_bBeforeStageRun, 0);
+    }
 }
 
 TEST(FlowPrepare, DurationsAndSpeedsScaleWithCloneAndSteps) {

@@ -364,3 +364,32 @@ TEST(SoundClosed, WithoutASoundDeviceTheGameSaysOnceThatItPlaysWithoutSound) {
         EXPECT_EQ(CountOf(err, "ALSA lib"), 0) << err;
     }
 }
+
+TEST_F(SoundDevice, ASoundAtARateNoBufferTakesIsLeftOutWithALineNamingIt) {
+    // 2 Hz would grow 24000 times at 48 kHz, and each byte of 8-bit mono four times more.
+    ASSERT_EQ(ReportLogInit("Report_Game.txt"), 1);
+    const struct {
+        uint32_t rate;
+        bool loads;
+    } kCases[] = {{2, false}, {99, false}, {100, true}, {200000, true}, {200001, false}};
+    for (const auto& c : kCases) {
+        const std::string file = "rate" + std::to_string(c.rate) + ".wav";
+        ASSERT_TRUE(PcmWave(1, c.rate, 8, ByteWriter().Fill(64, 140)).WriteTo(m_Dir.File(file)));
+        g_SoundDefs.push_back(Def(file.c_str()));
+    }
+    g_Sounds.resize(g_SoundDefs.size());
+    EXPECT_EQ(DS_LoadSounds(g_Sounds, g_SoundDefs, 0), 1);
+    std::ifstream in(m_Dir.Path() / "Report_Game.txt", std::ios::binary);
+    const std::string log((std::istreambuf_iterator<char>(in)), {});
+    for (size_t i = 0; i < std::size(kCases); ++i) {
+        SCOPED_TRACE(kCases[i].rate);
+        EXPECT_EQ(g_Sounds[i].lpBuffers[0] != nullptr, kCases[i].loads);
+        const std::string line = "Sound : rate" + std::to_string(kCases[i].rate) + ".wav has " +
+                                 std::to_string(kCases[i].rate) +
+                                 " samples a second, outside 100 to 200000; the game plays without it.\r\n";
+        EXPECT_EQ(CountOf(log, line), kCases[i].loads ? 0 : 1) << log;
+    }
+    // What loads plays: 100 Hz and 200 kHz, both 12 x 256 on both sides.
+    for (SOUNDENTRY& e : g_Sounds) DS_Play(&e, 0);
+    EXPECT_EQ(MixNow(1), (std::vector<int16_t>{2 * 12 * 256, 2 * 12 * 256}));
+}

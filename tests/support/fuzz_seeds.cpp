@@ -174,12 +174,17 @@ void AddMidis(Seeds& seeds) {
     seeds["midi"].push_back(MidiFile(1, 480, {conductor, melody}));
 }
 
-// Short songs from the encoder, mono and stereo, read back as bytes.
+// Short songs from the encoder, read back as bytes: mono and stereo at low rates, which
+// keep the files to a few KB, and one with no samples at all.
 void AddOggs(Seeds& seeds, const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder);
     const std::filesystem::path file = folder / "encoded.ogg";
-    for (int nChannels : {1, 2}) {
-        if (!WriteOggSine(file.string(), nChannels == 1 ? 22050 : 44100, nChannels, 441.0, 2205)) continue;
+    const struct {
+        int nRate, nChannels;
+        long nFrames;
+    } kSongs[] = {{8000, 1, 400}, {11025, 2, 5000}, {8000, 1, 0}};
+    for (const auto& song : kSongs) {
+        if (!WriteOggSine(file.string(), song.nRate, song.nChannels, 440.0, song.nFrames)) continue;
         std::ifstream in(file, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), {});
         seeds["ogg"].push_back(ByteWriter().Bytes(bytes));

@@ -1,9 +1,10 @@
 // tests/tools/playstage_stage_faults_test.cpp
 // Stages of ordinary editor values that once brought the player down, each played by
 // playstage to its end: before-stage flows that start themselves, alone, by their ID,
-// two that start each other, and one that a flow of the play starts; and a character
-// of a hit group beyond the lists that leaves the stage while the game closes on the
-// bad group. A sanitized build of the tool reports any stray memory access.
+// two that start each other, and one that a flow of the play starts; ten characters
+// whose flows start a loop of before-stage flows at every step; and a character of a
+// hit group beyond the lists that leaves the stage while the game closes on the bad
+// group. A sanitized build of the tool reports any stray memory access.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -73,6 +74,39 @@ TEST(PlaystageStageFaults, ABeforeStageFlowThatStartsItselfEndsAndThePlayGoesOn)
         EXPECT_FALSE(SanitizerSpoke(run.sErr)) << run.sErr;
         EXPECT_EQ(Line(run.sOut, "frames"), "120") << run.sOut;
     }
+}
+
+TEST(PlaystageStageFaults, TenCharactersWhoseFlowsStartALoopEveryFramePlayToTheEnd) {
+    // Each character's flow of trigger 0 starts, once a frame, its ten before-stage
+    // flows of ID 1, which each start the flows of ID 1: without a bound on the loop, as
+    // many nested runs as the ways of ordering ten flows, at every start.
+    std::vector<ByteWriter> charas;
+    for (int16_t column : {4, 5, 6, 7, 8, 9, 12, 13, 14, 15}) {
+        deffix::Chara c;
+        c.column = column;
+        c.row = 12;
+        c.carriedItem = -1;
+        c.flying = 1;  // it has no hit box to stand on the floor with
+        c.flows.push_back(FlowOf(kAlwaysTrigger, 0, {StartFlowCommand(2, 1)}));
+        for (int i = 0; i < 10; ++i)
+            c.flows.push_back(FlowOf(kBeforeStageTrigger, 1, {StartFlowCommand(2, 1)}));
+        charas.push_back(deffix::CharaImage(753, c));
+    }
+    TempDir dir;
+    WritePlayProject(dir);
+    WritePlayStage(dir, "loops.stg4", 24, 15, {}, charas);
+    WriteScript(dir, "300 -\n");
+    const ToolRun run = RunPlaystage(dir, "loops.stg4 --seed 1 --script walk.txt");
+    EXPECT_EQ(run.nStatus, 0) << run.sErr;
+    EXPECT_FALSE(SanitizerSpoke(run.sErr)) << run.sErr;
+    EXPECT_EQ(Line(run.sOut, "frames"), "300") << run.sOut;
+    // One line tells of the cut, however often it is made.
+    const std::string report = Slurp(dir.File("Report_Game.txt"));
+    size_t nLines = 0;
+    for (size_t at = report.find("Before-stage flows"); at != std::string::npos;
+         at = report.find("Before-stage flows", at + 1))
+        ++nLines;
+    EXPECT_EQ(nLines, 1u) << report;
 }
 
 TEST(PlaystageStageFaults, ACharacterOfABadHitGroupLeavesNoTraceWhenErased) {
