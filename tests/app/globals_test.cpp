@@ -39,6 +39,7 @@
 #include "shell/win_main.h"
 #include "tests/support/project_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/win_main_reset.h"
 
 namespace {
 
@@ -181,12 +182,7 @@ TEST(Globals, AWholeStartOnEachBackEndLeavesOnlyTheSystemSheetAndTheVariantLinks
         for (DDSURFACEDATA& sd : g_Surface) sd.lpBaseSD = nullptr;
         GameStartHooks() = cGameStartHooks{};
         MainWindowHooks() = cMainWindowHooks{};
-        g_SceneManager.DeleteAllScenes();
-        g_SceneManager.m_nScene = 0;
-        g_bAppActive = 0;
-        g_hWnd = nullptr;
-        ResetWindowTable();
-        CancelShutdownForTests();
+        ResetAfterWinMain();
         PlatformEnd();
     }
 }

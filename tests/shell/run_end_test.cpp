@@ -18,6 +18,7 @@
 #include "shell/scene_manager.h"
 #include "shell/win_main.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/win_main_reset.h"
 
 namespace {
 
@@ -89,12 +90,7 @@ protected:
         StartNotingRunEnd([] { ++s_nGameCloses; });
         EXPECT_EQ(WinMain(nullptr, nullptr, "", SW_SHOWNORMAL), 0);
         StopNotingRunEnd();
-        g_SceneManager.DeleteAllScenes();
-        g_SceneManager.m_nScene = 0;
-        g_bAppActive = 0;
-        g_hWnd = nullptr;
-        ResetWindowTable();
-        CancelShutdownForTests();
+        ResetAfterWinMain();
         return RunEnd();
     }
 };

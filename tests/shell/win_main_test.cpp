@@ -24,6 +24,7 @@
 #include "shell/main_window.h"
 #include "shell/scene_manager.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/win_main_reset.h"
 
 namespace {
 
@@ -67,14 +68,9 @@ protected:
         SetCloseAfterFrames(0);
         SetHeadlessBoxAnswer(0);
         SetWindowThreadPump(nullptr);
-        g_SceneManager.DeleteAllScenes();
-        g_SceneManager.m_nScene = 0;
+        ResetAfterWinMain();
         for (int t = 0; t < kSceneTypes; ++t) RegisterSceneFactory(t, nullptr);
         g_bFromEditor = 0;
-        g_bAppActive = 0;
-        g_hWnd = nullptr;
-        ResetWindowTable();
-        CancelShutdownForTests();
     }
 };
 
