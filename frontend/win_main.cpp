@@ -67,12 +67,12 @@ bool TakeSingleInstance() {
     return true;
 }
 
-// The report log's last lines when a lost display keeps the window thread from ending
-// the program in its usual order (platform/display_watchdog.h): every line is already
-// on disk, so these two are all that is left to write.
+// The report log's last lines when a lost display keeps the program from ending in its
+// usual order (platform/display_watchdog.h): every line is already on disk, so these
+// two are all that is left to write.
 void NoteDisplayLossEnd() {
     if (const char* lpLoss = DisplayLossText()) ReportLog("%s", lpLoss);
-    ReportLog("Window : the window thread did not return from the graphics driver; the program ends here");
+    ReportLog("Window : the program did not end in its usual order after the display was lost; it ends here");
 }
 
 }  // namespace
