@@ -10,6 +10,7 @@
 #include "platform/display_loss.h"
 #include "platform/display_watchdog.h"
 #include "platform/file_system.h"
+#include "platform/game_window.h"
 #include "platform/message_box.h"
 #include "platform/message_queue.h"
 #include "platform/single_instance.h"
@@ -73,6 +74,10 @@ bool TakeSingleInstance() {
 void NoteDisplayLossEnd() {
     if (const char* lpLoss = DisplayLossText()) ReportLog("%s", lpLoss);
     ReportLog("Window : the program did not end in its usual order after the display was lost; it ends here");
+}
+
+void ReportWindowLine(const char* lpText) {
+    ReportLog("%s", lpText);
 }
 
 }  // namespace
@@ -148,6 +153,7 @@ int WinMain(void*, void*, const char* lpCmdLine, int nCmdShow) {
     if (!ReportLogInit(szReport)) return 0;
     ReportLog("App : ver %s", "753");
     SetDisplayLastWords(NoteDisplayLossEnd);
+    SetGameWindowReportSink(ReportWindowLine);
     const cGameStartHooks& hooks = GameStartHooks();
     if (hooks.pfnSystemReport) hooks.pfnSystemReport();
     g_bFromEditor = nCmdShow == SW_SHOW;
