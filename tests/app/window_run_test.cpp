@@ -193,7 +193,9 @@ TEST(WindowRun, FullScreenShowsTheWholeFrameCentredOnAScreenOfAnotherSize) {
         fs::create_directories(dir.Path() / "screen");
         cVirtualScreen screen;
         ASSERT_TRUE(screen.Start(c.nWidth, c.nHeight, dir.Path() / "screen")) << "Xvfb did not start";
-        if (c.bTwm) StartTwm(screen, dir.Path());
+        if (c.bTwm) {
+            ASSERT_NO_FATAL_FAILURE(StartTwm(screen, dir.Path()));
+        }
         const fs::path game = dir.Path() / "game";
         MakeGameWithData(game, c.systemIni);
         const std::string err = (dir.Path() / "stderr.txt").string();
