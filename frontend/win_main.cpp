@@ -10,6 +10,7 @@
 #include "platform/display_loss.h"
 #include "platform/display_watchdog.h"
 #include "platform/file_system.h"
+#include "platform/game_window.h"
 #include "platform/message_box.h"
 #include "platform/message_queue.h"
 #include "platform/single_instance.h"
@@ -67,12 +68,16 @@ bool TakeSingleInstance() {
     return true;
 }
 
-// The report log's last lines when a lost display keeps the window thread from ending
-// the program in its usual order (platform/display_watchdog.h): every line is already
-// on disk, so these two are all that is left to write.
+// The report log's last lines when a lost display keeps the program from ending in its
+// usual order (platform/display_watchdog.h): every line is already on disk, so these
+// two are all that is left to write.
 void NoteDisplayLossEnd() {
     if (const char* lpLoss = DisplayLossText()) ReportLog("%s", lpLoss);
-    ReportLog("Window : the window thread did not return from the graphics driver; the program ends here");
+    ReportLog("Window : the program did not end in its usual order after the display was lost; it ends here");
+}
+
+void ReportWindowLine(const char* lpText) {
+    ReportLog("%s", lpText);
 }
 
 }  // namespace
@@ -148,6 +153,7 @@ int WinMain(void*, void*, const char* lpCmdLine, int nCmdShow) {
     if (!ReportLogInit(szReport)) return 0;
     ReportLog("App : ver %s", "753");
     SetDisplayLastWords(NoteDisplayLossEnd);
+    SetGameWindowReportSink(ReportWindowLine);
     const cGameStartHooks& hooks = GameStartHooks();
     if (hooks.pfnSystemReport) hooks.pfnSystemReport();
     g_bFromEditor = nCmdShow == SW_SHOW;

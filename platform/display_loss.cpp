@@ -6,7 +6,6 @@
 #include <X11/Xlib.h>
 
 #include <poll.h>
-#include <sys/socket.h>
 
 #include <atomic>
 #include <csignal>
@@ -80,6 +79,11 @@ void WatchDisplayOf(SDL_Window* pWindow) {
     StartDisplayWatchdog();
 }
 
+void UnwatchDisplay() {
+    s_nWindow = 0;
+    s_nConnection = -1;
+}
+
 void WatchSystemEvent(const void* lpSdlSysWmMsg) {
     const auto* msg = static_cast<const SDL_SysWMmsg*>(lpSdlSysWmMsg);
     if (!msg || msg->subsystem != SDL_SYSWM_X11) return;
@@ -96,12 +100,11 @@ eDisplayLoss DisplayLoss() {
 bool DisplayServerHungUp() {
     const int fd = s_nConnection.load();
     if (fd < 0) return false;
-    pollfd p{fd, POLLIN, 0};
+    // The peer's end of the stream is told apart from unread events: the window thread
+    // held elsewhere leaves the server's last events unread on the socket.
+    pollfd p{fd, POLLRDHUP, 0};
     if (poll(&p, 1, 0) != 1) return false;
-    char c = 0;
-    // Closed by Xlib after the loss, or at its end: nothing more to read.
-    const bool bGone =
-        (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 || recv(fd, &c, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+    const bool bGone = (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
     if (bGone) NoteLoss(DISPLAY_CONNECTION_LOST);
     return bGone;
 }

@@ -20,6 +20,9 @@ enum eDisplayLoss {
 // process-wide X error handlers are put in place and the window's connection gets a
 // loss handler that returns, so Xlib leaves the connection failed instead of exiting.
 void WatchDisplayOf(SDL_Window* pWindow);
+// Window thread, before the watched window is closed in the usual order: its connection
+// is no longer looked at (a socket closed with it is no loss).
+void UnwatchDisplay();
 // Window thread: the pump hands every system event of SDL's X11 driver here (a
 // DestroyNotify of the watched window is its loss).
 void WatchSystemEvent(const void* lpSdlSysWmMsg);

@@ -23,7 +23,8 @@ namespace {
 // the display went away is not coming back.
 constexpr DWORD kGraceMs = 3000;
 // A close in the usual order (the threads asked to stop and joined, the game's end)
-// takes well under a second; one not ended after this long never will be.
+// takes well under a second; one not ended after this long never will be. A lost
+// display that has not ended the process after this long is ended the same way.
 constexpr DWORD kCloseGraceMs = 5000;
 // How long the writes running may take to end, and the last words with them.
 constexpr DWORD kWritesMs = 5000;
@@ -54,10 +55,9 @@ void EndNow(int) {
     _exit(0);
 }
 
-bool WindowThreadStuck() {
+bool WindowThreadInDriver() {
     const DWORD dwInside = s_dwInside.load();
-    if (dwInside == 0 || timeGetTime() - dwInside < s_dwGraceMs.load()) return false;
-    return DisplayLost() || DisplayServerHungUp();
+    return dwInside != 0 && timeGetTime() - dwInside >= s_dwGraceMs.load();
 }
 
 enum eEnd { END_DISPLAY_LOST, END_CLOSE_NOT_TAKEN };
@@ -77,7 +77,8 @@ void End(eEnd why) {
     if (why == END_DISPLAY_LOST) {
         if (void (*pfnLastWords)() = s_pfnLastWords.load()) pfnLastWords();
         std::fprintf(stderr,
-                     "player: the display was lost while a frame was being shown; the program ends here\n");
+                     "player: the display was lost and the program did not end in its usual order; "
+                     "it ends here\n");
     } else {
         if (void (*pfnLastWords)() = s_pfnCloseLastWords.load()) pfnLastWords();
         std::fprintf(stderr, "player: the close asked for was not taken up in %u s; the program ends here\n",
@@ -94,21 +95,33 @@ void End(eEnd why) {
 void Watch() {
     std::unique_lock<std::mutex> lock(s_Mutex);
     DWORD dwCloseSeen = 0;  // when this thread first saw the close asked for (| 1), 0 before
+    DWORD dwLostSeen = 0;   // when it first saw the display lost (| 1), 0 before
     while (!s_bStop) {
         s_Wake.wait_for(lock, kLook);
         if (s_bStop) continue;
         const DWORD dwNow = timeGetTime();
+        // Looked at on every round, wherever the window thread is: one held where it cannot
+        // see the loss (in the driver, in a wait of SDL's or Xlib's) never turns it into a
+        // close.
+        if (dwLostSeen == 0 && (DisplayLost() || DisplayServerHungUp())) dwLostSeen = dwNow | 1;
         if (dwCloseSeen == 0 && s_bWatchCloses && s_bCloseAsked) dwCloseSeen = dwNow | 1;
-        // A box that the close brought up counts from its end.
+        // A box that the close brought up counts from its end; after a loss nobody can
+        // answer it.
         const DWORD dwDialog = s_dwDialogPumped.load();
-        if (dwCloseSeen != 0 && dwDialog != 0 && static_cast<int32_t>(dwNow - dwDialog) < kDialogPumpedMs)
+        if (dwLostSeen == 0 && dwCloseSeen != 0 && dwDialog != 0 &&
+            static_cast<int32_t>(dwNow - dwDialog) < kDialogPumpedMs)
             dwCloseSeen = dwNow | 1;
-        eEnd why = END_DISPLAY_LOST;
-        if (!WindowThreadStuck()) {
-            const auto closeAge = static_cast<int32_t>(dwNow - dwCloseSeen);  // -1 just after the mark
-            if (dwCloseSeen == 0 || closeAge < static_cast<int32_t>(s_dwCloseGraceMs.load())) continue;
+        const auto grace = static_cast<int32_t>(s_dwCloseGraceMs.load());
+        // -1 just after a mark.
+        const bool bLostLong = dwLostSeen != 0 && static_cast<int32_t>(dwNow - dwLostSeen) >= grace;
+        const bool bCloseLong = dwCloseSeen != 0 && static_cast<int32_t>(dwNow - dwCloseSeen) >= grace;
+        eEnd why;
+        if ((dwLostSeen != 0 && WindowThreadInDriver()) || bLostLong)
+            why = END_DISPLAY_LOST;
+        else if (bCloseLong)
             why = END_CLOSE_NOT_TAKEN;
-        }
+        else
+            continue;
         lock.unlock();
         End(why);
         return;

@@ -1,21 +1,23 @@
 // platform/display_watchdog.h
-// The end of a process whose window thread a lost display left inside the graphics
-// driver. With a GL renderer, an X server that goes away in the middle of a frame can
-// leave the driver waiting for an answer that never comes, so the window thread never
-// returns to close the program in its usual order. The window thread marks the driver
-// calls a lost display can keep from returning; a watchdog thread, once the display is
-// lost (or its server has hung up) and the window thread has been inside such a call
-// for the grace time, closes the file write gate (file_write_gate.h) so that no file is
-// left half written, says its last words (the shell's report log line) and ends the
-// process with _exit(0): the global objects are not destroyed under threads that still
-// run. While the display is there, or the window thread is outside the driver, it
-// never acts for the display.
+// The end of a process that a lost display keeps from ending in its usual order. With
+// a GL renderer, an X server that goes away in the middle of a frame can leave the
+// driver waiting for an answer that never comes; a wait of SDL's or Xlib's, a stuck
+// thread or anything else can likewise keep the window thread from seeing the loss or
+// the close from ending. A watchdog thread looks for the loss itself (the handlers'
+// note, or the server's hang-up on the connection's socket) wherever the window thread
+// is; once the display is lost and the window thread has been inside a marked driver
+// call for the grace time, or the process has not ended in the close grace time since
+// the loss (a box shown meanwhile does not count: nobody can answer it), it closes the
+// file write gate (file_write_gate.h) so that no file is left half written, says its
+// last words (the shell's report log lines) and ends the process with _exit(0): the
+// global objects are not destroyed under threads that still run. While the display is
+// there it never acts for the display.
 // In the player it also ends a close that nothing takes up: once a close was asked for
 // (SIGTERM, SIGINT, the close box, a lost display) and the process has not ended its
 // usual way in the close grace time (a thread stuck where it cannot see the request,
 // or one that the close waits for in vain), it ends the process the same way, with the
 // close's last words. A box that the window thread keeps showing meanwhile waits for the
-// user and does not count.
+// user and does not count, while the display is there.
 #pragma once
 
 #include "platform/win_types.h"

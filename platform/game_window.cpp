@@ -2,16 +2,17 @@
 #include "platform/game_window.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/display_loss.h"
 #include "platform/display_watchdog.h"
+#include "platform/game_window_x11.h"
 #include "platform/text_encoding.h"
 
 namespace {
@@ -22,10 +23,12 @@ struct cGameWindow {
     SDL_Texture* pTexture = nullptr;
     int nTextureWidth = 0, nTextureHeight = 0;
     bool bFullScreen = false;
-    bool bCovering = false;           // full screen as a borderless window over the display
+    bool bCovering = false;           // full screen as a window laid over the display
     SDL_Rect rcWindowed{0, 0, 0, 0};  // where the window was before it covered the display
     bool bCursorVisible = true;
     bool bStartedVideo = false;
+    bool bShowAsked = false;           // the server has not shown the window yet
+    DWORD dwShowAsked = 0;             // when it was last asked to
     const uint32_t* pFrame = nullptr;  // lent by the display until the next take
     int nFrameWidth = 0, nFrameHeight = 0;
 };
@@ -33,7 +36,13 @@ struct cGameWindow {
 cGameWindow s_Window;
 GameWindowOverlay s_pfnOverlay = nullptr;
 GameWindowShowHook s_pfnShowHook = nullptr;
+GameWindowReportSink s_pfnReportSink = nullptr;
 Uint32 s_nFrameEvent = 0;
+
+// A server shows a window in milliseconds; one not shown after this long is held by
+// something (a window manager that is itself starting, or one that does not answer).
+// The game then goes on, and asks for it again now and then.
+constexpr DWORD kShowMs = 5000;
 
 void PushFrameEvent() {
     if (!s_nFrameEvent) return;
@@ -118,77 +127,38 @@ bool WindowPictureRect(SDL_Rect& dst, int& pw, int& ph) {
     return true;
 }
 
-// The window property of one window (format 32), or 0.
-Window WindowProperty(Display* display, Window window, Atom name) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    Window value = 0;
-    if (XGetWindowProperty(display, window, name, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
-                           &data) == Success &&
-        data && type == XA_WINDOW && format == 32 && count == 1)
-        value = static_cast<Window>(*reinterpret_cast<const unsigned long*>(data));
-    if (data) XFree(data);
-    return value;
-}
-
-// A window manager runs that makes a window full screen when asked (the EWMH way:
-// its check window names itself, and the states it supports list full screen). Other
-// systems than X are taken to have one. Without one, a full-screen request through
-// SDL leaves the window where and as large as it was, while SDL takes it for the
-// display's size: the picture would be drawn for a window it does not have.
-bool ManagerMakesFullScreen(SDL_Window* pWindow) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(pWindow, &info) || info.subsystem != SDL_SYSWM_X11) return true;
-    Display* display = info.info.x11.display;
-    const Window root = DefaultRootWindow(display);
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-    const Window manager = WindowProperty(display, root, check);
-    if (manager == 0 || WindowProperty(display, manager, check) != manager) return false;
-    const Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    bool bListed = false;
-    if (XGetWindowProperty(display, root, XInternAtom(display, "_NET_SUPPORTED", False), 0, 4096, False,
-                           XA_ATOM, &type, &format, &count, &after, &data) == Success &&
-        data && type == XA_ATOM && format == 32) {
-        const auto* atoms = reinterpret_cast<const unsigned long*>(data);
-        bListed = std::find(atoms, atoms + count, static_cast<unsigned long>(fullScreen)) != atoms + count;
-    }
-    if (data) XFree(data);
-    return bListed;
-}
-
 // Full screen at the desktop's own mode: through the window manager where one does it,
-// else as a borderless window laid over the whole display, which the display server
-// makes as asked; leaving it puts the window back where and as large as it was.
+// else as a window laid over the whole display outside any manager's care, which the
+// display server makes as asked; leaving it puts the window back where and as large as
+// it was.
 void SetFullScreen(bool full) {
     cGameWindow& w = s_Window;
     if (full && !w.bCovering && !ManagerMakesFullScreen(w.pWindow)) {
         SDL_Rect bounds;
         const int index = SDL_GetWindowDisplayIndex(w.pWindow);
-        if (index >= 0 && SDL_GetDisplayBounds(index, &bounds) == 0) {
-            SDL_GetWindowPosition(w.pWindow, &w.rcWindowed.x, &w.rcWindowed.y);
-            SDL_GetWindowSize(w.pWindow, &w.rcWindowed.w, &w.rcWindowed.h);
-            SDL_SetWindowBordered(w.pWindow, SDL_FALSE);
-            SDL_SetWindowPosition(w.pWindow, bounds.x, bounds.y);
-            SDL_SetWindowSize(w.pWindow, bounds.w, bounds.h);
+        SDL_Rect windowed{0, 0, 0, 0};
+        SDL_GetWindowPosition(w.pWindow, &windowed.x, &windowed.y);
+        SDL_GetWindowSize(w.pWindow, &windowed.w, &windowed.h);
+        if (index >= 0 && SDL_GetDisplayBounds(index, &bounds) == 0 &&
+            SetWindowCoversDisplay(w.pWindow, true, bounds.x, bounds.y, bounds.w, bounds.h)) {
+            w.rcWindowed = windowed;
             w.bCovering = true;
             return;
         }
     }
     if (!full && w.bCovering) {
-        SDL_SetWindowBordered(w.pWindow, SDL_TRUE);
-        SDL_SetWindowSize(w.pWindow, w.rcWindowed.w, w.rcWindowed.h);
-        SDL_SetWindowPosition(w.pWindow, w.rcWindowed.x, w.rcWindowed.y);
+        const SDL_Rect& rc = w.rcWindowed;
+        SetWindowCoversDisplay(w.pWindow, false, rc.x, rc.y, rc.w, rc.h);
         w.bCovering = false;
         return;
     }
     if (!w.bCovering) SDL_SetWindowFullscreen(w.pWindow, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+// Standard error and the report log.
+void Report(const std::string& text) {
+    std::fprintf(stderr, "player: %s\n", text.c_str());
+    if (s_pfnReportSink) s_pfnReportSink(("Window : " + text).c_str());
 }
 
 void FollowDisplayState() {
@@ -217,11 +187,12 @@ bool GameWindowOpen(const char* titleSjis, int width, int height) {
     }
     ReadDesktopMode();
     // Full screen follows once the window is there (FollowDisplayState below): whether a
-    // window manager makes it so can only be asked with a window.
+    // window manager makes it so can only be asked with a window. The window is shown
+    // after that, full screen or not from its first picture.
     w.bFullScreen = false;
     const std::string title = Cp932ToUtf8(titleSjis ? titleSjis : "");
     w.pWindow = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                 SDL_WINDOW_RESIZABLE);
+                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!w.pWindow) {
         GameWindowClose();
         return false;
@@ -243,6 +214,13 @@ bool GameWindowOpen(const char* titleSjis, int width, int height) {
     SetFrameReadyHook(PushFrameEvent);
     w.bCursorVisible = true;
     FollowDisplayState();
+    if (ShowWindowWithin(w.pWindow, kShowMs) == WINDOW_NOT_SHOWN) {
+        Report("the display server did not show the game window within " + std::to_string(kShowMs / 1000) +
+               " s of asking (a window manager that holds it?); the game goes on and appears once it is "
+               "shown");
+        w.bShowAsked = true;
+        w.dwShowAsked = timeGetTime();
+    }
     Show();
     return true;
 }
@@ -256,6 +234,7 @@ void GameWindowClose() {
         s_Window = cGameWindow{};
         return;
     }
+    UnwatchDisplay();
     if (w.pTexture) SDL_DestroyTexture(w.pTexture);
     if (w.pRenderer) SDL_DestroyRenderer(w.pRenderer);
     if (w.pWindow) SDL_DestroyWindow(w.pWindow);
@@ -276,6 +255,10 @@ bool GameWindowPresentPendingFrame() {
     cGameWindow& w = s_Window;
     if (!w.pWindow) return false;
     FollowDisplayState();
+    if (w.bShowAsked && timeGetTime() - w.dwShowAsked >= kWindowAskAgainMs) {
+        w.dwShowAsked = timeGetTime();
+        w.bShowAsked = ShowWindowWithin(w.pWindow, 0) == WINDOW_NOT_SHOWN;
+    }
     if (!DisplayTakeFrame(w.pFrame, w.nFrameWidth, w.nFrameHeight)) return false;
     Show();
     return true;
@@ -310,6 +293,10 @@ void SetGameWindowOverlay(GameWindowOverlay overlay) {
 
 void SetGameWindowShowHook(GameWindowShowHook hook) {
     s_pfnShowHook = hook;
+}
+
+void SetGameWindowReportSink(GameWindowReportSink sink) {
+    s_pfnReportSink = sink;
 }
 
 bool GameWindowPointToPicture(int wx, int wy, int& px, int& py) {

@@ -3,8 +3,9 @@
 // hand over, scaled by the largest whole factor that fits (sharp pixels, black
 // borders; a window smaller than the picture shrinks it to fit), in a window or full
 // screen at the desktop's own mode (through the window manager, or, on an X display
-// without one that does it, as a borderless window laid over the display), with VSync
-// where the display runs at 60 Hz. It also reports the desktop's refresh rate and
+// without one that does it, as a window laid over the display outside any manager's
+// care), with VSync where the display runs at 60 Hz. The start waits a bounded time for
+// the display server to show the window. It also reports the desktop's refresh rate and
 // depth to platform/display.h. Works headless with SDL_VIDEODRIVER=offscreen or dummy.
 // Every call is for the window thread.
 #pragma once
@@ -15,7 +16,9 @@
 union SDL_Event;
 
 // Opens the window with a Shift-JIS title, width x height being the picture's size.
-// Full screen follows DisplayIsFullScreen(). False when no window could be made.
+// Full screen follows DisplayIsFullScreen(). False when no window could be made. A
+// window the server does not show within a few seconds is reported (standard error and
+// the report sink) and left asked for: the game goes on and appears once it is shown.
 bool GameWindowOpen(const char* titleSjis, int width, int height);
 void GameWindowClose();
 bool GameWindowIsOpen();
@@ -44,6 +47,9 @@ void SetGameWindowOverlay(GameWindowOverlay overlay);
 // it goes to the display (tests follow what the window shows with it). Null: none.
 using GameWindowShowHook = void (*)(const uint32_t* pixels, int width, int height);
 void SetGameWindowShowHook(GameWindowShowHook hook);
+// Where the window's lines for the report log go (null: standard error alone).
+using GameWindowReportSink = void (*)(const char* text);
+void SetGameWindowReportSink(GameWindowReportSink sink);
 // Maps a point of the window (SDL's window units) into the picture and back, through
 // the scaling and borders the window shows; false without a window or outside it.
 bool GameWindowPointToPicture(int wx, int wy, int& px, int& py);

@@ -12,7 +12,7 @@ PACKAGES=(
   libboost-dev
   libpixman-1-dev
   fonts-ipafont-gothic fonts-dejavu-core
-  xvfb xauth xdotool
+  xvfb xauth xdotool twm
   clang libclang-rt-14-dev
 )
 

@@ -1,13 +1,18 @@
 // tests/app/display_loss_test.cpp
 // The player on a virtual X server of its own, its window destroyed by another client
-// or the server stopped under it: the program ends by its usual order with code 0.
+// or the server stopped under it: the program ends by its usual order with code 0; and
+// with its window thread held where it cannot see the loss, it still ends, with code 0
+// and its last words.
 #include <gtest/gtest.h>
+#include <sys/ptrace.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -24,15 +29,49 @@ using virtual_screen::cVirtualScreen;
 using virtual_screen::OnPath;
 
 // Waits for the child to end, however long a loaded machine takes (one that never
-// ends is caught by the test's time-out); its raw status, or -1.
+// ends is caught by the test's time-out); its raw status, or -1. The stops of a thread
+// held through ptrace are not an end.
 int WaitForEnd(pid_t pid) {
     int status = 0;
-    return waitpid(pid, &status, 0) == pid ? status : -1;
+    do {
+        if (waitpid(pid, &status, 0) != pid) return -1;
+    } while (WIFSTOPPED(status));
+    return status;
 }
 
-enum eLoss { CLOSE_WINDOW, STOP_SERVER };
+// The system call the thread is in, or -1 (running, or unknown).
+int SystemCallOf(pid_t tid) {
+    int number = -1;
+    std::ifstream in("/proc/" + std::to_string(tid) + "/syscall");
+    return in >> number ? number : -1;
+}
+
+// Holds the main (window) thread of the child where it stands, the other threads going
+// on, as a driver call or a wait that never returns would: at a moment it sleeps in its
+// message loop, so it holds none of the program's locks. False when this process may
+// not trace the child (a child that ended meanwhile is left to the wait for its end).
+bool HoldWindowThread(pid_t pid) {
+    if (ptrace(PTRACE_SEIZE, pid, nullptr, nullptr) != 0) return false;
+    for (;;) {
+        // An end is only looked at (WNOWAIT), a stop taken.
+        siginfo_t info{};
+        if (ptrace(PTRACE_INTERRUPT, pid, nullptr, nullptr) != 0 ||
+            waitid(P_PID, static_cast<id_t>(pid), &info, WSTOPPED | WEXITED | WNOWAIT) != 0 ||
+            info.si_code != CLD_TRAPPED)
+            return true;
+        int status = 0;
+        waitpid(pid, &status, 0);
+        const int call = SystemCallOf(pid);
+        if (call == SYS_nanosleep || call == SYS_clock_nanosleep) return true;
+        if (ptrace(PTRACE_CONT, pid, nullptr, nullptr) != 0) return true;
+        usleep(300);
+    }
+}
+
+enum eLoss { CLOSE_WINDOW, STOP_SERVER, STOP_SERVER_WINDOW_THREAD_HELD };
 
 struct cLossRun {
+    bool bHeld = true;  // false: the window thread could not be held
     int nStatus = -1;
     std::string strReport, strErr;
 };
@@ -60,7 +99,15 @@ cLossRun RunAndLose(cVirtualScreen& server, const TempDir& dir, eLoss loss) {
     }
     while (Slurp(err).find("first frame after") == std::string::npos && waitpid(pid, nullptr, WNOHANG) == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (loss == CLOSE_WINDOW) {
+    if (loss == STOP_SERVER_WINDOW_THREAD_HELD) {
+        if (!HoldWindowThread(pid)) {
+            kill(pid, SIGKILL);
+            WaitForEnd(pid);
+            run.bHeld = false;
+            return run;
+        }
+        server.Stop();
+    } else if (loss == CLOSE_WINDOW) {
         const std::string command = "export DISPLAY=" + server.Display() + "; w=$(xdotool search --pid " +
                                     std::to_string(pid) + " | head -n 1) && xdotool windowclose \"$w\"";
         EXPECT_EQ(std::system(command.c_str()), 0);
@@ -71,6 +118,17 @@ cLossRun RunAndLose(cVirtualScreen& server, const TempDir& dir, eLoss loss) {
     run.strReport = Slurp(dir.Path() / "Report_Game.txt");
     run.strErr = Slurp(err);
     return run;
+}
+
+// The bundled game with its data in place (no box asking to make it) and the glyph
+// caches on, whose counts end the report log.
+void MakeGameWithFontCounts(const TempDir& dir) {
+    ASSERT_TRUE(player_process::CopyBundledGame(dir.Path()));
+    std::error_code ec;
+    fs::copy(dir.Path() / "default", dir.Path() / "data", fs::copy_options::recursive, ec);
+    ASSERT_FALSE(ec) << ec.message();
+    player_process::WriteText(dir.Path() / "System.ini",
+                              "Direct3D=1\nWindowMode=1\nShowFps=0\nD3D_FontCache=1\nExit\n");
 }
 
 }  // namespace
@@ -97,15 +155,8 @@ TEST(DisplayLoss, AWindowClosedFromOutsideOrALostServerEndsTheGameInOrder) {
         }
         cVirtualScreen server;
         ASSERT_TRUE(server.Start(800, 600)) << "Xvfb did not start";
-        // The bundled game with its data in place (no box asking to make it) and the
-        // glyph caches on, whose counts end the report log.
         TempDir dir;
-        ASSERT_TRUE(player_process::CopyBundledGame(dir.Path()));
-        std::error_code ec;
-        fs::copy(dir.Path() / "default", dir.Path() / "data", fs::copy_options::recursive, ec);
-        ASSERT_FALSE(ec) << ec.message();
-        player_process::WriteText(dir.Path() / "System.ini",
-                                  "Direct3D=1\nWindowMode=1\nShowFps=0\nD3D_FontCache=1\nExit\n");
+        MakeGameWithFontCounts(dir);
         const cLossRun run = RunAndLose(server, dir, c.loss);
         ASSERT_TRUE(WIFEXITED(run.nStatus)) << run.nStatus << "\n" << run.strErr;
         EXPECT_EQ(WEXITSTATUS(run.nStatus), 0) << run.strErr;
@@ -119,4 +170,32 @@ TEST(DisplayLoss, AWindowClosedFromOutsideOrALostServerEndsTheGameInOrder) {
         ASSERT_NE(font16, std::string::npos) << run.strReport;
         EXPECT_EQ(run.strReport.find("\r\n", font16 + 2), run.strReport.size() - 2) << run.strReport;
     }
+}
+
+// The window thread held where it cannot see the loss (as a driver call or a wait that
+// never returns would hold it) while the server goes away: nothing of the usual order
+// runs, yet the process ends with code 0, the loss and its end the report log's last
+// lines.
+TEST(DisplayLoss, AProgramWhoseWindowThreadCannotSeeTheLossStillEnds) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "too slow a start under ThreadSanitizer";
+#endif
+    if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is missing: no X server to lose";
+    cVirtualScreen server;
+    ASSERT_TRUE(server.Start(800, 600)) << "Xvfb did not start";
+    TempDir dir;
+    MakeGameWithFontCounts(dir);
+    const cLossRun run = RunAndLose(server, dir, STOP_SERVER_WINDOW_THREAD_HELD);
+    if (!run.bHeld) GTEST_SKIP() << "the player's thread cannot be held from here (no ptrace)";
+    ASSERT_TRUE(WIFEXITED(run.nStatus)) << run.nStatus << "\n" << run.strErr;
+    EXPECT_EQ(WEXITSTATUS(run.nStatus), 0) << run.strErr;
+    const std::string last =
+        "\r\nWindow : the connection to the display was lost\r\nWindow : the program did not end in its "
+        "usual "
+        "order after the display was lost; it ends here\r\n";
+    ASSERT_GE(run.strReport.size(), last.size()) << run.strReport;
+    EXPECT_EQ(run.strReport.substr(run.strReport.size() - last.size()), last) << run.strReport;
+    EXPECT_NE(run.strErr.find("player: the display was lost and the program did not end in its usual order"),
+              std::string::npos)
+        << run.strErr;
 }

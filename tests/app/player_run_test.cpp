@@ -77,9 +77,11 @@ TEST(PlayerRun, EndsWithCodeZeroOnSigterm) {
         execl(player.c_str(), player.c_str(), folder.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
-    // Running once the graphics library has reported its device.
+    // Running once the graphics library has reported its device, however long that
+    // takes a loaded machine.
     const auto report = dir.Path() / "Report_Game.txt";
-    for (int i = 0; i < 20000 && Slurp(report).find("X8R8G8B8") == std::string::npos; ++i) Sleep(1);
+    while (Slurp(report).find("X8R8G8B8") == std::string::npos && waitpid(pid, nullptr, WNOHANG) == 0)
+        Sleep(1);
     ASSERT_NE(Slurp(report).find("X8R8G8B8"), std::string::npos);
     kill(pid, SIGTERM);
     int status = 0;

@@ -1,8 +1,9 @@
 // tests/app/virtual_screen.h
-// A virtual X server of a test's own (Xvfb, no window manager) with a screen of a given
-// size, whose picture the test may read: given a folder, the server keeps its screen
-// there in a file (XWD format), so what is read is what the screen shows, windows and
-// all. The server picks a free display number itself and tells it on a pipe.
+// A virtual X server of a test's own (Xvfb, no window manager unless the test starts
+// one) with a screen of a given size, whose picture the test may read: given a folder,
+// the server keeps its screen there in a file (XWD format), so what is read is what the
+// screen shows, windows and all. The server picks a free display number itself and
+// tells it on a pipe.
 #pragma once
 
 #include <poll.h>
@@ -19,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/app/bare_x_client.h"
 #include "tests/app/player_process.h"
 
 namespace virtual_screen {
@@ -65,20 +67,34 @@ public:
         return true;
     }
     void Stop() {
-        if (m_Pid <= 0) return;
-        // Gone is what counts: a server that is slow to stop is killed.
-        kill(m_Pid, SIGTERM);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        pid_t gone = 0;
-        while ((gone = waitpid(m_Pid, nullptr, WNOHANG)) == 0 && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        if (gone == 0) {
-            kill(m_Pid, SIGKILL);
-            waitpid(m_Pid, nullptr, 0);
-        }
-        m_Pid = 0;
+        StopProcess(m_ManagerPid);
+        StopProcess(m_Pid);
     }
     ~cVirtualScreen() { Stop(); }
+
+    // Starts a window manager (a program and its arguments; its output goes nowhere) and
+    // waits until it has taken the screen's root, however long that takes; false when
+    // it ended first.
+    bool StartWindowManager(const std::vector<std::string>& command) {
+        std::vector<const char*> argv;
+        for (const std::string& word : command) argv.push_back(word.c_str());
+        argv.push_back(nullptr);
+        m_ManagerPid = fork();
+        if (m_ManagerPid == 0) {
+            setenv("DISPLAY", m_strDisplay.c_str(), 1);
+            std::freopen("/dev/null", "w", stdout);
+            std::freopen("/dev/null", "w", stderr);
+            execvp(argv[0], const_cast<char* const*>(argv.data()));
+            _exit(127);
+        }
+        bare_x_client::cBareXClient client;
+        while (m_ManagerPid > 0 && waitpid(m_ManagerPid, nullptr, WNOHANG) == 0) {
+            if (client.Connect(m_strDisplay) && client.ManagerRuns()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        m_ManagerPid = 0;
+        return false;
+    }
     const std::string& Display() const { return m_strDisplay; }
 
     // The screen's dots as 0xRRGGBB, row by row; false when it cannot be read.
@@ -112,7 +128,23 @@ public:
     }
 
 private:
+    // Gone is what counts: a process that is slow to stop is killed.
+    static void StopProcess(pid_t& pid) {
+        if (pid <= 0) return;
+        kill(pid, SIGTERM);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        pid_t gone = 0;
+        while ((gone = waitpid(pid, nullptr, WNOHANG)) == 0 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (gone == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        pid = 0;
+    }
+
     pid_t m_Pid = 0;
+    pid_t m_ManagerPid = 0;
     fs::path m_Folder;
     std::string m_strDisplay;
 };

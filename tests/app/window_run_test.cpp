@@ -1,8 +1,9 @@
 // tests/app/window_run_test.cpp
 // The player in a real window on a virtual X server of its own: a scripted dialog
-// answer reaches the dialog that the frames above it open (as it does headless), and
-// full screen shows the whole frame, centred and scaled by a whole factor, on a screen
-// whose size is not the game's.
+// answer reaches the dialog that the frames above it open (as it does headless); full
+// screen shows the whole frame, centred and scaled by a whole factor, on a screen whose
+// size is not the game's, with or without a window manager that makes windows full
+// screen; and a window that the server does not show is reported while the game goes on.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -14,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/app/bare_x_client.h"
 #include "tests/app/stage_run.h"
 #include "tests/app/virtual_screen.h"
 #include "tests/support/temp_dir.h"
@@ -31,14 +33,14 @@ void MakeGameWithData(const fs::path& game, const std::string& systemIni) {
     ASSERT_FALSE(ec) << ec.message();
 }
 
-// The environment of a player in a window on the server (SDL's own software drawing, as
-// in the other window tests). Leaks are not looked for there: as SDL's video part closes
-// on X, the D-Bus library it loaded leaves blocks whose stacks name no library to
-// suppress (any window closed in order does, this test's change or not); the headless
-// run checks the program's own.
+// The environment of a player in a window on the server: SDL's own software drawing,
+// straight to the X window. (Through a GL texture, its default, it would load Mesa's
+// software driver, which leaves a few blocks that only the driver's own globals hold:
+// unloaded as SDL's video part closes, before the leak check, it is named by no report
+// line that a suppression could match.)
 std::vector<std::string> WindowLauncher(const cVirtualScreen& screen) {
     return {"env", "DISPLAY=" + screen.Display(), "SDL_VIDEODRIVER=x11", "SDL_RENDER_DRIVER=software",
-            "ASAN_OPTIONS=detect_leaks=0"};
+            "SDL_FRAMEBUFFER_ACCELERATION=0"};
 }
 
 }  // namespace
@@ -94,6 +96,74 @@ cLitBox LitBox(const std::vector<uint32_t>& pixels, int width, int height) {
 
 }  // namespace
 
+namespace {
+
+// The player started on the screen (as WindowLauncher starts it), its standard error
+// kept in a file; its process id.
+pid_t StartWindowedPlayer(const cVirtualScreen& screen, std::vector<std::string> args,
+                          const std::string& err) {
+    const fs::path player = BuildDir() / "app" / "player";
+    args.insert(args.begin(), "player");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        for (const std::string& setting : WindowLauncher(screen))
+            if (const size_t at = setting.find('='); at != std::string::npos)
+                setenv(setting.substr(0, at).c_str(), setting.substr(at + 1).c_str(), 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        std::freopen("/dev/null", "w", stdout);
+        std::freopen(err.c_str(), "w", stderr);
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(player.c_str(), argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// Ends a player that runs with a close signal: its exit code, or -1 when it had ended
+// by itself or did not end with a code.
+int CloseRunningPlayer(pid_t pid) {
+    if (waitpid(pid, nullptr, WNOHANG) != 0) return -1;
+    kill(pid, SIGTERM);
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// Waits for the lit part of the screen to stay the same for a second (the title's stars
+// twinkle along its top: its top edge is left out of that), however long the player
+// takes to get there; false when the player ended first.
+bool WaitForSettledPicture(const cVirtualScreen& screen, pid_t pid, cLitBox& lit) {
+    cLitBox last;
+    int nSame = 0;
+    while (nSame < 10) {
+        if (waitpid(pid, nullptr, WNOHANG) != 0) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::vector<uint32_t> pixels;
+        int width = 0, height = 0;
+        if (!screen.Read(pixels, width, height)) continue;
+        lit = LitBox(pixels, width, height);
+        const bool bSame = lit.r > lit.l && lit.l == last.l && lit.r == last.r && lit.b == last.b;
+        nSame = bSame ? nSame + 1 : 0;
+        last = lit;
+    }
+    return true;
+}
+
+// twm in its usual set-up (windows that name the root as their owner, as SDL's do,
+// decorated too), with the server's built-in font, and a window made without asking
+// where to put it.
+void StartTwm(cVirtualScreen& screen, const fs::path& dir) {
+    const fs::path rc = dir / "twmrc";
+    WriteText(rc,
+              "NoGrabServer\nDecorateTransients\nRandomPlacement\nTitleFont \"fixed\"\n"
+              "ResizeFont \"fixed\"\nMenuFont \"fixed\"\nIconFont \"fixed\"\nIconManagerFont \"fixed\"\n");
+    ASSERT_TRUE(screen.StartWindowManager({"twm", "-f", rc.string()})) << "twm did not start";
+}
+
+}  // namespace
+
 TEST(WindowRun, FullScreenShowsTheWholeFrameCentredOnAScreenOfAnotherSize) {
 #if defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "too slow a start under ThreadSanitizer";
@@ -103,63 +173,40 @@ TEST(WindowRun, FullScreenShowsTheWholeFrameCentredOnAScreenOfAnotherSize) {
         int nWidth, nHeight;
         const char* systemIni;
         std::vector<std::string> args;
+        bool bTwm;  // under a window manager without the standard full-screen request
     } kCases[] = {
         // Full screen asked for on the command line; the frame fits once.
-        {1024, 768, "Direct3D=1\nWindowMode=1\nExit\n", {"--renderer", "d3d32"}},
+        {1024, 768, "Direct3D=1\nWindowMode=1\nExit\n", {"--renderer", "d3d32"}, false},
         // A game set to full screen; the frame fits twice.
-        {1400, 1000, "Direct3D=0\nWindowMode=0\nExit\n", {}},
+        {1400, 1000, "Direct3D=0\nWindowMode=0\nExit\n", {}, false},
+        // No title bar over the frame, nothing pushed down.
+        {800, 600, "Direct3D=0\nWindowMode=0\nExit\n", {}, true},
     };
     for (const auto& c : kCases) {
-        SCOPED_TRACE(std::to_string(c.nWidth) + "x" + std::to_string(c.nHeight));
+        SCOPED_TRACE(std::to_string(c.nWidth) + "x" + std::to_string(c.nHeight) +
+                     (c.bTwm ? " under twm" : ""));
+        if (c.bTwm && !virtual_screen::OnPath("twm")) {
+            std::fprintf(stderr, "twm is missing: the case under it is skipped\n");
+            continue;
+        }
         TempDir dir;
         fs::create_directories(dir.Path() / "screen");
         cVirtualScreen screen;
         ASSERT_TRUE(screen.Start(c.nWidth, c.nHeight, dir.Path() / "screen")) << "Xvfb did not start";
+        if (c.bTwm) {
+            ASSERT_NO_FATAL_FAILURE(StartTwm(screen, dir.Path()));
+        }
         const fs::path game = dir.Path() / "game";
         MakeGameWithData(game, c.systemIni);
-        const fs::path player = BuildDir() / "app" / "player";
         const std::string err = (dir.Path() / "stderr.txt").string();
-        std::vector<std::string> args = {"player", "--frames", "1200"};
-        args.insert(args.end(), c.args.begin(), c.args.end());
+        std::vector<std::string> args = c.args;
         args.push_back(game.string());
-        const pid_t pid = fork();
-        if (pid == 0) {
-            setenv("DISPLAY", screen.Display().c_str(), 1);
-            setenv("SDL_VIDEODRIVER", "x11", 1);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            setenv("SDL_RENDER_DRIVER", "software", 1);
-            std::freopen("/dev/null", "w", stdout);
-            std::freopen(err.c_str(), "w", stderr);
-            std::vector<char*> argv;
-            for (std::string& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(player.c_str(), argv.data());
-            _exit(127);
-        }
-        // The lit part of the screen, once it has stayed the same for a second (the
-        // title's stars twinkle along its top: its top edge is left out of that).
-        cLitBox lit, last;
-        int nSame = 0;
-        bool bEnded = false;
-        while (nSame < 10) {
-            if (waitpid(pid, nullptr, WNOHANG) == pid) {
-                bEnded = true;
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            std::vector<uint32_t> pixels;
-            int width = 0, height = 0;
-            if (!screen.Read(pixels, width, height)) continue;
-            lit = LitBox(pixels, width, height);
-            const bool bSame = lit.r > lit.l && lit.l == last.l && lit.r == last.r && lit.b == last.b;
-            nSame = bSame ? nSame + 1 : 0;
-            last = lit;
-        }
-        if (!bEnded) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-        ASSERT_FALSE(bEnded) << "the player ended before its picture settled\n" << Slurp(err);
+        const pid_t pid = StartWindowedPlayer(screen, args, err);
+        cLitBox lit;
+        const bool bSettled = WaitForSettledPicture(screen, pid, lit);
+        const int code = CloseRunningPlayer(pid);
+        ASSERT_TRUE(bSettled) << "the player ended before its picture settled\n" << Slurp(err);
+        EXPECT_EQ(code, 0) << Slurp(err);
         // The frame's place: the largest whole factor that fits, centred. All that is lit
         // lies inside it and reaches its sides and bottom (the title's top rows are dark).
         const int factor = std::min(c.nWidth / 640, c.nHeight / 480);
@@ -174,4 +221,49 @@ TEST(WindowRun, FullScreenShowsTheWholeFrameCentredOnAScreenOfAnotherSize) {
         EXPECT_GE(lit.b, frame.b - 4 * factor) << "the frame's bottom is missing";
         EXPECT_LE(lit.t, frame.t + 60 * factor) << "the frame's top is missing";
     }
+}
+
+// A window manager that takes the map requests and drops them (as one that is itself
+// starting may): the start does not wait for ever, says so on standard error and in the
+// report log, and the game goes on, asking again; once a request is answered its
+// picture shows, and a close ends the game as usual.
+TEST(WindowRun, AWindowTheServerDoesNotShowIsReportedAndTheGameGoesOn) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "too slow a start under ThreadSanitizer";
+#endif
+    if (!virtual_screen::OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is missing: no screen to look at";
+    TempDir dir;
+    fs::create_directories(dir.Path() / "screen");
+    cVirtualScreen screen;
+    ASSERT_TRUE(screen.Start(800, 600, dir.Path() / "screen")) << "Xvfb did not start";
+    bare_x_client::cBareXClient manager;
+    ASSERT_TRUE(manager.Connect(screen.Display()));
+    ASSERT_TRUE(manager.TakeMapRequests());
+    const fs::path game = dir.Path() / "game";
+    MakeGameWithData(game, "Direct3D=0\nWindowMode=1\nExit\n");
+    const std::string err = (dir.Path() / "stderr.txt").string();
+    const pid_t pid = StartWindowedPlayer(screen, {game.string()}, err);
+    const auto running = [&] { return waitpid(pid, nullptr, WNOHANG) == 0; };
+    const uint32_t window = manager.WaitForMapRequest(running);
+    ASSERT_NE(window, 0u) << "the player asked for no window\n" << Slurp(err);
+    // Reported, and the game's first frame made all the same.
+    const std::string text = "did not show the game window";
+    while (running() && Slurp(err).find("first frame after") == std::string::npos)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::string said = Slurp(err);
+    EXPECT_NE(said.find("player: the display server " + text), std::string::npos) << said;
+    EXPECT_NE(Slurp(game / "Report_Game.txt").find("\r\nWindow : the display server " + text),
+              std::string::npos);
+    manager.DropEvents();
+    ASSERT_EQ(manager.WaitForMapRequest(running), window) << "the window was not asked for again";
+    ASSERT_TRUE(manager.MapWindow(window));
+    cLitBox lit;
+    const bool bSettled = WaitForSettledPicture(screen, pid, lit);
+    const int code = CloseRunningPlayer(pid);
+    ASSERT_TRUE(bSettled) << "the player ended before its picture settled\n" << Slurp(err);
+    EXPECT_EQ(code, 0) << Slurp(err);
+    // The window, centred on the screen, shows the frame.
+    EXPECT_EQ(lit.l, 80);
+    EXPECT_EQ(lit.r, 720);
+    EXPECT_EQ(lit.b, 540);
 }

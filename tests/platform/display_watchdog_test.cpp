@@ -2,6 +2,8 @@
 #include "platform/display_watchdog.h"
 
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -44,6 +46,23 @@ bool EndsWithin(DWORD dwMs) {
     return s_nEnds != 0;
 }
 
+// A connected pair of TCP sockets on the loopback address.
+bool TcpPair(int fds[2]) {
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    bool bMade = listener >= 0 && bind(listener, reinterpret_cast<sockaddr*>(&a), len) == 0 &&
+                 listen(listener, 1) == 0 &&
+                 getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len) == 0;
+    fds[0] = bMade ? socket(AF_INET, SOCK_STREAM, 0) : -1;
+    bMade = bMade && fds[0] >= 0 && connect(fds[0], reinterpret_cast<sockaddr*>(&a), len) == 0;
+    fds[1] = bMade ? accept(listener, nullptr, nullptr) : -1;
+    if (listener >= 0) close(listener);
+    return bMade && fds[1] >= 0;
+}
+
 // Waits for the watchdog to end the process, however long the machine takes; a
 // watchdog that never does is caught by the test's time-out.
 void WaitForTheEnd() {
@@ -77,7 +96,9 @@ protected:
 
 }  // namespace
 
-TEST_F(DisplayWatchdogTest, EndsOnlyWhenTheDisplayIsLostAndTheWindowThreadStaysInTheDriver) {
+// A lost display ends the process wherever the window thread is: at once when it stays
+// inside the driver, else when the process has not ended in the close grace time.
+TEST_F(DisplayWatchdogTest, EndsWhenTheDisplayIsLostAndTheProcessDoesNotEnd) {
     const struct {
         const char* name;
         bool bLost;
@@ -86,7 +107,7 @@ TEST_F(DisplayWatchdogTest, EndsOnlyWhenTheDisplayIsLostAndTheWindowThreadStaysI
     } kCases[] = {
         {"lost, held in the driver", true, true, true},
         {"display there, a long driver call", false, true, false},
-        {"lost, outside the driver (the usual shut-down runs)", true, false, false},
+        {"lost, the window thread elsewhere", true, false, true},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -129,22 +150,33 @@ TEST_F(DisplayWatchdogTest, AWriteRunningEndsBeforeTheProcessAndNoneStartsAfter)
     EXPECT_TRUE(bBegun);
 }
 
+// The server's end of the connection, on a local socket and over TCP (where the peer's
+// close leaves the socket readable but not hung up), with an event still unread.
 TEST_F(DisplayWatchdogTest, AServerThatHungUpCountsAsLostThoughNoHandlerSawIt) {
-    int fds[2];
-    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
-    WatchConnectionForTests(fds[0]);
-    const cDriverCall inDriver;
-    // The server there, with an event waiting: nothing lost, and the event stays.
-    ASSERT_EQ(write(fds[1], "e", 1), 1);
-    EXPECT_FALSE(EndsWithin(6 * kGrace));
-    EXPECT_FALSE(DisplayLost());
-    char c = 0;
-    EXPECT_EQ(recv(fds[0], &c, 1, MSG_PEEK | MSG_DONTWAIT), 1);
-    // The server goes away.
-    close(fds[1]);
-    WaitForTheEnd();
-    EXPECT_EQ(DisplayLoss(), DISPLAY_CONNECTION_LOST);
-    close(fds[0]);
+    for (const bool bTcp : {false, true}) {
+        SCOPED_TRACE(bTcp ? "TCP" : "local socket");
+        TearDown();
+        SetUp();
+        int fds[2];
+        if (bTcp) {
+            ASSERT_TRUE(TcpPair(fds));
+        } else {
+            ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+        }
+        WatchConnectionForTests(fds[0]);
+        const cDriverCall inDriver;
+        // The server there, with an event waiting: nothing lost, and the event stays.
+        ASSERT_EQ(write(fds[1], "e", 1), 1);
+        EXPECT_FALSE(EndsWithin(6 * kGrace));
+        EXPECT_FALSE(DisplayLost());
+        char c = 0;
+        EXPECT_EQ(recv(fds[0], &c, 1, MSG_PEEK | MSG_DONTWAIT), 1);
+        // The server goes away, the event still unread.
+        close(fds[1]);
+        WaitForTheEnd();
+        EXPECT_EQ(DisplayLoss(), DISPLAY_CONNECTION_LOST);
+        close(fds[0]);
+    }
 }
 
 // A close asked for that the process has not ended in the grace time ends it, with the
@@ -176,6 +208,24 @@ TEST_F(DisplayWatchdogTest, ACloseNotTakenUpInTheGraceTimeEndsTheProcess) {
         EXPECT_EQ(s_nLastWords.load(), 0);
         EXPECT_EQ(IsShuttingDown(), c.bEnds);
     }
+}
+
+// After a loss nobody can answer a box: it does not hold the end.
+TEST_F(DisplayWatchdogTest, ABoxShownAfterTheDisplayWasLostDoesNotHoldTheEnd) {
+    WatchCloseRequests();
+    NoteCloseAsked();
+    NoteWindowLostForTests();
+    std::atomic<bool> bPumping{true};
+    std::thread pump([&] {
+        while (bPumping) {
+            NoteDialogPumped();
+            Sleep(10);
+        }
+    });
+    WaitForTheEnd();
+    bPumping = false;
+    pump.join();
+    EXPECT_EQ(s_nLastWords.load(), 1);
 }
 
 TEST_F(DisplayWatchdogTest, ABoxShownDuringTheCloseHoldsItsEndUntilTheBoxIsGone) {
