@@ -16,22 +16,21 @@ using cLanes8 = uint16_t __attribute__((vector_size(16)));
 using cLanes16 = uint16_t __attribute__((vector_size(32)));
 using cLanes32 = uint16_t __attribute__((vector_size(64)));
 
-// Convert is always inlined, so passing vectors wider than the baseline's registers
-// never crosses a call.
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 // The texel as the target stores it after the trip through A8R8G8B8: the 5-bit
 // channels come back unchanged, green widened to 6 bits by its top bit, the alpha bit
-// kept only by an A1R5G5B5 target (set when forced opaque). For one texel or for lanes.
+// kept only by an A1R5G5B5 target (set when forced opaque). For one texel or for lanes,
+// converted in place: a vector wider than the baseline's registers is then never passed
+// or returned by value, whose calling convention differs between compilers and
+// processors.
 template <eRun16Target K, class V>
-[[gnu::always_inline]] inline V Convert(V p, uint16_t force) {
+[[gnu::always_inline]] inline void Convert(V& p, uint16_t force) {
     if constexpr (K == eRun16Target::A1R5G5B5) {
-        return static_cast<V>(p | force);
+        p = static_cast<V>(p | force);
     } else if constexpr (K == eRun16Target::X1R5G5B5) {
-        return static_cast<V>(p & 0x7FFF);
+        p = static_cast<V>(p & 0x7FFF);
     } else {
         // Red and green move up a bit, green's top bit is repeated below it.
-        return static_cast<V>((p & 0x7FE0) << 1 | (p >> 4 & 0x20) | (p & 0x1F));
+        p = static_cast<V>((p & 0x7FE0) << 1 | (p >> 4 & 0x20) | (p & 0x1F));
     }
 }
 
@@ -48,8 +47,9 @@ __attribute__((target("avx512f,avx512bw"))) void CopyRunAvx512(uint8_t* dst, con
         const __m512i p = _mm512_maskz_loadu_epi16(in, src + 2 * i);
         const __mmask32 drawn = bAll ? in : _mm512_movepi16_mask(p);
         if (drawn == 0) continue;
-        const __m512i v = reinterpret_cast<__m512i>(Convert<K>(reinterpret_cast<cLanes32>(p), force));
-        _mm512_mask_storeu_epi16(dst + 2 * i, drawn, v);
+        cLanes32 v = reinterpret_cast<cLanes32>(p);
+        Convert<K>(v, force);
+        _mm512_mask_storeu_epi16(dst + 2 * i, drawn, reinterpret_cast<__m512i>(v));
     }
 }
 
@@ -65,7 +65,9 @@ __attribute__((target("avx2"))) int CopyRunAvx2(uint8_t* dst, const uint8_t* src
         const __m256i drawn = _mm256_or_si256(_mm256_srai_epi16(p, 15), all);
         const int bits = _mm256_movemask_epi8(drawn);
         if (bits == 0) continue;
-        __m256i v = reinterpret_cast<__m256i>(Convert<K>(reinterpret_cast<cLanes16>(p), force));
+        cLanes16 lanes = reinterpret_cast<cLanes16>(p);
+        Convert<K>(lanes, force);
+        __m256i v = reinterpret_cast<__m256i>(lanes);
         __m256i* out = reinterpret_cast<__m256i*>(dst + 2 * i);
         if (bits != -1) v = _mm256_blendv_epi8(_mm256_loadu_si256(out), v, drawn);
         _mm256_storeu_si256(out, v);
@@ -89,7 +91,9 @@ template <eRun16Target K>
         const __m128i drawn = _mm_or_si128(_mm_srai_epi16(p, 15), all);
         const int bits = _mm_movemask_epi8(drawn);
         if (bits == 0) continue;
-        __m128i v = reinterpret_cast<__m128i>(Convert<K>(reinterpret_cast<cLanes8>(p), force));
+        cLanes8 lanes = reinterpret_cast<cLanes8>(p);
+        Convert<K>(lanes, force);
+        __m128i v = reinterpret_cast<__m128i>(lanes);
         __m128i* out = reinterpret_cast<__m128i*>(dst + 2 * i);
         if (bits != 0xFFFF) {
             const __m128i d = _mm_loadu_si128(out);
@@ -102,8 +106,8 @@ template <eRun16Target K>
         uint16_t p;
         std::memcpy(&p, src + 2 * i, 2);
         if (!bAll && !(p & 0x8000)) continue;
-        const uint16_t v = Convert<K>(p, force);
-        std::memcpy(dst + 2 * i, &v, 2);
+        Convert<K>(p, force);
+        std::memcpy(dst + 2 * i, &p, 2);
     }
 }
 
