@@ -6,8 +6,8 @@
 # KIND "all" runs every target in turn for SECONDS each. The targets are built with clang,
 # libFuzzer, ASan and UBSan into build-fuzz/, optimised lightly (-O1, line tables only) as
 # the sanitized build is, so the libraries they take compile fast; the seeds come from
-# the tests' byte writer (build/tests/fuzz_seeds), inputs kept for faults once found from
-# fuzz/corpus/KIND. New inputs go to build-fuzz/corpus/KIND, a crash, hang or oversized
+# the tests' byte writer (build/tests/fuzz_seeds), and from fuzz/corpus/KIND the inputs
+# kept for faults once found (for the Ogg target also three short real songs). New inputs go to build-fuzz/corpus/KIND, a crash, hang or oversized
 # allocation to build-fuzz/crashes/ (exit status not 0). What the targets themselves
 # print (the text of every box the code under test shows) is left out; libFuzzer's and
 # the sanitizers' reports are not.
