@@ -13,6 +13,10 @@
 
 #include "tests/support/temp_dir.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace bundled_game_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -76,3 +80,5 @@ TEST(BundledGame, FirstStartCopiesDefaultToDataAndTheSecondAsksNothing) {
     EXPECT_FALSE(fs::exists(stale));
     EXPECT_TRUE(fs::exists(other));
 }
+
+}  // namespace bundled_game_test

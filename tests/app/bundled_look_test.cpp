@@ -18,6 +18,10 @@
 #include "tests/app/stage_run.h"
 #include "tests/support/temp_dir.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace bundled_look_test {
+
 using namespace player_process;
 using stage_run::ReadPicture;
 
@@ -415,3 +419,5 @@ TEST(BundledLook, ATimedStageShowsItsCounter) {
     EXPECT_GE(Count(shot, outline, counter), 100);
     EXPECT_GE(Contrast(digit, outline), 7.0);
 }
+
+}  // namespace bundled_look_test

@@ -22,6 +22,10 @@
 #include "tests/support/run_renderers.h"
 #include "tests/support/temp_dir.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace bundled_replay_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -165,3 +169,5 @@ INSTANTIATE_TEST_SUITE_P(BundledGame, KeptPlay, testing::ValuesIn(KeptPlays()),
                                  if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                              return name;
                          });
+
+}  // namespace bundled_replay_test

@@ -22,6 +22,10 @@
 #include "tests/support/run_renderers.h"
 #include "tests/support/temp_dir.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace bundled_walk_test {
+
 using namespace player_process;
 
 namespace {
@@ -359,3 +363,5 @@ TEST(BundledWalk, TheStoryPlaysFromANewGameThroughTheCastleToItsEnd) {
     ASSERT_FALSE(total.empty());
     EXPECT_GE(std::stoi(total[0]), need);
 }
+
+}  // namespace bundled_walk_test

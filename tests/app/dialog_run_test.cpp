@@ -13,6 +13,10 @@
 #include "tests/app/stage_run.h"
 #include "tests/support/temp_dir.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace dialog_run_test {
+
 using namespace stage_run;
 
 namespace {
@@ -83,3 +87,5 @@ TEST(DialogRun, TheNameEntryTakesTheScriptedNameOverTheFrozenClear) {
     EXPECT_NE(std::count(left.begin(), left.end(), left.front()), static_cast<std::ptrdiff_t>(left.size()));
     EXPECT_NE(Cell(dialog, 300, 220, 40, 40), Cell(board, 300, 220, 40, 40));
 }
+
+}  // namespace dialog_run_test

@@ -19,6 +19,10 @@
 #include "tests/support/project_fixture.h"
 #include "tests/support/temp_dir.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace game_start_test {
+
 namespace {
 
 const char kIni[] = "Direct3D=1\nWindowMode=1\nShowFps=0\nExit\n";
@@ -317,3 +321,5 @@ TEST(GameStart, ACloseSignalAtTheFirstInstantStopsTheStart) {
         EXPECT_EQ(Slurp(err).find("first frame"), std::string::npos);
     }
 }
+
+}  // namespace game_start_test

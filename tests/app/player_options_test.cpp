@@ -14,6 +14,10 @@
 #include "tests/app/stage_run.h"
 #include "tests/support/temp_dir.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace player_options_test {
+
 using namespace player_process;
 
 namespace {
@@ -219,3 +223,5 @@ TEST(PlayerOptions, DialogAnswersLeftOverAreCounted) {
               std::string::npos)
         << run.result.strErr;
 }
+
+}  // namespace player_options_test

@@ -17,6 +17,10 @@
 #include "tests/support/project_fixture.h"
 #include "tests/support/temp_dir.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace player_run_test {
+
 namespace {
 
 std::string PlayerPath() {
@@ -89,3 +93,5 @@ TEST(PlayerRun, EndsWithCodeZeroOnSigterm) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
+
+}  // namespace player_run_test

@@ -14,6 +14,10 @@
 #include "tests/app/player_process.h"
 #include "tests/support/temp_dir.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace read_only_game_test {
+
 using namespace player_process;
 
 namespace {
@@ -92,3 +96,5 @@ TEST(ReadOnlyGameRun, SavesInTheUsersDataFolderAndLoadsFromItOnTheNextStart) {
     EXPECT_EQ(ProgressHash(second.strOut), "1" + saved.substr(1)) << second.strOut;
     EXPECT_EQ(FileNames(game), shipped);
 }
+
+}  // namespace read_only_game_test

@@ -5,6 +5,10 @@
 
 #include "tests/content/record_image_helpers.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace anime_records_test {
+
 namespace {
 
 const char kStanding[] = "\x97\xA7\x82\xBF";                      // 立ち
@@ -143,3 +147,5 @@ TEST(AnimeRecords, NewAnimationSetHasFourNamedMotionsAndItsOffsets) {
     EXPECT_EQ(copy.m_vMotion[2].m_vFrame[0].m_nPattern, 9);
     EXPECT_EQ(copy.m_vMotion[3].m_strName, kFlyingMoving);
 }
+
+}  // namespace anime_records_test

@@ -6,6 +6,10 @@
 #include "content/flow_switches.h"
 #include "tests/content/def_fixtures.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace chara_def_test {
+
 namespace {
 
 using deffix::Chara;
@@ -278,3 +282,5 @@ TEST_F(CharaDefTest, InheritanceCopiesTheSwitchedGroupsOnly) {
 }
 
 }  // namespace
+
+}  // namespace chara_def_test

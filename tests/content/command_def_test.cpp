@@ -8,6 +8,10 @@
 #include "content/palette.h"
 #include "tests/content/flow_fixtures.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace command_def_test {
+
 using flowfix::Command;
 using flowfix::CommandImage;
 using flowfix::Flow;
@@ -469,3 +473,5 @@ TEST_F(CommandDef, FlowsNestedTooDeeplyAreRefused) {
     EXPECT_FALSE(flowfix::ReadImage(deep, 753, nest(kMaxFlowNesting + 5)));
     EXPECT_NE(RecordReadError().find("nested"), std::string::npos);
 }
+
+}  // namespace command_def_test

@@ -10,6 +10,10 @@
 #include "tests/support/byte_writer.h"
 #include "tests/support/temp_dir.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace condition_def_test {
+
 namespace {
 
 // The condition's stored values, in the order of its current image.
@@ -207,3 +211,5 @@ TEST(ConditionUpgrade, OlderCodesReadWithTheirCurrentMeaning) {
         EXPECT_EQ(d.m_byCompare, c.out.compare);
     }
 }
+
+}  // namespace condition_def_test

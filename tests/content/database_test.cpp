@@ -13,6 +13,10 @@
 #include "tests/content/database_fixtures.h"
 #include "tests/content/record_image_helpers.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace database_test {
+
 namespace {
 
 const char kNone[] = "\x82\xC8\x82\xB5";  // なし
@@ -196,3 +200,5 @@ TEST(DatabaseLists, EntriesAlreadyPresentAreReadInPlace) {
     EXPECT_EQ(list[1].m_nCellBlocks, 2);
     EXPECT_EQ(list[1].m_strFile, "f");
 }
+
+}  // namespace database_test

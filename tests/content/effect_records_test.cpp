@@ -7,6 +7,10 @@
 
 #include "tests/content/record_image_helpers.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace effect_records_test {
+
 namespace {
 
 ByteWriter EffectParamImage(int32_t kind, std::array<int32_t, 5> p) {
@@ -207,3 +211,5 @@ TEST(EffectRecords, NewRecordsHoldTheirDefaults) {
     EXPECT_EQ(bmp.m_bLargeCell, 0);
     EXPECT_EQ(bmp.m_nCellBlocks, 2);
 }
+
+}  // namespace effect_records_test

@@ -11,6 +11,10 @@
 #include "shell/report_log.h"
 #include "tests/content/def_fixtures.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace palette_test {
+
 namespace {
 
 using deffix::Block;
@@ -200,3 +204,5 @@ TEST_F(PaletteTest, MissingOrDamagedFilesFailTheLoad) {
 }
 
 }  // namespace
+
+}  // namespace palette_test

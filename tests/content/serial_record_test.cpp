@@ -14,6 +14,10 @@
 #include "tests/support/byte_writer.h"
 #include "tests/support/temp_dir.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace serial_record_test {
+
 namespace {
 
 // A record with every field width, a version gate and a value older files stored
@@ -432,3 +436,5 @@ TEST_F(RecordListTest, AnyDamagedByteIsReadOrRefusedCleanly) {
         }
     }
 }
+
+}  // namespace serial_record_test

@@ -10,6 +10,10 @@
 #include "tests/content/record_image_helpers.h"
 #include "tests/content/stage_fixtures.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace stage_data_test {
+
 namespace {
 
 using stagefix::RowIndex;
@@ -539,3 +543,5 @@ TEST_F(StageDataTest, SettingsCopyHoldsNoPlacementsOrDefinitions) {
 }
 
 }  // namespace
+
+}  // namespace stage_data_test

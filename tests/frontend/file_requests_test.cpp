@@ -41,6 +41,10 @@
 #include "tests/support/main_window_fixture.h"
 #include "tests/support/temp_dir.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace file_requests_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -308,3 +312,5 @@ TEST_F(FileRequestsTest, AGameThreadRequestWaitsWhileTheWindowThreadRunsTheDialo
     ASSERT_EQ(g_Dialogs.size(), 1u);
     EXPECT_EQ(g_Dialogs[0].nCorner, kFrameColour);
 }
+
+}  // namespace file_requests_test

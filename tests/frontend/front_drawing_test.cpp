@@ -11,6 +11,10 @@
 #include "records/system_data.h"
 #include "tests/graphics/drawing_session.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace front_drawing_test {
+
 namespace {
 
 constexpr int kTextIndex = 241, kFrameIndex = 240;
@@ -92,3 +96,5 @@ TEST_F(FrontDrawing, SaveSlotListStopsAfterTheLastSlot) {
     EXPECT_EQ(Inked(p, 84, 36, 200, 15), 0);  // absent: no date
     EXPECT_EQ(Inked(p, 36, 52, 250, 30), 0);  // no slot 4
 }
+
+}  // namespace front_drawing_test

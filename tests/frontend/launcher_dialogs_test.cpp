@@ -27,6 +27,10 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/thinking_user.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace launcher_dialogs_test {
+
 namespace {
 
 // Key positions (USB usage numbers).
@@ -252,3 +256,5 @@ TEST_F(LauncherDialogsTest, EveryTextOfBothDialogsFitsItsControlInEitherLanguage
     }
     SetDialogPictureSink(nullptr);
 }
+
+}  // namespace launcher_dialogs_test

@@ -22,6 +22,10 @@
 #include "tests/support/dialog_fixture.h"
 #include "tests/support/temp_dir.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace scripted_dialogs_test {
+
 namespace {
 
 constexpr uint32_t kFrameColour = 0x4080C0;
@@ -112,3 +116,5 @@ TEST_F(ScriptedDialogsTest, TheNameEntryTakesScriptedTextOverTheFrozenFrame) {
     EXPECT_GT(p.Count(0, 0, 640, 480, 0xD4D0C8), 1000);  // the dialog's face
     EXPECT_GT(p.Count(0, 0, 640, 480, 0xFFFFFF), 100);   // the edit holding "abc"
 }
+
+}  // namespace scripted_dialogs_test

@@ -18,6 +18,10 @@
 #include "support/window_pump.h"
 #include "support/wave_fixture.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace sound_table_test {
+
 namespace {
 
 std::vector<std::string> SystemNames() {
@@ -116,3 +120,5 @@ TEST(SoundTable, PlayRequestSentToTheMainWindowReachesTheMix) {
     g_hWnd = nullptr;
     ResetWindowTable();
 }
+
+}  // namespace sound_table_test

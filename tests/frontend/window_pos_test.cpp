@@ -12,6 +12,10 @@
 #include "tests/support/byte_writer.h"
 #include "tests/support/temp_dir.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace window_pos_test {
+
 namespace {
 
 std::vector<uint8_t> ReadBytes(const std::filesystem::path& p) {
@@ -59,3 +63,5 @@ TEST(WindowPos, PositionsOutsideTheScreenReadAsItsEdges) {
         EXPECT_EQ(pos.m_nWidth, 320);
     }
 }
+
+}  // namespace window_pos_test

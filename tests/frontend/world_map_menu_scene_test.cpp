@@ -11,6 +11,10 @@
 #include "tests/frontend/front_scene_fixture.h"
 #include "tests/support/save_failure_watch.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace world_map_menu_scene_test {
+
 namespace {
 
 enum : int { kMain = 1, kSave = 2, kAutoSave = 3, kFadeOut = 6 };
@@ -182,3 +186,5 @@ TEST_F(WorldMapMenuScene, TotalLineIsCentredAndAbsentAtZero) {
 }
 
 }  // namespace
+
+}  // namespace world_map_menu_scene_test

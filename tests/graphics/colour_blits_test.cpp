@@ -7,6 +7,10 @@
 
 #include "tests/graphics/drawing_session.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace colour_blits_test {
+
 namespace {
 
 // Which way a blit draws: the quad (video-memory source onto the back buffer), the
@@ -188,3 +192,5 @@ TEST(ColourBlits, BlendTableFilesAreTakenWholeOrNotAtAll) {
 }
 
 }  // namespace
+
+}  // namespace colour_blits_test

@@ -8,6 +8,10 @@
 #include "graphics/font.h"
 #include "tests/graphics/drawing_session.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace device_restore_test {
+
 namespace {
 
 const char* const kGothic = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";  // ＭＳ ゴシック
@@ -232,3 +236,5 @@ TEST(DeviceRestore, SceneSurfacesAndNumberStripsComeBack) {
     DDReleaseSurface(&sheets[0]);
     fonts[0].Release();
 }
+
+}  // namespace device_restore_test

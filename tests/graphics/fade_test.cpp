@@ -4,6 +4,10 @@
 #include "graphics/fade.h"
 #include "tests/graphics/drawing_session.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace fade_test {
+
 namespace {
 
 BYTE* ScreenPalette() {
@@ -139,3 +143,5 @@ TEST(Fade, IndexedDirectDrawMixesThePalette) {
 }
 
 }  // namespace
+
+}  // namespace fade_test

@@ -12,6 +12,10 @@
 #include "graphics/transparent_colour.h"
 #include "tests/graphics/graphics_session.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace font_test {
+
 namespace {
 
 // Colours as 0xRRGGBB, with their palette numbers. Each survives 5- and 6-bit channels.
@@ -593,3 +597,5 @@ TEST(FontFormat, DrawTextFKeepsWholeCharacters) {
 }
 
 }  // namespace
+
+}  // namespace font_test

@@ -10,6 +10,10 @@
 #include "tests/graphics/graphics_session.h"
 #include "tests/support/temp_dir.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace library_core_test {
+
 namespace {
 
 TEST(LibraryStart, EveryModeStartsOneBackEndAndEndsWithNone) {
@@ -305,3 +309,5 @@ TEST(BackBufferPicture, HeadlessFrameIsSavedAsABmpOnEveryMode) {
 }
 
 }  // namespace
+
+}  // namespace library_core_test

@@ -14,6 +14,10 @@
 #include "tests/platform/bmp_fixture.h"
 #include "tests/support/temp_dir.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace surface_test {
+
 namespace {
 
 constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kWhite = 0xFFFFFF,
@@ -457,3 +461,5 @@ TEST(Surfaces, EmptyRenderTargetStartsAsTheOpaqueTransparentColour) {
 }
 
 }  // namespace
+
+}  // namespace surface_test

@@ -10,6 +10,10 @@
 #include "tests/objects/chara_fixtures.h"
 #include "tests/objects/session_table.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace stage_chara_test {
+
 using namespace charafix;
 
 namespace {
@@ -387,3 +391,5 @@ TEST(StageCharaItem, TheCarriedItemsIconShowsInCalls64To96OfEachCycle) {
         EXPECT_EQ(t.GetCarriedItem()->m_bActive, 0);
     }
 }
+
+}  // namespace stage_chara_test

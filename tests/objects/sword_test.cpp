@@ -4,6 +4,10 @@
 #include "objects/shot.h"
 #include "tests/objects/shot_fixtures.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace sword_test {
+
 using namespace shotfix;
 
 namespace {
@@ -67,3 +71,5 @@ TEST(Sword, EndsWithItsOwnerAndATypeWithoutFramesSwingsNothing) {
     EXPECT_EQ(none.InitFromCommand(1, &r.owner, 12, &r.ed, &r.spawn), 0);
     EXPECT_EQ(none.Update(), 1);
 }
+
+}  // namespace sword_test

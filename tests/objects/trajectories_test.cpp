@@ -6,6 +6,10 @@
 #include "objects/shot.h"
 #include "tests/objects/shot_fixtures.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace trajectories_test {
+
 using namespace shotfix;
 
 namespace {
@@ -220,3 +224,5 @@ TEST(TrajectoryFall, StartsFallingAtItsChangeStep) {
     EXPECT_EQ(s.m_bFloat, 0);
     EXPECT_EQ(s.m_dSpeedY, -1);  // its own vertical velocity, under gravity from now on
 }
+
+}  // namespace trajectories_test

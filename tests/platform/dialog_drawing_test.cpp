@@ -22,6 +22,10 @@
 #include "tests/support/dialog_fit.h"
 #include "tests/support/dialog_fixture.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace dialog_drawing_test {
+
 namespace {
 
 constexpr int kTemplate = 0x7E10;
@@ -615,3 +619,5 @@ TEST_F(DialogDrawingTest, TheFileDialogsTextsFitTheirControls) {
         EXPECT_EQ(dialog_fit::g_vSeen, std::vector<std::string>{});
     }
 }
+
+}  // namespace dialog_drawing_test

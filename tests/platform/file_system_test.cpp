@@ -12,6 +12,10 @@
 #include "platform/text_encoding.h"
 #include "tests/support/temp_dir.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace file_system_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -163,3 +167,5 @@ TEST(TextEncoding, ConvertsCp932BothWaysAndSurvivesBrokenBytes) {
     // A vendor character (circled one, NEC row 13) exists in CP932 only.
     EXPECT_EQ(Cp932ToUtf8("\x87\x40"), "\xE2\x91\xA0");
 }
+
+}  // namespace file_system_test

@@ -19,6 +19,10 @@
 #include "tests/support/dialog_fit.h"
 #include "tests/support/dialog_fixture.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace message_box_dialog_test {
+
 namespace {
 
 // エラー / データが存在しません！
@@ -246,3 +250,5 @@ TEST_F(MessageBoxDialogTest, HeadlessTheBoxIsNotRunAndAnswersAtOnce) {
     EXPECT_EQ(g_Box.nWidth, 0);  // no dialog ran
     SetHeadlessBoxSink(nullptr);
 }
+
+}  // namespace message_box_dialog_test

@@ -8,6 +8,10 @@
 #include "platform/message_queue.h"
 #include "platform/thread.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace message_queue_test {
+
 namespace {
 
 HWND TestWindow() {
@@ -179,3 +183,5 @@ TEST(PlatformThread, EndsCooperativelyWhenAskedToQuitEvenWhileSuspended) {
     EXPECT_EQ(seen, 1);
     EXPECT_FALSE(PostThreadMessageA(12345678, WM_USER, 0, 0));
 }
+
+}  // namespace message_queue_test

@@ -9,6 +9,10 @@
 #include "tests/platform/bmp_fixture.h"
 #include "tests/support/temp_dir.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace quad_device_test {
+
 namespace {
 
 constexpr DWORD kFVF = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
@@ -638,3 +642,5 @@ TEST_F(cQuadDeviceTest, BlendedTexelRunsDrawWhatTheirTrianglesDraw) {
         TearDown();
     }
 }
+
+}  // namespace quad_device_test

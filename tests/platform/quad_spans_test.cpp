@@ -9,6 +9,10 @@
 #include "platform/display.h"
 #include "platform/quad_device.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace quad_spans_test {
+
 namespace {
 
 constexpr DWORD kFVF = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
@@ -187,3 +191,5 @@ TEST_F(cQuadSpansTest, DrawsOnEveryBackBufferLayoutGiveTheGeneralPathsPixels) {
 }
 
 }  // namespace
+
+}  // namespace quad_spans_test

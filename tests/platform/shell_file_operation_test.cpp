@@ -9,6 +9,10 @@
 
 #include "tests/support/temp_dir.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace shell_file_operation_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -95,3 +99,5 @@ TEST(ShellFileOperation, RenameNeverReplacesAnExistingTarget) {
     EXPECT_EQ(ReadText(dir.Path() / "new" / "a.dat"), "a");
     EXPECT_FALSE(fs::exists(dir.Path() / "old"));
 }
+
+}  // namespace shell_file_operation_test

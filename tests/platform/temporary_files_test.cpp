@@ -10,6 +10,10 @@
 
 #include "tests/support/temp_dir.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace temporary_files_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -90,3 +94,5 @@ TEST(TemporaryFiles, StaleTemporariesAreRemovedAndNothingElse) {
     EXPECT_TRUE(fs::is_directory(folder / ("dir.tmp" + ended + "_0")));
     EXPECT_EQ(RemoveStaleTemporaries("missing"), 0);
 }
+
+}  // namespace temporary_files_test

@@ -10,6 +10,10 @@
 
 #include "tests/support/temp_dir.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace user_data_folder_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -65,3 +69,5 @@ TEST(CopyFolderOnce, CopiesAWholeFolderOnlyWhereThereIsNone) {
     EXPECT_FALSE(fs::exists(dir.Path() / "new"));
     EXPECT_FALSE(fs::exists(dir.Path() / "new.partial"));
 }
+
+}  // namespace user_data_folder_test

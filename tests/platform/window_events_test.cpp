@@ -13,6 +13,10 @@
 #include "platform/message_queue.h"
 #include "platform/window.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace window_events_test {
+
 namespace {
 
 std::vector<MSG> g_Seen;
@@ -141,3 +145,5 @@ TEST_F(WindowEventsTest, ACloseSignalThatNothingTakesUpEndsThePlayer) {
     CancelShutdownForTests();
     Drain();  // the close the signal asked for
 }
+
+}  // namespace window_events_test

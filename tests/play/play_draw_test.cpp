@@ -26,6 +26,10 @@
 #include "tests/play/play_scene_fixture.h"
 #include "tests/support/temp_dir.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace play_draw_test {
+
 namespace {
 
 constexpr int kW = 640;
@@ -610,3 +614,5 @@ TEST(PlayDisplayObjects, PicturesAndWindowsComeBackAfterTheDisplayLostThem) {
         g_Font[1].Release();
     }
 }
+
+}  // namespace play_draw_test

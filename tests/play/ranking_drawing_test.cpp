@@ -16,6 +16,10 @@
 #include "shell/system_ini.h"
 #include "tests/graphics/drawing_session.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace ranking_drawing_test {
+
 namespace {
 
 constexpr int kTextIndex = 241, kFrameIndex = 240;
@@ -261,3 +265,5 @@ INSTANTIATE_TEST_SUITE_P(BothBackEnds, RankingDrawing, ::testing::Values(kAllMod
                          [](const ::testing::TestParamInfo<cGraphicsMode>& info) {
                              return std::string(info.param.bD3D ? "D3D32" : "DD32");
                          });
+
+}  // namespace ranking_drawing_test

@@ -13,6 +13,10 @@
 #include "tests/graphics/drawing_session.h"
 #include "tests/objects/database_tables_reset.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace screen_effects_test {
+
 namespace {
 
 constexpr int kW = 640;
@@ -186,3 +190,5 @@ TEST(ScreenEffects, EveryKindRunsItsCourseOnBothBackEnds) {
         }
     }
 }
+
+}  // namespace screen_effects_test

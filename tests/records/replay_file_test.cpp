@@ -32,6 +32,10 @@
 #include "tests/support/main_window_fixture.h"
 #include "tests/support/temp_dir.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace replay_file_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -420,3 +424,5 @@ TEST_F(ReplayFileTest, TheSaveKeysRequestASaveOfTheirAttempt) {
     EXPECT_EQ(CheckReplaySaveKeys(), 0);
     EXPECT_TRUE(g_Sounds.empty());
 }
+
+}  // namespace replay_file_test

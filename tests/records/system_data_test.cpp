@@ -11,6 +11,10 @@
 #include "tests/content/record_image_helpers.h"
 #include "tests/records/system_data_fixtures.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace system_data_test {
+
 namespace {
 
 const std::string kAutoSave = "\x83\x49\x81\x5B\x83\x67\x83\x5A\x81\x5B\x83\x75";  // オートセーブ
@@ -306,3 +310,5 @@ TEST(SystemDataGlobal, ObjectSwitchesAnswerFromTheSettingsOfTheirVersion) {
         EXPECT_EQ(&c.pfnSwitch(), &(g_SystemData.*c.pMember));
     }
 }
+
+}  // namespace system_data_test

@@ -10,6 +10,10 @@
 #include "tests/support/byte_writer.h"
 #include "tests/support/temp_dir.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace user_options_test {
+
 namespace {
 
 std::vector<uint8_t> ReadBytes(const std::filesystem::path& p) {
@@ -83,3 +87,5 @@ TEST(UserOptions, MissingOrTruncatedBootFileLeavesTheLauncherDefaults) {
     EXPECT_EQ(boot.m_bNoAsk, 0);
     EXPECT_EQ(damaged.m_bNoAsk, 0);
 }
+
+}  // namespace user_options_test

@@ -12,6 +12,10 @@
 #include "shell/report_log.h"
 #include "tests/support/temp_dir.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace checked_access_test {
+
 namespace {
 
 struct Sixteen {
@@ -100,3 +104,5 @@ TEST(FormatString, KeepsAtMost5119Characters) {
     FormatString(out, "%s", std::string(6000, 'a').c_str());
     EXPECT_EQ(out.size(), 5119u);
 }
+
+}  // namespace checked_access_test

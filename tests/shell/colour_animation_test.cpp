@@ -7,6 +7,10 @@
 
 #include "shell/scene_manager.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace colour_animation_test {
+
 namespace {
 
 int g_nBackEnd = 2;
@@ -115,3 +119,5 @@ TEST_F(ColourAnimationTest, EightBitCyclingRunsOnEverySixthCallOnlyWhenSwitchedO
     for (int i = 0; i < 12; ++i) AnimatePalette();
     EXPECT_EQ(g_nCycles, 2);
 }
+
+}  // namespace colour_animation_test

@@ -10,6 +10,10 @@
 #include "platform/message_queue.h"
 #include "shell/main_window_handle.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace controls_test {
+
 namespace {
 
 constexpr int kBackspaceScancode = 42;
@@ -228,3 +232,10 @@ TEST_F(ControlsTest, BinderWithoutAControlHasNoEffect) {
     edit.ControlToData();
     EXPECT_EQ(name, "");
 }
+
+#undef A
+#undef I
+#undef U
+#undef E
+
+}  // namespace controls_test

@@ -11,6 +11,10 @@
 #include "shell/controls.h"
 #include "shell/dialog.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace keyboard_hook_test {
+
 namespace {
 
 std::function<void(HWND)> s_OnInit;
@@ -202,3 +206,5 @@ TEST_F(KeyboardHookTest, MousePressIsReportedOnceWhileHeld) {
     EXPECT_EQ(mouse.m_bLeftReleased, 1);
     EXPECT_EQ(mouse.m_bLeftPressed, 0);
 }
+
+}  // namespace keyboard_hook_test

@@ -10,6 +10,10 @@
 #include "tests/support/midi_writer.h"
 #include "tests/support/temp_dir.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace midi_file_test {
+
 namespace {
 
 std::string ReadAll(const std::filesystem::path& p) {
@@ -250,3 +254,5 @@ TEST_F(MidiFileTest, DamagedTracksEndAtTheirChunkOrTheFileAndOtherChunksAreSkipp
         EXPECT_EQ(Convert(c.file), Format0Image(96, c.image));
     }
 }
+
+}  // namespace midi_file_test

@@ -19,6 +19,10 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/thread_count.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace midi_player_test {
+
 namespace {
 
 std::string ReadAll(const std::filesystem::path& p) {
@@ -376,3 +380,5 @@ TEST_F(MidiPlayerTest, ATempoOfZeroCountsAsOneMicrosecondAndAnEmptyLoopPlaysItsQ
     EXPECT_GE(ends, 1u);
     EXPECT_LE(ends, 10u);  // at most the two queued buffers a block: the render never spins
 }
+
+}  // namespace midi_player_test

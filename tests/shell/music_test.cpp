@@ -25,6 +25,10 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/thread_count.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace music_test {
+
 namespace {
 
 int g_nBoxes = 0;
@@ -350,3 +354,5 @@ TEST_F(MusicSynthLoadTest, AReleaseDuringTheLoadEndsItsThread) {
     EXPECT_FALSE(MidiOutWaitForSynth());  // the load's result was dropped
     AudioDeviceClose();
 }
+
+}  // namespace music_test

@@ -9,6 +9,10 @@
 #include "shell/report_log.h"
 #include "tests/support/temp_dir.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace report_log_test {
+
 namespace {
 
 std::string ReadAll(const std::filesystem::path& p) {
@@ -135,3 +139,5 @@ TEST_F(ReportLogTest, EnabledTraceLogIsTruncatedByTheFirstLineOfARun) {
     EcLogInit(0, "EC_Game.txt");
     EXPECT_EQ(ReadAll(m_Dir.Path() / "EC_Game.txt"), "one\r\ntwo 2\r\n");
 }
+
+}  // namespace report_log_test

@@ -15,6 +15,10 @@
 #include "shell/main_window_handle.h"
 #include "shell/system_ini.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace scene_manager_test {
+
 namespace {
 
 // What happened, in order, across the fake scenes and the fake graphics.
@@ -256,3 +260,5 @@ TEST_F(SceneManagerTest, UnregisteredTypesRunTheStandIn) {
     EXPECT_EQ(s_nClears, 2);
     EXPECT_NE(m_Manager.PlayScene(), nullptr);
 }
+
+}  // namespace scene_manager_test

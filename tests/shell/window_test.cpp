@@ -9,6 +9,10 @@
 #include "platform/message_queue.h"
 #include "shell/dialog.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace window_test {
+
 namespace {
 
 LRESULT PlainProc(HWND, UINT, WPARAM, LPARAM) {
@@ -222,3 +226,5 @@ TEST(ScrollBar, StaysWithinItsRangeLessThePage) {
         EXPECT_EQ(bar.m_nPos, s.want) << s.code;
     }
 }
+
+}  // namespace window_test

@@ -8,6 +8,10 @@
 #include "tests/support/temp_dir.h"
 #include "tests/tools/datadump_run.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace datadump_database_test {
+
 namespace {
 
 ByteWriter& Str(ByteWriter& w, const std::string& s) {
@@ -113,3 +117,5 @@ TEST(DatadumpDatabase, DamagedDatabaseFileIsRefused) {
     EXPECT_EQ(run.sOut, "");
     EXPECT_NE(run.sErr.find("ends early"), std::string::npos) << run.sErr;
 }
+
+}  // namespace datadump_database_test

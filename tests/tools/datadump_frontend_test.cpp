@@ -11,6 +11,10 @@
 #include "tests/support/temp_dir.h"
 #include "tests/tools/datadump_run.h"
 
+// This file's names stay its own when it shares a compile unit with the other test
+// files of its folder.
+namespace datadump_frontend_test {
+
 namespace {
 
 ByteWriter& Str(ByteWriter& w, const std::string& s) {
@@ -175,3 +179,5 @@ TEST(DatadumpFrontend, PrintsAReplayFileWithItsStageStreamsAndProgress) {
     EXPECT_EQ(run.sOut, "");
     EXPECT_NE(run.sErr.find("unequal"), std::string::npos) << run.sErr;
 }
+
+}  // namespace datadump_frontend_test
