@@ -151,12 +151,17 @@ TEST(GameStart, AFileToPlayThatIsMissingOrTooLongIsLoggedAndTheTitleStarts) {
         "\x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94s";  // の読み込みに失敗
     TempDir dir;
     WriteFixtureProject(dir.Path(), kIni);
+    const std::string missing = dir.File("nothing.rep4"), tooLong = dir.File(std::string(300, 'a') + ".rep4");
+    // A mistyped name is told where the user looks too, in its native form.
     const struct {
         const char* name;
         std::string file;
+        std::string told;
     } kCases[] = {
-        {"missing", dir.File("nothing.rep4")},
-        {"260 bytes", dir.File(std::string(300, 'a') + ".rep4")},
+        {"missing", missing, "player: no stage or replay " + missing + ": the game starts at its title\n"},
+        {"260 bytes", tooLong,
+         "player: the name of the stage or replay " + tooLong +
+             " is too long (259 bytes at most): the game starts at its title\n"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -170,6 +175,7 @@ TEST(GameStart, AFileToPlayThatIsMissingOrTooLongIsLoggedAndTheTitleStarts) {
         ASSERT_NE(at, std::string::npos) << run.strReport;
         EXPECT_NE(run.strReport.find(kFailed, at), std::string::npos);
         EXPECT_NE(run.strErr.find("first frame after"), std::string::npos);
+        EXPECT_NE(run.strErr.find(c.told), std::string::npos) << run.strErr;
     }
 }
 
