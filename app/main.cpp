@@ -326,6 +326,10 @@ int TakeCommandLine(int argc, char** argv) {
     }
     if (line.vArgs.size() > 2)
         return BadCommandLine("one game folder and one file at most, not \"" + line.vArgs[2] + "\"");
+    static constexpr const char* kNamed[2] = {"game folder", "stage or replay"};
+    for (size_t i = 0; i < line.vArgs.size(); ++i)
+        if (line.vArgs[i].empty())
+            return BadCommandLine(std::string("an empty name \"\" is no ") + kNamed[i]);
     if (line.nSeed) SetPlaySeedOverride(1, *line.nSeed);
     return -1;
 }
@@ -349,8 +353,11 @@ int main(int argc, char** argv) {
         }
         t.bScript = true;
     }
-    if (std::string why; !t.strBmpDir.empty() && !MakeOutputFolder(t.strBmpDir, &why)) {
-        std::fprintf(stderr, "player: cannot make the folder %s: %s\n", t.strBmpDir.c_str(), why.c_str());
+    // What the run writes at its end is checked now, so that a whole run is not lost to
+    // a name that cannot be written.
+    if (std::string why; !line.strSaveFrame.empty() && !CanWriteOutputFile(line.strSaveFrame, &why)) {
+        std::fprintf(stderr, "player: cannot save the frame to %s: %s\n", line.strSaveFrame.c_str(),
+                     why.c_str());
         return 1;
     }
     if (!args.empty()) {
@@ -361,6 +368,18 @@ int main(int argc, char** argv) {
                          ec.message().c_str());
             return 1;
         }
+    }
+    // A folder that is no game would get the report log and the lock file before the
+    // start found nothing to play.
+    if (!HoldsGameData()) {
+        std::error_code ec;
+        const std::string folder = args.empty() ? fs::current_path(ec).string() : args[0];
+        std::fprintf(stderr, "player: the game folder %s holds neither data/ nor default/\n", folder.c_str());
+        return 1;
+    }
+    if (std::string why; !t.strBmpDir.empty() && !MakeOutputFolder(t.strBmpDir, &why)) {
+        std::fprintf(stderr, "player: cannot make the folder %s: %s\n", t.strBmpDir.c_str(), why.c_str());
+        return 1;
     }
     // A game installed read-only keeps what it writes in the user's data folder.
     std::string strWriteDetail;

@@ -64,7 +64,8 @@ TEST(GameStart, AMissingPieceStopsTheStartWithItsTextAndCodeZero) {
         const char* omit;
         const char* text;
     } kCases[] = {
-        // 「data」フォルダの作成に失敗…
+        // 「data」フォルダの作成に失敗…: a file named data stands in the way of the copy
+        // of default\ (a folder holding neither is no game, refused before the start).
         {"data", "\x81udata\x81v\x83t\x83H\x83\x8B\x83_\x82\xCC\x8D\xEC\x90\xAC\x82\xC9\x8E\xB8\x94s"},
         // データベースの読み込みに失敗…
         {"data\\database\\Sound.dat",
@@ -82,6 +83,10 @@ TEST(GameStart, AMissingPieceStopsTheStartWithItsTextAndCodeZero) {
         SCOPED_TRACE(c.omit);
         TempDir dir;
         WriteFixtureProject(dir.Path(), kIni, c.omit);
+        if (std::string(c.omit) == "data") {
+            std::filesystem::create_directories(dir.Path() / "default");
+            std::ofstream(dir.Path() / "data") << "not a folder";
+        }
         const cRun run = RunPlayer(dir, "");
         EXPECT_EQ(run.nExit, 0);
         EXPECT_NE(run.strReport.find(c.text), std::string::npos) << run.strReport;
