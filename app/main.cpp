@@ -4,16 +4,19 @@
 //          [--hash] [--renderer dd8|dd16|dd32|d3d16|d3d32] [--seed N]
 //          [GAME_FOLDER [STAGE_OR_REPLAY_FILE]]
 // The game folder (the one holding data\ or default\) is the first argument, else the
-// current folder; the program runs in it. A stage or replay file may follow. For
-// unattended runs, --frames closes the game after N frames and --save-frame writes the
-// last frame shown as a 24-bit BMP when the program ends: the first frame presented
-// once the close was asked for (by the game, a signal or the frame count), as the
-// frames run after it depend on how soon the game's threads stop; --fail-direct3d makes the
+// current folder; the program runs in it, and a folder holding neither is refused before
+// anything is written into it. A stage or replay file may follow. For unattended runs,
+// --frames closes the game after N frames and --save-frame writes the last frame shown
+// as a 24-bit BMP when the program ends: the first frame presented once the close was
+// asked for (by the game, a signal or the frame count), as the frames run after it
+// depend on how soon the game's threads stop; its name is checked before the start (a
+// folder, a folder above it that is missing, a name too long). --fail-direct3d makes the
 // textured-quad device refuse to start, so the start falls back to DirectDraw. The
 // file's native name (UTF-8, "/") is handed over in the program's form (Shift-JIS, "\");
 // a relative name is looked for in the current folder, then in the game folder; a name
-// without a Shift-JIS form reaches the game as a file that does not exist. The time
-// from the start to the first frame presented goes to standard error.
+// without a Shift-JIS form reaches the game as a file that does not exist. A file that
+// does not exist is said on standard error and in the report log, and the title starts.
+// The time from the start to the first frame presented goes to standard error.
 // The test options: --script plays player 1 from an input script (shell/input_script.h)
 // without frame pacing, its "dialog" lines answering the dialogs (those before its first
 // frame are queued before the start, the turn of the start's dialogs), and closes the
@@ -31,8 +34,10 @@
 // attempt that seed in place of the clock's, so a scripted run repeats. --help prints
 // the usage on standard output. A bad command line (an option not named here, one that
 // takes a value given none or a value it refuses, such as an empty name or a frame count
-// outside 1 to 2^31 - 1) or an input script that cannot be read is named on standard
-// error, and the player exits with 2.
+// outside 1 to 2^31 - 1, or an empty game folder or file) or an input script that cannot
+// be read is named on standard error, and the player exits with 2. It exits with 1,
+// naming the name at fault there, when the --save-frame file cannot be written, the
+// game folder cannot be entered or is no game's, or the --bmp folder cannot be made.
 #include <atomic>
 #include <cstdint>
 #include <cinttypes>
@@ -326,6 +331,10 @@ int TakeCommandLine(int argc, char** argv) {
     }
     if (line.vArgs.size() > 2)
         return BadCommandLine("one game folder and one file at most, not \"" + line.vArgs[2] + "\"");
+    static constexpr const char* kNamed[2] = {"game folder", "stage or replay"};
+    for (size_t i = 0; i < line.vArgs.size(); ++i)
+        if (line.vArgs[i].empty())
+            return BadCommandLine(std::string("an empty name \"\" is no ") + kNamed[i]);
     if (line.nSeed) SetPlaySeedOverride(1, *line.nSeed);
     return -1;
 }
@@ -349,8 +358,11 @@ int main(int argc, char** argv) {
         }
         t.bScript = true;
     }
-    if (std::string why; !t.strBmpDir.empty() && !MakeOutputFolder(t.strBmpDir, &why)) {
-        std::fprintf(stderr, "player: cannot make the folder %s: %s\n", t.strBmpDir.c_str(), why.c_str());
+    // What the run writes at its end is checked now, so that a whole run is not lost to
+    // a name that cannot be written.
+    if (std::string why; !line.strSaveFrame.empty() && !CanWriteOutputFile(line.strSaveFrame, &why)) {
+        std::fprintf(stderr, "player: cannot save the frame to %s: %s\n", line.strSaveFrame.c_str(),
+                     why.c_str());
         return 1;
     }
     if (!args.empty()) {
@@ -361,6 +373,18 @@ int main(int argc, char** argv) {
                          ec.message().c_str());
             return 1;
         }
+    }
+    // A folder that is no game would get the report log and the lock file before the
+    // start found nothing to play.
+    if (!HoldsGameData()) {
+        std::error_code ec;
+        const std::string folder = args.empty() ? fs::current_path(ec).string() : args[0];
+        std::fprintf(stderr, "player: the game folder %s holds neither data/ nor default/\n", folder.c_str());
+        return 1;
+    }
+    if (std::string why; !t.strBmpDir.empty() && !MakeOutputFolder(t.strBmpDir, &why)) {
+        std::fprintf(stderr, "player: cannot make the folder %s: %s\n", t.strBmpDir.c_str(), why.c_str());
+        return 1;
     }
     // A game installed read-only keeps what it writes in the user's data folder.
     std::string strWriteDetail;

@@ -196,11 +196,6 @@ constexpr const char kPaletteFailed[] = "DDLoadPaletteFromFile\x8E\xB8\x94s";
 constexpr const char kTransmitFailed[] = "DDSetTransmit\x8E\xB8\x94s";
 // %s のロードに失敗！
 constexpr const char kLoadFailed[] = "%s \x82\xCC\x83\x8D\x81[\x83h\x82\xC9\x8E\xB8\x94s\x81I";
-// 「%s」の読み込みに失敗しました！
-constexpr const char kPlayFileFailed[] =
-    "\x81u%"
-    "s\x81v\x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81"
-    "I";
 // The boxes of the start-up steps that would otherwise fail with a trace line alone.
 // 画面の初期化に失敗しました！\nSystem.iniと画面の設定を見直して下さい！
 constexpr const char kDisplayFailed[] =
@@ -448,7 +443,7 @@ bool InitGame(const char* lpCmdLine, int nCmdShow) {
     // 11: a command line too long for a path is refused, never cut into another name.
     if (lpCmdLine && *lpCmdLine) {
         if (std::strlen(lpCmdLine) >= sizeof g_SystemIni.szFreeStage) {
-            ReportLogEc(kPlayFileFailed, lpCmdLine);
+            TellFileToPlayNotOpened(lpCmdLine, true);
             g_SystemIni.szFreeStage[0] = '\0';
         } else {
             std::snprintf(g_SystemIni.szFreeStage, sizeof g_SystemIni.szFreeStage, "%s", lpCmdLine);

@@ -28,6 +28,8 @@ constexpr const char kPlayFileFailed[] =
     "s\x81v\x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81"
     "I";
 
+constexpr const char kTitleStarts[] = "the game starts at its title";
+
 constexpr int32_t kUnlimitedLives = 999999;
 constexpr int kPathBytes = 260;
 constexpr int kReplayPlayMode = 3;
@@ -98,6 +100,18 @@ int OpenPlayFile(const char* path, int bNumbered) {
     return OpenPlayStage(path, bNumbered, nullptr);
 }
 
+void TellFileToPlayNotOpened(const char* path, bool bTooLong) {
+    ReportLogEc(kPlayFileFailed, path);
+    const std::string native = MapPath(path);
+    if (bTooLong) {
+        std::fprintf(stderr,
+                     "player: the name of the stage or replay %s is too long (%d bytes at most): %s\n",
+                     native.c_str(), static_cast<int>(sizeof g_SystemIni.szFreeStage) - 1, kTitleStarts);
+    } else {
+        std::fprintf(stderr, "player: no stage or replay %s: %s\n", native.c_str(), kTitleStarts);
+    }
+}
+
 bool StartFileToPlay() {
     char* path = g_SystemIni.szFreeStage;
     if (!*path) return true;
@@ -108,7 +122,7 @@ bool StartFileToPlay() {
     const bool bStageBeside = !found.empty() && found.size() < sizeof g_SystemIni.szFreeStage;
     if (bStageBeside) std::snprintf(path, sizeof g_SystemIni.szFreeStage, "%s", found.c_str());
     if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) {
-        ReportLogEc(kPlayFileFailed, path);
+        TellFileToPlayNotOpened(path, false);
         path[0] = '\0';
         return true;
     }

@@ -12,6 +12,11 @@ void StartNewGame();
 // numbered file are logged and shown here).
 int OpenPlayFile(const char* path, int bNumbered);
 
+// A file named to play at the start that the game cannot open, as it is not there or
+// its name is too long: the report log's line, and the same said on standard error in
+// the native form, as the title that starts in its place does not tell of it.
+void TellFileToPlayNotOpened(const char* path, bool bTooLong);
+
 // The last step of the start: the file named on the command line or by "FreeStage"
 // (the newest numbered stage file of its name when one lies beside it) is played at
 // once. A missing file is logged and the title starts; false when the file exists but

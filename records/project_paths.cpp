@@ -76,6 +76,10 @@ void CreateWorkFolders() {
     }
 }
 
+bool HoldsGameData() {
+    return PathIsDirectoryA(ProjectPathTable[PATH_DATA]) || PathIsDirectoryA(ProjectPathTable[PATH_DEFAULT]);
+}
+
 int CreateDefaultData(HWND owner) {
     const char* data = ProjectPathTable[PATH_DATA];
     if (PathIsDirectoryA(data)) return 1;

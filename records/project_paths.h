@@ -143,6 +143,9 @@ inline constexpr const char* WorkFolderList[] = {
 // failures are not reported (the files inside them report their own).
 void CreateWorkFolders();
 
+// Whether the current folder is a game's: it holds "data\" or "default\" as a folder.
+bool HoldsGameData();
+
 // 1 when "data\" exists as a folder or was made as a copy of "default\" (after asking
 // the user), 0 otherwise. The copy is made beside "data\" and renamed into place only
 // when complete, so a failed or interrupted copy leaves no partial "data\". A file

@@ -17,6 +17,13 @@ const cCommandOption* FindOption(const cOptionTable& options, const std::string&
     return nullptr;
 }
 
+// True for no error; else false with its message as why.
+bool NoError(const std::error_code& ec, std::string* lpWhy) {
+    if (!ec) return true;
+    if (lpWhy) *lpWhy = ec.message();
+    return false;
+}
+
 }  // namespace
 
 eCommandLine ReadCommandLine(int argc, char** argv, const cOptionTable& options,
@@ -151,7 +158,21 @@ bool MakeOutputFolder(const std::string& path, std::string* lpWhy) {
     fs::create_directories(path, ec);
     // A file in the way leaves no error code on every library version.
     if (!ec && !fs::is_directory(path, ec)) ec = std::make_error_code(std::errc::not_a_directory);
-    if (!ec) return true;
-    if (lpWhy) *lpWhy = ec.message();
-    return false;
+    return NoError(ec, lpWhy);
+}
+
+bool CanWriteOutputFile(const std::string& path, std::string* lpWhy) {
+    const fs::path file(path);
+    std::error_code ec;
+    // A name too long is told by the look-up itself; a file not there yet is no fault,
+    // but the folder it goes into must be there.
+    const fs::file_status status = fs::status(file, ec);
+    if (fs::is_directory(status)) {
+        ec = std::make_error_code(std::errc::is_a_directory);
+    } else if (status.type() == fs::file_type::not_found) {
+        ec.clear();
+        if (!fs::is_directory(file.parent_path(), ec) && !ec)
+            ec = std::make_error_code(std::errc::not_a_directory);
+    }
+    return NoError(ec, lpWhy);
 }

@@ -80,3 +80,7 @@ cCommandOption OutputPathOption(const char* lpName, const char* lpValue, std::st
 // Makes the folder (and those above it) unless it is one already; false, with why, when
 // it cannot be made (a file of that name, a name too long, no right to write).
 bool MakeOutputFolder(const std::string& path, std::string* lpWhy);
+// Whether a file may be written under the name, checked before a run that writes it at
+// its end: false, with why, for a folder of that name, a folder above it that is missing
+// or no folder, or a name too long. Nothing is written.
+bool CanWriteOutputFile(const std::string& path, std::string* lpWhy);

@@ -64,7 +64,8 @@ TEST(GameStart, AMissingPieceStopsTheStartWithItsTextAndCodeZero) {
         const char* omit;
         const char* text;
     } kCases[] = {
-        // 「data」フォルダの作成に失敗…
+        // 「data」フォルダの作成に失敗…: a file named data stands in the way of the copy
+        // of default\ (a folder holding neither is no game, refused before the start).
         {"data", "\x81udata\x81v\x83t\x83H\x83\x8B\x83_\x82\xCC\x8D\xEC\x90\xAC\x82\xC9\x8E\xB8\x94s"},
         // データベースの読み込みに失敗…
         {"data\\database\\Sound.dat",
@@ -82,6 +83,10 @@ TEST(GameStart, AMissingPieceStopsTheStartWithItsTextAndCodeZero) {
         SCOPED_TRACE(c.omit);
         TempDir dir;
         WriteFixtureProject(dir.Path(), kIni, c.omit);
+        if (std::string(c.omit) == "data") {
+            std::filesystem::create_directories(dir.Path() / "default");
+            std::ofstream(dir.Path() / "data") << "not a folder";
+        }
         const cRun run = RunPlayer(dir, "");
         EXPECT_EQ(run.nExit, 0);
         EXPECT_NE(run.strReport.find(c.text), std::string::npos) << run.strReport;
@@ -151,12 +156,17 @@ TEST(GameStart, AFileToPlayThatIsMissingOrTooLongIsLoggedAndTheTitleStarts) {
         "\x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94s";  // の読み込みに失敗
     TempDir dir;
     WriteFixtureProject(dir.Path(), kIni);
+    const std::string missing = dir.File("nothing.rep4"), tooLong = dir.File(std::string(300, 'a') + ".rep4");
+    // A mistyped name is told where the user looks too, in its native form.
     const struct {
         const char* name;
         std::string file;
+        std::string told;
     } kCases[] = {
-        {"missing", dir.File("nothing.rep4")},
-        {"260 bytes", dir.File(std::string(300, 'a') + ".rep4")},
+        {"missing", missing, "player: no stage or replay " + missing + ": the game starts at its title\n"},
+        {"260 bytes", tooLong,
+         "player: the name of the stage or replay " + tooLong +
+             " is too long (259 bytes at most): the game starts at its title\n"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -170,6 +180,7 @@ TEST(GameStart, AFileToPlayThatIsMissingOrTooLongIsLoggedAndTheTitleStarts) {
         ASSERT_NE(at, std::string::npos) << run.strReport;
         EXPECT_NE(run.strReport.find(kFailed, at), std::string::npos);
         EXPECT_NE(run.strErr.find("first frame after"), std::string::npos);
+        EXPECT_NE(run.strErr.find(c.told), std::string::npos) << run.strErr;
     }
 }
 

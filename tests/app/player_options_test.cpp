@@ -100,15 +100,20 @@ TEST(PlayerOptions, ANewSceneIsPicturedAndTheHashFollowsTheProgress) {
 }
 
 // A bad command line names the word that is wrong, with the usage, and exits with 2;
-// an unknown option (a typo among them) is never taken for the game folder.
+// an unknown option (a typo among them) is never taken for the game folder. A frame
+// that could not be saved where --save-frame names, and a folder that is no game, end
+// the start with 1 before anything is written.
 TEST(PlayerOptions, BadOptionsAreRefusedBeforeTheStart) {
     struct Case {
         std::vector<std::string> args;
-        const char* message;
+        std::string message;
+        int nCode = 2;
     };
     TempDir dir;
     WriteText(dir.Path() / "bad.txt", "10 -\n5 X\n");
     WriteText(dir.Path() / "answer.txt", "10 -\ndialog yes\n");
+    const std::string missingFolder = (dir.Path() / "missing" / "last.bmp").string();
+    const std::string longName = (dir.Path() / (std::string(300, 'x') + ".bmp")).string();
     const Case cases[] = {
         {{"--renderer", "dd24"}, "bad value \"dd24\" for --renderer"},
         {{"--seed", "1x"}, "bad value \"1x\" for --seed"},
@@ -128,21 +133,29 @@ TEST(PlayerOptions, BadOptionsAreRefusedBeforeTheStart) {
         {{"--script", (dir.Path() / "missing.txt").string()}, "cannot open"},
         {{"--script", (dir.Path() / "bad.txt").string()}, "line 2: unknown word \"X\""},
         {{"--script", (dir.Path() / "answer.txt").string()}, "line 2: dialog answer \"yes\": unknown answer"},
+        {{"--save-frame", missingFolder}, "player: cannot save the frame to " + missingFolder + ": ", 1},
+        {{"--save-frame", dir.Path().string()}, "player: cannot save the frame to " + dir.Path().string(), 1},
+        {{"--save-frame", longName}, "player: cannot save the frame to " + longName + ": ", 1},
+        {{}, "player: the game folder " + dir.Path().string() + " holds neither data/ nor default/", 1},
     };
     for (Case c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
         c.args.push_back(dir.Path().string());
         const cPlayerResult r = RunPlayer(c.args, dir.Path());
-        EXPECT_EQ(r.nCode, 2);
+        EXPECT_EQ(r.nCode, c.nCode);
         EXPECT_NE(r.strErr.find(c.message), std::string::npos) << r.strErr;
-        // Nothing started: no report was written.
+        // Nothing started: no report or user data was written.
         EXPECT_FALSE(fs::exists(dir.Path() / "Report_Game.txt"));
+        EXPECT_FALSE(fs::exists(dir.Path() / "user_data"));
     }
-    // An option without its value is no game folder to enter, and more than a game
-    // folder and a file is no command line.
+    // An option without its value is no game folder to enter, an empty name names
+    // neither a game folder nor a file, and more than a game folder and a file is no
+    // command line.
     const std::string game = dir.Path().string();
     const Case usages[] = {
         {{"--script"}, "--script takes a value (FILE) and was given none"},
+        {{""}, "player: an empty name \"\" is no game folder\n"},
+        {{game, ""}, "player: an empty name \"\" is no stage or replay\n"},
         {{game, "a.stg4", "b.stg4"}, "not \"b.stg4\""},
     };
     for (const Case& c : usages) {

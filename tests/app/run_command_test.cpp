@@ -134,16 +134,24 @@ TEST(RunCommand, TheNamedGameAndStageAreKeptAndTheBundledGameIsTheDefault) {
     }
 }
 
-// An option left without its value at the end reaches the player as it is, which names
-// it: the run command adds no game folder for it to take as its value, and the player,
-// refusing the command line, never plays the current folder as its game.
-TEST(RunCommand, AnOptionLackingItsValueIsLeftForThePlayerToName) {
+// An option left without its value at the end, or an empty name, reaches the player as
+// it is, which names it: the run command adds no game folder for an option to take as
+// its value, and the player, refusing the command line, neither plays the current folder
+// as its game nor takes an empty name for no file to play.
+TEST(RunCommand, AnOptionLackingItsValueOrAnEmptyNameIsLeftForThePlayerToName) {
     TempDir dir;
     const std::string game = dir.Path().string();
     struct cCase {
         std::vector<std::string> args;
+        std::string message;
     };
-    const cCase cases[] = {{{"--frames"}}, {{"--frames", "30", "--script"}}, {{game, "--seed"}}};
+    const cCase cases[] = {
+        {{"--frames"}, "player: --frames takes a value"},
+        {{"--frames", "30", "--script"}, "player: --script takes a value"},
+        {{game, "--seed"}, "player: --seed takes a value"},
+        {{""}, "player: an empty name \"\" is no game folder"},
+        {{game, ""}, "player: an empty name \"\" is no stage or replay"},
+    };
     for (const cCase& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
         EXPECT_EQ(RunWithStandIn(dir, c.args), c.args);
@@ -159,8 +167,7 @@ TEST(RunCommand, AnOptionLackingItsValueIsLeftForThePlayerToName) {
                        {"env", "-C", work.string(),
                         "PLAYER_PROGRAM=" + (BuildDir() / "app" / "player").string(), "bash"});
         EXPECT_EQ(r.nCode, 2);
-        const std::string& option = c.args.back();
-        EXPECT_NE(r.strErr.find("player: " + option + " takes a value"), std::string::npos) << r.strErr;
+        EXPECT_NE(r.strErr.find(c.message), std::string::npos) << r.strErr;
     }
     // Nothing was written where the command ran: no report log, no user data.
     EXPECT_EQ(FileNames(work), (std::vector<std::string>{"player.err", "player.out"}));

@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "shell/command_line.h"
+#include "tests/support/temp_dir.h"
 
 TEST(ParseWholeNumber, TakesOnlyAWholeNumberInsideTheRange) {
     struct Case {
@@ -136,4 +139,34 @@ TEST(ReadCommandLine, OptionsTakeTheirValuesAndFaultsAreNamed) {
         EXPECT_EQ(rest, c.rest);
         EXPECT_EQ(error, c.error);
     }
+}
+
+// A file to write at the end of a run is checked before it: a file there already or a
+// new one in a folder is taken; a folder of its name, a folder above it that is missing
+// or a file, and a name too long are refused with why, and nothing is left behind.
+TEST(CanWriteOutputFile, RefusesANameTheEndOfTheRunCouldNotWrite) {
+    TempDir dir;
+    std::ofstream(dir.File("old.bmp")) << "kept";
+    struct Case {
+        std::string name;
+        bool bTaken;
+        const char* why;
+    };
+    const Case kCases[] = {
+        {"old.bmp", true, ""},
+        {"new.bmp", true, ""},
+        {".", false, "Is a directory"},
+        {"missing/new.bmp", false, "No such file or directory"},
+        {"old.bmp/new.bmp", false, "Not a directory"},
+        {std::string(300, 'x') + ".bmp", false, "File name too long"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name.substr(0, 20));
+        std::string why;
+        EXPECT_EQ(CanWriteOutputFile(dir.File(c.name), &why), c.bTaken);
+        EXPECT_EQ(why, c.why);
+    }
+    std::ifstream kept(dir.File("old.bmp"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("new.bmp")));
 }
