@@ -17,8 +17,9 @@ namespace {
 
 std::atomic<int> s_nLoss{DISPLAY_PRESENT};
 std::atomic<bool> s_bCloseRequest{false};
-std::atomic<unsigned long> s_nWindow{0};  // the watched window's X id, 0 for none
-std::atomic<int> s_nConnection{-1};       // its connection's socket, -1 for none
+std::atomic<unsigned long> s_nWindow{0};    // the watched window's X id, 0 for none
+std::atomic<int> s_nConnection{-1};         // its connection's socket, -1 for none
+std::atomic<Display*> s_pDisplay{nullptr};  // that connection, whose loss handler returns
 
 // A loss only grows (a window lost, then its server gone); the first one asks to close.
 void NoteLoss(eDisplayLoss kind) {
@@ -43,13 +44,14 @@ int OnXError(Display*, XErrorEvent* e) {
 }
 
 // Xlib goes on to the connection's exit handler after this one. For the window's
-// connection that is OnConnectionLost, which returns; SDL's second connection (used
-// only to wake a thread waiting in SDL's event wait, and closed with SDL's video part)
-// keeps Xlib's, which exits. SDL's video part, as it closes, also puts Xlib's error
-// handler back before the errors of the last requests on a destroyed window arrive.
-// So after any loss that part is left open to the process's end.
-int OnXIOError(Display*) {
+// connection that is OnConnectionLost, which returns. Any other connection (SDL's own
+// while its video part starts, before a window is watched, or its second one, which only
+// wakes a thread waiting in SDL's event wait) keeps Xlib's, which calls exit() under the
+// running threads: the process is ended here instead, as a loss that nothing can go on
+// from.
+int OnXIOError(Display* pDisplay) {
     NoteLoss(DISPLAY_CONNECTION_LOST);
+    if (pDisplay != s_pDisplay.load()) EndForLostDisplay();
     return 0;
 }
 
@@ -59,29 +61,44 @@ void OnConnectionLost(Display*, void*) {
 
 }  // namespace
 
+void InstallDisplayLossHandlers() {
+    XSetErrorHandler(OnXError);
+    XSetIOErrorHandler(OnXIOError);
+    InstallDriverFaultHandler();
+    // A request written to a server that has gone away fails with EPIPE, which Xlib
+    // turns into the loss above, instead of the signal ending the process there.
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
 void WatchDisplayOf(SDL_Window* pWindow) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!pWindow || !SDL_GetWindowWMInfo(pWindow, &info) || info.subsystem != SDL_SYSWM_X11) return;
-    s_nLoss = DISPLAY_PRESENT;
-    s_bCloseRequest = false;
+    Display* pDisplay = info.info.x11.display;
+    if (pDisplay != s_pDisplay.load()) {
+        // A new connection: whatever was noted of another is over.
+        s_nLoss = DISPLAY_PRESENT;
+        s_bCloseRequest = false;
+    }
+    XSetIOErrorExitHandler(pDisplay, OnConnectionLost, nullptr);
+    s_pDisplay = pDisplay;
     s_nWindow = info.info.x11.window;
-    s_nConnection = ConnectionNumber(info.info.x11.display);
-    // Set again at every window: SDL puts its own in place (ending the process after
-    // its clean-up) whenever its video part starts.
-    XSetErrorHandler(OnXError);
-    XSetIOErrorHandler(OnXIOError);
-    XSetIOErrorExitHandler(info.info.x11.display, OnConnectionLost, nullptr);
-    // A request written to a server that has gone away fails with EPIPE, which Xlib
-    // turns into the loss above, instead of the signal ending the process there.
-    std::signal(SIGPIPE, SIG_IGN);
+    s_nConnection = ConnectionNumber(pDisplay);
+    // Set again: SDL puts its own error handler in place (ending the process after its
+    // clean-up) whenever its video part starts.
+    InstallDisplayLossHandlers();
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     StartDisplayWatchdog();
 }
 
 void UnwatchDisplay() {
     s_nWindow = 0;
+}
+
+void ForgetDisplayConnection() {
+    s_nWindow = 0;
     s_nConnection = -1;
+    s_pDisplay = nullptr;
 }
 
 void WatchSystemEvent(const void* lpSdlSysWmMsg) {
@@ -139,5 +156,6 @@ void WatchConnectionForTests(int fd) {
 void ResetDisplayLossForTests() {
     s_nLoss = DISPLAY_PRESENT;
     s_nConnection = -1;
+    s_pDisplay = nullptr;
     s_bCloseRequest = false;
 }

@@ -16,13 +16,23 @@ enum eDisplayLoss {
     DISPLAY_CONNECTION_LOST,  // the server went away
 };
 
-// Window thread, with the game window just made: when it lives on an X server, the
-// process-wide X error handlers are put in place and the window's connection gets a
-// loss handler that returns, so Xlib leaves the connection failed instead of exiting.
+// The start, before the first connection to any display: the process-wide X error
+// handlers, which note a loss and never let Xlib end the process with exit() (a
+// connection without the loss handler below, lost, ends the process at once with code
+// 0, display_watchdog.h), the driver fault handler, and SIGPIPE ignored, so that a
+// request written to a server gone fails instead of ending the process.
+void InstallDisplayLossHandlers();
+// Window thread, with the game window just made (and again once its renderer is made,
+// which may make the system window anew): when it lives on an X server, the window's
+// connection gets a loss handler that returns, so Xlib leaves the connection failed,
+// the window is watched and the watchdog started.
 void WatchDisplayOf(SDL_Window* pWindow);
-// Window thread, before the watched window is closed in the usual order: its connection
-// is no longer looked at (a socket closed with it is no loss).
+// Window thread, before the watched window is closed in the usual order; its
+// connection is still watched while SDL's video part keeps it.
 void UnwatchDisplay();
+// Window thread, before SDL's video part closes the connection: a socket closed with it
+// is no loss.
+void ForgetDisplayConnection();
 // Window thread: the pump hands every system event of SDL's X11 driver here (a
 // DestroyNotify of the watched window is its loss).
 void WatchSystemEvent(const void* lpSdlSysWmMsg);

@@ -1,6 +1,8 @@
 // platform/display_watchdog.cpp
 #include "platform/display_watchdog.h"
 
+#include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -31,7 +33,8 @@ constexpr DWORD kWritesMs = 5000;
 constexpr unsigned kLastWordsSeconds = 8;
 constexpr auto kLook = std::chrono::milliseconds(100);
 
-std::atomic<DWORD> s_dwInside{0};  // when the window thread entered the driver (| 1), 0 outside
+std::atomic<DWORD> s_dwInside{0};      // when the window thread entered the driver (| 1), 0 outside
+std::atomic<long> s_nInsideThread{0};  // that thread's id while it is inside
 std::atomic<void (*)()> s_pfnLastWords{nullptr};
 std::atomic<DWORD> s_dwGraceMs{kGraceMs};
 std::atomic<DWORD> s_dwCloseGraceMs{kCloseGraceMs};
@@ -49,7 +52,16 @@ static_assert(std::atomic<int>::is_always_lock_free);
 std::mutex s_Mutex;
 std::condition_variable s_Wake;
 bool s_bStop = false;
-std::thread s_Thread;
+// Never destroyed: an exit() that runs the process's destructors while the watchdog
+// still runs would end it by std::terminate.
+std::thread& s_Thread = *new std::thread;
+// Whether the watchdog thread runs (read by the fault handler).
+std::atomic<bool> s_bWatching{false};
+// Set by the first end begun: a second one waits for it.
+std::atomic<bool> s_bEnding{false};
+
+struct sigaction s_OldSegv, s_OldBus;
+static_assert(std::atomic<long>::is_always_lock_free && std::atomic<DWORD>::is_always_lock_free);
 
 void EndNow(int) {
     _exit(0);
@@ -60,11 +72,15 @@ bool WindowThreadInDriver() {
     return dwInside != 0 && timeGetTime() - dwInside >= s_dwGraceMs.load();
 }
 
-enum eEnd { END_DISPLAY_LOST, END_CLOSE_NOT_TAKEN };
+enum eEnd { END_DISPLAY_LOST, END_CLOSE_NOT_TAKEN, END_START_FAILED };
 
-// The process ends here, everything written before it whole.
-void End(eEnd why) {
+// The process ends here with the code, everything written before it whole.
+void End(eEnd why, int nCode) {
     void (*pfnEnd)() = s_pfnEnd.load();
+    if (!pfnEnd && s_bEnding.exchange(true)) {
+        // Another thread is ending the process.
+        for (;;) pause();
+    }
     if (!pfnEnd) {
         // Whatever keeps what follows from ending, the process still ends.
         std::signal(SIGALRM, EndNow);
@@ -79,7 +95,7 @@ void End(eEnd why) {
         std::fprintf(stderr,
                      "player: the display was lost and the program did not end in its usual order; "
                      "it ends here\n");
-    } else {
+    } else if (why == END_CLOSE_NOT_TAKEN) {
         if (void (*pfnLastWords)() = s_pfnCloseLastWords.load()) pfnLastWords();
         std::fprintf(stderr, "player: the close asked for was not taken up in %u s; the program ends here\n",
                      static_cast<unsigned>(s_dwCloseGraceMs.load() / 1000));
@@ -89,7 +105,33 @@ void End(eEnd why) {
         return;
     }
     std::fflush(stdout);
-    _exit(0);
+    _exit(nCode);
+}
+
+// A fault of the window thread in a driver call after the loss: the thread stays here and
+// the watchdog ends the process (it sees the thread inside the driver); a fault of anything
+// else goes on to the handler before this one.
+void OnFault(int nSignal, siginfo_t* pInfo, void* pContext) {
+    const long self = syscall(SYS_gettid);
+    if (s_dwInside.load() != 0 && s_nInsideThread.load() == self &&
+        (DisplayLost() || DisplayServerHungUp())) {
+        static const char kLine[] = "player: the display driver failed after the display was lost\n";
+        [[maybe_unused]] const ssize_t n = write(STDERR_FILENO, kLine, sizeof kLine - 1);
+        if (!s_bWatching.load()) _exit(0);
+        for (;;) pause();
+    }
+    const struct sigaction& old = nSignal == SIGBUS ? s_OldBus : s_OldSegv;
+    if ((old.sa_flags & SA_SIGINFO) != 0) {
+        if (old.sa_sigaction) {
+            old.sa_sigaction(nSignal, pInfo, pContext);
+            return;
+        }
+    } else if (old.sa_handler != SIG_DFL && old.sa_handler != SIG_IGN) {
+        old.sa_handler(nSignal);
+        return;
+    }
+    // The fault comes again on the return, and ends the process as it would have.
+    std::signal(nSignal, SIG_DFL);
 }
 
 void Watch() {
@@ -123,7 +165,7 @@ void Watch() {
         else
             continue;
         lock.unlock();
-        End(why);
+        End(why, 0);
         return;
     }
 }
@@ -131,11 +173,13 @@ void Watch() {
 }  // namespace
 
 cDriverCall::cDriverCall() {
+    s_nInsideThread = syscall(SYS_gettid);
     s_dwInside = timeGetTime() | 1;
 }
 
 cDriverCall::~cDriverCall() {
     s_dwInside = 0;
+    s_nInsideThread = 0;
 }
 
 void SetDisplayLastWords(void (*pfnLastWords)()) {
@@ -164,6 +208,7 @@ void StartDisplayWatchdog() {
     if (s_Thread.joinable()) return;
     s_bStop = false;
     s_Thread = std::thread(Watch);
+    s_bWatching = true;
 }
 
 void StopDisplayWatchdog() {
@@ -178,10 +223,32 @@ void StopDisplayWatchdog() {
     s_dwDialogPumped = 0;
     s_Wake.notify_all();
     if (thread.joinable()) thread.join();
+    s_bWatching = false;
+}
+
+void EndForLostDisplay() {
+    End(END_DISPLAY_LOST, 0);
+}
+
+void EndStartWithCode(int nCode) {
+    End(END_START_FAILED, nCode);
+}
+
+void InstallDriverFaultHandler() {
+    static std::once_flag s_Installed;
+    std::call_once(s_Installed, [] {
+        struct sigaction action {};
+        action.sa_sigaction = OnFault;
+        action.sa_flags = SA_SIGINFO;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGSEGV, &action, &s_OldSegv);
+        sigaction(SIGBUS, &action, &s_OldBus);
+    });
 }
 
 void SetDisplayWatchdogForTests(DWORD dwGraceMs, void (*pfnEnd)()) {
     s_dwGraceMs = dwGraceMs ? dwGraceMs : kGraceMs;
     s_dwCloseGraceMs = dwGraceMs ? dwGraceMs : kCloseGraceMs;
     s_pfnEnd = pfnEnd;
+    s_bEnding = false;
 }

@@ -51,6 +51,23 @@ void NoteDialogPumped();
 // Stops it and waits for it to end (the platform's end); closes are no longer watched.
 void StopDisplayWatchdog();
 
+// Any thread, in an X handler too: a lost display found where nothing can go on (a
+// connection that Xlib would end with exit() under the running threads) ends the process
+// at once as the watchdog ends it after a loss: the write gate closed, the last words
+// said, exit code 0. Returns only in tests whose end stands in for _exit.
+void EndForLostDisplay();
+// Any thread: a start that cannot go on (no game window can be had) ends the process with
+// the code, the running file writes finished first and none begun; its caller has said
+// why. Returns only in tests whose end stands in for _exit.
+void EndStartWithCode(int nCode);
+
+// The start, before the first connection to a display: a fault of the window thread
+// inside a marked driver call once the display is lost (a GL driver going on with the
+// answers of a server that has gone) holds that thread there, and the watchdog ends the
+// process as for any driver call the loss keeps from returning. Any other fault goes to
+// the handler that was in place before.
+void InstallDriverFaultHandler();
+
 // Tests: the grace time of the display and of a close (0: the usual ones) and what ends
-// the process in place of _exit(0) (null: _exit).
+// the process in place of _exit (null: _exit).
 void SetDisplayWatchdogForTests(DWORD dwGraceMs, void (*pfnEnd)());

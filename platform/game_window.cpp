@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "platform/display_loss.h"
 #include "platform/display_watchdog.h"
 #include "platform/game_window_x11.h"
+#include "platform/message_box.h"
 #include "platform/text_encoding.h"
 
 namespace {
@@ -26,7 +29,6 @@ struct cGameWindow {
     bool bCovering = false;           // full screen as a window laid over the display
     SDL_Rect rcWindowed{0, 0, 0, 0};  // where the window was before it covered the display
     bool bCursorVisible = true;
-    bool bStartedVideo = false;
     bool bShowAsked = false;           // the server has not shown the window yet
     DWORD dwShowAsked = 0;             // when it was last asked to
     const uint32_t* pFrame = nullptr;  // lent by the display until the next take
@@ -34,6 +36,11 @@ struct cGameWindow {
 };
 
 cGameWindow s_Window;
+// SDL's video part, once this file started it, stays to GameWindowEnd: its connection
+// kept between two windows (a box of the start, then the launcher) keeps a display server
+// that resets when its last client leaves from resetting under the next window.
+bool s_bStartedVideo = false;
+std::string s_strOpenFault;  // why the last open failed
 GameWindowOverlay s_pfnOverlay = nullptr;
 GameWindowShowHook s_pfnShowHook = nullptr;
 GameWindowReportSink s_pfnReportSink = nullptr;
@@ -181,9 +188,29 @@ void FollowDisplayState() {
 bool GameWindowOpen(const char* titleSjis, int width, int height) {
     cGameWindow& w = s_Window;
     if (w.pWindow) return true;
+    if (DisplayLost()) {
+        s_strOpenFault = "the display was lost";
+        return false;
+    }
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-        w.bStartedVideo = true;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            s_strOpenFault = std::string("no display could be opened (") + SDL_GetError() + ")";
+            return false;
+        }
+        s_bStartedVideo = true;
+        // With no display to reach, SDL falls through to its drivers that show nothing: a
+        // window there would be one nobody sees or answers.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!IsHeadless() && driver &&
+            (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+             std::strcmp(driver, "evdev") == 0)) {
+            const char* display = std::getenv("DISPLAY");
+            s_strOpenFault = std::string("no display could be opened at DISPLAY=") +
+                             (display ? display : "") + " (SDL found only its " + driver + " driver)";
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            s_bStartedVideo = false;
+            return false;
+        }
     }
     ReadDesktopMode();
     // Full screen follows once the window is there (FollowDisplayState below): whether a
@@ -194,18 +221,26 @@ bool GameWindowOpen(const char* titleSjis, int width, int height) {
     w.pWindow = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!w.pWindow) {
+        s_strOpenFault = std::string("the window could not be made (") + SDL_GetError() + ")";
         GameWindowClose();
         return false;
     }
-    // VSync only where the display runs at the game's 60 frames per second.
-    const Uint32 vsync = DisplayRefreshRate() == 60 ? SDL_RENDERER_PRESENTVSYNC : 0;
-    w.pRenderer = SDL_CreateRenderer(w.pWindow, -1, SDL_RENDERER_ACCELERATED | vsync);
-    if (!w.pRenderer) w.pRenderer = SDL_CreateRenderer(w.pWindow, -1, SDL_RENDERER_SOFTWARE);
+    // Watched before the renderer: a GL driver that starts while the server goes away may
+    // never return.
+    WatchDisplayOf(w.pWindow);
+    {
+        const cDriverCall inDriver;
+        // VSync only where the display runs at the game's 60 frames per second.
+        const Uint32 vsync = DisplayRefreshRate() == 60 ? SDL_RENDERER_PRESENTVSYNC : 0;
+        w.pRenderer = SDL_CreateRenderer(w.pWindow, -1, SDL_RENDERER_ACCELERATED | vsync);
+        if (!w.pRenderer) w.pRenderer = SDL_CreateRenderer(w.pWindow, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!w.pRenderer) {
+        s_strOpenFault = std::string("no renderer could be made (") + SDL_GetError() + ")";
         GameWindowClose();
         return false;
     }
-    // Only now: a renderer may make the system window again with another visual.
+    // Again: a renderer may make the system window anew with another visual.
     WatchDisplayOf(w.pWindow);
     if (!s_nFrameEvent) {
         Uint32 type = SDL_RegisterEvents(1);
@@ -238,8 +273,26 @@ void GameWindowClose() {
     if (w.pTexture) SDL_DestroyTexture(w.pTexture);
     if (w.pRenderer) SDL_DestroyRenderer(w.pRenderer);
     if (w.pWindow) SDL_DestroyWindow(w.pWindow);
-    if (w.bStartedVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     s_Window = cGameWindow{};
+}
+
+void GameWindowEnd() {
+    GameWindowClose();
+    if (!s_bStartedVideo || DisplayLost()) return;
+    ForgetDisplayConnection();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    s_bStartedVideo = false;
+}
+
+bool GameWindowOpenOrEnd(const char* titleSjis, int width, int height) {
+    if (GameWindowOpen(titleSjis, width, height)) return true;
+    if (DisplayLost()) {
+        EndForLostDisplay();
+        return false;
+    }
+    Report("the game window could not be opened: " + s_strOpenFault + "; the game cannot go on without it");
+    EndStartWithCode(1);
+    return false;
 }
 
 bool GameWindowIsOpen() {

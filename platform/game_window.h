@@ -20,7 +20,16 @@ union SDL_Event;
 // window the server does not show within a few seconds is reported (standard error and
 // the report sink) and left asked for: the game goes on and appears once it is shown.
 bool GameWindowOpen(const char* titleSjis, int width, int height);
+// Opens the window for what cannot go on without it (a dialog, a box, the main window
+// shown). A window that cannot be had ends the process: with code 0 when the display was
+// lost (as any loss ends the game), else with code 1 after a line saying why (standard
+// error and the report sink). True once the window is open; false only in tests whose
+// end stands in for the process's.
+bool GameWindowOpenOrEnd(const char* titleSjis, int width, int height);
+// Closes the window; SDL's video part, and with it the display's connection, stays.
 void GameWindowClose();
+// Closes the window and SDL's video part when the window started it (the platform's end).
+void GameWindowEnd();
 bool GameWindowIsOpen();
 void GameWindowSetTitle(const char* titleSjis);
 

@@ -139,7 +139,7 @@ int RunMessageBoxDialog(const char* text, const char* caption, UINT type) {
     if (bOpened) {
         int width = 0, height = 0;
         DisplayClientSize(width, height);
-        if (!GameWindowOpen(caption, width, height)) return 0;
+        if (!GameWindowOpenOrEnd(caption, width, height)) return 0;
     }
     cBoxRun run = ButtonsOf(type);
     const cBoxTemplate box(kFirstBoxTemplate + g_nDepth, text ? text : "", caption ? caption : "", run);

@@ -188,7 +188,12 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
     if (bOpen) {
         int width = 0, height = 0;
         DisplayClientSize(width, height);
-        GameWindowOpen(title.c_str(), width, height);
+        // Headless, the window of the dummy or offscreen driver may or may not open; with a
+        // display the game cannot go on without it.
+        if (IsHeadless())
+            GameWindowOpen(title.c_str(), width, height);
+        else if (!GameWindowOpenOrEnd(title.c_str(), width, height))
+            return FALSE;
         Call(hWnd, WM_ACTIVATEAPP, 1, 0);
     }
     return TRUE;
@@ -516,7 +521,8 @@ intptr_t DialogBoxParamA(HINSTANCE, int templateId, HWND owner, DLGPROC proc, LP
         }
         int width = 0, height = 0;
         DisplayClientSize(width, height);
-        GameWindowOpen(title.c_str(), width, height);
+        // Never a dialog without a window: nobody could see or answer it.
+        if (!GameWindowOpenOrEnd(title.c_str(), width, height)) return -1;
     }
     const DIALOGTEMPLATE* t = FindDialogTemplate(templateId);
     {
@@ -663,7 +669,7 @@ void ResetWindowTable() {
         s_Cursor = POINT{};
     }
     for (HWND h : handles) RegisterWindowProc(h, nullptr);
-    GameWindowClose();
+    GameWindowEnd();
 }
 
 namespace {

@@ -4,6 +4,8 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <csignal>
@@ -194,6 +196,9 @@ void InstallCloseSignals() {
 
 bool PlatformStart() {
     InstallCloseSignals();
+    // Before anything connects to a display: one lost at any moment ends the program in
+    // its own way, never by Xlib's exit() under the running threads.
+    InstallDisplayLossHandlers();
     // A write beyond the file-size limit fails (EFBIG) and is told of as any failed
     // write, instead of the signal ending the process in the middle of a save.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -211,8 +216,14 @@ void PlatformEnd() {
     // SIGTERM and SIGINT stay caught to the process's end: one that comes while SDL
     // shuts down, or after, asks for a close that is already under way.
     CloseInputDevices();
-    GameWindowClose();
+    GameWindowEnd();
     StopDisplayWatchdog();
+    // A game that a lost display ended says so where its user looks, as well as in the
+    // report log.
+    if (const char* lpLoss = DisplayLossText()) {
+        const char* lpWords = std::strstr(lpLoss, ": ");
+        std::fprintf(stderr, "player: %s; the game has ended\n", lpWords ? lpWords + 2 : lpLoss);
+    }
     if (s_bStarted) {
         // After a lost display SDL's video part stays (see GameWindowClose).
         if (DisplayLost())

@@ -1,8 +1,9 @@
 // tests/app/display_loss_test.cpp
 // The player on a virtual X server of its own, its window destroyed by another client
-// or the server stopped under it: the program ends by its usual order with code 0; and
-// with its window thread held where it cannot see the loss, it still ends, with code 0
-// and its last words.
+// or the server stopped under it: the program ends by its usual order with code 0; with
+// its window thread held where it cannot see the loss, it still ends, with code 0 and
+// its last words; a server stopped at any moment of the start ends it by itself with a
+// line; and a display nobody serves ends the start with code 1.
 #include <gtest/gtest.h>
 #include <sys/ptrace.h>
 #include <sys/syscall.h>
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/app/player_process.h"
 #include "tests/app/virtual_screen.h"
@@ -78,25 +80,45 @@ struct cLossRun {
 
 // Starts the player on the server, waits for its first frame, makes the loss and waits
 // for the player to end.
-cLossRun RunAndLose(cVirtualScreen& server, const TempDir& dir, eLoss loss) {
+// Starts the player on the server with the arguments, its standard error going to the
+// file; drawing with SDL's own software renderer, or with its default, GL (through
+// Mesa's software driver here).
+// With bSdlChooses, SDL picks its video driver itself, as with a user's environment.
+pid_t StartPlayer(const std::string& display, const std::vector<std::string>& args, const std::string& err,
+                  bool bGl = false, bool bSdlChooses = false) {
     const fs::path player = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "app" / "player";
-    const std::string err = dir.File("stderr.txt");
-    cLossRun run;
+    std::vector<std::string> words = {"player"};
+    words.insert(words.end(), args.begin(), args.end());
     const pid_t pid = fork();
     if (pid == 0) {
-        setenv("DISPLAY", server.Display().c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
+        setenv("DISPLAY", display.c_str(), 1);
+        if (bSdlChooses)
+            unsetenv("SDL_VIDEODRIVER");
+        else
+            setenv("SDL_VIDEODRIVER", "x11", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        // SDL's own software drawing: Mesa's software GL, when the server goes away in
-        // the middle of its frame, goes on with the size of a drawable it could not ask
-        // for: a fault of that library, left out of this test.
-        setenv("SDL_RENDER_DRIVER", "software", 1);
-        setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+        if (!bGl) {
+            setenv("SDL_RENDER_DRIVER", "software", 1);
+            setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+        }
         freopen("/dev/null", "w", stdout);
         freopen(err.c_str(), "w", stderr);
-        execl(player.c_str(), "player", dir.Path().c_str(), static_cast<char*>(nullptr));
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        execv(player.c_str(), argv.data());
         _exit(127);
     }
+    return pid;
+}
+
+cLossRun RunAndLose(cVirtualScreen& server, const TempDir& dir, eLoss loss) {
+    const std::string err = dir.File("stderr.txt");
+    cLossRun run;
+    // SDL's own software drawing: Mesa's software GL, when the server goes away in the
+    // middle of its frame, goes on with the size of a drawable it could not ask for (its
+    // fault, which the player turns into an end of its own: see the test of a start).
+    const pid_t pid = StartPlayer(server.Display(), {dir.Path().string()}, err);
     while (Slurp(err).find("first frame after") == std::string::npos && waitpid(pid, nullptr, WNOHANG) == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     if (loss == STOP_SERVER_WINDOW_THREAD_HELD) {
@@ -198,4 +220,128 @@ TEST(DisplayLoss, AProgramWhoseWindowThreadCannotSeeTheLossStillEnds) {
     EXPECT_NE(run.strErr.find("player: the display was lost and the program did not end in its usual order"),
               std::string::npos)
         << run.strErr;
+}
+
+namespace {
+
+// The game copied, with its data in place or (a first start) without.
+void MakeGame(const TempDir& dir, bool bFirstStart) {
+    ASSERT_TRUE(player_process::CopyBundledGame(dir.Path()));
+    if (!bFirstStart) {
+        std::error_code ec;
+        fs::copy(dir.Path() / "default", dir.Path() / "data", fs::copy_options::recursive, ec);
+        ASSERT_FALSE(ec) << ec.message();
+    }
+    // The question of a first start, the launcher (which the bundled game shows), then
+    // the title's frames.
+    player_process::WriteText(dir.File("script.txt"),
+                              bFirstStart ? "dialog ok\ndialog ok\n120 -\n" : "dialog ok\n120 -\n");
+}
+
+}  // namespace
+
+// The server stopped at moments all through the start (connecting, the question of a
+// first start, the launcher, the window's GL renderer, the first frames), spread over
+// the time a start takes on this machine: however far the start got, the player ends by
+// itself, never by a signal, with a line on standard error; with code 0 once it had a
+// display to lose, with 1 when it found none to open.
+TEST(DisplayLoss, AServerLostAtAnyMomentOfTheStartEndsThePlayerWithALine) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "too slow a start under ThreadSanitizer";
+#endif
+    if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is missing: no X server to lose";
+#if defined(__SANITIZE_ADDRESS__)
+    // Mesa's software GL keeps blocks that only its own globals hold, which the leak
+    // check of a sanitized player's usual end would report.
+    const bool bGl = false;
+#else
+    const bool bGl = true;
+#endif
+    // A first start goes through every step of a start, its question included.
+    {
+        const bool bFirstStart = true;
+        // How long a start takes here, to its first frame.
+        int64_t startMs = 0;
+        {
+            cVirtualScreen server;
+            ASSERT_TRUE(server.Start(800, 600)) << "Xvfb did not start";
+            TempDir dir;
+            MakeGame(dir, bFirstStart);
+            const std::string err = dir.File("stderr.txt");
+            const auto begin = std::chrono::steady_clock::now();
+            const pid_t pid = StartPlayer(
+                server.Display(), {"--script", dir.File("script.txt"), dir.Path().string()}, err, bGl);
+            while (Slurp(err).find("first frame after") == std::string::npos &&
+                   waitpid(pid, nullptr, WNOHANG) == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            startMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                            begin)
+                          .count();
+            const int status = WaitForEnd(pid);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << Slurp(err);
+        }
+        for (const int percent : {5, 20, 35, 50, 65, 80, 95, 110}) {
+            SCOPED_TRACE(std::to_string(percent) + "% of a start of " + std::to_string(startMs) + " ms");
+            cVirtualScreen server;
+            // A number no other test's server takes once this one is gone, so a player not yet
+            // connected finds no display, never another's.
+            ASSERT_TRUE(server.Start(800, 600, {}, {}, cVirtualScreen::RareDisplayNumber()))
+                << "Xvfb did not start";
+            TempDir dir;
+            MakeGame(dir, bFirstStart);
+            const std::string err = dir.File("stderr.txt");
+            const pid_t pid = StartPlayer(
+                server.Display(), {"--script", dir.File("script.txt"), dir.Path().string()}, err, bGl);
+            std::this_thread::sleep_for(std::chrono::milliseconds(startMs * percent / 100));
+            // A player that has run its script out before the server stops has lost nothing.
+            siginfo_t info{};
+            const bool bEnded =
+                waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                info.si_pid == pid;
+            server.Stop();
+            const int status = WaitForEnd(pid);
+            const std::string said = Slurp(err);
+            ASSERT_TRUE(WIFEXITED(status))
+                << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << "\n"
+                << said;
+            if (bEnded) {
+                EXPECT_EQ(WEXITSTATUS(status), 0) << said;
+            } else if (WEXITSTATUS(status) == 1) {
+                EXPECT_NE(
+                    said.find("player: the game window could not be opened: no display could be opened"),
+                    std::string::npos)
+                    << said;
+            } else {
+                EXPECT_EQ(WEXITSTATUS(status), 0) << said;
+                EXPECT_TRUE(
+                    said.find("player: the display was lost") != std::string::npos ||
+                    said.find("player: the connection to the display was lost") != std::string::npos ||
+                    said.find("player: the game window was destroyed from outside") != std::string::npos)
+                    << said;
+            }
+        }
+    }
+}
+
+// A display named that nobody serves: a first start cannot show its question, and ends
+// at once with code 1 and a line saying why, before it makes data\; it never runs a box
+// in a window of SDL's that shows nothing.
+TEST(DisplayLoss, AStartOnADisplayNobodyServesEndsWithALine) {
+    const std::string display = ":" + std::to_string(cVirtualScreen::RareDisplayNumber());
+    for (const bool bSdlChooses : {false, true}) {
+        SCOPED_TRACE(bSdlChooses ? "SDL chooses its driver" : "the X11 driver");
+        TempDir dir;
+        MakeGame(dir, true);
+        const std::string err = dir.File("stderr.txt");
+        const int status = WaitForEnd(StartPlayer(display, {dir.Path().string()}, err, false, bSdlChooses));
+        ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << Slurp(err);
+        EXPECT_EQ(WEXITSTATUS(status), 1) << Slurp(err);
+        EXPECT_NE(Slurp(err).find("player: the game window could not be opened: no display could be opened"),
+                  std::string::npos)
+            << Slurp(err);
+        EXPECT_NE(
+            Slurp(dir.Path() / "Report_Game.txt").find("\r\nWindow : the game window could not be opened"),
+            std::string::npos);
+        EXPECT_FALSE(fs::exists(dir.Path() / "data"));
+    }
 }

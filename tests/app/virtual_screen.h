@@ -34,8 +34,12 @@ inline bool OnPath(const std::string& program) {
 class cVirtualScreen {
 public:
     // Starts the server with one screen of width x height dots, 24 bits deep, keeping
-    // its picture in the folder when one is given.
-    bool Start(int width, int height, const fs::path& folder = {}) {
+    // its picture in the folder when one is given, and its lines of every client's
+    // connection and disconnection in the audit file when one is given. Like any server
+    // by default, it resets when its last client leaves. Its display number is the first
+    // free one, or the one given.
+    bool Start(int width, int height, const fs::path& folder = {}, const fs::path& audit = {},
+               int nDisplay = -1) {
         m_Folder = folder;
         const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
         int fds[2];
@@ -44,12 +48,15 @@ public:
         std::vector<const char*> argv = {"Xvfb", "-displayfd", fd.c_str(), "-nolisten",
                                          "tcp",  "-screen",    "0",        screen.c_str()};
         if (!folder.empty()) argv.insert(argv.end(), {"-fbdir", folder.c_str()});
+        if (!audit.empty()) argv.insert(argv.end(), {"-audit", "4"});
+        const std::string name = ":" + std::to_string(nDisplay);
+        if (nDisplay >= 0) argv.insert(argv.begin() + 1, name.c_str());
         argv.push_back(nullptr);
         m_Pid = fork();
         if (m_Pid == 0) {
             close(fds[0]);
             std::freopen("/dev/null", "w", stdout);
-            std::freopen("/dev/null", "w", stderr);
+            std::freopen(audit.empty() ? "/dev/null" : audit.c_str(), "w", stderr);
             execvp("Xvfb", const_cast<char* const*>(argv.data()));
             _exit(127);
         }
@@ -96,6 +103,17 @@ public:
         return false;
     }
     const std::string& Display() const { return m_strDisplay; }
+
+    // A display number far above those that servers take first, whose socket is not
+    // there: one that no other server of a test running beside this one takes while it
+    // is free.
+    static int RareDisplayNumber() {
+        int number = 60000 + static_cast<int>(getpid() % 5000);
+        while (fs::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
+               fs::exists("/tmp/.X" + std::to_string(number) + "-lock"))
+            ++number;
+        return number;
+    }
 
     // The screen's dots as 0xRRGGBB, row by row; false when it cannot be read.
     bool Read(std::vector<uint32_t>& pixels, int& width, int& height) const {

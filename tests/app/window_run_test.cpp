@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -266,4 +267,58 @@ TEST(WindowRun, AWindowTheServerDoesNotShowIsReportedAndTheGameGoesOn) {
     EXPECT_EQ(lit.l, 80);
     EXPECT_EQ(lit.r, 720);
     EXPECT_EQ(lit.b, 540);
+}
+
+namespace {
+
+// From a server's audit lines (each client connected, then disconnected, in order): the
+// times its last client left while a later one came, each a reset of the server under
+// the program that came back.
+int ResetsBetweenClients(const std::string& audit) {
+    int open = 0, resets = 0;
+    bool bEmptied = false;
+    std::istringstream lines(audit);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(" connected from ") != std::string::npos) {
+            if (bEmptied) ++resets;
+            bEmptied = false;
+            ++open;
+        } else if (line.find(" disconnected") != std::string::npos && --open == 0) {
+            bEmptied = true;
+        }
+    }
+    return resets;
+}
+
+}  // namespace
+
+// A first start on a display server with no window manager, which resets when its last
+// client leaves (as servers do by default): the question that makes data\, the
+// launcher, then the game. The player keeps its connection from the question to its
+// end, so the server never resets under the window it opens next, and each of a few
+// starts in a row reaches its first frame.
+TEST(WindowRun, FirstStartsKeepTheirDisplayBetweenTheBoxes) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "too slow a start under ThreadSanitizer";
+#endif
+    if (!virtual_screen::OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is missing: no server to start on";
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        TempDir dir;
+        const fs::path audit = dir.Path() / "audit.txt";
+        cVirtualScreen screen;
+        ASSERT_TRUE(screen.Start(800, 600, {}, audit)) << "Xvfb did not start";
+        const fs::path game = dir.Path() / "game";
+        MakeGame(game, "Direct3D=0\nWindowMode=1\nExit\n");
+        WriteText(dir.Path() / "script.txt", "dialog ok\ndialog ok\n30 -\n");
+        const cPlayerResult r = RunPlayer({"--script", (dir.Path() / "script.txt").string(), game.string()},
+                                          dir.Path(), WindowLauncher(screen));
+        screen.Stop();
+        EXPECT_EQ(r.nCode, 0) << r.strErr;
+        EXPECT_NE(r.strErr.find("first frame after"), std::string::npos) << r.strErr;
+        EXPECT_TRUE(fs::is_directory(game / "data"));
+        const std::string lines = Slurp(audit);
+        ASSERT_NE(lines.find(" connected from "), std::string::npos) << "no client was told of\n" << lines;
+        EXPECT_EQ(ResetsBetweenClients(lines), 0) << lines;
+    }
 }

@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "platform/clock.h"
@@ -239,4 +243,56 @@ TEST_F(DisplayWatchdogTest, ABoxShownDuringTheCloseHoldsItsEndUntilTheBoxIsGone)
     EXPECT_EQ(s_nEnds.load(), 0);
     WaitForTheEnd();
     EXPECT_EQ(s_nCloseLastWords.load(), 1);
+}
+
+namespace {
+
+// A write to a page that may not be written: a real fault, which comes again if its
+// handler returns.
+void FaultHere() {
+    void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    *static_cast<volatile int*>(page) = 1;
+}
+
+bool NotEndedWithZero(int status) {
+    return !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+}  // namespace
+
+// The ends of a process that nothing else can end well, each in a process of its own: a
+// driver call that faults once the display is lost ends the program with code 0 by the
+// watchdog, its line said; a fault in a driver call with the display there, or outside
+// one after the loss, stays the fault it is; and an exit() while the watchdog runs (as
+// Xlib's own handler would make) ends with exit()'s code, the watchdog's thread not
+// destroyed under it.
+TEST(DisplayWatchdogEnd, ALostDisplaysDriverFaultEndsWithZeroAndOtherFaultsStayFaults) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        bool bInDriver, bLost, bEndsWithZero;
+    } kCases[] = {{true, true, true}, {true, false, false}, {false, true, false}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::string(c.bInDriver ? "in" : "outside") + " a driver call, the display " +
+                     (c.bLost ? "lost" : "there"));
+        const auto run = [&] {
+            InstallDriverFaultHandler();
+            SetDisplayWatchdogForTests(kGrace, nullptr);
+            StartDisplayWatchdog();
+            if (c.bLost) NoteConnectionLostForTests();
+            std::unique_ptr<cDriverCall> inDriver;
+            if (c.bInDriver) inDriver = std::make_unique<cDriverCall>();
+            FaultHere();
+        };
+        if (c.bEndsWithZero)
+            EXPECT_EXIT(run(), testing::ExitedWithCode(0),
+                        "the display driver failed after the display was lost");
+        else
+            EXPECT_EXIT(run(), NotEndedWithZero, "");
+    }
+    EXPECT_EXIT(
+        {
+            StartDisplayWatchdog();
+            std::exit(3);
+        },
+        testing::ExitedWithCode(3), "");
 }
