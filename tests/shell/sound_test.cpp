@@ -444,12 +444,13 @@ TEST_F(SoundDevice, ASoundMemoryCannotHoldIsLeftOutNamedAndTheRestLoad) {
         RiffWave(
             ByteWriter().Append(FmtChunk(1, 1, 11025, 8, 1)).Bytes("data").U32(0x7FFFFFF0).Fill(64, 128 + 2))
             .WriteTo(m_Dir.File("claims.wav")));
-    // Each step comes once a load but the copies', which only the second sound has.
+    // Each step comes once a load but the copies', which only the second sound has: its
+    // second copy fails, and the first must go with it.
     const struct {
         const char* step;
         int nth;
-    } kCases[] = {{"file", 2}, {"buffer", 2}, {"bytes", 2}, {"samples", 2}, {"copy", 1}};
-    g_SoundDefs = {Def("ramp.wav"), Def("big.wav", 2), Def("claims.wav")};
+    } kCases[] = {{"file", 2}, {"buffer", 2}, {"bytes", 2}, {"samples", 2}, {"copy", 2}};
+    g_SoundDefs = {Def("ramp.wav"), Def("big.wav", 3), Def("claims.wav")};
     const cFailingSteps failing;
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.step);
