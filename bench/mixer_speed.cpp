@@ -3,6 +3,7 @@
 // 48 kHz stereo mixed per second of one core), against SDL2's own mixing call doing
 // the same sums (SDL_MixAudioFormat, one call per sound and block). Half the sounds
 // play at full volume, half attenuated; blocks are 1024 frames, as the device asks.
+// The same sounds at 22,050 Hz, resampled as they are mixed, are timed too.
 #include <SDL.h>
 
 #include <algorithm>
@@ -84,10 +85,20 @@ int main() {
         }
     });
 
+    // The same sounds kept at 22,050 Hz: every block resamples them to the mixer's rate.
+    constexpr int kSoundRate = 22050;
+    for (int i = 0; i < kSounds; ++i)
+        voices[static_cast<size_t>(i)]->SetSamples(sounds[static_cast<size_t>(i)], kSoundRate);
+    const double resampled = Best([&] {
+        for (int b = 0; b < kBlocks; ++b) mixer.Mix(out.data(), kBlock);
+    });
+
     std::printf("mixer, %d sounds, %d s of %d Hz stereo: %.3f s, real-time factor %.0fx\n", kSounds, kSeconds,
                 kRate, ours, kSeconds / ours);
     std::printf(
         "SDL_MixAudioFormat, same work:          %.3f s, real-time factor %.0fx (ratio SDL / ours %.2f)\n",
         sdl, kSeconds / sdl, sdl / ours);
+    std::printf("mixer, the same sounds at %d Hz resampled as mixed: %.3f s, real-time factor %.0fx\n",
+                kSoundRate, resampled, kSeconds / resampled);
     return 0;
 }

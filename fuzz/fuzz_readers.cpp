@@ -133,9 +133,10 @@ void ReadPalette() {
     RecordCommonPalette() = cPalette();
 }
 
-// A sound effect: read, then converted to the mixer's samples as a sound buffer is
-// filled when it is unlocked. A result of more than kMaxWaveFrames is only counted (the
-// count is what refuses one too large): converting it runs the same loop for seconds.
+// A sound effect: read, then made into what a sound buffer of it plays at the device's
+// rate, through the mixer's own resampling. A result of more than kMaxWaveFrames is only
+// counted (the count is what refuses one too large): making it runs the same loop for
+// seconds.
 constexpr uint64_t kMaxWaveFrames = 1 << 20;
 
 void ReadWave(const uint8_t* data, size_t size) {

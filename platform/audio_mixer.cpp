@@ -27,14 +27,84 @@ int16_t SampleAt(const uint8_t* p, int nBits) {
 
 }  // namespace
 
+std::vector<int16_t> PcmToStereo16(const cPcmFormat& format, const uint8_t* pData, size_t nBytes) {
+    std::vector<int16_t> out;
+    if (!IsConvertiblePcm(format)) return out;
+    const size_t nFrames = nBytes / static_cast<size_t>(format.nBlockAlign);
+    const int nSampleBytes = format.nBits / 8;
+    out.resize(nFrames * 2);
+    for (size_t i = 0; i < nFrames; ++i) {
+        const uint8_t* frame = pData + i * static_cast<size_t>(format.nBlockAlign);
+        const int16_t left = SampleAt(frame, format.nBits);
+        out[2 * i] = left;
+        out[2 * i + 1] = format.nChannels == 1 ? left : SampleAt(frame + nSampleBytes, format.nBits);
+    }
+    return out;
+}
+
+uint64_t ResampledFrameCount(uint64_t nFrames, int nRate, int nOutRate) {
+    if (nRate <= 0 || nRate == nOutRate) return nFrames;
+    const uint64_t inRate = static_cast<uint64_t>(nRate);
+    return (nFrames * static_cast<uint64_t>(nOutRate) + inRate - 1) / inRate;
+}
+
+namespace {
+
+// a + (b - a) x frac / nOutRate truncated toward zero. |b - a| x frac stays below
+// 65536 x nOutRate, so at the device's rates the quotient is taken in 32 bits: the
+// audio callback divides twice a frame, and a 64-bit division costs more.
+template <typename tWide>
+int32_t Interpolate(int32_t a, int32_t b, uint32_t frac, uint32_t nOutRate) {
+    const int32_t d = b - a;
+    const auto step = static_cast<int32_t>(static_cast<tWide>(d < 0 ? -d : d) * frac / nOutRate);
+    return d < 0 ? a - step : a + step;
+}
+
+// Output frames [from, from + n) of nFrames stereo frames at nRate resampled to
+// nOutRate, each handed to emit(k, left, right) with k from 0. Where frame j lies in the
+// samples (frame i and the fraction frac / nOutRate past it) is worked out once and then
+// stepped frame by frame; from + n must not pass ResampledFrameCount, so i stays below
+// nFrames.
+template <typename tWide, typename tEmit>
+void ResampleRun(const int16_t* pFrames, size_t nFrames, uint32_t nRate, uint32_t nOutRate, uint64_t from,
+                 size_t n, tEmit emit) {
+    const uint64_t pos = from * nRate;
+    size_t i = static_cast<size_t>(pos / nOutRate);
+    uint32_t frac = static_cast<uint32_t>(pos % nOutRate);
+    const size_t wholeStep = nRate / nOutRate;
+    const uint32_t fracStep = nRate % nOutRate;
+    for (size_t k = 0; k < n; ++k) {
+        const int16_t* a = pFrames + 2 * i;
+        const int16_t* b = i + 1 < nFrames ? a + 2 : a;
+        emit(k, Interpolate<tWide>(a[0], b[0], frac, nOutRate),
+             Interpolate<tWide>(a[1], b[1], frac, nOutRate));
+        i += wholeStep;
+        frac += fracStep;
+        if (frac >= nOutRate) {
+            frac -= nOutRate;
+            ++i;
+        }
+    }
+}
+
+template <typename tEmit>
+void Resample(const int16_t* pFrames, size_t nFrames, int nRate, int nOutRate, uint64_t from, size_t n,
+              tEmit emit) {
+    const auto in = static_cast<uint32_t>(nRate), out = static_cast<uint32_t>(nOutRate);
+    if (out <= 65536)
+        ResampleRun<uint32_t>(pFrames, nFrames, in, out, from, n, emit);
+    else
+        ResampleRun<uint64_t>(pFrames, nFrames, in, out, from, n, emit);
+}
+
+}  // namespace
+
 uint64_t ConvertedFrameCount(const cPcmFormat& format, size_t nBytes, int nOutRate) {
     if (!IsConvertiblePcm(format) || nOutRate < 1) return 0;
     // Below 2^32 frames at rates below 2^31: the product fits in 64 bits.
     const uint64_t nFrames =
         std::min<uint64_t>(nBytes / static_cast<size_t>(format.nBlockAlign), 0xFFFFFFFFu);
-    if (format.nRate == nOutRate) return nFrames;
-    const uint64_t inRate = static_cast<uint64_t>(format.nRate);
-    return (nFrames * static_cast<uint64_t>(nOutRate) + inRate - 1) / inRate;
+    return ResampledFrameCount(nFrames, format.nRate, nOutRate);
 }
 
 std::vector<int16_t> ConvertPcmToStereo16(const cPcmFormat& format, const uint8_t* pData, size_t nBytes,
@@ -43,35 +113,14 @@ std::vector<int16_t> ConvertPcmToStereo16(const cPcmFormat& format, const uint8_
     if (!IsConvertiblePcm(format) || nOutRate < 1) return out;
     const uint64_t nOutFrames = ConvertedFrameCount(format, nBytes, nOutRate);
     if (nOutFrames > kMaxConvertedSoundBytes / 4) return out;
-    const size_t nFrames = nBytes / static_cast<size_t>(format.nBlockAlign);
-    if (nFrames == 0) return out;
-
-    // Stereo at the file's own rate first.
-    const int nSampleBytes = format.nBits / 8;
-    std::vector<int16_t> src(nFrames * 2);
-    for (size_t i = 0; i < nFrames; ++i) {
-        const uint8_t* frame = pData + i * static_cast<size_t>(format.nBlockAlign);
-        const int16_t left = SampleAt(frame, format.nBits);
-        src[2 * i] = left;
-        src[2 * i + 1] = format.nChannels == 1 ? left : SampleAt(frame + nSampleBytes, format.nBits);
-    }
-    if (format.nRate == nOutRate) return src;
-
-    const uint64_t inRate = static_cast<uint64_t>(format.nRate);
-    const uint64_t outRate = static_cast<uint64_t>(nOutRate);
-    const size_t nOut = static_cast<size_t>(nOutFrames);
-    out.resize(nOut * 2);
-    for (size_t j = 0; j < nOut; ++j) {
-        const uint64_t pos = j * inRate;
-        const size_t i = static_cast<size_t>(pos / outRate);
-        const int64_t frac = static_cast<int64_t>(pos % outRate);
-        const size_t next = i + 1 < nFrames ? i + 1 : i;
-        for (int c = 0; c < 2; ++c) {
-            const int64_t a = src[2 * i + c];
-            const int64_t b = src[2 * next + c];
-            out[2 * j + c] = static_cast<int16_t>(a + (b - a) * frac / static_cast<int64_t>(outRate));
-        }
-    }
+    std::vector<int16_t> src = PcmToStereo16(format, pData, nBytes);
+    if (format.nRate == nOutRate || src.empty()) return src;
+    out.resize(static_cast<size_t>(nOutFrames) * 2);
+    Resample(src.data(), src.size() / 2, format.nRate, nOutRate, 0, static_cast<size_t>(nOutFrames),
+             [&](size_t k, int32_t left, int32_t right) {
+                 out[2 * k] = static_cast<int16_t>(left);
+                 out[2 * k + 1] = static_cast<int16_t>(right);
+             });
     return out;
 }
 
@@ -109,9 +158,15 @@ std::unique_ptr<cSoundVoice> cSoundVoice::Duplicate() const {
     return copy;
 }
 
-void cSoundVoice::SetSamples(std::vector<int16_t> vFrames) {
+void cSoundVoice::SetSamples(std::vector<int16_t> vFrames, int nRate) {
     std::lock_guard lock(m_Mixer.m_Mutex);
     m_pSamples->vFrames = std::move(vFrames);
+    m_pSamples->nRate = nRate;
+}
+
+size_t cSoundVoice::SampleFrames() const {
+    std::lock_guard lock(m_Mixer.m_Mutex);
+    return m_pSamples->FrameCount();
 }
 
 void cSoundVoice::Play(bool bLoop) {
@@ -132,7 +187,8 @@ bool cSoundVoice::IsPlaying() const {
 
 void cSoundVoice::SetPosition(size_t nFrame) {
     std::lock_guard lock(m_Mixer.m_Mutex);
-    m_nPosition = std::min(nFrame, m_pSamples->FrameCount());
+    const uint64_t nEnd = ResampledFrameCount(m_pSamples->FrameCount(), m_pSamples->nRate, m_Mixer.m_nRate);
+    m_nPosition = static_cast<size_t>(std::min<uint64_t>(nFrame, nEnd));
 }
 
 size_t cSoundVoice::Position() const {
@@ -153,9 +209,11 @@ int cSoundVoice::Volume() const {
     return m_nVolume;
 }
 
-void cSoundVoice::MixLocked(int32_t* pMix, int nFrames) {
+void cSoundVoice::MixLocked(int32_t* pMix, int nFrames, int nOutRate) {
     const std::vector<int16_t>& frames = m_pSamples->vFrames;
-    const size_t nTotal = frames.size() / 2;
+    const size_t nSource = frames.size() / 2;
+    const int nRate = m_pSamples->nRate > 0 ? m_pSamples->nRate : nOutRate;
+    const auto nTotal = static_cast<size_t>(ResampledFrameCount(nSource, nRate, nOutRate));
     size_t done = 0;
     const size_t nWant = static_cast<size_t>(nFrames);
     while (done < nWant) {
@@ -169,13 +227,23 @@ void cSoundVoice::MixLocked(int32_t* pMix, int nFrames) {
             m_nPosition = 0;
         }
         const size_t n = std::min(nWant - done, nTotal - m_nPosition);
-        const int16_t* s = frames.data() + 2 * m_nPosition;
         int32_t* d = pMix + 2 * done;
-        if (m_nGain == (1 << 16)) {
-            for (size_t k = 0; k < 2 * n; ++k) d[k] += s[k];
-        } else if (m_nGain != 0) {
-            const int32_t g = m_nGain;
-            for (size_t k = 0; k < 2 * n; ++k) d[k] += (s[k] * g) >> 16;
+        const int32_t g = m_nGain;
+        if (nRate != nOutRate) {
+            // (v x 65536) >> 16 is v: full volume needs no case of its own here.
+            if (g != 0)
+                Resample(frames.data(), nSource, nRate, nOutRate, m_nPosition, n,
+                         [d, g](size_t k, int32_t left, int32_t right) {
+                             d[2 * k] += (left * g) >> 16;
+                             d[2 * k + 1] += (right * g) >> 16;
+                         });
+        } else {
+            const int16_t* s = frames.data() + 2 * m_nPosition;
+            if (g == (1 << 16)) {
+                for (size_t k = 0; k < 2 * n; ++k) d[k] += s[k];
+            } else if (g != 0) {
+                for (size_t k = 0; k < 2 * n; ++k) d[k] += (s[k] * g) >> 16;
+            }
         }
         m_nPosition += n;
         done += n;
@@ -219,7 +287,7 @@ void cAudioMixer::Mix(int16_t* pOut, int nFrames) {
     int32_t* acc = m_vAccum.data();
     std::fill(acc, acc + nSamples, 0);
     for (cSoundVoice* voice : m_vVoices)
-        if (voice->m_bPlaying) voice->MixLocked(acc, nFrames);
+        if (voice->m_bPlaying) voice->MixLocked(acc, nFrames, m_nRate);
     for (cAudioVoiceSource* source : m_vSources) source->RenderAdd(acc, nFrames, m_nRate);
     for (size_t k = 0; k < nSamples; ++k) pOut[k] = static_cast<int16_t>(std::clamp(acc[k], -32768, 32767));
 }

@@ -1,10 +1,11 @@
 // platform/audio_mixer.h
 // The program's own software mixer: 16-bit stereo at the output device's rate. It
-// plays two kinds of voices: sound buffers (converted samples, shared by duplicates,
-// each with its own play position, playing flag and volume) and voice sources that
-// other code registers (music players), which render into the mix themselves. One
-// mutex guards all of it: the audio callback, the window thread and the game thread
-// meet there. Mix() is what the audio callback calls; tests call it directly.
+// plays two kinds of voices: sound buffers (16-bit stereo samples at the sound's own
+// rate, resampled as they are mixed, shared by duplicates, each with its own play
+// position, playing flag and volume) and voice sources that other code registers (music
+// players), which render into the mix themselves. One mutex guards all of it: the audio
+// callback, the window thread and the game thread meet there. Mix() is what the audio
+// callback calls; tests call it directly.
 #pragma once
 
 #include <cstddef>
@@ -36,32 +37,42 @@ struct cPcmFormat {
 // or 32 bits, and a block alignment of channels x bits / 8.
 bool IsConvertiblePcm(const cPcmFormat& format);
 
-// The most bytes a converted sound may take: the largest sound buffer (0x0FFFFFFF
-// bytes, over 23 minutes of 16-bit stereo at 48 kHz). A sound of a tiny rate would
-// otherwise grow without bound as it is resampled.
+// Interleaved 16-bit stereo of PCM samples at their own rate, four bytes a frame
+// whatever the layout:
+// - 8 bits are unsigned (128 is silence): (b - 128) x 256; 16 bits are taken as they
+//   are; 24 and 32 bits keep their upper 16 bits (the lower bits are dropped);
+// - one channel goes to both sides; of more than two, the first two are left and right
+//   and the rest are dropped.
+// Trailing bytes short of a whole frame are ignored. Empty for an unconvertible format.
+std::vector<int16_t> PcmToStereo16(const cPcmFormat& format, const uint8_t* pData, size_t nBytes);
+
+// The frames nFrames frames at nRate last at nOutRate: ceil(nFrames x nOutRate / nRate),
+// nFrames itself when the rates are equal or nRate is not above 0.
+uint64_t ResampledFrameCount(uint64_t nFrames, int nRate, int nOutRate);
+
+// The most bytes ConvertPcmToStereo16 makes: the largest sound buffer's (over 23
+// minutes of 16-bit stereo at 48 kHz). A tiny rate would otherwise make a few bytes into
+// gigabytes; the mixer itself never makes more than a sound's own frames.
 constexpr uint64_t kMaxConvertedSoundBytes = 0x0FFFFFFF;
 
 // The stereo frames ConvertPcmToStereo16 would make of nBytes (0 for an unconvertible
 // layout); no more than kMaxConvertedSoundBytes / 4 are ever made.
 uint64_t ConvertedFrameCount(const cPcmFormat& format, size_t nBytes, int nOutRate);
 
-// Converts PCM samples to interleaved 16-bit stereo at nOutRate:
-// - 8 bits are unsigned (128 is silence): (b - 128) x 256; 16 bits are taken as they
-//   are; 24 and 32 bits keep their upper 16 bits (the lower bits are dropped);
-// - one channel goes to both sides; of more than two, the first two are left and right
-//   and the rest are dropped;
-// - another rate is resampled by linear interpolation: output frame j lies at source
-//   position j x rate / nOutRate; between frames i and i + 1 at the fraction f the
-//   value is s[i] + (s[i+1] - s[i]) x f, in integers truncated toward zero, the last
-//   frame standing for the one past it. ceil(frames x nOutRate / rate) frames result.
-// Trailing bytes short of a whole frame are ignored. Empty for an unconvertible format
-// and for a result of more than kMaxConvertedSoundBytes.
+// The whole of what a sound buffer of these samples plays at nOutRate: PcmToStereo16,
+// then another rate resampled as the mixer does it, by linear interpolation: output
+// frame j lies at source position j x rate / nOutRate; between frames i and i + 1 at the
+// fraction f the value is s[i] + (s[i+1] - s[i]) x f, in integers truncated toward zero,
+// the last frame standing for the one past it. ceil(frames x nOutRate / rate) frames
+// result. Empty for an unconvertible format and for a result of more than
+// kMaxConvertedSoundBytes.
 std::vector<int16_t> ConvertPcmToStereo16(const cPcmFormat& format, const uint8_t* pData, size_t nBytes,
                                           int nOutRate);
 
 // The samples of a sound buffer, shared by the buffer and its duplicates.
 struct cSoundSamples {
     std::vector<int16_t> vFrames;  // interleaved left, right
+    int nRate = 0;                 // frames a second; 0 plays them at the mixer's rate
     size_t FrameCount() const { return vFrames.size() / 2; }
 };
 
@@ -78,13 +89,17 @@ public:
 
     // A new voice over the same samples with this one's volume, stopped, at position 0.
     std::unique_ptr<cSoundVoice> Duplicate() const;
-    // Replaces the samples (shared with every duplicate made so far).
-    void SetSamples(std::vector<int16_t> vFrames);
+    // Replaces the samples (shared with every duplicate made so far) and their rate (0:
+    // the mixer's).
+    void SetSamples(std::vector<int16_t> vFrames, int nRate = 0);
+    // The frames the samples hold at their own rate.
+    size_t SampleFrames() const;
 
     void Play(bool bLoop);
     void Stop();
     bool IsPlaying() const;
-    // Position in frames of the device rate; past the end it is taken as the end.
+    // Position in frames of the mixer's rate (the sound resampled to it lasts
+    // ResampledFrameCount frames); past the end it is taken as the end.
     void SetPosition(size_t nFrame);
     size_t Position() const;
     // Volume in hundredths of a decibel, -10000 (silence) .. 0 (full): the gain is
@@ -94,7 +109,7 @@ public:
 
 private:
     friend class cAudioMixer;
-    void MixLocked(int32_t* pMix, int nFrames);
+    void MixLocked(int32_t* pMix, int nFrames, int nOutRate);
 
     cAudioMixer& m_Mixer;
     std::shared_ptr<cSoundSamples> m_pSamples;

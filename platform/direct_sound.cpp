@@ -1,6 +1,9 @@
 // platform/direct_sound.cpp
 #include "platform/direct_sound.h"
 
+#include <atomic>
+#include <new>
+
 #include "platform/audio_device.h"
 
 namespace {
@@ -9,7 +12,17 @@ cPcmFormat PcmOf(const WAVEFORMATEX& f) {
     return {f.nChannels, static_cast<int>(f.nSamplesPerSec), f.wBitsPerSample, f.nBlockAlign};
 }
 
+std::atomic<SoundMemoryHook> s_pfnSoundMemoryHook{nullptr};
+
 }  // namespace
+
+void SetSoundMemoryHook(SoundMemoryHook hook) {
+    s_pfnSoundMemoryHook = hook;
+}
+
+void SoundMemoryStep(const char* step) {
+    if (SoundMemoryHook hook = s_pfnSoundMemoryHook) hook(step);
+}
 
 // ---- IDirectSoundBuffer ----
 
@@ -85,7 +98,13 @@ HRESULT IDirectSoundBuffer::Lock(DWORD dwOffset, DWORD dwBytes, void** ppvAudioP
     }
     // Only the whole buffer is written here: a static buffer is filled once.
     if (dwOffset != 0 || dwBytes != m_dwBytes) return DSERR_INVALIDPARAM;
-    m_vLocked.assign(m_dwBytes, 0);
+    try {
+        SoundMemoryStep("bytes");
+        m_vLocked.assign(m_dwBytes, 0);
+    } catch (const std::bad_alloc&) {
+        std::vector<uint8_t>().swap(m_vLocked);
+        return DSERR_OUTOFMEMORY;
+    }
     *ppvAudioPtr1 = m_vLocked.data();
     *pdwAudioBytes1 = m_dwBytes;
     if (ppvAudioPtr2) *ppvAudioPtr2 = nullptr;
@@ -95,10 +114,16 @@ HRESULT IDirectSoundBuffer::Lock(DWORD dwOffset, DWORD dwBytes, void** ppvAudioP
 
 HRESULT IDirectSoundBuffer::Unlock(void* pvAudioPtr1, DWORD, void*, DWORD) {
     if (!m_pVoice || m_vLocked.empty() || pvAudioPtr1 != m_vLocked.data()) return DSERR_INVALIDPARAM;
-    m_pVoice->SetSamples(
-        ConvertPcmToStereo16(PcmOf(m_Format), m_vLocked.data(), m_vLocked.size(), AudioDeviceMixer().Rate()));
+    HRESULT hr = DS_OK;
+    try {
+        SoundMemoryStep("samples");
+        m_pVoice->SetSamples(PcmToStereo16(PcmOf(m_Format), m_vLocked.data(), m_vLocked.size()),
+                             static_cast<int>(m_Format.nSamplesPerSec));
+    } catch (const std::bad_alloc&) {
+        hr = DSERR_OUTOFMEMORY;
+    }
     std::vector<uint8_t>().swap(m_vLocked);
-    return DS_OK;
+    return hr;
 }
 
 // ---- IDirectSound ----
@@ -143,15 +168,18 @@ HRESULT IDirectSound::CreateSoundBuffer(const DSBUFFERDESC* pDesc, IDirectSoundB
     if (!pDesc->lpwfxFormat || pDesc->dwBufferBytes == 0) return DSERR_INVALIDPARAM;
     const WAVEFORMATEX& f = *pDesc->lpwfxFormat;
     if (f.wFormatTag != WAVE_FORMAT_PCM || !IsConvertiblePcm(PcmOf(f))) return DSERR_BADFORMAT;
-    if (!IsBufferFrequency(f.nSamplesPerSec)) return DSERR_INVALIDPARAM;
-    // Refused as a buffer beyond the largest size: the samples it would become.
-    if (ConvertedFrameCount(PcmOf(f), pDesc->dwBufferBytes, AudioDeviceMixer().Rate()) >
-        kMaxConvertedSoundBytes / 4)
-        return DSERR_INVALIDPARAM;
-    auto* buffer = new IDirectSoundBuffer();
+    if (!IsBufferFrequency(f.nSamplesPerSec) || pDesc->dwBufferBytes > DSBSIZE_MAX) return DSERR_INVALIDPARAM;
+    IDirectSoundBuffer* buffer = nullptr;
+    try {
+        SoundMemoryStep("buffer");
+        buffer = new IDirectSoundBuffer();
+        buffer->m_pVoice = std::make_unique<cSoundVoice>(AudioDeviceMixer(), nullptr);
+    } catch (const std::bad_alloc&) {
+        if (buffer) buffer->Release();
+        return DSERR_OUTOFMEMORY;
+    }
     buffer->m_Format = f;
     buffer->m_dwBytes = pDesc->dwBufferBytes;
-    buffer->m_pVoice = std::make_unique<cSoundVoice>(AudioDeviceMixer(), nullptr);
     *ppBuffer = buffer;
     return DS_OK;
 }
@@ -160,10 +188,17 @@ HRESULT IDirectSound::DuplicateSoundBuffer(IDirectSoundBuffer* pOriginal, IDirec
     if (!ppDuplicate) return DSERR_INVALIDPARAM;
     *ppDuplicate = nullptr;
     if (!pOriginal || !pOriginal->m_pVoice) return DSERR_INVALIDPARAM;
-    auto* copy = new IDirectSoundBuffer();
+    IDirectSoundBuffer* copy = nullptr;
+    try {
+        SoundMemoryStep("copy");
+        copy = new IDirectSoundBuffer();
+        copy->m_pVoice = pOriginal->m_pVoice->Duplicate();
+    } catch (const std::bad_alloc&) {
+        if (copy) copy->Release();
+        return DSERR_OUTOFMEMORY;
+    }
     copy->m_Format = pOriginal->m_Format;
     copy->m_dwBytes = pOriginal->m_dwBytes;
-    copy->m_pVoice = pOriginal->m_pVoice->Duplicate();
     *ppDuplicate = copy;
     return DS_OK;
 }

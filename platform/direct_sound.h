@@ -4,9 +4,10 @@
 // primary buffer only keeps the format it is given and reports it back (the output
 // stays 16-bit stereo at the device rate). A secondary buffer is a mixer voice: the
 // bytes written between Lock and Unlock are the buffer's PCM in its own format, and
-// Unlock converts them to the device format once (the conversion is described in
-// audio_mixer.h), so duplicates share converted samples and playing costs no
-// conversion. Volume is in hundredths of a decibel, -10000 (silence) to 0.
+// Unlock makes them 16-bit stereo at the buffer's own rate once, which duplicates share;
+// the mixer resamples them to the device rate as it plays them (audio_mixer.h), so a
+// buffer costs memory in proportion to its own bytes whatever its rate. Volume is in
+// hundredths of a decibel, -10000 (silence) to 0.
 #pragma once
 
 #include <memory>
@@ -47,11 +48,12 @@ constexpr DWORD DSBSTATUS_PLAYING = 0x00000001;
 constexpr DWORD DSBSTATUS_LOOPING = 0x00000004;
 constexpr LONG DSBVOLUME_MIN = -10000;
 constexpr LONG DSBVOLUME_MAX = 0;
-// The sample rates a secondary buffer takes. Within them a sound grows at most some
-// two thousand times as it is converted to the device format (8-bit mono at 100 Hz to
-// 16-bit stereo at 48 kHz).
+// The sample rates a secondary buffer takes.
 constexpr DWORD DSBFREQUENCY_MIN = 100;
 constexpr DWORD DSBFREQUENCY_MAX = 200000;
+// The most bytes of its own format a secondary buffer takes; its samples take at most
+// four times as many (8-bit mono made 16-bit stereo).
+constexpr DWORD DSBSIZE_MAX = 0x0FFFFFFF;
 
 inline bool IsBufferFrequency(DWORD nSamplesPerSec) {
     return nSamplesPerSec >= DSBFREQUENCY_MIN && nSamplesPerSec <= DSBFREQUENCY_MAX;
@@ -62,6 +64,7 @@ constexpr HRESULT DSERR_INVALIDPARAM = E_INVALIDARG;
 constexpr HRESULT DSERR_BADFORMAT = static_cast<HRESULT>(0x88780064u);
 constexpr HRESULT DSERR_INVALIDCALL = static_cast<HRESULT>(0x88780032u);
 constexpr HRESULT DSERR_NODRIVER = static_cast<HRESULT>(0x88780078u);
+constexpr HRESULT DSERR_OUTOFMEMORY = E_OUTOFMEMORY;
 
 class IDirectSound;
 
@@ -81,6 +84,8 @@ public:
     HRESULT GetVolume(LONG* plVolume);
     HRESULT SetFormat(const WAVEFORMATEX* pFormat);
     HRESULT GetFormat(WAVEFORMATEX* pFormat);
+    // Lock and Unlock give DSERR_OUTOFMEMORY when the buffer's bytes or samples cannot
+    // be had; the buffer then stays silent.
     HRESULT Lock(DWORD dwOffset, DWORD dwBytes, void** ppvAudioPtr1, DWORD* pdwAudioBytes1,
                  void** ppvAudioPtr2, DWORD* pdwAudioBytes2, DWORD dwFlags);
     HRESULT Unlock(void* pvAudioPtr1, DWORD dwAudioBytes1, void* pvAudioPtr2, DWORD dwAudioBytes2);
@@ -109,10 +114,11 @@ public:
     HRESULT SetCooperativeLevel(HWND hwnd, DWORD dwLevel);
     // A primary buffer takes no size and no format. A secondary one needs a PCM format
     // the mixer converts (IsConvertiblePcm) at a rate IsBufferFrequency takes and a size
-    // above 0, else DSERR_BADFORMAT or DSERR_INVALIDPARAM.
+    // of 1 to DSBSIZE_MAX bytes, else DSERR_BADFORMAT or DSERR_INVALIDPARAM;
+    // DSERR_OUTOFMEMORY when memory cannot hold the buffer.
     HRESULT CreateSoundBuffer(const DSBUFFERDESC* pDesc, IDirectSoundBuffer** ppBuffer, void* pUnkOuter);
     // The duplicate shares the original's samples and starts stopped at position 0
-    // with the original's volume.
+    // with the original's volume; DSERR_OUTOFMEMORY when memory cannot hold it.
     HRESULT DuplicateSoundBuffer(IDirectSoundBuffer* pOriginal, IDirectSoundBuffer** ppDuplicate);
 
 private:
@@ -127,3 +133,10 @@ private:
 // when no output, not even the dummy driver, opens. pGuid must be null (the default
 // device).
 HRESULT DirectSoundCreate(const void* pGuid, IDirectSound** ppDS, void* pUnkOuter);
+
+// A seam for tests: a hook called where a sound's load takes its memory, the step
+// named ("file", "buffer", "bytes", "samples", "copy"), which may throw std::bad_alloc
+// as that allocation would when memory runs out. Null (as in the program) calls nothing.
+using SoundMemoryHook = void (*)(const char* step);
+void SetSoundMemoryHook(SoundMemoryHook hook);
+void SoundMemoryStep(const char* step);

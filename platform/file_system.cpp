@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 
@@ -237,14 +238,16 @@ FILE* OpenFile(const char* programPath, const char* mode) {
 
 bool ReadFileBytes(const char* programPath, std::vector<uint8_t>& bytes) {
     bytes.clear();
-    FILE* f = OpenFile(programPath, "rb");
+    struct cCloser {
+        void operator()(FILE* f) const { std::fclose(f); }
+    };
+    // Held so that a std::bad_alloc of the growing bytes leaves no file open.
+    const std::unique_ptr<FILE, cCloser> f(OpenFile(programPath, "rb"));
     if (!f) return false;
     uint8_t chunk[65536];
     size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f.get())) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+    return !std::ferror(f.get());
 }
 
 bool ReplaceFile(const std::string& nativeTemp, const std::string& nativeTarget) {

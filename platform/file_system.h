@@ -32,6 +32,7 @@ bool PathIsDirectoryA(const char* programPath);
 FILE* OpenFile(const char* programPath, const char* mode);
 
 // Reads a whole file (a program path) into bytes; false when it cannot be opened or read.
+// Memory that cannot hold it throws std::bad_alloc, the file closed.
 bool ReadFileBytes(const char* programPath, std::vector<uint8_t>& bytes);
 
 // Writes a whole file through a temporary file in the same folder and a rename, so

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "platform/audio_device.h"
+#include "platform/file_system.h"
 #include "shell/checked_access.h"
 #include "shell/report_log.h"
 #include "shell/wave_file.h"
@@ -30,6 +31,38 @@ void ReportAudioLine(const char* text) {
 IDirectSoundBuffer* BufferAt(SOUNDENTRY* entry, int index) {
     if (!entry || !entry->lpBuffers || index < 0 || index >= entry->nCount) return nullptr;
     return entry->lpBuffers[index];
+}
+
+// The trace log is off in the player: the report log names each sound the game is
+// left without, once, and why.
+constexpr char kNoMemory[] = "does not fit in memory";
+
+void ReportLeftOut(const char* file, const char* why) {
+    ReportLog("Sound : %s %s; the game plays without it.", file, why);
+}
+
+// Why CreateSoundBuffer refused the file's wave.
+void ReportRefused(const char* file, const WAVEDATA& wave, HRESULT hr) {
+    const WAVEFORMATEX& f = wave.wfx;
+    if (hr == DSERR_OUTOFMEMORY) {
+        ReportLeftOut(file, kNoMemory);
+    } else if (!IsBufferFrequency(f.nSamplesPerSec)) {
+        ReportLog("Sound : %s has %lu samples a second, outside %lu to %lu; the game plays without it.", file,
+                  static_cast<unsigned long>(f.nSamplesPerSec), static_cast<unsigned long>(DSBFREQUENCY_MIN),
+                  static_cast<unsigned long>(DSBFREQUENCY_MAX));
+    } else if (hr == DSERR_BADFORMAT) {
+        ReportLog(
+            "Sound : %s has %u-bit samples, %u to a frame of %u bytes: a layout no sound buffer takes; "
+            "the game plays without it.",
+            file, f.wBitsPerSample, f.nChannels, f.nBlockAlign);
+    } else if (wave.dwSize == 0) {
+        ReportLeftOut(file, "holds no samples");
+    } else {
+        ReportLog(
+            "Sound : %s holds %lu bytes of samples, more than the %lu a sound buffer takes; the game plays "
+            "without it.",
+            file, static_cast<unsigned long>(wave.dwSize), static_cast<unsigned long>(DSBSIZE_MAX));
+    }
 }
 
 }  // namespace
@@ -95,6 +128,7 @@ bool DS_CreateSound(SOUNDENTRY* entry, const char* file, int nCopies, int nVolum
     if (!entry->lpBuffers) {
         EcLog("%s\x82\xcc\x83\x81\x83\x82\x83\x8a\x8a\x6d\x95\xdb\x8e\xb8\x94\x73\x81\x49",
               file);  // のメモリ確保失敗！
+        ReportLeftOut(file, kNoMemory);
         return false;
     }
     if (!DS_LoadWavBuffer(&entry->lpBuffers[0], file)) return false;
@@ -106,6 +140,13 @@ bool DS_CreateSound(SOUNDENTRY* entry, const char* file, int nCopies, int nVolum
                 "\x90\xb6"
                 "\x90\xac\x8e\xb8\x94\x73\x81\x49",
                 file);
+            // A duplicate fails only for memory. The entry counts none of the copies,
+            // so its release would leave those made so far behind.
+            ReportLeftOut(file, kNoMemory);
+            for (int j = 1; j < i; ++j) {
+                entry->lpBuffers[j]->Release();
+                entry->lpBuffers[j] = nullptr;
+            }
             return false;
         }
     }
@@ -130,31 +171,45 @@ void DS_ReleaseSound(SOUNDENTRY* entry) {
 bool DS_LoadWavBuffer(IDirectSoundBuffer** out, const char* file) {
     if (!g_lpDS) return true;
     WAVEDATA wave;
-    if (!DS_ReadWav(file, &wave)) {
+    bool bRead = false;
+    const char* why = kNoMemory;
+    try {
+        SoundMemoryStep("file");
+        bRead = DS_ReadWav(file, &wave);
+        if (!bRead) why = FileExists(file) ? "cannot be read as a PCM wave file" : "cannot be found";
+    } catch (const std::bad_alloc&) {
+    }
+    if (!bRead) {
         EcLog("%s\x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x8e\xb8\x94\x73\x81\x49", file);  // 読み込み失敗！
+        ReportLeftOut(file, why);
         return false;
     }
-    // The buffer refuses such a rate; the report log says which sound the game is without.
-    if (!IsBufferFrequency(wave.wfx.nSamplesPerSec))
-        ReportLog("Sound : %s has %lu samples a second, outside %lu to %lu; the game plays without it.", file,
-                  static_cast<unsigned long>(wave.wfx.nSamplesPerSec),
-                  static_cast<unsigned long>(DSBFREQUENCY_MIN), static_cast<unsigned long>(DSBFREQUENCY_MAX));
     DSBUFFERDESC desc;
     desc.dwFlags = DSBCAPS_STATIC | DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME |
                    DSBCAPS_GETCURRENTPOSITION2;
     desc.dwBufferBytes = wave.dwSize;
     desc.lpwfxFormat = &wave.wfx;
-    if (FAILED(g_lpDS->CreateSoundBuffer(&desc, out, nullptr))) {
+    const HRESULT hr = g_lpDS->CreateSoundBuffer(&desc, out, nullptr);
+    if (FAILED(hr)) {
         EcLog("%s\x90\xb6\x90\xac\x8e\xb8\x94\x73\x81\x49", file);  // 生成失敗！
+        ReportRefused(file, wave, hr);
         return false;
     }
+    // The whole of a buffer just made is locked: only memory can fail the fill.
     void* p = nullptr;
     DWORD n = 0;
-    if (SUCCEEDED((*out)->Lock(0, 0, &p, &n, nullptr, nullptr, DSBLOCK_ENTIREBUFFER))) {
+    bool bFilled = SUCCEEDED((*out)->Lock(0, 0, &p, &n, nullptr, nullptr, DSBLOCK_ENTIREBUFFER));
+    if (bFilled) {
         std::memcpy(p, wave.lpData.get(), std::min(n, wave.dwSize));
-        (*out)->Unlock(p, n, nullptr, 0);
+        bFilled = SUCCEEDED((*out)->Unlock(p, n, nullptr, 0));
     }
     DS_FreeWav(&wave);
+    if (!bFilled) {
+        (*out)->Release();
+        *out = nullptr;
+        ReportLeftOut(file, kNoMemory);
+        return false;
+    }
     return true;
 }
 

@@ -4,7 +4,9 @@
 // user sound n. The window thread opens, loads and releases; DS_Play runs on the
 // window thread (a play request) and on the game thread (the menu cursor sound). While
 // no device is open every function returns at once, the creating ones with success.
-// Failures go to the trace log only.
+// Failures go to the trace log, and each sound left out (a file that cannot be read, a
+// layout, rate or size no buffer takes, memory that cannot hold it) is named once in
+// the report log with the reason; the game plays on without it.
 #pragma once
 
 #include <cstdint>

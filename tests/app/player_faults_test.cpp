@@ -1,7 +1,7 @@
 // tests/app/player_faults_test.cpp
 // The built player run as a process where the system fails it: no font to draw with or
 // none with Japanese characters, close signals that keep coming while it ends, a
-// file-size limit at a save.
+// file-size limit at a save, an address-space limit over sounds of the lowest rate.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -12,12 +12,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/app/player_process.h"
 #include "tests/support/font_config.h"
 #include "tests/support/project_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wave_fixture.h"
 
 namespace player_faults {
 
@@ -31,6 +33,7 @@ constexpr char kIni[] = "Direct3D=1\nWindowMode=1\nShowFps=0\nExit\n";
 struct cChildSetup {
     std::string strFontConfig;  // FONTCONFIG_FILE, when not empty
     rlim_t nFileSizeLimit = RLIM_INFINITY;
+    rlim_t nAddressSpaceLimit = RLIM_INFINITY;
 };
 
 // Starts the player headless, its output in the folder's "player.out" and "player.err".
@@ -45,9 +48,11 @@ pid_t StartPlayer(const std::vector<std::string>& args, const fs::path& outDir,
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     if (!setup.strFontConfig.empty()) setenv("FONTCONFIG_FILE", setup.strFontConfig.c_str(), 1);
-    if (setup.nFileSizeLimit != RLIM_INFINITY) {
-        const rlimit limit{setup.nFileSizeLimit, setup.nFileSizeLimit};
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
+    const std::pair<int, rlim_t> limits[] = {{RLIMIT_FSIZE, setup.nFileSizeLimit},
+                                             {RLIMIT_AS, setup.nAddressSpaceLimit}};
+    for (const auto& [resource, value] : limits) {
+        const rlimit limit{value, value};
+        if (value != RLIM_INFINITY && setrlimit(resource, &limit) != 0) _exit(125);
     }
     if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr)) _exit(126);
     std::vector<char*> raw;
@@ -57,10 +62,13 @@ pid_t StartPlayer(const std::vector<std::string>& args, const fs::path& outDir,
     _exit(127);
 }
 
-// How the child ended: its exit code, or -signal when a signal ended it.
-int WaitFor(pid_t pid) {
+// How the child ended: its exit code, or -signal when a signal ended it; its peak
+// resident memory in kilobytes goes to pnMaxRssKb when given.
+int WaitFor(pid_t pid, long* pnMaxRssKb = nullptr) {
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1000;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid) return -1000;
+    if (pnMaxRssKb) *pnMaxRssKb = usage.ru_maxrss;
     return WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? -WTERMSIG(status) : -1000;
 }
 
@@ -213,4 +221,44 @@ TEST(PlayerFaults, ASaveBeyondTheFileSizeLimitShowsTheFailedSaveBox) {
     const std::string report = Slurp(game / "Report_Game.txt");
     EXPECT_NE(report.find(failed + "\r\n"), std::string::npos) << report;
     EXPECT_EQ(player_process::FileNames(game / "user_data" / "story"), std::vector<std::string>{});
+}
+
+// Sounds cost memory as their files do, whatever their rate: the bundled game with
+// each of its waves made 8-bit mono at 100 Hz, 48,554 bytes, peaks within a few hundred
+// megabytes of the unchanged game (at the device's rate they were some 2 GB), and it
+// plays within an address space of 2 GB with every sound.
+TEST(PlayerFaults, SoundsOfTheLowestRateCostMemoryAsTheirFilesDo) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory takes more address space than the limit";
+#endif
+    TempDir dir;
+    const fs::path plain = dir.Path() / "plain", slow = dir.Path() / "slow";
+    ASSERT_TRUE(player_process::CopyBundledGame(plain));
+    ASSERT_TRUE(player_process::CopyBundledGame(slow));
+    const ByteWriter wave = PcmWave(1, 100, 8, ByteWriter().Fill(48554 - 44, 160));
+    ASSERT_EQ(wave.Size(), 48554u);
+    int replaced = 0;
+    for (const auto& e : fs::directory_iterator(slow / "wave")) {
+        ASSERT_TRUE(wave.WriteTo(e.path().string()));
+        ++replaced;
+    }
+    ASSERT_GT(replaced, 20);
+    // The first start of each makes data\; the runs measured are the second.
+    long peakKb[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        const fs::path game = i == 0 ? plain : slow;
+        SCOPED_TRACE(game.string());
+        ASSERT_EQ(WaitFor(StartPlayer({"--frames", "1", game.string()}, dir.Path())), 0)
+            << Slurp(dir.Path() / "player.err");
+        EXPECT_EQ(WaitFor(StartPlayer({"--frames", "30", game.string()}, dir.Path()), &peakKb[i]), 0)
+            << Slurp(dir.Path() / "player.err");
+        EXPECT_EQ(Slurp(game / "Report_Game.txt").find("the game plays without it"), std::string::npos);
+    }
+    EXPECT_LT(peakKb[1], peakKb[0] + 256 * 1024) << "unchanged game " << peakKb[0] << " KB";
+
+    cChildSetup setup;
+    setup.nAddressSpaceLimit = rlim_t{2} << 30;
+    EXPECT_EQ(WaitFor(StartPlayer({"--frames", "30", slow.string()}, dir.Path(), setup)), 0)
+        << Slurp(dir.Path() / "player.err");
+    EXPECT_EQ(Slurp(slow / "Report_Game.txt").find("the game plays without it"), std::string::npos);
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -41,6 +42,12 @@ SOUNDDEF Def(const char* file, int copies = 1, int volume = 0) {
     d.nCopies = copies;
     d.nVolume = volume;
     return d;
+}
+
+int CountOf(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
 }
 
 bool IsPlaying(const SOUNDENTRY& e, int i) {
@@ -80,7 +87,10 @@ TEST_F(SoundDevice, PrimaryBufferReportsTheRequestedFormat) {
     EXPECT_EQ(f.nAvgBytesPerSec, 22050u);
 }
 
-TEST_F(SoundDevice, LoadingGoesOnPastFilesThatStaySilent) {
+// Each sound left out is named once in the report log with the reason; the table's
+// other sounds load and play.
+TEST_F(SoundDevice, LoadingGoesOnPastSoundsLeftOutAndTheReportLogNamesEachOnce) {
+    ASSERT_EQ(ReportLogInit("Report_Game.txt"), 1);
     ASSERT_TRUE(PcmWave(1, 22050, 8, ByteWriter().U8(200).U8(100)).WriteTo(m_Dir.File("mono8.wav")));
     ASSERT_TRUE(PcmWave(2, m_nRate, 24, ByteWriter().Fill(12, 1)).WriteTo(m_Dir.File("s24.wav")));
     const ByteWriter data = WaveChunk("data", ByteWriter().Fill(8));
@@ -93,29 +103,51 @@ TEST_F(SoundDevice, LoadingGoesOnPastFilesThatStaySilent) {
     ASSERT_TRUE(RiffWave(ByteWriter().Append(FmtChunk(3, 1, 22050, 32, 4)).Append(data))
                     .WriteTo(m_Dir.File("float.wav")));
     ASSERT_TRUE(ByteWriter().Bytes("not a wave").WriteTo(m_Dir.File("text.wav")));
-    // 4 KB at 1 Hz would become some 200 million frames at the device's rate.
+    // 1 Hz is below the rates a buffer takes.
     ASSERT_TRUE(PcmWave(1, 1, 8, ByteWriter().Fill(4096, 128)).WriteTo(m_Dir.File("slow.wav")));
+    ASSERT_TRUE(PcmWave(1, 22050, 8, ByteWriter()).WriteTo(m_Dir.File("empty.wav")));
 
     const struct {
         const char* file;
-        bool loads;
-    } cases[] = {{"ramp.wav", true},     {"mono8.wav", true}, {"s24.wav", true},    {"ch0.wav", false},
-                 {"align.wav", false},   {"b12.wav", false},  {"float.wav", false}, {"text.wav", false},
-                 {"missing.wav", false}, {"slow.wav", false}};
+        const char* why;  // null: it loads
+    } cases[] = {
+        {"ramp.wav", nullptr},
+        {"mono8.wav", nullptr},
+        {"s24.wav", nullptr},
+        {"ch0.wav", "has 16-bit samples, 0 to a frame of 0 bytes: a layout no sound buffer takes"},
+        {"align.wav", "has 16-bit samples, 2 to a frame of 2 bytes: a layout no sound buffer takes"},
+        {"b12.wav", "has 12-bit samples, 1 to a frame of 2 bytes: a layout no sound buffer takes"},
+        {"float.wav", "cannot be read as a PCM wave file"},
+        {"text.wav", "cannot be read as a PCM wave file"},
+        {"missing.wav", "cannot be found"},
+        {"slow.wav", "has 1 samples a second, outside 100 to 200000"},
+        {"empty.wav", "holds no samples"},
+    };
     std::vector<SOUNDDEF>& defs = g_SoundDefs;
     for (const auto& c : cases) defs.push_back(Def(c.file));
     std::vector<SOUNDENTRY>& sounds = g_Sounds;
     sounds.resize(defs.size());
     EXPECT_EQ(DS_LoadSounds(sounds, defs, 0), 1);
+    std::ifstream in(m_Dir.Path() / "Report_Game.txt", std::ios::binary);
+    const std::string log((std::istreambuf_iterator<char>(in)), {});
+    int leftOut = 0;
     for (size_t i = 0; i < defs.size(); ++i) {
         SCOPED_TRACE(cases[i].file);
+        const bool loads = cases[i].why == nullptr;
+        leftOut += loads ? 0 : 1;
         ASSERT_NE(sounds[i].lpBuffers, nullptr);
-        EXPECT_EQ(sounds[i].lpBuffers[0] != nullptr, cases[i].loads);
-        EXPECT_EQ(sounds[i].nCount, cases[i].loads ? 1 : 0);
-        EXPECT_STREQ(sounds[i].szName, cases[i].loads ? cases[i].file : "");
+        EXPECT_EQ(sounds[i].lpBuffers[0] != nullptr, loads);
+        EXPECT_EQ(sounds[i].nCount, loads ? 1 : 0);
+        EXPECT_STREQ(sounds[i].szName, loads ? cases[i].file : "");
         DS_Play(&sounds[i], 0);  // a silent entry plays nothing and keeps its round robin at 0
         EXPECT_EQ(sounds[i].nNext, 0);
+        const std::string named = std::string("Sound : ") + cases[i].file + " ";
+        EXPECT_EQ(CountOf(log, named), loads ? 0 : 1) << log;
+        if (!loads) {
+            EXPECT_EQ(CountOf(log, named + cases[i].why + "; the game plays without it.\r\n"), 1) << log;
+        }
     }
+    EXPECT_EQ(CountOf(log, "; the game plays without it.\r\n"), leftOut) << log;
     // The three that loaded sound together: the ramp, 8-bit mono on both sides (200 is
     // 72 x 256) and the upper 16 bits of the 24-bit samples (0x0101).
     const auto out = MixNow(1);
@@ -320,16 +352,6 @@ TEST(SoundClosed, ReleaseClosesTheDeviceAndFreesTheLoadedTable) {
     DS_Release();
 }
 
-namespace {
-
-int CountOf(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
-
-}  // namespace
-
 TEST(SoundClosed, WithoutASoundDeviceTheGameSaysOnceThatItPlaysWithoutSound) {
     // A driver that cannot open, and ALSA, which cannot either on a machine without a
     // sound card (and then prints its own errors unless they are kept off).
@@ -392,4 +414,64 @@ TEST_F(SoundDevice, ASoundAtARateNoBufferTakesIsLeftOutWithALineNamingIt) {
     // What loads plays: 100 Hz and 200 kHz, both 12 x 256 on both sides.
     for (SOUNDENTRY& e : g_Sounds) DS_Play(&e, 0);
     EXPECT_EQ(MixNow(1), (std::vector<int16_t>{2 * 12 * 256, 2 * 12 * 256}));
+}
+
+namespace {
+
+// The load step at which memory runs out, and which time the step comes that fails.
+const char* s_pFailingStep = nullptr;
+int s_nStepsToFailure = 0;
+
+void FailAtStep(const char* step) {
+    if (s_pFailingStep && std::strcmp(step, s_pFailingStep) == 0 && s_nStepsToFailure > 0 &&
+        --s_nStepsToFailure == 0)
+        throw std::bad_alloc();
+}
+
+struct cFailingSteps {
+    cFailingSteps() { SetSoundMemoryHook(FailAtStep); }
+    ~cFailingSteps() { SetSoundMemoryHook(nullptr); }
+};
+
+}  // namespace
+
+// Memory that cannot hold a sound at any step of its load leaves that sound out with a
+// report-log line naming it; the sounds before and after it load and play. The last
+// one's data chunk claims nearly 2 GB and holds 64 frames: it takes what is there.
+TEST_F(SoundDevice, ASoundMemoryCannotHoldIsLeftOutNamedAndTheRestLoad) {
+    ASSERT_TRUE(PcmWave(1, 22050, 16, ByteWriter().I16(300).I16(300)).WriteTo(m_Dir.File("big.wav")));
+    ASSERT_TRUE(
+        RiffWave(
+            ByteWriter().Append(FmtChunk(1, 1, 11025, 8, 1)).Bytes("data").U32(0x7FFFFFF0).Fill(64, 128 + 2))
+            .WriteTo(m_Dir.File("claims.wav")));
+    // Each step comes once a load but the copies', which only the second sound has: its
+    // second copy fails, and the first must go with it.
+    const struct {
+        const char* step;
+        int nth;
+    } kCases[] = {{"file", 2}, {"buffer", 2}, {"bytes", 2}, {"samples", 2}, {"copy", 2}};
+    g_SoundDefs = {Def("ramp.wav"), Def("big.wav", 3), Def("claims.wav")};
+    const cFailingSteps failing;
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.step);
+        ASSERT_EQ(ReportLogInit("Report_Game.txt"), 1);
+        for (SOUNDENTRY& e : g_Sounds) DS_ReleaseSound(&e);
+        g_Sounds.assign(3, SOUNDENTRY{});
+        s_pFailingStep = c.step;
+        s_nStepsToFailure = c.nth;
+        DS_LoadSounds(g_Sounds, g_SoundDefs, 0);
+        s_pFailingStep = nullptr;
+        EXPECT_EQ(s_nStepsToFailure, 0);
+        std::ifstream in(m_Dir.Path() / "Report_Game.txt", std::ios::binary);
+        const std::string log((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(CountOf(log, "Sound : big.wav does not fit in memory; the game plays without it.\r\n"), 1)
+            << log;
+        EXPECT_EQ(CountOf(log, "Sound : "), 1) << log;
+        EXPECT_EQ(g_Sounds[1].nCount, 0);
+        EXPECT_EQ(g_Sounds[0].nCount, 1);
+        ASSERT_EQ(g_Sounds[2].nCount, 1);
+        EXPECT_EQ(g_Sounds[2].lpBuffers[0]->Voice()->SampleFrames(), 64u);
+        for (SOUNDENTRY& e : g_Sounds) DS_Play(&e, 0);
+        EXPECT_EQ(MixNow(1), (std::vector<int16_t>{1 + 512, -1 + 512}));
+    }
 }
