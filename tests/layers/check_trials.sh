@@ -38,8 +38,24 @@ for form in '<high/high.h>' '"high/high.h"' '"low/../high/high.h"' '<low/../high
     printf '#include <vector>\n#include <sys/types.h>\n#include %s\n' "$form" >"$tree/low/low.cpp"
     expect FAIL "low/low.cpp:3 includes a header of high/" "$checks/no_upward_includes.sh" "$tree" low high
 done
+# The directive as the preprocessor reads it, named where it begins: a comment inside it
+# or before it, a line continued, the digraph of "#"; and a path that a macro names.
+while IFS='|' read -r lines found; do
+    # shellcheck disable=SC2059
+    printf "#include <vector>\n#include <sys/types.h>\n$lines\n" >"$tree/low/low.cpp"
+    expect FAIL "$found" "$checks/no_upward_includes.sh" "$tree" low high
+done <<'EOF'
+#/**/include "high/high.h"|low/low.cpp:3 includes a header of high/
+#include \\\n"high/high.h"|low/low.cpp:3 includes a header of high/
+%%:include "high/high.h"|low/low.cpp:3 includes a header of high/
+/* the folder above:\n */ #include "high/high.h"|low/low.cpp:4 includes a header of high/
+#define HIGH "high/high.h"\n#include HIGH|low/low.cpp:4 includes a path that is not a plain
+EOF
+# Lines in a comment or a raw string are no directives.
 printf '#include <sys/types.h>\n#include "low/low.h"\n#include "low.h"\n#include "../low/low.h"\n' \
     >"$tree/low/low.cpp"
+printf '/*\n#include "high/high.h"\n*/\nconst char* kText = R"(\n#include "high/high.h"\n)";\n' \
+    >>"$tree/low/low.cpp"
 printf '#include <low/low.h>\n#include "../low/low.h"\n' >"$tree/high/high.cpp"
 expect PASS "" "$checks/no_upward_includes.sh" "$tree" low high
 
