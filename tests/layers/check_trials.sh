@@ -70,8 +70,9 @@ expect PASS "" "$checks/no_upward_includes.sh" "$tree" low high
 # indented, behind an attribute or over two lines; members of classes whose heads
 # carry an alignment or attribute, a static member of a decltype, the second of two
 # declarators, a function whose return type holds parentheses, a member defined inline
-# in a header above. A name both define (an overload below, or inline in both), a member whose name a function above has, one declared where it is
-# defined and what an inline body calls pass.
+# in a header above. A name both define (an overload below, or inline in both), a
+# member whose name a function above has, one declared where it is defined and what an
+# inline body calls pass.
 tree=$tmp/declarations
 mkdir -p "$tree/low" "$tree/high"
 cat >"$tree/low/low.h" <<'EOF'

@@ -2,11 +2,11 @@
 # Every file is a header of a layer's folder under root (set with a trailing "/"). The
 # functions and variables it declares at namespace scope or in a class are printed as
 # "D FOLDER NAME FILE:LINE", and those it defines inline at namespace scope (inline,
-# constexpr or consteval) as "F FOLDER NAME". Both are read by statement, whatever their indentation, attributes or
-# line breaks, each declarator of a statement, and named as the source writes them
-# qualified by the namespaces and classes around them, without parameters. Bodies of
-# functions, initialisers, enumerations, templates, operators, names of an unnamed
-# namespace and preprocessor lines are passed over.
+# constexpr or consteval) as "F FOLDER NAME". Both are read by statement, whatever
+# their indentation, attributes or line breaks, each declarator of a statement, and
+# named as the source writes them qualified by the namespaces and classes around them,
+# without parameters. Bodies of functions, initialisers, enumerations, templates,
+# operators, names of an unnamed namespace and preprocessor lines are passed over.
 
 FNR == 1 {
     depth = 0
@@ -56,12 +56,14 @@ function closing(s, p, n, c) {
 
 # s without its attributes, the access specifiers before it and the words whose
 # parentheses hold no declarator (decltype(...), alignas(...), __attribute__((...)),
-# noexcept(...), ...), all blanked: a declarator's parentheses are then the first left.
+# noexcept(...), explicit(...), ...), all blanked: a declarator's parentheses are then
+# the first left.
 function plain(s, at, p) {
     while (match(s, /\[\[[^]]*\]\]/)) s = blank(s, RSTART, RLENGTH)
     while (match(s, /^[ \t\n]*(public|private|protected)[ \t\n]*:/) && substr(s, RSTART + RLENGTH, 1) != ":")
         s = blank(s, RSTART, RLENGTH)
-    while (match(s, /(^|[^A-Za-z0-9_])(decltype|alignas|alignof|sizeof|noexcept|throw|typeof|__typeof__|__typeof|__attribute__|__attribute|__declspec)[ \t\n]*\(/)) {
+    while (match(s, "(^|[^A-Za-z0-9_])(decltype|alignas|alignof|sizeof|noexcept|explicit|throw|" \
+                    "typeof|__typeof__|__typeof|__attribute__|__attribute|__declspec)[ \t\n]*\\(")) {
         at = RSTART + (substr(s, RSTART, 1) ~ /[A-Za-z_]/ ? 0 : 1)
         p = closing(s, RSTART + RLENGTH - 1)
         s = blank(s, at, p - at + 1)
