@@ -118,9 +118,13 @@ bool cFlow::MayStart() const {
         return false;
     }
     if (s_nNestedBeforeStageRuns < kMostNestedBeforeStageRuns) return true;
-    SayOnce(s_bBoundCutSaid,
-            "Before-stage flows started more than 100000 others within one run; the further starts are left "
-            "out.");
+    if (!s_bBoundCutSaid) {
+        s_bBoundCutSaid = true;
+        ReportLog(
+            "Before-stage flows started more than %lld others within one run; the further starts are left "
+            "out.",
+            static_cast<long long>(kMostNestedBeforeStageRuns));
+    }
     return false;
 }
 

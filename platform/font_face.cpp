@@ -2,9 +2,8 @@
 #include "platform/font_face.h"
 
 #include <fontconfig/fontconfig.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_TRUETYPE_TABLES_H
+#include <freetype/freetype.h>
+#include <freetype/tttables.h>
 
 #include <algorithm>
 #include <cctype>
