@@ -49,12 +49,16 @@ std::atomic<DWORD> s_dwDialogPumped{0};
 constexpr int32_t kDialogPumpedMs = 500;
 static_assert(std::atomic<int>::is_always_lock_free);
 
-std::mutex s_Mutex;
-std::condition_variable s_Wake;
-bool s_bStop = false;
-// Never destroyed: an exit() that runs the process's destructors while the watchdog
-// still runs would end it by std::terminate.
-std::thread& s_Thread = *new std::thread;
+// The watchdog thread and what it waits on. Never destroyed: an exit() that ran the
+// process's destructors while the watchdog still runs would end it by std::terminate,
+// or destroy the condition it waits on under it.
+struct cWatchThread {
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool bStop = false;
+    std::thread thread;
+};
+cWatchThread& s_Watch = *new cWatchThread;
 // Whether the watchdog thread runs (read by the fault handler).
 std::atomic<bool> s_bWatching{false};
 // Set by the first end begun: a second one waits for it.
@@ -135,12 +139,12 @@ void OnFault(int nSignal, siginfo_t* pInfo, void* pContext) {
 }
 
 void Watch() {
-    std::unique_lock<std::mutex> lock(s_Mutex);
+    std::unique_lock<std::mutex> lock(s_Watch.mutex);
     DWORD dwCloseSeen = 0;  // when this thread first saw the close asked for (| 1), 0 before
     DWORD dwLostSeen = 0;   // when it first saw the display lost (| 1), 0 before
-    while (!s_bStop) {
-        s_Wake.wait_for(lock, kLook);
-        if (s_bStop) continue;
+    while (!s_Watch.bStop) {
+        s_Watch.wake.wait_for(lock, kLook);
+        if (s_Watch.bStop) continue;
         const DWORD dwNow = timeGetTime();
         // Looked at on every round, wherever the window thread is: one held where it cannot
         // see the loss (in the driver, in a wait of SDL's or Xlib's) never turns it into a
@@ -204,24 +208,24 @@ void NoteDialogPumped() {
 }
 
 void StartDisplayWatchdog() {
-    std::lock_guard<std::mutex> lock(s_Mutex);
-    if (s_Thread.joinable()) return;
-    s_bStop = false;
-    s_Thread = std::thread(Watch);
+    std::lock_guard<std::mutex> lock(s_Watch.mutex);
+    if (s_Watch.thread.joinable()) return;
+    s_Watch.bStop = false;
+    s_Watch.thread = std::thread(Watch);
     s_bWatching = true;
 }
 
 void StopDisplayWatchdog() {
     std::thread thread;
     {
-        std::lock_guard<std::mutex> lock(s_Mutex);
-        s_bStop = true;
-        thread = std::move(s_Thread);
+        std::lock_guard<std::mutex> lock(s_Watch.mutex);
+        s_Watch.bStop = true;
+        thread = std::move(s_Watch.thread);
     }
     s_bWatchCloses = false;
     s_bCloseAsked = 0;
     s_dwDialogPumped = 0;
-    s_Wake.notify_all();
+    s_Watch.wake.notify_all();
     if (thread.joinable()) thread.join();
     s_bWatching = false;
 }
