@@ -4,6 +4,8 @@
 // at most one waited command finishes and hands over per step.
 #include "objects/flow.h"
 
+#include <string>
+
 #include "content/flow_def.h"
 #include "objects/chara.h"
 #include "objects/command_dispatch.h"
@@ -118,13 +120,10 @@ bool cFlow::MayStart() const {
         return false;
     }
     if (s_nNestedBeforeStageRuns < kMostNestedBeforeStageRuns) return true;
-    if (!s_bBoundCutSaid) {
-        s_bBoundCutSaid = true;
-        ReportLog(
-            "Before-stage flows started more than %lld others within one run; the further starts are left "
-            "out.",
-            static_cast<long long>(kMostNestedBeforeStageRuns));
-    }
+    static const std::string kBoundCut = "Before-stage flows started more than " +
+                                         std::to_string(kMostNestedBeforeStageRuns) +
+                                         " others within one run; the further starts are left out.";
+    SayOnce(s_bBoundCutSaid, kBoundCut.c_str());
     return false;
 }
 
