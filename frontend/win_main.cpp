@@ -72,7 +72,7 @@ bool TakeSingleInstance() {
 // usual order (platform/display_watchdog.h): every line is already on disk, so these
 // two are all that is left to write.
 void NoteDisplayLossEnd() {
-    if (const char* lpLoss = DisplayLossText()) ReportLog("%s", lpLoss);
+    if (const char* lpLoss = DisplayLossText()) ReportLog("Window : %s", lpLoss);
     ReportLog("Window : the program did not end in its usual order after the display was lost; it ends here");
 }
 
@@ -216,7 +216,7 @@ int WinMain(void*, void*, const char* lpCmdLine, int nCmdShow) {
             Sleep(1);
         }
     }
-    if (const char* lpLoss = DisplayLossText()) ReportLog("%s", lpLoss);
+    if (const char* lpLoss = DisplayLossText()) ReportLog("Window : %s", lpLoss);
     if (hooks.pfnUnInitGame) hooks.pfnUnInitGame();
     g_bGameInitialised = 0;
     UnregisterClassA(kWindowClass);

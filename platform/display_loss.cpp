@@ -133,9 +133,9 @@ bool TakeDisplayLossCloseRequest() {
 const char* DisplayLossText() {
     switch (DisplayLoss()) {
         case DISPLAY_WINDOW_LOST:
-            return "Window : the game window was destroyed from outside";
+            return "the game window was destroyed from outside";
         case DISPLAY_CONNECTION_LOST:
-            return "Window : the connection to the display was lost";
+            return "the connection to the display was lost";
         default:
             return nullptr;
     }

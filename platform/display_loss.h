@@ -47,7 +47,8 @@ bool TakeDisplayLossCloseRequest();
 // on the connection's socket without reading it (for a window thread that cannot look,
 // being held inside a call that never returns); a hang-up found is noted as a loss.
 bool DisplayServerHungUp();
-// What the report log says of the loss, or null while nothing was lost.
+// What was lost, in words ("the connection to the display was lost"), or null while
+// nothing was lost.
 const char* DisplayLossText();
 
 // Tests: what the handlers do at a destroyed window's error or a lost connection,

@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <cstring>
 #include <deque>
 #include <mutex>
 #include <csignal>
@@ -220,10 +219,8 @@ void PlatformEnd() {
     StopDisplayWatchdog();
     // A game that a lost display ended says so where its user looks, as well as in the
     // report log.
-    if (const char* lpLoss = DisplayLossText()) {
-        const char* lpWords = std::strstr(lpLoss, ": ");
-        std::fprintf(stderr, "player: %s; the game has ended\n", lpWords ? lpWords + 2 : lpLoss);
-    }
+    if (const char* lpLoss = DisplayLossText())
+        std::fprintf(stderr, "player: %s; the game has ended\n", lpLoss);
     if (s_bStarted) {
         // After a lost display SDL's video part stays (see GameWindowClose).
         if (DisplayLost())
