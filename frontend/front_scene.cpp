@@ -64,7 +64,9 @@ cFrontScene::~cFrontScene() {
 int cFrontScene::RunFrame() {
     cInputState& in = Player1();
     in.ApplyKeyRepeat();
-    in.ButtonTriggered(kButtonDecide | kButtonCancel);
+    // The ranking keys are one-shot too: held, they would show and hide the board, or
+    // step its genre, on every frame.
+    in.ButtonTriggered(kButtonDecide | kButtonCancel | kButtonRanking | kButtonGenre);
     if (m_nState == -1) {
         try {
             Init();

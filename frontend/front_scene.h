@@ -1,9 +1,10 @@
 // frontend/front_scene.h
 // The frame every front-end scene shares (title, world map, world-map menu, stage
-// select, options): key repeat and one-shot decide and cancel, Init once with its music
-// and system surfaces, the fade in and fade out around the scene's own states, and the
-// one drawn surface a scene keeps in g_SceneSurfaces. RegisterFrontScenes makes the five
-// scene types known to the scene manager.
+// select, options): key repeat; decide, cancel and the ranking keys acting once a press
+// (one latch for the four: a button pressed while another is held does nothing); Init
+// once with its music and system surfaces, the fade in and fade out around the scene's
+// own states, and the one drawn surface a scene keeps in g_SceneSurfaces.
+// RegisterFrontScenes makes the five scene types known to the scene manager.
 #pragma once
 
 #include <cstdint>

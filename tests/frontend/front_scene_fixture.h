@@ -186,6 +186,19 @@ protected:
         Frame(dir, buttons);
         Frame();
     }
+    // A button held for nFrames frames, then released.
+    void Hold(uint16_t buttons, int nFrames) {
+        for (int i = 0; i < nFrames; ++i) Frame(0, buttons);
+        Frame();
+    }
+    // The ranking board of play mode nMode on, with three genres to switch between.
+    static void EnableRanking(int nMode) {
+        cRankingModeRecord& r = g_SystemData.m_vecRankingGenre[static_cast<size_t>(nMode)];
+        r.m_bEnabled = 1;
+        r.m_vecGenre = {1, 1, 1, 0, 0};
+        g_Progress.m_bShowRanking = 0;
+        g_Progress.m_nGenre = 0;
+    }
     // Frames until the scene's state is nState (at most 8).
     bool RunTo(int nState) {
         for (int i = 0; i < 8 && m_lpScene->m_nState != nState; ++i) Frame();

@@ -247,6 +247,35 @@ TEST_F(WorldMapScene, AnAutoSaveThatFailsIsToldOnceAndTheMapGoesOn) {
     EXPECT_EQ(m_nCloses, 0);
 }
 
+// C shows or hides the board and V steps its genre once a press, however long the key is
+// held: with the walker on a stage, and in the box that asks whether to enter it.
+TEST_F(WorldMapScene, TheRankingKeysActOncePerPressWithTheWalkerOnAStage) {
+    WriteStage("data/stg4/s01-1.stg4");
+    EnableRanking(0);
+    for (bool bBox : {false, true}) {
+        SCOPED_TRACE(bBox ? "in the box" : "on the stage");
+        auto& scene = StartAt(10, bBox ? 10 : 9);
+        ASSERT_TRUE(RunTo(1));
+        if (bBox) {
+            Frame(kDirDown);
+            Frame();
+            ASSERT_EQ(scene.m_nState, 2);
+        }
+        for (int frames = 1; frames <= 10; ++frames) {
+            SCOPED_TRACE(frames);
+            Sounds();
+            const int32_t shown = g_Progress.m_bShowRanking;
+            Hold(kButtonRanking, frames);
+            EXPECT_EQ(g_Progress.m_bShowRanking, !shown);
+            const int32_t genre = g_Progress.m_nGenre;
+            Hold(kButtonGenre, frames);
+            EXPECT_EQ(g_Progress.m_nGenre, (genre + 1) % 3);
+            EXPECT_EQ(Sounds(), (std::vector<int>{6, 6}));
+            EXPECT_EQ(scene.m_nState, bBox ? 2 : 1);
+        }
+    }
+}
+
 class WorldMapDrawing : public WorldMapScene, public ::testing::WithParamInterface<int> {
 protected:
     cGraphicsMode Mode() const override { return kAllModes[GetParam()]; }
