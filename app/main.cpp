@@ -10,13 +10,15 @@
 // as a 24-bit BMP when the program ends: the first frame presented once the close was
 // asked for (by the game, a signal or the frame count), as the frames run after it
 // depend on how soon the game's threads stop; its name is checked before the start (a
-// folder, a folder above it that is missing, a name too long). --fail-direct3d makes the
-// textured-quad device refuse to start, so the start falls back to DirectDraw. The
-// file's native name (UTF-8, "/") is handed over in the program's form (Shift-JIS, "\");
-// a relative name is looked for in the current folder, then in the game folder; a name
-// without a Shift-JIS form reaches the game as a file that does not exist. A file that
-// does not exist is said on standard error and in the report log, and the title starts.
-// The time from the start to the first frame presented goes to standard error.
+// folder, a folder above it that is missing, a name too long, a place this process may
+// not write), and a frame that still cannot be saved at the end makes the exit code 1.
+// --fail-direct3d makes the textured-quad device refuse to start, so the start falls back
+// to DirectDraw. The file's native name (UTF-8, "/") is handed over in the program's form
+// (Shift-JIS, "\"); a relative name is looked for in the current folder, then in the game
+// folder; a name without a Shift-JIS form reaches the game as a file that does not exist.
+// A file that does not exist is said on standard error and in the report log, and the
+// title starts. The time from the start to the first frame presented goes to standard
+// error.
 // The test options: --script plays player 1 from an input script (shell/input_script.h)
 // without frame pacing, its "dialog" lines answering the dialogs (those before its first
 // frame are queued before the start, the turn of the start's dialogs), and closes the
@@ -37,7 +39,8 @@
 // outside 1 to 2^31 - 1, or an empty game folder or file) or an input script that cannot
 // be read is named on standard error, and the player exits with 2. It exits with 1,
 // naming the name at fault there, when the --save-frame file cannot be written, the
-// game folder cannot be entered or is no game's, or the --bmp folder cannot be made.
+// game folder cannot be entered or is no game's, neither it nor the user's data folder
+// can be written, or the --bmp folder cannot be made.
 #include <atomic>
 #include <cstdint>
 #include <cinttypes>
@@ -142,25 +145,18 @@ void SavePicture(const std::string& name, const std::vector<uint32_t>& pixels, i
         std::fprintf(stderr, "player: no picture could be saved to %s\n", path.c_str());
 }
 
-void SaveLastFrameAs(const std::string& path) {
-    std::vector<uint32_t> pixels;
-    int width = 0, height = 0;
-    if (!DisplayLastFrame(pixels, width, height) ||
-        !SaveBitmapFile(path, pixels.data(), width, height, width)) {
-        std::fprintf(stderr, "player: no frame could be saved to %s\n", path.c_str());
-    }
-}
-
 // --save-frame: the frame kept at the close; the last frame presented when none came
-// after the request (the frame count asks only after its last frame).
-void SaveCloseFrameAs(const std::string& path) {
+// after the request (the frame count asks only after its last frame). False, said on
+// standard error, when no frame could be saved.
+bool SaveCloseFrameAs(const std::string& path) {
     cTestRun& t = s_Test;
-    if (!t.bCloseFrameKept) {
-        SaveLastFrameAs(path);
-        return;
-    }
-    if (!SaveBitmapFile(path, t.vCloseFrame.data(), t.nCloseWidth, t.nCloseHeight, t.nCloseWidth))
-        std::fprintf(stderr, "player: no frame could be saved to %s\n", path.c_str());
+    std::vector<uint32_t> last;
+    int width = t.nCloseWidth, height = t.nCloseHeight;
+    const bool bFrame = t.bCloseFrameKept || DisplayLastFrame(last, width, height);
+    const std::vector<uint32_t>& pixels = t.bCloseFrameKept ? t.vCloseFrame : last;
+    if (bFrame && SaveBitmapFile(path, pixels.data(), width, height, width)) return true;
+    std::fprintf(stderr, "player: no frame could be saved to %s\n", path.c_str());
+    return false;
 }
 
 // Game thread: the frame being presented as DIR/NNN_scene_TYPE{suffix}.bmp.
@@ -394,8 +390,9 @@ int main(int argc, char** argv) {
                          strWriteDetail.c_str());
             break;
         case WRITE_NOWHERE:
+            // No report log, save or lock file could be kept: the start ends here.
             std::fprintf(stderr, "player: nowhere to write saves and logs: %s\n", strWriteDetail.c_str());
-            break;
+            return 1;
         case WRITE_GAME_FOLDER:
             break;
     }
@@ -424,7 +421,7 @@ int main(int argc, char** argv) {
     FeedInputScript(nullptr);
     SetDialogPictureSink(nullptr);
     SetWindowPostHook(nullptr);
-    if (!line.strSaveFrame.empty()) SaveCloseFrameAs(line.strSaveFrame);
+    const bool bFrameLost = !line.strSaveFrame.empty() && !SaveCloseFrameAs(line.strSaveFrame);
     if (!t.vLastFrame.empty())
         SavePicture("last.bmp", t.vLastFrame, t.nLastWidth, t.nLastHeight);
     else if (!t.strBmpDir.empty())
@@ -439,5 +436,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "player: %s\n", note.c_str());
     PlatformEnd();
     // Without a font no box could say why the start ended; its line on standard error did.
-    return StartFoundNoFont() ? 1 : code;
+    return StartFoundNoFont() || bFrameLost ? 1 : code;
 }

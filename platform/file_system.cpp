@@ -274,6 +274,11 @@ bool WriteFileAtomically(const char* programPath, const std::vector<unsigned cha
     return bOk;
 }
 
+std::error_code WriteAccess(const std::string& nativePath) {
+    if (::access(nativePath.c_str(), W_OK) == 0) return {};
+    return {errno, std::generic_category()};
+}
+
 bool CreateDirectoryA(const char* programPath) {
     if (!programPath || !*programPath) return false;
     return ::mkdir(MapPath(programPath).c_str(), 0777) == 0;

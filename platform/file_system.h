@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/win_types.h"
@@ -40,6 +41,11 @@ bool ReadFileBytes(const char* programPath, std::vector<uint8_t>& bytes);
 bool WriteFileAtomically(const char* programPath, const std::vector<unsigned char>& bytes);
 // Renames the finished temporary file over the target; false leaves the target as it was.
 bool ReplaceFile(const std::string& nativeTemp, const std::string& nativeTarget);
+
+// Whether this process may write a native file that exists, or make one in a native
+// folder: the system's reason (permission denied, a read-only mount) when it may not,
+// else no error. Root passes the permission bits, not a read-only mount.
+std::error_code WriteAccess(const std::string& nativePath);
 
 bool CreateDirectoryA(const char* programPath);
 bool DeleteFileA(const char* programPath);

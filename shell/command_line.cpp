@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/file_system.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -173,6 +175,11 @@ bool CanWriteOutputFile(const std::string& path, std::string* lpWhy) {
         ec.clear();
         if (!fs::is_directory(file.parent_path(), ec) && !ec)
             ec = std::make_error_code(std::errc::not_a_directory);
+        // The folder must take a new file: one the user may not write or a read-only
+        // mount would lose the whole run at its end.
+        if (!ec) ec = WriteAccess(file.parent_path().string());
+    } else if (!ec) {
+        ec = WriteAccess(path);
     }
     return NoError(ec, lpWhy);
 }

@@ -193,6 +193,11 @@ TEST(PlayerOptions, PlaystageNamesTheWordItRefuses) {
         {{"", ""}, 2, "an empty name is no project or stage"},
         {{project, "a.stg4", "--script", project}, 2, "a folder, not an input script"},
         {{project, "a.stg4", "--bmp", file}, 1, "playstage: cannot make the folder " + file},
+        {{project, "a.stg4", "--record", project + "/missing/a.rpl4_753"},
+         1,
+         "playstage: cannot save the replay to " + project +
+             "/missing/a.rpl4_753: No such file or directory"},
+        {{project, "a.stg4", "--record", project}, 1, "playstage: cannot save the replay to " + project},
         {{project, "a.stg4", "--bmp", project + "/" + std::string(300, 'x')}, 1, "cannot make the folder"},
     };
     for (const Case& c : cases) {
@@ -201,6 +206,21 @@ TEST(PlayerOptions, PlaystageNamesTheWordItRefuses) {
         EXPECT_EQ(r.nCode, c.nCode);
         EXPECT_NE(r.strErr.find(c.message), std::string::npos) << r.strErr;
         EXPECT_EQ(r.strOut, "");
+    }
+}
+
+// A frame that cannot be written at the end of the run (a full device, a file system
+// that takes no new file) is no success: the run ends with 1, naming the file.
+TEST(PlayerOptions, AFrameNotSavedAtTheEndExitsWithOne) {
+    TempDir dir;
+    const fs::path game = dir.Path() / "game";
+    ASSERT_TRUE(CopyBundledGame(game));
+    for (const char* frame : {"/dev/full", "/proc/frame.bmp"}) {
+        SCOPED_TRACE(frame);
+        const cPlayerResult r =
+            RunPlayer({"--frames", "3", "--save-frame", frame, game.string()}, dir.Path());
+        EXPECT_EQ(r.nCode, 1) << r.strErr;
+        EXPECT_NE(r.strErr.find(std::string(" to ") + frame), std::string::npos) << r.strErr;
     }
 }
 

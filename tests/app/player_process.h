@@ -100,8 +100,9 @@ inline cPlayerResult RunPlayer(const std::vector<std::string>& args, const fs::p
 }
 
 // The stage player of the tools, run the same way.
-inline cPlayerResult RunPlaystage(const std::vector<std::string>& args, const fs::path& outDir) {
-    return RunProgram(BuildDir() / "tools" / "playstage" / "playstage", args, outDir);
+inline cPlayerResult RunPlaystage(const std::vector<std::string>& args, const fs::path& outDir,
+                                  const std::vector<std::string>& launcher = {}) {
+    return RunProgram(BuildDir() / "tools" / "playstage" / "playstage", args, outDir, launcher);
 }
 
 // The names of the files in a folder, sorted.

@@ -97,4 +97,48 @@ TEST(ReadOnlyGameRun, SavesInTheUsersDataFolderAndLoadsFromItOnTheNextStart) {
     EXPECT_EQ(FileNames(game), shipped);
 }
 
+// What cannot be written ends the start with 1 before anything is played or written: a
+// read-only game whose user's data folder cannot be made either (it lies in the same
+// mount), and a frame or replay to save into a read-only folder.
+TEST(ReadOnlyGameRun, WhatCannotBeWrittenEndsTheStartWithOne) {
+    TempDir dir;
+    const fs::path game = dir.Path() / "game", out = dir.Path() / "out";
+    ASSERT_TRUE(CopyBundledGame(game));
+    fs::create_directories(out);
+    WriteText(dir.Path() / "ro.sh", kMountReadOnly);
+    const std::vector<std::string> gameReadOnly = ReadOnlyLauncher(dir.Path() / "ro.sh", game);
+    const std::vector<std::string> outReadOnly = ReadOnlyLauncher(dir.Path() / "ro.sh", out);
+    if (gameReadOnly.empty() || outReadOnly.empty()) GTEST_SKIP() << "no read-only mount can be made here";
+    std::vector<std::string> nowhere = gameReadOnly;
+    nowhere.insert(nowhere.begin(), {"env", "XDG_DATA_HOME=" + (game / "home").string()});
+    const std::vector<std::string> shipped = FileNames(game);
+    const std::string frame = (out / "last.bmp").string(), replay = (out / "s01-1.rpl4_753").string();
+    struct Case {
+        bool bPlaystage;
+        std::vector<std::string> launcher, args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {false, nowhere, {"--frames", "3", game.string()}, "player: nowhere to write saves and logs"},
+        {false,
+         outReadOnly,
+         {"--frames", "3", "--save-frame", frame, game.string()},
+         "player: cannot save the frame to " + frame + ": Read-only file system"},
+        {true,
+         outReadOnly,
+         {game.string(), "default/stg4/s01-1.stg4_753", "--frames", "3", "--record", replay},
+         "playstage: cannot save the replay to " + replay + ": Read-only file system"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const cPlayerResult r = c.bPlaystage ? RunPlaystage(c.args, dir.Path(), c.launcher)
+                                             : RunPlayer(c.args, dir.Path(), c.launcher);
+        EXPECT_EQ(r.nCode, 1) << r.strErr;
+        EXPECT_NE(r.strErr.find(c.message), std::string::npos) << r.strErr;
+        EXPECT_EQ(r.strErr.find("first frame"), std::string::npos) << "nothing was played";
+        EXPECT_EQ(FileNames(game), shipped);
+        EXPECT_TRUE(FileNames(out).empty());
+    }
+}
+
 }  // namespace read_only_game_test

@@ -25,7 +25,8 @@
 // stopped, however late that close was taken; an error: the report log's last failure
 // line and each box the game showed are named on standard error), when it did not close
 // once the run had stopped or it had asked to, or when a file is missing, the --bmp
-// folder cannot be made or the replay could not be saved; 2 for bad arguments (the
+// folder cannot be made or the replay could not be saved (its name is checked before the
+// run as the player checks --save-frame's); 2 for bad arguments (the
 // option or value that is wrong named, with the usage) or script. A box answered by its
 // default (the question that makes data\ from default\) is no error.
 #include <chrono>
@@ -385,6 +386,13 @@ int main(int argc, char** argv) {
     }
     if (std::string why; !o.strBmpDir.empty() && !MakeOutputFolder(o.strBmpDir, &why)) {
         std::fprintf(stderr, "playstage: cannot make the folder %s: %s\n", o.strBmpDir.c_str(), why.c_str());
+        return 1;
+    }
+    // The replay is written at the end: a name that cannot take it fails now, not after
+    // the whole run.
+    if (std::string why; !o.strRecord.empty() && !CanWriteOutputFile(o.strRecord, &why)) {
+        std::fprintf(stderr, "playstage: cannot save the replay to %s: %s\n", o.strRecord.c_str(),
+                     why.c_str());
         return 1;
     }
     // Never a hang: without a frame count the input's length and an hour of frames
