@@ -4,7 +4,8 @@
 // there saves a replay and leaves no answer over, headless and, on a first start with
 // the answer the README says it needs, in a window; the playstage command of "Playing
 // one stage headless" plays to its end. Each runs from a folder laid out as the
-// repository is, holding a fresh copy of the bundled game as build/game.
+// repository is, holding a fresh copy of the bundled game as build/game. The working
+// folders "What it writes" names are those a start makes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -133,4 +134,45 @@ TEST(ReadmeExamples, ThePlaystageCommandPlaysTheStageToItsEnd) {
     EXPECT_EQ(r.nCode, 0) << r.strErr;
     EXPECT_NE(r.strOut.find("state "), std::string::npos) << r.strOut;
     EXPECT_NE(r.strOut.find("\nframes "), std::string::npos) << r.strOut;
+}
+
+// The working folders "What it writes" names, as paths: each group of the list after
+// "missing:" (groups end with ";") is "`PARENT/` with `CHILD/`, ..." or top-level folders
+// alone.
+std::vector<std::string> NamedWorkFolders() {
+    std::string text;
+    for (const std::string& line : Section("### What it writes")) text += line + " ";
+    const size_t start = text.find("missing:"), end = text.find(". ", start);
+    if (start == std::string::npos || end == std::string::npos) return {};
+    std::vector<std::string> folders;
+    std::istringstream groups(text.substr(start + 8, end - start - 8));
+    for (std::string group; std::getline(groups, group, ';');) {
+        std::vector<std::string> names;
+        for (size_t at = group.find('`'); at != std::string::npos; at = group.find('`', at + 1)) {
+            const size_t close = group.find('`', at + 1);
+            names.push_back(group.substr(at + 1, close - at - 2));  // without the last "/"
+            at = close;
+        }
+        const bool bParent = group.find(" with ") != std::string::npos;
+        for (size_t i = 0; i < names.size(); ++i)
+            folders.push_back(bParent && i > 0 ? names[0] + "/" + names[i] : names[i]);
+    }
+    std::sort(folders.begin(), folders.end());
+    return folders;
+}
+
+// A start makes the working folders the README names, and no other: in a folder that
+// holds only an empty data/ (the start then ends, as no database is there).
+TEST(ReadmeExamples, AStartMakesTheWorkingFoldersWhatItWritesNames) {
+    const std::vector<std::string> named = NamedWorkFolders();
+    ASSERT_GT(named.size(), 5u);
+    TempDir dir;
+    const fs::path game = dir.Path() / "game";
+    fs::create_directories(game / "data");
+    RunPlayer({"--frames", "3", game.string()}, dir.Path());
+    std::vector<std::string> made;
+    for (const auto& e : fs::recursive_directory_iterator(game))
+        if (e.is_directory()) made.push_back(fs::relative(e.path(), game).string());
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(made, named);
 }
