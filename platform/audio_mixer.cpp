@@ -279,6 +279,11 @@ void cAudioMixer::RemoveSource(cAudioVoiceSource* pSource) {
     m_vSources.erase(std::remove(m_vSources.begin(), m_vSources.end(), pSource), m_vSources.end());
 }
 
+size_t cAudioMixer::VoiceCount() const {
+    std::lock_guard lock(m_Mutex);
+    return m_vVoices.size();
+}
+
 void cAudioMixer::Mix(int16_t* pOut, int nFrames) {
     if (nFrames <= 0) return;
     std::lock_guard lock(m_Mutex);

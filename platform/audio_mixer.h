@@ -139,6 +139,9 @@ public:
     // source summed, then clamped to -32768..32767.
     void Mix(int16_t* pOut, int nFrames);
 
+    // The sound voices that exist, playing or not: one for each live sound buffer.
+    size_t VoiceCount() const;
+
     // The lock the voices and sources share (a source may take it to change its state
     // between two mixes).
     std::mutex& Mutex() { return m_Mutex; }

@@ -435,9 +435,10 @@ struct cFailingSteps {
 
 }  // namespace
 
-// Memory that cannot hold a sound at any step of its load leaves that sound out with a
-// report-log line naming it; the sounds before and after it load and play. The last
-// one's data chunk claims nearly 2 GB and holds 64 frames: it takes what is there.
+// Memory that cannot hold a sound at any step of its load leaves that sound out whole,
+// keeping none of its buffers, with a report-log line naming it; the sounds before and
+// after it load and play. The last one's data chunk claims nearly 2 GB and holds 64
+// frames: it takes what is there.
 TEST_F(SoundDevice, ASoundMemoryCannotHoldIsLeftOutNamedAndTheRestLoad) {
     ASSERT_TRUE(PcmWave(1, 22050, 16, ByteWriter().I16(300).I16(300)).WriteTo(m_Dir.File("big.wav")));
     ASSERT_TRUE(
@@ -457,6 +458,7 @@ TEST_F(SoundDevice, ASoundMemoryCannotHoldIsLeftOutNamedAndTheRestLoad) {
         ASSERT_EQ(ReportLogInit("Report_Game.txt"), 1);
         for (SOUNDENTRY& e : g_Sounds) DS_ReleaseSound(&e);
         g_Sounds.assign(3, SOUNDENTRY{});
+        const size_t nVoices = AudioDeviceMixer().VoiceCount();
         s_pFailingStep = c.step;
         s_nStepsToFailure = c.nth;
         DS_LoadSounds(g_Sounds, g_SoundDefs, 0);
@@ -468,6 +470,8 @@ TEST_F(SoundDevice, ASoundMemoryCannotHoldIsLeftOutNamedAndTheRestLoad) {
             << log;
         EXPECT_EQ(CountOf(log, "Sound : "), 1) << log;
         EXPECT_EQ(g_Sounds[1].nCount, 0);
+        EXPECT_EQ(g_Sounds[1].lpBuffers[0], nullptr);
+        EXPECT_EQ(AudioDeviceMixer().VoiceCount(), nVoices + 2);  // one buffer each of the other two
         EXPECT_EQ(g_Sounds[0].nCount, 1);
         ASSERT_EQ(g_Sounds[2].nCount, 1);
         EXPECT_EQ(g_Sounds[2].lpBuffers[0]->Voice()->SampleFrames(), 64u);
