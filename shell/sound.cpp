@@ -175,7 +175,6 @@ bool DS_LoadWavBuffer(IDirectSoundBuffer** out, const char* file) {
     bool bRead = false;
     const char* why = kNoMemory;
     try {
-        SoundMemoryStep("file");
         bRead = DS_ReadWav(file, &wave);
         if (!bRead) why = FileExists(file) ? "cannot be read as a PCM wave file" : "cannot be found";
     } catch (const std::bad_alloc&) {

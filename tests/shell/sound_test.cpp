@@ -479,3 +479,39 @@ TEST_F(SoundDevice, ASoundMemoryCannotHoldIsLeftOutNamedAndTheRestLoad) {
         EXPECT_EQ(MixNow(1), (std::vector<int16_t>{1 + 512, -1 + 512}));
     }
 }
+
+// A file whose samples pass what a sound buffer takes is refused from its header, its
+// samples never read: memory that could not hold them has no say, and the line gives the
+// count. Its data chunk holds 0x10000000 bytes of 8-bit mono (a sparse file), one more
+// than the cap.
+TEST_F(SoundDevice, AWaveLargerThanABufferTakesIsRefusedWithoutReadingItsSamples) {
+    constexpr uint32_t kBytes = DSBSIZE_MAX + 1;
+    const ByteWriter header =
+        ByteWriter().Bytes("RIFF").U32(4 + 24 + 8 + kBytes).Bytes("WAVE").Append(FmtChunk(1, 1, 22050, 8, 1));
+    ASSERT_TRUE(ByteWriter().Append(header).Bytes("data").U32(kBytes).WriteTo(m_Dir.File("huge.wav")));
+    std::filesystem::resize_file(m_Dir.File("huge.wav"), header.Size() + 8 + kBytes);
+    ASSERT_EQ(ReportLogInit("Report_Game.txt"), 1);
+    g_SoundDefs = {Def("huge.wav", 2), Def("ramp.wav")};
+    g_Sounds.resize(2);
+    const size_t nVoices = AudioDeviceMixer().VoiceCount();
+    {
+        const cFailingSteps failing;
+        s_pFailingStep = "file";
+        s_nStepsToFailure = 1;
+        DS_LoadSounds(g_Sounds, g_SoundDefs, 0);
+        s_pFailingStep = nullptr;
+    }
+    EXPECT_EQ(s_nStepsToFailure, 0);  // the ramp's samples took the memory that failed
+    std::ifstream in(m_Dir.Path() / "Report_Game.txt", std::ios::binary);
+    const std::string log((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(CountOf(log,
+                      "Sound : huge.wav holds 268435456 bytes of samples, more than the 268435455 a sound "
+                      "buffer takes; the game plays without it.\r\n"),
+              1)
+        << log;
+    EXPECT_EQ(CountOf(log, "Sound : ramp.wav does not fit in memory; the game plays without it.\r\n"), 1)
+        << log;
+    EXPECT_EQ(CountOf(log, "Sound : "), 2) << log;
+    EXPECT_EQ(g_Sounds[0].lpBuffers[0], nullptr);
+    EXPECT_EQ(AudioDeviceMixer().VoiceCount(), nVoices);
+}
