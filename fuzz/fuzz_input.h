@@ -18,9 +18,13 @@ inline const std::string& InputPath() {
         int fd = ::mkstemp(pattern.data());
         if (fd < 0) std::abort();
         ::close(fd);
-        std::atexit([] { std::remove(InputPath().c_str()); });
         return pattern;
     }();
+    // Registered once the path is made: exit runs its functions and the statics'
+    // destructors in the reverse order of their registration, so a remover registered
+    // inside the path's initialiser would run after the path was destroyed.
+    static const bool s_bRemovedAtExit = std::atexit([] { std::remove(s_Path.c_str()); }) == 0;
+    (void)s_bRemovedAtExit;
     return s_Path;
 }
 

@@ -2,8 +2,9 @@
 // One fuzz target per file kind, all one program: the kind comes from the name it is
 // started by (fuzz_stage, fuzz_palette, ... are links to it, see kKindNames): the input
 // is written to a file and read as the player reads that kind, through the same open,
-// bound checks and list readers (a bitmap, a sound, a MIDI song and an Ogg song are read
-// from memory, as the player reads them once it has their bytes). A refused file is a normal outcome; only
+// bound checks and list readers (a bitmap, a MIDI song and an Ogg song are read from
+// memory, as the player reads them once it has their bytes; a sound is loaded from its
+// file into sound buffers and played). A refused file is a normal outcome; only
 // crashes, hangs and unbounded allocations are findings.
 #include <algorithm>
 #include <cstddef>
@@ -33,7 +34,7 @@
 #include "platform/vox_player.h"
 #include "shell/input_key_config.h"
 #include "shell/midi_file.h"
-#include "shell/wave_file.h"
+#include "shell/sound.h"
 
 namespace {
 
@@ -133,19 +134,55 @@ void ReadPalette() {
     RecordCommonPalette() = cPalette();
 }
 
-// A sound effect: read, then made into what a sound buffer of it plays at the device's
-// rate, through the mixer's own resampling. A result of more than kMaxWaveFrames is only
-// counted (the count is what refuses one too large): making it runs the same loop for
-// seconds.
-constexpr uint64_t kMaxWaveFrames = 1 << 20;
+// A sound effect as the player loads and plays it: the input is the wave file, loaded
+// into a sound buffer and a copy sharing its samples, played through the device's mixer
+// (held, so the target mixes by hand). The input's last bytes, samples or trailing bytes
+// of the file alike, also choose the play: a byte position (within the sound, or as it
+// comes), looping, each buffer's volume, whether the copy plays too and whether the
+// position moves again mid-play, and how much is mixed. A voice's position past the end
+// of the sound it plays is a finding.
+void PlayWave(const uint8_t* data, size_t size) {
+    uint8_t tail[8] = {};
+    const size_t nTail = std::min<size_t>(size, sizeof tail);
+    std::copy(data + size - nTail, data + size, tail + sizeof tail - nTail);
+    const uint32_t position =
+        tail[0] | (tail[1] << 8) | (tail[2] << 16) | (static_cast<uint32_t>(tail[3]) << 24);
+    const uint8_t flags = tail[4];
+    const int volume = -((tail[5] | (tail[6] << 8)) % 10001);
+    const int blocks = 1 + tail[7] % 8;
+    if (!WriteInput(data, size)) return;
 
-void ReadWave(const uint8_t* data, size_t size) {
-    WAVEDATA wave;
-    if (!DS_ReadWavBytes(std::vector<uint8_t>(data, data + size), &wave)) return;
-    const cPcmFormat format{wave.wfx.nChannels, static_cast<int>(wave.wfx.nSamplesPerSec),
-                            wave.wfx.wBitsPerSample, wave.wfx.nBlockAlign};
-    if (ConvertedFrameCount(format, wave.dwSize, AudioDeviceRate()) > kMaxWaveFrames) return;
-    ConvertPcmToStereo16(format, wave.lpData.get(), wave.dwSize, AudioDeviceRate());
+    SOUNDENTRY entry{};
+    if (DS_CreateSound(&entry, InputPath().c_str(), 2, volume) && entry.nCount == 2) {
+        DS_SetVolume(&entry, 1, volume / 3, false);
+        IDirectSoundBuffer* buffer = entry.lpBuffers[0];
+        WAVEFORMATEX format;
+        buffer->GetFormat(&format);
+        const size_t frames = buffer->Voice()->SampleFrames();
+        const auto at = [&](uint32_t bytes) {
+            return (flags & 2) ? bytes : static_cast<uint32_t>(bytes % (frames * format.nBlockAlign + 1));
+        };
+        DS_Play(&entry, (flags & 1) ? DSBPLAY_LOOPING : 0);
+        if (flags & 4) DS_Play(&entry, 0);
+        buffer->SetCurrentPosition(at(position));
+        cAudioMixer& mixer = AudioDeviceMixer();
+        const uint64_t end =
+            ResampledFrameCount(frames, static_cast<int>(format.nSamplesPerSec), mixer.Rate());
+        int16_t out[2 * 509];
+        for (int block = 0; block < blocks; ++block) {
+            mixer.Mix(out, 509);
+            if (block == 1 && (flags & 8)) buffer->SetCurrentPosition(at(position / 2 + 1));
+            for (int i = 0; i < entry.nCount; ++i) {
+                const size_t now = entry.lpBuffers[i]->Voice()->Position();
+                if (now > end) {
+                    std::fprintf(stderr, "buffer %d is at frame %zu of %llu\n", i, now,
+                                 static_cast<unsigned long long>(end));
+                    std::abort();
+                }
+            }
+        }
+    }
+    DS_ReleaseSound(&entry);
 }
 
 // A MIDI song rebuilt as one format-0 track; the rebuilt image read again must give
@@ -190,6 +227,12 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     for (const sKindName& kind : kKindNames) {
         if (name == std::string("fuzz_") + kind.pName) {
             g_eKind = kind.eKind;
+            if (g_eKind == kWave) {
+                // The sound effects' device, as the player opens it, on no sound card.
+                setenv("SDL_AUDIODRIVER", "dummy", 1);
+                if (!DS_Init(nullptr, 22050, 8, 1)) std::exit(2);
+                AudioDevicePause(true);
+            }
             return 0;
         }
     }
@@ -211,7 +254,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     if (g_eKind == kWave) {
-        ReadWave(data, size);
+        PlayWave(data, size);
         return 0;
     }
     if (g_eKind == kMidi) {

@@ -99,31 +99,6 @@ void Resample(const int16_t* pFrames, size_t nFrames, int nRate, int nOutRate, u
 
 }  // namespace
 
-uint64_t ConvertedFrameCount(const cPcmFormat& format, size_t nBytes, int nOutRate) {
-    if (!IsConvertiblePcm(format) || nOutRate < 1) return 0;
-    // Below 2^32 frames at rates below 2^31: the product fits in 64 bits.
-    const uint64_t nFrames =
-        std::min<uint64_t>(nBytes / static_cast<size_t>(format.nBlockAlign), 0xFFFFFFFFu);
-    return ResampledFrameCount(nFrames, format.nRate, nOutRate);
-}
-
-std::vector<int16_t> ConvertPcmToStereo16(const cPcmFormat& format, const uint8_t* pData, size_t nBytes,
-                                          int nOutRate) {
-    std::vector<int16_t> out;
-    if (!IsConvertiblePcm(format) || nOutRate < 1) return out;
-    const uint64_t nOutFrames = ConvertedFrameCount(format, nBytes, nOutRate);
-    if (nOutFrames > kMaxConvertedSoundBytes / 4) return out;
-    std::vector<int16_t> src = PcmToStereo16(format, pData, nBytes);
-    if (format.nRate == nOutRate || src.empty()) return src;
-    out.resize(static_cast<size_t>(nOutFrames) * 2);
-    Resample(src.data(), src.size() / 2, format.nRate, nOutRate, 0, static_cast<size_t>(nOutFrames),
-             [&](size_t k, int32_t left, int32_t right) {
-                 out[2 * k] = static_cast<int16_t>(left);
-                 out[2 * k + 1] = static_cast<int16_t>(right);
-             });
-    return out;
-}
-
 int32_t VolumeToGain(int nVolume) {
     if (nVolume <= -10000) return 0;
     if (nVolume >= 0) return 1 << 16;
@@ -277,6 +252,11 @@ void cAudioMixer::AddSource(cAudioVoiceSource* pSource) {
 void cAudioMixer::RemoveSource(cAudioVoiceSource* pSource) {
     std::lock_guard lock(m_Mutex);
     m_vSources.erase(std::remove(m_vSources.begin(), m_vSources.end(), pSource), m_vSources.end());
+}
+
+size_t cAudioMixer::VoiceCount() const {
+    std::lock_guard lock(m_Mutex);
+    return m_vVoices.size();
 }
 
 void cAudioMixer::Mix(int16_t* pOut, int nFrames) {

@@ -50,26 +50,12 @@ std::vector<int16_t> PcmToStereo16(const cPcmFormat& format, const uint8_t* pDat
 // nFrames itself when the rates are equal or nRate is not above 0.
 uint64_t ResampledFrameCount(uint64_t nFrames, int nRate, int nOutRate);
 
-// The most bytes ConvertPcmToStereo16 makes: the largest sound buffer's (over 23
-// minutes of 16-bit stereo at 48 kHz). A tiny rate would otherwise make a few bytes into
-// gigabytes; the mixer itself never makes more than a sound's own frames.
-constexpr uint64_t kMaxConvertedSoundBytes = 0x0FFFFFFF;
-
-// The stereo frames ConvertPcmToStereo16 would make of nBytes (0 for an unconvertible
-// layout); no more than kMaxConvertedSoundBytes / 4 are ever made.
-uint64_t ConvertedFrameCount(const cPcmFormat& format, size_t nBytes, int nOutRate);
-
-// The whole of what a sound buffer of these samples plays at nOutRate: PcmToStereo16,
-// then another rate resampled as the mixer does it, by linear interpolation: output
-// frame j lies at source position j x rate / nOutRate; between frames i and i + 1 at the
-// fraction f the value is s[i] + (s[i+1] - s[i]) x f, in integers truncated toward zero,
-// the last frame standing for the one past it. ceil(frames x nOutRate / rate) frames
-// result. Empty for an unconvertible format and for a result of more than
-// kMaxConvertedSoundBytes.
-std::vector<int16_t> ConvertPcmToStereo16(const cPcmFormat& format, const uint8_t* pData, size_t nBytes,
-                                          int nOutRate);
-
-// The samples of a sound buffer, shared by the buffer and its duplicates.
+// The samples of a sound buffer, shared by the buffer and its duplicates. Played at
+// another rate they are resampled by linear interpolation: output frame j lies at
+// source position j x rate / mixer rate; between frames i and i + 1 at the fraction f
+// the value is s[i] + (s[i+1] - s[i]) x f, in integers truncated toward zero, the last
+// frame standing for the one past it. ResampledFrameCount frames result; each value is
+// then scaled by the voice's gain, (v x gain) >> 16, at any rate.
 struct cSoundSamples {
     std::vector<int16_t> vFrames;  // interleaved left, right
     int nRate = 0;                 // frames a second; 0 plays them at the mixer's rate
@@ -138,6 +124,9 @@ public:
     // Renders nFrames stereo frames into pOut: every playing sound voice and every
     // source summed, then clamped to -32768..32767.
     void Mix(int16_t* pOut, int nFrames);
+
+    // The sound voices that exist, playing or not: one for each live sound buffer.
+    size_t VoiceCount() const;
 
     // The lock the voices and sources share (a source may take it to change its state
     // between two mixes).

@@ -135,8 +135,9 @@ private:
 HRESULT DirectSoundCreate(const void* pGuid, IDirectSound** ppDS, void* pUnkOuter);
 
 // A seam for tests: a hook called where a sound's load takes its memory, the step
-// named ("file", "buffer", "bytes", "samples", "copy"), which may throw std::bad_alloc
-// as that allocation would when memory runs out. Null (as in the program) calls nothing.
+// named ("file": the wave's sample bytes as read; "buffer", "bytes", "samples", "copy"),
+// which may throw std::bad_alloc as that allocation would when memory runs out. Null
+// (as in the program) calls nothing.
 using SoundMemoryHook = void (*)(const char* step);
 void SetSoundMemoryHook(SoundMemoryHook hook);
 void SoundMemoryStep(const char* step);

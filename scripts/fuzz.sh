@@ -10,7 +10,9 @@
 # kept for faults once found (for the Ogg target also three short real songs). New inputs go to build-fuzz/corpus/KIND, a crash, hang or oversized
 # allocation to build-fuzz/crashes/ (exit status not 0). What the targets themselves
 # print (the text of every box the code under test shows) is left out; libFuzzer's and
-# the sanitizers' reports are not.
+# the sanitizers' reports are not. The targets get a temporary folder of their own
+# (TMPDIR) for the files they read their inputs from; a target that leaves a file there
+# fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -45,6 +47,8 @@ if [ "$kind" = all ]; then kinds=("${all_kinds[@]}"); else kinds=("$kind"); fi
 export ASAN_OPTIONS=allocator_may_return_null=0:detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 mkdir -p build-fuzz/crashes
+temp=$(mktemp -d)
+trap 'rm -rf "$temp"' EXIT
 for k in "${kinds[@]}"; do
   if [ ! -x "build-fuzz/fuzz_$k" ]; then
     echo "unknown kind $k" >&2
@@ -54,9 +58,14 @@ for k in "${kinds[@]}"; do
   dirs=("build-fuzz/corpus/$k" "build-fuzz/seeds/$k")
   if [ -d "fuzz/corpus/$k" ]; then dirs+=("fuzz/corpus/$k"); fi
   echo "== fuzzing $k for ${seconds}s"
-  "build-fuzz/fuzz_$k" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -close_fd_mask=2 \
+  TMPDIR=$temp "build-fuzz/fuzz_$k" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -close_fd_mask=2 \
     -artifact_prefix="build-fuzz/crashes/$k-" "${dirs[@]}" 2>&1 | { grep -v "^#[0-9]" || true; } || {
     echo "fuzz target $k failed" >&2
     exit 1
   }
+  left=$(ls -A "$temp")
+  if [ -n "$left" ]; then
+    echo "fuzz target $k left in its temporary folder:" $left >&2
+    exit 1
+  fi
 done

@@ -140,10 +140,11 @@ bool DS_CreateSound(SOUNDENTRY* entry, const char* file, int nCopies, int nVolum
                 "\x90\xb6"
                 "\x90\xac\x8e\xb8\x94\x73\x81\x49",
                 file);
-            // A duplicate fails only for memory. The entry counts none of the copies,
-            // so its release would leave those made so far behind.
+            // A duplicate fails only for memory. The sound is left out whole: the entry
+            // counts none of its buffers, so its release would leave behind the copies
+            // made so far and the first buffer with all its samples.
             ReportLeftOut(file, kNoMemory);
-            for (int j = 1; j < i; ++j) {
+            for (int j = 0; j < i; ++j) {
                 entry->lpBuffers[j]->Release();
                 entry->lpBuffers[j] = nullptr;
             }
@@ -174,7 +175,6 @@ bool DS_LoadWavBuffer(IDirectSoundBuffer** out, const char* file) {
     bool bRead = false;
     const char* why = kNoMemory;
     try {
-        SoundMemoryStep("file");
         bRead = DS_ReadWav(file, &wave);
         if (!bRead) why = FileExists(file) ? "cannot be read as a PCM wave file" : "cannot be found";
     } catch (const std::bad_alloc&) {

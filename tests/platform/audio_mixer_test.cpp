@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/byte_writer.h"
+#include "support/pcm_reference.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ struct ConvertCase {
     const char* name;
     cPcmFormat format;
     std::vector<uint8_t> bytes;
-    std::vector<int16_t> expected;  // interleaved stereo at 100 frames a second
+    std::vector<int16_t> expected;  // interleaved stereo
 };
 
 TEST(PcmConversion, EachSampleWidthAndChannelCountBecomesSixteenBitStereo) {
@@ -66,7 +67,7 @@ TEST(PcmConversion, EachSampleWidthAndChannelCountBecomesSixteenBitStereo) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ConvertPcmToStereo16(c.format, c.bytes.data(), c.bytes.size(), 100), c.expected);
+        EXPECT_EQ(PcmToStereo16(c.format, c.bytes.data(), c.bytes.size()), c.expected);
     }
 }
 
@@ -80,34 +81,44 @@ TEST(PcmConversion, BadLayoutsGiveNothing) {
     };
     for (const auto& f : bad) {
         EXPECT_FALSE(IsConvertiblePcm(f));
-        EXPECT_TRUE(ConvertPcmToStereo16(f, bytes, sizeof bytes, 100).empty());
+        EXPECT_TRUE(PcmToStereo16(f, bytes, sizeof bytes).empty());
     }
 }
 
-// A tiny rate would make a few bytes into gigabytes: a result beyond the largest sound
-// buffer gives nothing, one frame below it is made.
-TEST(PcmConversion, AResultBeyondTheLargestBufferGivesNothing) {
-    const uint64_t nMaxFrames = kMaxConvertedSoundBytes / 4;
-    const std::vector<uint8_t> bytes(1399, 128);  // at 1 Hz to 48 kHz: 67,152,000 frames
-    EXPECT_EQ(ConvertedFrameCount({1, 1, 8, 1}, bytes.size(), 48000), 1399u * 48000u);
-    EXPECT_GT(ConvertedFrameCount({1, 1, 8, 1}, bytes.size(), 48000), nMaxFrames);
-    EXPECT_TRUE(ConvertPcmToStereo16({1, 1, 8, 1}, bytes.data(), bytes.size(), 48000).empty());
-    EXPECT_LE(ConvertedFrameCount({1, 1, 8, 1}, 1398, 48000), nMaxFrames);
-    EXPECT_EQ(ConvertedFrameCount({1, 0, 8, 1}, 1398, 48000), 0u);
-}
-
+// The mixer plays another rate as the reference conversion makes it, both worked out by
+// hand here.
 TEST(PcmConversion, OtherRatesAreInterpolatedLinearly) {
-    // Doubling: every second output frame lies half way; the last one repeats its frame.
-    const auto bytes = ByteWriter().I16(0).I16(1000).I16(-1000).Data();
-    EXPECT_EQ(ConvertPcmToStereo16({1, 50, 16, 2}, bytes.data(), bytes.size(), 100),
-              (std::vector<int16_t>{0, 0, 500, 500, 1000, 1000, 0, 0, -1000, -1000, -1000, -1000}));
-    // 22,050 to 48,000: ceil(3 x 48000 / 22050) = 7 frames; frame 1 lies at 0.459375.
-    const auto three = ByteWriter().U8(128).U8(228).U8(28).Data();
-    const auto out = ConvertPcmToStereo16({1, 22050, 8, 1}, three.data(), three.size(), 48000);
-    ASSERT_EQ(out.size(), 14u);
-    EXPECT_EQ(out[0], 0);
-    EXPECT_EQ(out[2], 25600 * 22050 / 48000);
-    EXPECT_EQ(out[12], -25600);
+    const struct {
+        const char* name;
+        cPcmFormat format;
+        std::vector<uint8_t> bytes;
+        int outRate;
+        std::vector<int16_t> expected;
+    } cases[] = {
+        // Doubling: every second output frame lies half way; the last one repeats its frame.
+        {"50 to 100 frames a second",
+         {1, 50, 16, 2},
+         ByteWriter().I16(0).I16(1000).I16(-1000).Data(),
+         100,
+         {0, 0, 500, 500, 1000, 1000, 0, 0, -1000, -1000, -1000, -1000}},
+        // 0, 25600 and -25600 make ceil(3 x 48000 / 22050) = 7 frames, frame j at
+        // j x 0.459375: 0.459375, 0.91875, 1.378125, 1.8375, then past the last frame.
+        {"22,050 to 48,000",
+         {1, 22050, 8, 1},
+         {128, 228, 28},
+         48000,
+         {0, 0, 11760, 11760, 23520, 23520, 6240, 6240, -17280, -17280, -25600, -25600, -25600, -25600}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ConvertPcmToStereo16(c.format, c.bytes.data(), c.bytes.size(), c.outRate), c.expected);
+        cAudioMixer mixer(c.outRate);
+        cSoundVoice voice(mixer, nullptr);
+        voice.SetSamples(PcmToStereo16(c.format, c.bytes.data(), c.bytes.size()), c.format.nRate);
+        voice.Play(false);
+        EXPECT_EQ(MixFrames(mixer, static_cast<int>(c.expected.size() / 2)), c.expected);
+        EXPECT_FALSE(voice.IsPlaying());
+    }
 }
 
 // ---- mixing ----

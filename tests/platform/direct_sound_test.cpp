@@ -10,6 +10,7 @@
 
 #include "platform/audio_device.h"
 #include "support/byte_writer.h"
+#include "support/pcm_reference.h"
 
 // This file's names stay its own when it shares a compile unit with the other test
 // files of its folder.
@@ -30,24 +31,6 @@ std::vector<int16_t> Stereo16(const std::vector<uint8_t>& bytes, int channels, i
         }
         out.push_back(side[0]);
         out.push_back(side[1]);
-    }
-    return out;
-}
-
-// What the conversion audio_mixer.h describes makes of them at outRate, worked out
-// frame by frame: frame j at source position j x rate / outRate, linear interpolation
-// truncated toward zero, the last frame standing for the one past it.
-std::vector<int16_t> Resampled(const std::vector<int16_t>& src, int64_t rate, int64_t outRate) {
-    const int64_t frames = static_cast<int64_t>(src.size() / 2);
-    const int64_t outFrames = (frames * outRate + rate - 1) / rate;
-    std::vector<int16_t> out;
-    for (int64_t j = 0; j < outFrames; ++j) {
-        const int64_t i = j * rate / outRate, frac = j * rate % outRate;
-        const int64_t next = std::min(i + 1, frames - 1);
-        for (int c = 0; c < 2; ++c) {
-            const int64_t a = src[static_cast<size_t>(2 * i + c)], b = src[static_cast<size_t>(2 * next + c)];
-            out.push_back(static_cast<int16_t>(a + (b - a) * frac / outRate));
-        }
     }
     return out;
 }
@@ -111,26 +94,33 @@ std::vector<int16_t> Joined(std::vector<int16_t> a, const std::vector<int16_t>& 
 }  // namespace
 
 // A buffer keeps its samples at its own rate and the mix resamples them as it plays:
-// what comes out is what the conversion at the device's rate makes, played once,
-// looped across the end and from a position set mid-sound.
+// what comes out is what the conversion at the device's rate makes at the buffer's
+// volume, played once, looped across the end and from a position set mid-sound.
 TEST_F(SoundBuffer, AnotherRateIsResampledAsItPlaysFromSamplesKeptAtItsOwnRate) {
     const struct {
         WORD channels, bits;
         DWORD rate;
         size_t frames;
-    } kCases[] = {{1, 8, 100, 7},    {1, 8, 11025, 50},  {2, 16, 11025, 50}, {1, 16, 22050, 60},
-                  {2, 8, 22050, 45}, {2, 16, 44100, 40}, {2, 8, 96000, 90},  {2, 16, 200000, 500}};
+        LONG volume;
+    } kCases[] = {{1, 8, 100, 7, 0},         {1, 8, 11025, 50, 0},    {2, 16, 11025, 50, 0},
+                  {1, 16, 22050, 60, 0},     {2, 8, 22050, 45, 0},    {2, 16, 44100, 40, 0},
+                  {2, 8, 96000, 90, 0},      {2, 16, 200000, 500, 0}, {1, 16, 22050, 60, -150},
+                  {1, 8, 22050, 45, -1300},  {2, 16, 11025, 50, -30}, {2, 8, 44100, 40, -6000},
+                  {2, 16, 96000, 90, -10000}};
     const int outRate = AudioDeviceRate();
     for (const auto& c : kCases) {
-        SCOPED_TRACE(testing::Message() << c.channels << " x " << c.bits << " bits at " << c.rate);
+        SCOPED_TRACE(testing::Message()
+                     << c.channels << " x " << c.bits << " bits at " << c.rate << ", volume " << c.volume);
         const WORD align = static_cast<WORD>(c.channels * c.bits / 8);
         const WAVEFORMATEX format{WAVE_FORMAT_PCM, c.channels, c.rate, c.rate * align, align, c.bits, 0};
         const std::vector<uint8_t> bytes = Noise(c.frames * align);
         IDirectSoundBuffer* buffer = Filled(format, bytes);
         ASSERT_NE(buffer, nullptr);
         EXPECT_EQ(buffer->Voice()->SampleFrames(), c.frames);
+        ASSERT_EQ(buffer->SetVolume(c.volume), DS_OK);
 
-        const std::vector<int16_t> expected = Resampled(Stereo16(bytes, c.channels, c.bits), c.rate, outRate);
+        const std::vector<int16_t> expected =
+            AtVolume(ResampledStereo16(Stereo16(bytes, c.channels, c.bits), c.rate, outRate), c.volume);
         const size_t length = expected.size() / 2;
         const std::vector<int16_t> silence(2 * 5, 0);
         ASSERT_EQ(buffer->Play(0, 0, 0), DS_OK);

@@ -435,9 +435,10 @@ struct cFailingSteps {
 
 }  // namespace
 
-// Memory that cannot hold a sound at any step of its load leaves that sound out with a
-// report-log line naming it; the sounds before and after it load and play. The last
-// one's data chunk claims nearly 2 GB and holds 64 frames: it takes what is there.
+// Memory that cannot hold a sound at any step of its load leaves that sound out whole,
+// keeping none of its buffers, with a report-log line naming it; the sounds before and
+// after it load and play. The last one's data chunk claims nearly 2 GB and holds 64
+// frames: it takes what is there.
 TEST_F(SoundDevice, ASoundMemoryCannotHoldIsLeftOutNamedAndTheRestLoad) {
     ASSERT_TRUE(PcmWave(1, 22050, 16, ByteWriter().I16(300).I16(300)).WriteTo(m_Dir.File("big.wav")));
     ASSERT_TRUE(
@@ -457,6 +458,7 @@ TEST_F(SoundDevice, ASoundMemoryCannotHoldIsLeftOutNamedAndTheRestLoad) {
         ASSERT_EQ(ReportLogInit("Report_Game.txt"), 1);
         for (SOUNDENTRY& e : g_Sounds) DS_ReleaseSound(&e);
         g_Sounds.assign(3, SOUNDENTRY{});
+        const size_t nVoices = AudioDeviceMixer().VoiceCount();
         s_pFailingStep = c.step;
         s_nStepsToFailure = c.nth;
         DS_LoadSounds(g_Sounds, g_SoundDefs, 0);
@@ -468,10 +470,48 @@ TEST_F(SoundDevice, ASoundMemoryCannotHoldIsLeftOutNamedAndTheRestLoad) {
             << log;
         EXPECT_EQ(CountOf(log, "Sound : "), 1) << log;
         EXPECT_EQ(g_Sounds[1].nCount, 0);
+        EXPECT_EQ(g_Sounds[1].lpBuffers[0], nullptr);
+        EXPECT_EQ(AudioDeviceMixer().VoiceCount(), nVoices + 2);  // one buffer each of the other two
         EXPECT_EQ(g_Sounds[0].nCount, 1);
         ASSERT_EQ(g_Sounds[2].nCount, 1);
         EXPECT_EQ(g_Sounds[2].lpBuffers[0]->Voice()->SampleFrames(), 64u);
         for (SOUNDENTRY& e : g_Sounds) DS_Play(&e, 0);
         EXPECT_EQ(MixNow(1), (std::vector<int16_t>{1 + 512, -1 + 512}));
     }
+}
+
+// A file whose samples pass what a sound buffer takes is refused from its header, its
+// samples never read: memory that could not hold them has no say, and the line gives the
+// count. Its data chunk holds 0x10000000 bytes of 8-bit mono (a sparse file), one more
+// than the cap.
+TEST_F(SoundDevice, AWaveLargerThanABufferTakesIsRefusedWithoutReadingItsSamples) {
+    constexpr uint32_t kBytes = DSBSIZE_MAX + 1;
+    const ByteWriter header =
+        ByteWriter().Bytes("RIFF").U32(4 + 24 + 8 + kBytes).Bytes("WAVE").Append(FmtChunk(1, 1, 22050, 8, 1));
+    ASSERT_TRUE(ByteWriter().Append(header).Bytes("data").U32(kBytes).WriteTo(m_Dir.File("huge.wav")));
+    std::filesystem::resize_file(m_Dir.File("huge.wav"), header.Size() + 8 + kBytes);
+    ASSERT_EQ(ReportLogInit("Report_Game.txt"), 1);
+    g_SoundDefs = {Def("huge.wav", 2), Def("ramp.wav")};
+    g_Sounds.resize(2);
+    const size_t nVoices = AudioDeviceMixer().VoiceCount();
+    {
+        const cFailingSteps failing;
+        s_pFailingStep = "file";
+        s_nStepsToFailure = 1;
+        DS_LoadSounds(g_Sounds, g_SoundDefs, 0);
+        s_pFailingStep = nullptr;
+    }
+    EXPECT_EQ(s_nStepsToFailure, 0);  // the ramp's samples took the memory that failed
+    std::ifstream in(m_Dir.Path() / "Report_Game.txt", std::ios::binary);
+    const std::string log((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(CountOf(log,
+                      "Sound : huge.wav holds 268435456 bytes of samples, more than the 268435455 a sound "
+                      "buffer takes; the game plays without it.\r\n"),
+              1)
+        << log;
+    EXPECT_EQ(CountOf(log, "Sound : ramp.wav does not fit in memory; the game plays without it.\r\n"), 1)
+        << log;
+    EXPECT_EQ(CountOf(log, "Sound : "), 2) << log;
+    EXPECT_EQ(g_Sounds[0].lpBuffers[0], nullptr);
+    EXPECT_EQ(AudioDeviceMixer().VoiceCount(), nVoices);
 }
