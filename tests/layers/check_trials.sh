@@ -152,7 +152,9 @@ rm -f "$tree.build/.ninja_deps"
 # indented, behind an attribute or over two lines; members of classes whose heads
 # carry an alignment or attribute, a static member of a decltype, the second of two
 # declarators, a function whose return type holds parentheses, a member defined inline
-# in a header above. A name both define (an overload below, or inline in both), a
+# in a header above, a name in parentheses, a declaration after character literals
+# with a prefix and a raw string holding a quote and a brace, a destructor marked
+# override, and declarations of headers named .hpp and .inc. A name both define (an overload below, or inline in both), a
 # member whose name a function above has, one declared where it is defined and what an
 # inline body calls pass.
 tree=$tmp/declarations
@@ -190,9 +192,21 @@ struct cBox {};
 cBox<void(int)> Boxed();  // defined above
 int Twice(int n);
 inline int Twice(int n) { return 2 * n; }
+int (RunFrame)();  // defined above
+const wchar_t kBrace = L'{';
+inline constexpr auto kParen = u8'(';
+const char* const kRaw = R"(a " and { )";
+int After(int n);  // defined above
+struct cBase {
+    virtual ~cBase();
+};
+struct cDerived : cBase { ~cDerived() override; };  // defined above
 EOF
+printf '#pragma once\nint Hpp(int n);  // defined above\n' >"$tree/low/low.hpp"
+printf 'int Inc(int n);  // defined above\n' >"$tree/low/low.inc"
 cat >"$tree/low/low.cpp" <<'EOF'
 #include "low/low.h"
+cBase::~cBase() {}
 int Own() { return 1; }
 int Shared(int n) { return n; }
 int cLow::Method(int n) { return n; }
@@ -219,10 +233,15 @@ int cAttributed::Attributed(int n) { return n; }
 decltype(0) cTyped::s_nTyped = 0;
 int Second(int n) { return n; }
 cBox<void(int)> Boxed() { return {}; }
+int RunFrame() { return 1; }
+int After(int n) { return n; }
+cDerived::~cDerived() {}
+int Hpp(int n) { return n; }
+int Inc(int n) { return n; }
 EOF
 build() {
     for lib in low:low/low high:high/high; do
-        "$cxx" -c -I"$tree" -o "$tree/${lib%%:*}.o" "$tree/${lib#*:}.cpp" &&
+        "$cxx" -std=c++20 -c -I"$tree" -o "$tree/${lib%%:*}.o" "$tree/${lib#*:}.cpp" &&
             rm -f "$tree/lib${lib%%:*}.a" && "$ar" rcs "$tree/lib${lib%%:*}.a" "$tree/${lib%%:*}.o" || return 1
     done
 }
@@ -240,12 +259,16 @@ low/low.h:21 declares cAttributed::Attributed, which high
 low/low.h:24 declares cTyped::s_nTyped, which high
 low/low.h:25 declares cTyped::Method, which high
 low/low.h:27 declares Second, which high
-low/low.h:30 declares Boxed, which high" "$checks/no_upward_declarations.sh" "$tree" $libs
+low/low.h:30 declares Boxed, which high
+low/low.h:33 declares RunFrame, which high
+low/low.h:37 declares After, which high
+low/low.h:41 declares cDerived::~cDerived, which high
+low/low.hpp:2 declares Hpp, which high
+low/low.inc:1 declares Inc, which high" "$checks/no_upward_declarations.sh" "$tree" $libs
     # shellcheck disable=SC2086
-    expect PASS "" "$checks/no_upward_declarations.sh" "$tree" --open low/low.h $libs
+    expect PASS "" "$checks/no_upward_declarations.sh" "$tree" --open low/low.h low/low.hpp low/low.inc $libs
     # The declarations moved to the layer that defines them.
-    grep -v -e "defined above" -e '^    int$' "$tree/low/low.h" >"$tree/low/mended.h" &&
-        mv "$tree/low/mended.h" "$tree/low/low.h"
+    sed -i -e "/defined above/d" -e '/^    int$/d' "$tree/low/low.h" "$tree/low/low.hpp" "$tree/low/low.inc"
     printf '#pragma once\nint Upward(int n);\nextern int g_nUpward;\nint Indented(int n);\n' >"$tree/high/high.h"
     # shellcheck disable=SC2086
     expect PASS "" "$checks/no_upward_declarations.sh" "$tree" $libs
