@@ -84,9 +84,9 @@ awk -v root="$root" -v build="$build" -v cxx="$cxx" -v ninja="$ninja" -v unit="$
             if (!((folder, path) in fault)) fault[folder, path] = through
     }
     # Preprocesses the files (their #include lines) as one unit with the folder flags,
-    # leaving in way[folder, header] the way the compiler reached each fault. The
-    # headers read alone (named in alone) are noted. 0, saying why for those, when the
-    # compiler fails.
+    # leaving in way[folder, header] the way the compiler reached each fault. With headers
+    # of the folder read apart (their names in alone), each header read is noted. 0,
+    # saying why for those, when the compiler fails.
     function trace(folder, files, alone, command, line, depth, at, said, i, path) {
         printf "%s", files >unit
         close(unit)
@@ -152,8 +152,8 @@ awk -v root="$root" -v build="$build" -v cxx="$cxx" -v ninja="$ninja" -v unit="$
         for (key in header) {
             split(key, k, SUBSEP)
             if (!(k[1] in order) || (k[1], k[2]) in read) continue
+            loneNames[k[1]] = (k[1] in lone ? loneNames[k[1]] " " : "") k[2]
             lone[k[1]] = lone[k[1]] "#include \"" rootDir "/" k[2] "\"\n"
-            loneNames[k[1]] = loneNames[k[1]] (k[1] in loneNames ? " " : "") k[2]
         }
         for (folder in lone) if (!trace(folder, lone[folder], loneNames[folder])) status = 2
         for (key in fault) {
