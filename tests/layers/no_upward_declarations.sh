@@ -59,6 +59,11 @@ tags() {
     ctags -f - -L - --language-force=C++ --kinds-C++=+p+x --excmd=number --sort=no --fields=+K+n+s+Z \
         --fields-C++=+'{properties}'+'{template}'
 }
+if ! ctags --version 2>/dev/null | grep -q '^Universal Ctags'; then
+    echo "no_upward_declarations.sh: the headers are read by universal-ctags, which is not installed" \
+        "(scripts/install-deps.sh installs it)" >&2
+    exit 2
+fi
 mkdir "$tmp/copies"
 (cd "$root" && xargs -r grep -L -e "u8'" <"$tmp/headers" | tags) >"$tmp/tags"
 (cd "$root" && xargs -r grep -l -e "u8'" <"$tmp/headers") | while read -r header; do
