@@ -14,6 +14,7 @@ PACKAGES=(
   fonts-ipafont-gothic fonts-dejavu-core
   xvfb xauth xdotool twm
   clang libclang-rt-14-dev
+  universal-ctags
 )
 
 missing=()

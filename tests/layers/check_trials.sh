@@ -1,12 +1,15 @@
 #!/bin/sh
-# Usage: check_trials.sh CHECK_DIR CXX AR
+# Usage: check_trials.sh CHECK_DIR CXX AR [NINJA]
 # Trials of the layer checks in CHECK_DIR: each runs on a small tree of library
 # folders (low/ below high/) that breaks its rule once, and must fail naming the place;
-# the same tree mended must pass. Prints each trial that went wrong and fails.
+# the same tree mended must pass. The include check reads the records of the trees
+# compiled by CXX, and also through NINJA's log when it is given. Prints each trial that
+# went wrong and fails.
 set -u
 checks=$1
 cxx=$2
 ar=$3
+ninja=${4:-}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 failed=0
@@ -31,46 +34,127 @@ expect() {
     fi
 }
 
-# Includes: a header of the folder above, in either form, also by a path through "."
-# or "..", read from the tree's root or from the including file's folder; outside
-# libraries' headers are no folder of the tree, and a header of the file's own folder
-# named alone is its own.
+# compile TREE: compiles the .cpp files of the tree's low/ and high/ into TREE.build,
+# keeping the compiler's record of each object beside it (by Ninja, when given, which
+# also keeps it in its log), and lists there the folders' objects and flags for the
+# include check.
+compile() {
+    out=$1.build
+    rm -rf "$out"
+    mkdir -p "$out"
+    # shellcheck disable=SC2016
+    printf 'rule cxx\n  command = %s -std=c++20 -I%s -MD -MF $out.d -fsyntax-only $in\n  depfile = $out.d\n  deps = gcc\n' \
+        "$cxx" "$1" >"$out/build.ninja"
+    for folder in low high; do
+        echo "$folder flag -I$1" >>"$out/libraries"
+        for source in "$1/$folder"/*.cpp; do
+            object=$out/$folder.${source##*/}.o
+            echo "$folder object $object" >>"$out/libraries"
+            echo "build $object: cxx $source" >>"$out/build.ninja"
+            [ -n "$ninja" ] || "$cxx" -std=c++20 -I"$1" -MD -MF "$object.d" -fsyntax-only "$source" || return 1
+        done
+    done
+    [ -z "$ninja" ] || "$ninja" -C "$out" -d keepdepfile >/dev/null
+}
+# expect_includes PASS|FAIL TEXT [log]: the include check of the tree, compiled,
+# reading the dependency files, and with log Ninja's log too.
+expect_includes() {
+    if ! compile "$tree"; then
+        echo "trial wrong: the includes tree could not be compiled for \"$2\"" >&2
+        failed=1
+        return
+    fi
+    expect "$1" "$2" "$checks/no_upward_includes.sh" "$tree" "$tree.build" "$cxx" "$tree.build/libraries"
+    [ -z "${3:-}" ] || [ -z "$ninja" ] || expect "$1" "$2" "$checks/no_upward_includes.sh" --ninja "$ninja" \
+        "$tree" "$tree.build" "$cxx" "$tree.build/libraries"
+}
+
+# header FILE...: each file a header of its own (GCC takes headers of the same text
+# for one under #pragma once).
+header() {
+    for file in "$@"; do printf '#pragma once\n// %s\n' "$file" >"$file"; done
+}
+
+# Includes, as the compiler read them, each case naming a header of its own: a header
+# of the folder above, in either form, also by a path through "." or "..", read from the
+# tree's root or from the including file's folder, whatever the directive's comments
+# (inside it or before it, over two lines or after its path), a line continued, the
+# digraph of "#" or a path a macro names; a header of tests/, one named .hpp or .inc.
 tree=$tmp/includes
-mkdir -p "$tree/low" "$tree/high"
-echo '#pragma once' >"$tree/high/high.h"
-echo '#pragma once' >"$tree/low/low.h"
-for form in '<high/high.h>' '"high/high.h"' '"low/../high/high.h"' '<low/../high/high.h>' '"../high/high.h"' \
-    '"./../high/high.h"' '"low/./../high/high.h"'; do
-    printf '#include <vector>\n#include <sys/types.h>\n#include %s\n' "$form" >"$tree/low/low.cpp"
-    expect FAIL "low/low.cpp:3 includes a header of high/" "$checks/no_upward_includes.sh" "$tree" low high
-done
-# The directive as the preprocessor reads it, named where it begins: a comment inside it
-# or before it, a line continued, the digraph of "#"; and a path that a macro names.
-while IFS='|' read -r lines found; do
+mkdir -p "$tree/low" "$tree/high" "$tree/tests"
+printf '#include "low/low.h"\n' >"$tree/high/high.cpp"
+header "$tree/low/low.h"
+found=
+: >"$tree/low/low.cpp"
+while IFS='|' read -r lines header; do
+    header "$tree/$header"
     # shellcheck disable=SC2059
-    printf "#include <vector>\n#include <sys/types.h>\n$lines\n" >"$tree/low/low.cpp"
-    expect FAIL "$found" "$checks/no_upward_includes.sh" "$tree" low high
+    printf "$lines\n" "$header" >>"$tree/low/low.cpp"
+    found="$found${found:+
+}low/ reads $header, a header of ${header%%/*}/, a folder above it: low/low.cpp > $header"
 done <<'EOF'
-#/**/include "high/high.h"|low/low.cpp:3 includes a header of high/
-#include \\\n"high/high.h"|low/low.cpp:3 includes a header of high/
-%%:include "high/high.h"|low/low.cpp:3 includes a header of high/
-/* the folder above:\n */ #include "high/high.h"|low/low.cpp:4 includes a header of high/
-#define HIGH "high/high.h"\n#include HIGH|low/low.cpp:4 includes a path that is not a plain
+#include <climits>\n#include <sys/types.h>\n#include <%s>|high/angled.h
+#include "%s"|high/quoted.h
+#include "low/../%s"|high/back.h
+#include <low/../%s>|high/angled_back.h
+#include "../%s"|high/beside.h
+#include "./../%s"|high/here_beside.h
+#include "low/./../%s"|high/here_back.h
+#/**/include "%s"|high/comment_inside.h
+#include \\\n"%s"|high/continued.h
+%%:include "%s"|high/digraph.h
+/* the folder above:\n */ #include "%s"|high/comment_before.h
+#define HIGH "%s"\n#include HIGH|high/macro.h
+#include "%s" /* why,\n*/|high/comment_after.h
+#include /* the folder\n above */ "%s"|high/comment_over_lines.h
+#include "%s"|tests/test.h
+#include "%s"|high/header.hpp
+#include "%s"|high/header.inc
 EOF
+expect_includes FAIL "$found"
+# A header of the folder above that one of the folder's headers includes, and the
+# headers of the folder that none of its files read (only the folder above includes
+# them), or that cannot be read alone.
+rm -f "$tree"/low/*
+printf '#include "low/through.hpp"\n' >"$tree/low/low.cpp"
+printf '#include "low/alone.h"\n#include "low/alone.hpp"\n#include "low/alone.inc"\n' >"$tree/high/high.cpp"
+found=
+for header in through.hpp alone.h alone.hpp alone.inc; do
+    printf '#pragma once\n#include "high/%s.h"\n' "${header%.*}_${header#*.}" >"$tree/low/$header"
+    header "$tree/high/${header%.*}_${header#*.}.h"
+    found="$found${found:+
+}low/ reads high/${header%.*}_${header#*.}.h, a header of high/, a folder above it: low/$header > high/${header%.*}_${header#*.}.h"
+done
+expect_includes FAIL "$(echo "$found" | sed 's|: low/through.hpp|: low/low.cpp > low/through.hpp|')" log
+printf '#ifndef HIGH\n#error not alone\n#endif\n' >"$tree/low/alone.inc"
+printf '#define HIGH\n#include "low/alone.inc"\n' >"$tree/high/high.cpp"
+expect_includes FAIL "the compiler cannot read the headers of low/ that none of its files read
+#error not alone"
 # Lines in a comment or a raw string are no directives.
+rm -f "$tree"/low/* "$tree"/high/*
+header "$tree/low/low.h" "$tree/high/high.h"
 printf '#include <sys/types.h>\n#include "low/low.h"\n#include "low.h"\n#include "../low/low.h"\n' \
     >"$tree/low/low.cpp"
 printf '/*\n#include "high/high.h"\n*/\nconst char* kText = R"(\n#include "high/high.h"\n)";\n' \
     >>"$tree/low/low.cpp"
-printf '#include <low/low.h>\n#include "../low/low.h"\n' >"$tree/high/high.cpp"
-expect PASS "" "$checks/no_upward_includes.sh" "$tree" low high
+printf '#include <low/low.h>\n#include "../low/low.h"\n#include "high/high.h"\n' >"$tree/high/high.cpp"
+expect_includes PASS "" log
+# The check says when the build kept no record of an object.
+rm -f "$tree.build/low.low.cpp.o.d"
+expect FAIL "keeps no record of the headers $tree.build/low.low.cpp.o read" "$checks/no_upward_includes.sh" \
+    "$tree" "$tree.build" "$cxx" "$tree.build/libraries"
+rm -f "$tree.build/.ninja_deps"
+[ -z "$ninja" ] || expect FAIL "keeps no record of the headers $tree.build/low.low.cpp.o read (none in Ninja's log)" \
+    "$checks/no_upward_includes.sh" --ninja "$ninja" "$tree" "$tree.build" "$cxx" "$tree.build/libraries"
 
 # Declarations: a function, a variable, a member function, a static member and a
 # function of a namespace declared below and defined only above, at file scope or
 # indented, behind an attribute or over two lines; members of classes whose heads
 # carry an alignment or attribute, a static member of a decltype, the second of two
 # declarators, a function whose return type holds parentheses, a member defined inline
-# in a header above. A name both define (an overload below, or inline in both), a
+# in a header above, a name in parentheses, a declaration after character literals
+# with a prefix and a raw string holding a quote and a brace, a destructor marked
+# override, and declarations of headers named .hpp and .inc. A name both define (an overload below, or inline in both), a
 # member whose name a function above has, one declared where it is defined and what an
 # inline body calls pass.
 tree=$tmp/declarations
@@ -108,9 +192,21 @@ struct cBox {};
 cBox<void(int)> Boxed();  // defined above
 int Twice(int n);
 inline int Twice(int n) { return 2 * n; }
+int (RunFrame)();  // defined above
+const wchar_t kBrace = L'{';
+inline constexpr auto kParen = u8'(';
+const char* const kRaw = R"(a " and { )";
+int After(int n);  // defined above
+struct cBase {
+    virtual ~cBase();
+};
+struct cDerived : cBase { ~cDerived() override; };  // defined above
 EOF
+printf '#pragma once\nint Hpp(int n);  // defined above\n' >"$tree/low/low.hpp"
+printf 'int Inc(int n);  // defined above\n' >"$tree/low/low.inc"
 cat >"$tree/low/low.cpp" <<'EOF'
 #include "low/low.h"
+cBase::~cBase() {}
 int Own() { return 1; }
 int Shared(int n) { return n; }
 int cLow::Method(int n) { return n; }
@@ -137,10 +233,15 @@ int cAttributed::Attributed(int n) { return n; }
 decltype(0) cTyped::s_nTyped = 0;
 int Second(int n) { return n; }
 cBox<void(int)> Boxed() { return {}; }
+int RunFrame() { return 1; }
+int After(int n) { return n; }
+cDerived::~cDerived() {}
+int Hpp(int n) { return n; }
+int Inc(int n) { return n; }
 EOF
 build() {
     for lib in low:low/low high:high/high; do
-        "$cxx" -c -I"$tree" -o "$tree/${lib%%:*}.o" "$tree/${lib#*:}.cpp" &&
+        "$cxx" -std=c++20 -c -I"$tree" -o "$tree/${lib%%:*}.o" "$tree/${lib#*:}.cpp" &&
             rm -f "$tree/lib${lib%%:*}.a" && "$ar" rcs "$tree/lib${lib%%:*}.a" "$tree/${lib%%:*}.o" || return 1
     done
 }
@@ -158,12 +259,16 @@ low/low.h:21 declares cAttributed::Attributed, which high
 low/low.h:24 declares cTyped::s_nTyped, which high
 low/low.h:25 declares cTyped::Method, which high
 low/low.h:27 declares Second, which high
-low/low.h:30 declares Boxed, which high" "$checks/no_upward_declarations.sh" "$tree" $libs
+low/low.h:30 declares Boxed, which high
+low/low.h:33 declares RunFrame, which high
+low/low.h:37 declares After, which high
+low/low.h:41 declares cDerived::~cDerived, which high
+low/low.hpp:2 declares Hpp, which high
+low/low.inc:1 declares Inc, which high" "$checks/no_upward_declarations.sh" "$tree" $libs
     # shellcheck disable=SC2086
-    expect PASS "" "$checks/no_upward_declarations.sh" "$tree" --open low/low.h $libs
+    expect PASS "" "$checks/no_upward_declarations.sh" "$tree" --open low/low.h low/low.hpp low/low.inc $libs
     # The declarations moved to the layer that defines them.
-    grep -v -e "defined above" -e '^    int$' "$tree/low/low.h" >"$tree/low/mended.h" &&
-        mv "$tree/low/mended.h" "$tree/low/low.h"
+    sed -i -e "/defined above/d" -e '/^    int$/d' "$tree/low/low.h" "$tree/low/low.hpp" "$tree/low/low.inc"
     printf '#pragma once\nint Upward(int n);\nextern int g_nUpward;\nint Indented(int n);\n' >"$tree/high/high.h"
     # shellcheck disable=SC2086
     expect PASS "" "$checks/no_upward_declarations.sh" "$tree" $libs

@@ -1,13 +1,14 @@
 #!/bin/sh
-# Usage: no_upward_declarations.sh ROOT [--open FOLDER/HEADER.h...] FOLDER=LIB.a...
+# Usage: no_upward_declarations.sh ROOT [--open FOLDER/HEADER...] FOLDER=LIB.a...
 # The library folders under ROOT and their built libraries are given in their layer
 # order, lowest first. Fails, listing them, when a header of a folder declares a
 # function or variable, at namespace scope or as a member of a class, that neither its
 # layer nor one below it defines but a layer above it does. A layer defines what its
-# library defines strongly and what its folder's headers define inline at namespace
-# scope (an inline function, such as a member of a class below defined in a header
-# above, is in no library that does not call it). The headers given with --open declare
-# for a layer above on purpose (the entry points the shell declares and the front end
+# library defines strongly and what its folder's headers define inline: the functions
+# they give a body (an inline function, such as a member of a class below defined in a
+# header above, is in no library that does not call it) and their inline variables.
+# The headers are read by universal-ctags. The headers given with --open declare for a
+# layer above on purpose (the entry points the shell declares and the front end
 # defines) and are not read.
 set -eu
 export LC_ALL=C
@@ -23,6 +24,8 @@ if [ "${1:-}" = --open ]; then
 fi
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+# shellcheck source=SCRIPTDIR/folder_headers.sh
+. "$(dirname "$0")/folder_headers.sh"
 
 # The layers in order; as "FOLDER NAME", the names of the functions and variables each
 # library defines, qualified as the source writes them (cClass::Member, space::Name),
@@ -31,7 +34,6 @@ trap 'rm -rf "$tmp"' EXIT
 # compiler's own names (vtables, guards, names of an unnamed namespace) are left out.
 : >"$tmp/layers"
 : >"$tmp/defined"
-: >"$tmp/headers"
 for arg in "$@"; do
     folder=${arg%%=*}
     lib=${arg#*=}
@@ -42,18 +44,76 @@ for arg in "$@"; do
     echo "$folder" >>"$tmp/layers"
     nm -g -P "$lib" | awk '$2 ~ /^[TDBRGS]$/ { print $1 }' | c++filt | sed -e 's/\[abi:[^]]*\]//g' -e 's/(.*//' |
         grep -v -E -e '<' -e ' ' -e '(^|::)operator' | sort -u | sed "s/^/$folder /" >>"$tmp/defined"
-    find "$root/$folder" -name '*.h' -print | sort | while read -r header; do
-        case "$open" in *" ${header#"$root"/} "*) ;; *) echo "$header" ;; esac
-    done >>"$tmp/headers"
 done
+# shellcheck disable=SC2046
+folder_headers "$root" $(cat "$tmp/layers") | while read -r header; do
+    case "$open" in *" $header "*) ;; *) echo "$header" ;; esac
+done >"$tmp/headers"
 
-# What the headers declare ("D FOLDER NAME PLACE") and define ("F FOLDER NAME"); each
-# declaration whose name no layer at or below its folder defines, named with the lowest
-# layer above that does.
-: >"$tmp/read"
-if [ -s "$tmp/headers" ]; then
-    xargs awk -v root="$root/" -f "$(dirname "$0")/declared_names.awk" <"$tmp/headers" >"$tmp/read"
+# The tags of the headers (named from ROOT) as lines of "NAME, FILE, LINE;", KIND,
+# FIELD:VALUE..." apart by tabs: functions defined (function) and declared (prototype),
+# variables defined (variable) and declared extern (externvar), members and classes.
+# ctags 5.9 loses the rest of a file after a u8 character literal (u8'x'), so a header
+# holding one is read from a copy with the prefix blanked.
+tags() {
+    ctags -f - -L - --language-force=C++ --kinds-C++=+p+x --excmd=number --sort=no --fields=+K+n+s+Z \
+        --fields-C++=+'{properties}'+'{template}'
+}
+if ! ctags --version 2>/dev/null | grep -q '^Universal Ctags'; then
+    echo "no_upward_declarations.sh: the headers are read by universal-ctags, which is not installed" \
+        "(scripts/install-deps.sh installs it)" >&2
+    exit 2
 fi
+mkdir "$tmp/copies"
+(cd "$root" && xargs -r grep -L -e "u8'" <"$tmp/headers" | tags) >"$tmp/tags"
+(cd "$root" && xargs -r grep -l -e "u8'" <"$tmp/headers") | while read -r header; do
+    mkdir -p "$tmp/copies/${header%/*}"
+    sed "s/\\bu8'/  '/g" "$root/$header" >"$tmp/copies/$header"
+    echo "$header"
+done | (cd "$tmp/copies" && tags) >>"$tmp/tags"
+
+# What the headers declare ("D FOLDER NAME PLACE") and define ("F FOLDER NAME"), each
+# named qualified by its classes and namespaces. A destructor counts as declared at its
+# class, as only one the class declares is ever defined strongly (ctags 5.9 passes over
+# a destructor marked override). Templates and their members, operators and names of an
+# unnamed namespace are passed over.
+awk -F '\t' '
+    {
+        kind = $4
+        scope = props = ""
+        for (i = 5; i <= NF; ++i) {
+            if ($i ~ /^scope:/) scope = substr($i, index(substr($i, 7), ":") + 7)
+            else if ($i ~ /^properties:/) props = "," substr($i, 12) ","
+            else if ($i ~ /^template:/) props = props "template,"
+        }
+        name = scope == "" ? $1 : scope "::" $1
+        if (kind ~ /^(class|struct|union)$/) {
+            if (props ~ /template/) template[name] = 1
+            name = name "::~" $1
+            kind = "destructor"
+        } else {
+            tagged[name] = 1
+        }
+        folder = $2
+        sub(/\/.*/, "", folder)
+        line = $3
+        sub(/;.*/, "", line)
+        tag[++n] = kind " " folder " " name " " $2 ":" line " " props
+        scopeOf[n] = scope
+    }
+    END {
+        for (i = 1; i <= n; ++i) {
+            split(tag[i], t, " ")
+            for (s = scopeOf[i]; s != "" && !(s in template); ) if (!sub(/::[^:]*$/, "", s)) s = ""
+            if (s != "" || t[5] ~ /template/ || t[3] ~ /(^|::)(operator|__anon)/) continue
+            if (t[1] == "function" || t[1] ~ /^(variable|member)$/ && t[5] ~ /,inline,/) print "F", t[2], t[3]
+            else if (t[1] ~ /^(prototype|externvar|variable|member)$/ || t[1] == "destructor" && !(t[3] in tagged))
+                print "D", t[2], t[3], t[4]
+        }
+    }' "$tmp/tags" >"$tmp/read"
+
+# Each declaration whose name no layer at or below its folder defines, named with the
+# lowest layer above that does.
 awk '
     FILENAME == ARGV[1] { order[$1] = ++n; layer[n] = $1; next }
     FILENAME == ARGV[2] { defines[$2, order[$1]] = 1; next }
@@ -74,6 +134,6 @@ awk '
         }
     }' "$tmp/layers" "$tmp/defined" "$tmp/read" >"$tmp/found"
 if [ -s "$tmp/found" ]; then
-    cat "$tmp/found" >&2
+    sort -t : -k 1,1 -k 2,2n "$tmp/found" >&2
     exit 1
 fi
