@@ -169,6 +169,13 @@ void SetFullScreen(bool full) {
     if (!w.bCovering) SDL_SetWindowFullscreen(w.pWindow, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
+// For the line that says no display could be opened: the X display named, or that none
+// was (a text console, or a remote shell without X).
+std::string WhereDisplayWasSought() {
+    const char* display = std::getenv("DISPLAY");
+    return display && *display ? std::string(" at DISPLAY=") + display : std::string(" with DISPLAY unset");
+}
+
 // Standard error and the report log.
 void Report(const std::string& text) {
     std::fprintf(stderr, "player: %s\n", text.c_str());
@@ -201,7 +208,8 @@ bool GameWindowOpen(const char* titleSjis, int width, int height) {
     }
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            s_strOpenFault = std::string("no display could be opened (") + SDL_GetError() + ")";
+            s_strOpenFault =
+                "no display could be opened" + WhereDisplayWasSought() + " (" + SDL_GetError() + ")";
             return false;
         }
         s_bStartedVideo = true;
@@ -211,9 +219,8 @@ bool GameWindowOpen(const char* titleSjis, int width, int height) {
         if (!IsHeadless() && driver &&
             (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
              std::strcmp(driver, "evdev") == 0)) {
-            const char* display = std::getenv("DISPLAY");
-            s_strOpenFault = std::string("no display could be opened at DISPLAY=") +
-                             (display ? display : "") + " (SDL found only its " + driver + " driver)";
+            s_strOpenFault = "no display could be opened" + WhereDisplayWasSought() +
+                             " (SDL found only its " + driver + " driver)";
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             s_bStartedVideo = false;
             return false;
