@@ -118,7 +118,7 @@ TEST_F(WindowEventsTest, InputGetsThroughWhileFramesComeFasterThanTheWindowShows
     DisplayReset();
     if (!GameWindowOpen("", 64, 48)) GTEST_SKIP() << "no video driver";
     cPixelBuffer picture;
-    picture.Allocate(64, 48, LayoutX8R8G8B8());
+    picture.Allocate(4, 3, LayoutX8R8G8B8());
     // More frames than SDL's queue holds, handed over while the window thread was busy.
     for (int i = 0; i < 70000; ++i) DisplaySubmitFrame(picture, nullptr);
     ASSERT_TRUE(PushSystemEvent(SYSEVENT_ESCAPE));
