@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,6 +46,12 @@ GameWindowOverlay s_pfnOverlay = nullptr;
 GameWindowShowHook s_pfnShowHook = nullptr;
 GameWindowReportSink s_pfnReportSink = nullptr;
 Uint32 s_nFrameEvent = 0;
+// Set while a frame event waits in SDL's queue (the game thread sets it as it pushes one,
+// the window thread clears it as it takes one). A game that hands frames over faster than
+// the window shows them, as an unpaced script does, would otherwise fill the queue to
+// SDL's cap: the keys and the close box that come after would be dropped, and the pump,
+// which a full queue leaves polling for as long as events come, would not return.
+std::atomic<bool> s_bFrameEventWaiting{false};
 
 // A server shows a window in milliseconds; one not shown after this long is held by
 // something (a window manager that is itself starting, or one that does not answer).
@@ -52,10 +59,10 @@ Uint32 s_nFrameEvent = 0;
 constexpr DWORD kShowMs = 5000;
 
 void PushFrameEvent() {
-    if (!s_nFrameEvent) return;
+    if (!s_nFrameEvent || s_bFrameEventWaiting.exchange(true)) return;
     SDL_Event event{};
     event.type = s_nFrameEvent;
-    SDL_PushEvent(&event);
+    if (SDL_PushEvent(&event) != 1) s_bFrameEventWaiting = false;
 }
 
 void ReadDesktopMode() {
@@ -162,6 +169,13 @@ void SetFullScreen(bool full) {
     if (!w.bCovering) SDL_SetWindowFullscreen(w.pWindow, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
+// For the line that says no display could be opened: the X display named, or that none
+// was (a text console, or a remote shell without X).
+std::string WhereDisplayWasSought() {
+    const char* display = std::getenv("DISPLAY");
+    return display && *display ? std::string(" at DISPLAY=") + display : std::string(" with DISPLAY unset");
+}
+
 // Standard error and the report log.
 void Report(const std::string& text) {
     std::fprintf(stderr, "player: %s\n", text.c_str());
@@ -194,7 +208,8 @@ bool GameWindowOpen(const char* titleSjis, int width, int height) {
     }
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            s_strOpenFault = std::string("no display could be opened (") + SDL_GetError() + ")";
+            s_strOpenFault =
+                "no display could be opened" + WhereDisplayWasSought() + " (" + SDL_GetError() + ")";
             return false;
         }
         s_bStartedVideo = true;
@@ -204,9 +219,8 @@ bool GameWindowOpen(const char* titleSjis, int width, int height) {
         if (!IsHeadless() && driver &&
             (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
              std::strcmp(driver, "evdev") == 0)) {
-            const char* display = std::getenv("DISPLAY");
-            s_strOpenFault = std::string("no display could be opened at DISPLAY=") +
-                             (display ? display : "") + " (SDL found only its " + driver + " driver)";
+            s_strOpenFault = "no display could be opened" + WhereDisplayWasSought() +
+                             " (SDL found only its " + driver + " driver)";
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             s_bStartedVideo = false;
             return false;
@@ -246,6 +260,9 @@ bool GameWindowOpen(const char* titleSjis, int width, int height) {
         Uint32 type = SDL_RegisterEvents(1);
         if (type != static_cast<Uint32>(-1)) s_nFrameEvent = type;
     }
+    // An event that nobody took (SDL's event part stopped while it waited) must not keep
+    // this window's frames from pushing theirs.
+    s_bFrameEventWaiting = false;
     SetFrameReadyHook(PushFrameEvent);
     w.bCursorVisible = true;
     FollowDisplayState();
@@ -326,11 +343,14 @@ unsigned GameWindowFrameEventType() {
 }
 
 bool GameWindowHandleEvent(const SDL_Event& event) {
-    if (!s_Window.pWindow) return false;
     if (s_nFrameEvent && event.type == s_nFrameEvent) {
+        // Before the frame is taken: one handed over from here on pushes an event of its own.
+        s_bFrameEventWaiting = false;
+        if (!s_Window.pWindow) return false;
         GameWindowPresentPendingFrame();
         return true;
     }
+    if (!s_Window.pWindow) return false;
     if (event.type == SDL_WINDOWEVENT && event.window.windowID == SDL_GetWindowID(s_Window.pWindow) &&
         (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {

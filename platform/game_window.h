@@ -39,8 +39,9 @@ bool GameWindowPresentPendingFrame();
 // Shows the last frame again (the window was exposed or resized).
 void GameWindowRedraw();
 
-// The SDL event type that is pushed whenever a frame is handed over, so a window thread
-// waiting for events wakes up; 0 before the window is opened.
+// The SDL event type that is pushed when a frame is handed over, so a window thread
+// waiting for events wakes up; one at most waits in SDL's queue, however fast the frames
+// come. 0 before the window is opened.
 unsigned GameWindowFrameEventType();
 
 // For the window thread's event pump, with every event it takes from SDL: a handed-over

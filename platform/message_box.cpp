@@ -35,10 +35,10 @@ int DefaultAnswer(UINT type) {
 bool IsHeadless() {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     if (driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0)) return true;
-    const char* display = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    // A lost window or display: nobody can answer any more.
-    return (!(display && *display) && !(wayland && *wayland)) || DisplayLost();
+    // A lost window or display: nobody can answer any more. No display named (DISPLAY
+    // unset, as on a text console) is not a run meant to be unseen: the window's open
+    // finds a display of another kind or ends the start saying why.
+    return DisplayLost();
 }
 
 void SetHeadlessBoxAnswer(int answer) {

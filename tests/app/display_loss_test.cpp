@@ -3,7 +3,7 @@
 // or the server stopped under it: the program ends by its usual order with code 0; with
 // its window thread held where it cannot see the loss, it still ends, with code 0 and
 // its last words; a server stopped at any moment of the start ends it by itself with a
-// line; and a display nobody serves ends the start with code 1.
+// line; and a display nobody serves, or none named, ends the start with code 1.
 #include <gtest/gtest.h>
 #include <sys/ptrace.h>
 #include <sys/syscall.h>
@@ -83,7 +83,8 @@ struct cLossRun {
 // Starts the player on the server with the arguments, its standard error going to the
 // file; drawing with SDL's own software renderer, or with its default, GL (through
 // Mesa's software driver here).
-// With bSdlChooses, SDL picks its video driver itself, as with a user's environment.
+// With bSdlChooses, SDL picks its video driver itself, as with a user's environment. An
+// empty display leaves DISPLAY unset.
 pid_t StartPlayer(const std::string& display, const std::vector<std::string>& args, const std::string& err,
                   bool bGl = false, bool bSdlChooses = false) {
     const fs::path player = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "app" / "player";
@@ -91,11 +92,17 @@ pid_t StartPlayer(const std::string& display, const std::vector<std::string>& ar
     words.insert(words.end(), args.begin(), args.end());
     const pid_t pid = fork();
     if (pid == 0) {
-        setenv("DISPLAY", display.c_str(), 1);
-        if (bSdlChooses)
-            unsetenv("SDL_VIDEODRIVER");
+        if (display.empty())
+            unsetenv("DISPLAY");
         else
+            setenv("DISPLAY", display.c_str(), 1);
+        // Where SDL chooses, a display of another kind than X's is not there either.
+        if (bSdlChooses) {
+            unsetenv("SDL_VIDEODRIVER");
+            unsetenv("WAYLAND_DISPLAY");
+        } else {
             setenv("SDL_VIDEODRIVER", "x11", 1);
+        }
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         if (!bGl) {
             setenv("SDL_RENDER_DRIVER", "software", 1);
@@ -323,20 +330,33 @@ TEST(DisplayLoss, AServerLostAtAnyMomentOfTheStartEndsThePlayerWithALine) {
     }
 }
 
-// A display named that nobody serves: a first start cannot show its question, and ends
-// at once with code 1 and a line saying why, before it makes data\; it never runs a box
-// in a window of SDL's that shows nothing.
+// No display to open: one named that nobody serves, or none named (DISPLAY unset, as on a
+// text console or in a remote shell without X). A first start cannot show its question,
+// and ends at once with code 1 and a line saying why, before it makes data\; it never
+// runs a box unseen, in a window of SDL's that shows nothing. (A start that went on all
+// the same would end after its frames.)
 TEST(DisplayLoss, AStartOnADisplayNobodyServesEndsWithALine) {
     const std::string display = ":" + std::to_string(cVirtualScreen::RareDisplayNumber());
-    for (const bool bSdlChooses : {false, true}) {
-        SCOPED_TRACE(bSdlChooses ? "SDL chooses its driver" : "the X11 driver");
+    const struct {
+        std::string display;  // empty: DISPLAY unset
+        bool bSdlChooses;
+        std::string where;  // the line's words for the display sought
+    } kCases[] = {
+        {display, false, "at DISPLAY=" + display},
+        {display, true, "at DISPLAY=" + display},
+        {"", true, "with DISPLAY unset"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE((c.bSdlChooses ? "SDL chooses its driver " : "the X11 driver ") + c.where);
         TempDir dir;
         MakeGame(dir, true);
         const std::string err = dir.File("stderr.txt");
-        const int status = WaitForEnd(StartPlayer(display, {dir.Path().string()}, err, false, bSdlChooses));
+        const int status = WaitForEnd(
+            StartPlayer(c.display, {"--frames", "30", dir.Path().string()}, err, false, c.bSdlChooses));
         ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << Slurp(err);
         EXPECT_EQ(WEXITSTATUS(status), 1) << Slurp(err);
-        EXPECT_NE(Slurp(err).find("player: the game window could not be opened: no display could be opened"),
+        EXPECT_NE(Slurp(err).find("player: the game window could not be opened: no display could be opened " +
+                                  c.where),
                   std::string::npos)
             << Slurp(err);
         EXPECT_NE(

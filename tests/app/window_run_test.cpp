@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -321,4 +322,42 @@ TEST(WindowRun, FirstStartsKeepTheirDisplayBetweenTheBoxes) {
         ASSERT_NE(lines.find(" connected from "), std::string::npos) << "no client was told of\n" << lines;
         EXPECT_EQ(ResetsBetweenClients(lines), 0) << lines;
     }
+}
+
+// A script plays without frame pacing and full screen asks for no VSync, so the game
+// hands frames over far faster than a display shows them; Esc, pressed as a real key
+// through the server after half a minute of play, while the script still has frames to
+// run, closes the player all the same.
+TEST(WindowRun, EscClosesAScriptedFullScreenPlayAfterHalfAMinute) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "too slow a start under ThreadSanitizer";
+#endif
+    if (!virtual_screen::OnPath("Xvfb") || !virtual_screen::OnPath("xdotool"))
+        GTEST_SKIP() << "Xvfb or xdotool is missing: no key to press on a screen";
+    TempDir dir;
+    cVirtualScreen screen;
+    ASSERT_TRUE(screen.Start(1024, 768)) << "Xvfb did not start";
+    const fs::path game = dir.Path() / "game";
+    MakeGameWithData(game, "Direct3D=1\nWindowMode=1\nExit\n");
+    // The launcher, then more frames than any machine plays in half a minute.
+    WriteText(dir.Path() / "script.txt", "dialog ok\n2000000000 -\n");
+    const std::string err = (dir.Path() / "stderr.txt").string();
+    const pid_t pid = StartWindowedPlayer(
+        screen, {"--script", (dir.Path() / "script.txt").string(), "--renderer", "d3d32", game.string()},
+        err);
+    const auto running = [&] { return waitpid(pid, nullptr, WNOHANG) == 0; };
+    while (running() && Slurp(err).find("first frame after") == std::string::npos)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::seconds(30));
+    ASSERT_TRUE(running()) << "the player ended before half a minute of play\n" << Slurp(err);
+    const std::string key = "DISPLAY=" + screen.Display() + " xdotool key Escape";
+    if (std::system(key.c_str()) != 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        FAIL() << "xdotool could not press Esc";
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << Slurp(err);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << Slurp(err);
 }

@@ -5,11 +5,15 @@
 
 #include <atomic>
 #include <csignal>
+#include <thread>
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/display.h"
 #include "platform/display_watchdog.h"
 #include "platform/file_write_gate.h"
+#include "platform/game_window.h"
+#include "platform/keyboard.h"
 #include "platform/message_queue.h"
 #include "platform/window.h"
 
@@ -91,6 +95,56 @@ TEST_F(WindowEventsTest, ARunningDialogTakesEscapeAsCancelWhileTheLoopKeepsPumpi
     }
     EXPECT_TRUE(bInit);
     EXPECT_TRUE(bRequest);
+}
+
+namespace {
+
+std::atomic<bool> s_bGameRuns{false};
+
+// A window slower than the game: a picture's show lasts until the game has handed over
+// the next frame, while the game runs.
+void ShowUntilTheNextFrame(const uint32_t*, int, int) {
+    const uint32_t nFrames = DisplayFrameCount();
+    while (s_bGameRuns && DisplayFrameCount() == nFrames) std::this_thread::yield();
+}
+
+}  // namespace
+
+// A game that hands frames over faster than the window shows them (an unpaced script, a
+// display that presents at its own pace): the frames leave room in SDL's queue for the
+// keys, the close box and a signal, and the pump returns to have them dispatched;
+// the last frame handed over is shown all the same.
+TEST_F(WindowEventsTest, InputGetsThroughWhileFramesComeFasterThanTheWindowShowsThem) {
+    DisplayReset();
+    if (!GameWindowOpen("", 64, 48)) GTEST_SKIP() << "no video driver";
+    cPixelBuffer picture;
+    picture.Allocate(4, 3, LayoutX8R8G8B8());
+    // More frames than SDL's queue holds, handed over while the window thread was busy.
+    for (int i = 0; i < 70000; ++i) DisplaySubmitFrame(picture, nullptr);
+    ASSERT_TRUE(PushSystemEvent(SYSEVENT_ESCAPE));
+    ASSERT_TRUE(PushSystemEvent(SYSEVENT_CLOSE_BOX));
+    RequestCloseFromSignal();
+    // From here on the game hands a frame over while each one is shown.
+    s_bGameRuns = true;
+    SetGameWindowShowHook(ShowUntilTheNextFrame);
+    std::thread game([&] {
+        while (s_bGameRuns) DisplaySubmitFrame(picture, nullptr);
+    });
+    int nCloses = 0;
+    bool bEscape = false;
+    while (nCloses < 2 || !bEscape) {
+        MSG msg;
+        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) continue;
+        nCloses += msg.message == WM_CLOSE && msg.hwnd == m_hMain;
+        bEscape = bEscape || (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE && msg.hwnd == m_hMain);
+    }
+    s_bGameRuns = false;
+    game.join();
+    SetGameWindowShowHook(nullptr);
+    PumpWindowEvents();
+    EXPECT_FALSE(GameWindowPresentPendingFrame()) << "the last frame was left unshown";
+    GameWindowClose();
+    DisplayReset();
 }
 
 namespace {

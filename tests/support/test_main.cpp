@@ -32,6 +32,10 @@ TempDir::~TempDir() {
 }
 
 int main(int argc, char** argv) {
+    // Headless, as ctest runs the tests, when a test program is started by hand: without
+    // it, a box of a test in a shell without X would look for a window and end the start.
+    // The tests that want a display ask for one in the environment of the player they start.
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
     ::testing::InitGoogleTest(&argc, argv);
     WatchThreadStarts();
     return RUN_ALL_TESTS();
