@@ -1,7 +1,8 @@
 // tests/app/player_faults_test.cpp
 // The built player run as a process where the system fails it: no font to draw with or
-// none with Japanese characters, close signals that keep coming while it ends, a
-// file-size limit at a save, an address-space limit over sounds of the lowest rate.
+// none with Japanese characters, close signals that keep coming while it ends, fault
+// signals sent from outside, a file-size limit at a save, an address-space limit over
+// sounds of the lowest rate.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -10,7 +11,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,6 +37,8 @@ struct cChildSetup {
     std::string strFontConfig;  // FONTCONFIG_FILE, when not empty
     rlim_t nFileSizeLimit = RLIM_INFINITY;
     rlim_t nAddressSpaceLimit = RLIM_INFINITY;
+    rlim_t nCoreLimit = RLIM_INFINITY;
+    std::string strAsanOptions;  // added to ASAN_OPTIONS, when not empty
 };
 
 // Starts the player headless, its output in the folder's "player.out" and "player.err".
@@ -48,8 +53,14 @@ pid_t StartPlayer(const std::vector<std::string>& args, const fs::path& outDir,
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     if (!setup.strFontConfig.empty()) setenv("FONTCONFIG_FILE", setup.strFontConfig.c_str(), 1);
+    if (!setup.strAsanOptions.empty()) {
+        const char* lpWas = getenv("ASAN_OPTIONS");
+        const std::string options = (lpWas && *lpWas ? std::string(lpWas) + ":" : "") + setup.strAsanOptions;
+        setenv("ASAN_OPTIONS", options.c_str(), 1);
+    }
     const std::pair<int, rlim_t> limits[] = {{RLIMIT_FSIZE, setup.nFileSizeLimit},
-                                             {RLIMIT_AS, setup.nAddressSpaceLimit}};
+                                             {RLIMIT_AS, setup.nAddressSpaceLimit},
+                                             {RLIMIT_CORE, setup.nCoreLimit}};
     for (const auto& [resource, value] : limits) {
         const rlimit limit{value, value};
         if (value != RLIM_INFINITY && setrlimit(resource, &limit) != 0) _exit(125);
@@ -70,6 +81,15 @@ int WaitFor(pid_t pid, long* pnMaxRssKb = nullptr) {
     if (wait4(pid, &status, 0, &usage) != pid) return -1000;
     if (pnMaxRssKb) *pnMaxRssKb = usage.ru_maxrss;
     return WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? -WTERMSIG(status) : -1000;
+}
+
+// The state letter of the process in /proc ('S' asleep in a wait, 'Z' ended), or 0.
+char ProcessState(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(in, stat);
+    const size_t name = stat.rfind(')');
+    return name != std::string::npos && name + 2 < stat.size() ? stat[name + 2] : 0;
 }
 
 }  // namespace player_faults
@@ -193,6 +213,31 @@ TEST(PlayerFaults, CloseSignalsAllThroughTheEndLeaveCodeZero) {
         ASSERT_EQ(ended, pid);
         ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
         EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+}
+
+// SIGSEGV or SIGBUS sent to a playing player from outside ends it by that signal, as it
+// ends a program with no handler for it: the player's own takes only a display driver's
+// faults after a loss.
+TEST(PlayerFaults, AFaultSignalSentFromOutsideEndsThePlayerByThatSignal) {
+    for (const int sig : {SIGSEGV, SIGBUS}) {
+        SCOPED_TRACE(strsignal(sig));
+        TempDir dir;
+        WriteFixtureProject(dir.Path(), kIni);
+        cChildSetup setup;
+        setup.nCoreLimit = 0;
+        // A sanitizer's handler before the player's would report the signal and end with
+        // a code of its own.
+        setup.strAsanOptions = "handle_segv=0:handle_sigbus=0";
+        // Still playing when the signal comes: a player that let it pass plays its frames
+        // to the end and exits with 0.
+        const pid_t pid = StartPlayer({"--frames", "3600", dir.Path().string()}, dir.Path(), setup);
+        ASSERT_GT(pid, 0);
+        const fs::path err = dir.Path() / "player.err";
+        while (Slurp(err).find("first frame after") == std::string::npos && ProcessState(pid) != 'Z')
+            usleep(1000);
+        kill(pid, sig);
+        EXPECT_EQ(WaitFor(pid), -sig) << Slurp(err);
     }
 }
 
