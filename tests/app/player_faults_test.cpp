@@ -1,11 +1,12 @@
 // tests/app/player_faults_test.cpp
 // The built player run as a process where the system fails it: no font to draw with or
-// none with Japanese characters, close signals that keep coming while it ends, fault
-// signals sent from outside, a file-size limit at a save, an address-space limit over
-// sounds of the lowest rate.
+// none with Japanese characters, close signals that keep coming while it ends or come
+// while it waits for its input script, fault signals sent from outside, a file-size
+// limit at a save, an address-space limit over sounds of the lowest rate.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -213,6 +214,39 @@ TEST(PlayerFaults, CloseSignalsAllThroughTheEndLeaveCodeZero) {
         ASSERT_EQ(ended, pid);
         ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
         EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+}
+
+// An input script named as a FIFO is awaited before the start, as long as its writer
+// takes: SIGTERM or SIGINT meanwhile ends the player with code 0 before anything is
+// started or written, and a script that comes through the FIFO, in parts, plays.
+TEST(PlayerFaults, AScriptFifoIsAwaitedAndACloseSignalEndsTheWait) {
+    for (const int sig : {SIGTERM, SIGINT, 0}) {
+        SCOPED_TRACE(sig ? strsignal(sig) : "written");
+        TempDir dir;
+        const fs::path game = dir.Path() / "game", fifo = dir.Path() / "script.fifo";
+        fs::create_directories(game);
+        WriteFixtureProject(game, kIni);
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        const pid_t pid = StartPlayer({"--script", fifo.string(), game.string()}, dir.Path());
+        ASSERT_GT(pid, 0);
+        // Before its start the player sleeps only where it waits for the script.
+        char state = 0;
+        while ((state = ProcessState(pid)) != 'S' && state != 'Z') usleep(1000);
+        ASSERT_EQ(state, 'S') << Slurp(dir.Path() / "player.err");
+        if (sig != 0) {
+            kill(pid, sig);
+        } else {
+            std::ofstream writer(fifo, std::ios::binary);
+            writer << "3 -\n" << std::flush;
+            usleep(50 * 1000);
+            writer << "2 -\n";
+        }
+        const int code = WaitFor(pid);
+        const std::string err = Slurp(dir.Path() / "player.err");
+        EXPECT_EQ(code, 0) << err;
+        EXPECT_EQ(err.find("first frame") != std::string::npos, sig == 0) << err;
+        EXPECT_EQ(fs::exists(game / "Report_Game.txt"), sig == 0);
     }
 }
 
