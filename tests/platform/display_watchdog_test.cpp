@@ -272,7 +272,8 @@ bool NotEndedWithZero(int status) {
 // A handler in place before the driver fault handler whose report of a fault takes ten
 // times the watchdog's grace, then ends the process with code 1 (as a sanitizer's does).
 void ReportSlowly(int) {
-    const timespec wait{0, static_cast<long>(kGrace) * 10 * 1000 * 1000};
+    constexpr long kMs = kGrace * 10;
+    const timespec wait{kMs / 1000, kMs % 1000 * 1000 * 1000};
     nanosleep(&wait, nullptr);
     _exit(1);
 }
