@@ -257,7 +257,9 @@ TEST(PlayerFaults, AFaultSignalSentFromOutsideEndsThePlayerByThatSignal) {
     for (const int sig : {SIGSEGV, SIGBUS}) {
         SCOPED_TRACE(strsignal(sig));
         TempDir dir;
-        WriteFixtureProject(dir.Path(), kIni);
+        // The bundled game, whose title plays on until the frames run out.
+        const fs::path game = dir.Path() / "game";
+        ASSERT_TRUE(player_process::CopyBundledGame(game));
         cChildSetup setup;
         setup.nCoreLimit = 0;
         // A sanitizer's handler before the player's would report the signal and end with
@@ -265,7 +267,7 @@ TEST(PlayerFaults, AFaultSignalSentFromOutsideEndsThePlayerByThatSignal) {
         setup.strAsanOptions = "handle_segv=0:handle_sigbus=0";
         // Still playing when the signal comes: a player that let it pass plays its frames
         // to the end and exits with 0.
-        const pid_t pid = StartPlayer({"--frames", "3600", dir.Path().string()}, dir.Path(), setup);
+        const pid_t pid = StartPlayer({"--frames", "3600", game.string()}, dir.Path(), setup);
         ASSERT_GT(pid, 0);
         const fs::path err = dir.Path() / "player.err";
         while (Slurp(err).find("first frame after") == std::string::npos && ProcessState(pid) != 'Z')
