@@ -73,7 +73,7 @@ std::atomic<bool> s_bEnding{false};
 // meanwhile would make a fault of the program look like a clean end.
 std::atomic<int> s_nFaultsHandedOn{0};
 
-struct sigaction s_OldSegv, s_OldBus;
+struct sigaction s_OldSegv, s_OldBus, s_OldAbort;
 static_assert(std::atomic<long>::is_always_lock_free && std::atomic<DWORD>::is_always_lock_free);
 static_assert(std::atomic<int>::is_always_lock_free);
 
@@ -150,14 +150,20 @@ bool InProgramCode(uintptr_t place) {
 // Whether a fault is the driver's after the loss: one of the window thread inside a marked
 // driver call, or, while it is inside one, one of another thread outside the program's own
 // code (a GL driver draws on threads of its own, which go on with the same answers of a
-// server that has gone).
-bool DriversFault(const siginfo_t* pInfo, const void* pContext) {
-    // The kernel's own (si_code > 0): the same signal sent by kill or raise is no fault
-    // of the driver's, wherever the thread is.
-    if (!pInfo || pInfo->si_code <= 0 || s_dwInside.load() == 0) return false;
-    if (s_nInsideThread.load() != syscall(SYS_gettid)) {
+// server that has gone). An abort counts only in the window thread itself: Xlib ends the
+// process so when a driver reads more of a reply than the gone server gave.
+bool DriversFault(int nSignal, const siginfo_t* pInfo, const void* pContext) {
+    if (!pInfo || s_dwInside.load() == 0) return false;
+    const bool bInside = s_nInsideThread.load() == syscall(SYS_gettid);
+    if (nSignal == SIGABRT) {
+        // Raised by the thread itself (abort); the same signal sent from outside is not.
+        if (!bInside || pInfo->si_code != SI_TKILL || pInfo->si_pid != getpid()) return false;
+    } else {
+        // The kernel's own (si_code > 0): the same signal sent by kill or raise is no fault
+        // of the driver's, wherever the thread is.
+        if (pInfo->si_code <= 0) return false;
         const uintptr_t place = FaultPlace(pContext);
-        if (place == 0 || InProgramCode(place)) return false;
+        if (!bInside && (place == 0 || InProgramCode(place))) return false;
     }
     return DisplayLost() || DisplayServerHungUp();
 }
@@ -167,14 +173,14 @@ bool DriversFault(const siginfo_t* pInfo, const void* pContext) {
 // handler before this one, or ends the process as the signal does by default.
 void OnFault(int nSignal, siginfo_t* pInfo, void* pContext) {
     const bool bFault = pInfo && pInfo->si_code > 0;
-    if (DriversFault(pInfo, pContext)) {
+    if (DriversFault(nSignal, pInfo, pContext)) {
         static const char kLine[] = "player: the display driver failed after the display was lost\n";
         [[maybe_unused]] const ssize_t n = write(STDERR_FILENO, kLine, sizeof kLine - 1);
         if (!s_bWatching.load()) _exit(0);
         for (;;) pause();
     }
     ++s_nFaultsHandedOn;
-    const struct sigaction& old = nSignal == SIGBUS ? s_OldBus : s_OldSegv;
+    const struct sigaction& old = nSignal == SIGBUS ? s_OldBus : nSignal == SIGABRT ? s_OldAbort : s_OldSegv;
     if ((old.sa_flags & SA_SIGINFO) != 0 && old.sa_sigaction) {
         old.sa_sigaction(nSignal, pInfo, pContext);
         --s_nFaultsHandedOn;
@@ -325,6 +331,7 @@ void InstallDriverFaultHandler() {
         sigemptyset(&action.sa_mask);
         sigaction(SIGSEGV, &action, &s_OldSegv);
         sigaction(SIGBUS, &action, &s_OldBus);
+        sigaction(SIGABRT, &action, &s_OldAbort);
     });
 }
 

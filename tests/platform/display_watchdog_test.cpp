@@ -279,19 +279,19 @@ void ReportSlowly(int) {
 }
 
 // How the signal comes: a fault of the thread, a fault reported slowly by the handler
-// before, SIGSEGV raised (sent, as kill sends it from outside), or a fault of another
-// thread in the program's own code or in a library's.
-enum eFault { FAULT, FAULT_SLOWLY_REPORTED, SENT, OTHER_THREAD, OTHER_THREAD_IN_A_LIBRARY };
+// before, SIGSEGV raised (sent, as kill sends it from outside), a fault of another thread
+// in the program's own code or in a library's, or an abort of the thread.
+enum eFault { FAULT, FAULT_SLOWLY_REPORTED, SENT, OTHER_THREAD, OTHER_THREAD_IN_A_LIBRARY, ABORT };
 
 }  // namespace
 
 // The ends of a process that nothing else can end well, each in a process of its own: a
-// driver call that faults once the display is lost, or another thread faulting in a
-// library's code meanwhile (the driver's own), ends the program with code 0 by the
-// watchdog, its line said; a fault in a driver call with the display there, or outside
-// one after the loss (however long the handler before takes to report it), another
-// thread's in the program's own code, and SIGSEGV sent where the driver's fault would
-// be, stay what they are; and an exit() while the watchdog runs (as Xlib's own handler
+// driver call that faults or aborts once the display is lost, or another thread faulting
+// in a library's code meanwhile (the driver's own), ends the program with code 0 by the
+// watchdog, its line said; a fault in a driver call with the display there, or a fault or
+// abort outside one after the loss (however long the handler before takes to report it),
+// another thread's in the program's own code, and SIGSEGV sent where the driver's fault
+// would be, stay what they are; and an exit() while the watchdog runs (as Xlib's own handler
 // would make) ends with exit()'s code, the watchdog's thread not destroyed under it.
 TEST(DisplayWatchdogEnd, ALostDisplaysDriverFaultEndsWithZeroAndOtherFaultsStayFaults) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -306,10 +306,15 @@ TEST(DisplayWatchdogEnd, ALostDisplaysDriverFaultEndsWithZeroAndOtherFaultsStayF
                   {true, true, SENT, false},
                   {true, true, OTHER_THREAD_IN_A_LIBRARY, true},
                   {false, true, OTHER_THREAD_IN_A_LIBRARY, false},
-                  {true, true, OTHER_THREAD, false}};
-    static constexpr const char* kFaultNames[] = {"a fault", "a fault slowly reported", "sent",
+                  {true, true, OTHER_THREAD, false},
+                  {true, true, ABORT, true},
+                  {false, true, ABORT, false}};
+    static constexpr const char* kFaultNames[] = {"a fault",
+                                                  "a fault slowly reported",
+                                                  "sent",
                                                   "another thread's fault",
-                                                  "another thread's fault in a library"};
+                                                  "another thread's fault in a library",
+                                                  "an abort"};
     for (const auto& c : kCases) {
         SCOPED_TRACE(std::string(c.bInDriver ? "in" : "outside") + " a driver call, the display " +
                      (c.bLost ? "lost, " : "there, ") + kFaultNames[c.fault]);
@@ -323,6 +328,8 @@ TEST(DisplayWatchdogEnd, ALostDisplaysDriverFaultEndsWithZeroAndOtherFaultsStayF
             if (c.bInDriver) inDriver = std::make_unique<cDriverCall>();
             if (c.fault == SENT) {
                 raise(SIGSEGV);
+            } else if (c.fault == ABORT) {
+                std::abort();
             } else if (c.fault == OTHER_THREAD || c.fault == OTHER_THREAD_IN_A_LIBRARY) {
                 std::thread(c.fault == OTHER_THREAD ? FaultHere : FaultInALibrary).join();
             } else {
