@@ -154,16 +154,16 @@ bool InProgramCode(uintptr_t place) {
 // process so when a driver reads more of a reply than the gone server gave.
 bool DriversFault(int nSignal, const siginfo_t* pInfo, const void* pContext) {
     if (!pInfo || s_dwInside.load() == 0) return false;
-    const bool bInside = s_nInsideThread.load() == syscall(SYS_gettid);
+    const bool bMarkedThread = s_nInsideThread.load() == syscall(SYS_gettid);
     if (nSignal == SIGABRT) {
         // Raised by the thread itself (abort); the same signal sent from outside is not.
-        if (!bInside || pInfo->si_code != SI_TKILL || pInfo->si_pid != getpid()) return false;
+        if (!bMarkedThread || pInfo->si_code != SI_TKILL || pInfo->si_pid != getpid()) return false;
     } else {
         // The kernel's own (si_code > 0): the same signal sent by kill or raise is no fault
         // of the driver's, wherever the thread is.
         if (pInfo->si_code <= 0) return false;
         const uintptr_t place = FaultPlace(pContext);
-        if (!bInside && (place == 0 || InProgramCode(place))) return false;
+        if (!bMarkedThread && (place == 0 || InProgramCode(place))) return false;
     }
     return DisplayLost() || DisplayServerHungUp();
 }
