@@ -37,7 +37,8 @@
 // the usage on standard output. A bad command line (an option not named here, one that
 // takes a value given none or a value it refuses, such as an empty name or a frame count
 // outside 1 to 2^31 - 1, or an empty game folder or file) or an input script that cannot
-// be read is named on standard error, and the player exits with 2. It exits with 1,
+// be read is named on standard error, and the player exits with 2 (with 0 when SIGTERM or
+// SIGINT came while a script from a FIFO was awaited: a close). It exits with 1,
 // naming the name at fault there, when the --save-frame file cannot be written, the
 // game folder cannot be entered or is no game's, neither it nor the user's data folder
 // can be written, or the --bmp folder cannot be made.
@@ -350,7 +351,9 @@ int main(int argc, char** argv) {
         std::string error;
         if (!t.script.Load(line.strScript, &error)) {
             std::fprintf(stderr, "player: %s: %s\n", line.strScript.c_str(), error.c_str());
-            return 2;
+            // SIGTERM or SIGINT while the script was awaited (a FIFO nobody writes yet): a
+            // close before anything was started or written.
+            return CloseSignalPending() ? 0 : 2;
         }
         t.bScript = true;
     }

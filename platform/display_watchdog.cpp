@@ -3,6 +3,7 @@
 
 #include <signal.h>
 #include <sys/syscall.h>
+#include <ucontext.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -18,6 +19,10 @@
 #include "platform/display_loss.h"
 #include "platform/file_write_gate.h"
 #include "platform/message_queue.h"
+
+// The bounds of the executable's text, set by the linker.
+extern "C" const char __executable_start[];
+extern "C" const char etext[];
 
 namespace {
 
@@ -63,11 +68,21 @@ cWatchThread& s_Watch = *new cWatchThread;
 std::atomic<bool> s_bWatching{false};
 // Set by the first end begun: a second one waits for it.
 std::atomic<bool> s_bEnding{false};
+// Faults handed on to the handler before this one (a sanitizer's report) or to the
+// default end, not yet over: they end the process by themselves, and an end with code 0
+// meanwhile would make a fault of the program look like a clean end.
+std::atomic<int> s_nFaultsHandedOn{0};
 
-struct sigaction s_OldSegv, s_OldBus;
+struct sigaction s_OldSegv, s_OldBus, s_OldAbort;
 static_assert(std::atomic<long>::is_always_lock_free && std::atomic<DWORD>::is_always_lock_free);
+static_assert(std::atomic<int>::is_always_lock_free);
 
 void EndNow(int) {
+    // A fault still being reported ends the process itself; this end looks again later.
+    if (s_nFaultsHandedOn.load() != 0) {
+        alarm(1);
+        return;
+    }
     _exit(0);
 }
 
@@ -109,33 +124,86 @@ void End(eEnd why, int nCode) {
         return;
     }
     std::fflush(stdout);
+    while (s_nFaultsHandedOn.load() != 0) std::this_thread::sleep_for(kLook);
     _exit(nCode);
 }
 
-// A fault of the window thread in a driver call after the loss: the thread stays here and
-// the watchdog ends the process (it sees the thread inside the driver); a fault of anything
-// else goes on to the handler before this one.
+// Where the faulting thread was, from the context the kernel saved (0: unknown).
+uintptr_t FaultPlace(const void* pContext) {
+    const auto* pUser = static_cast<const ucontext_t*>(pContext);
+#if defined(__x86_64__)
+    return pUser ? static_cast<uintptr_t>(pUser->uc_mcontext.gregs[REG_RIP]) : 0;
+#elif defined(__aarch64__)
+    return pUser ? static_cast<uintptr_t>(pUser->uc_mcontext.pc) : 0;
+#else
+    return 0;
+#endif
+}
+
+// Whether the place is in the program's own code (the executable's text, as the linker
+// bounds it); the driver's code, and the code it makes as it runs, lie elsewhere.
+bool InProgramCode(uintptr_t place) {
+    return place >= reinterpret_cast<uintptr_t>(__executable_start) &&
+           place < reinterpret_cast<uintptr_t>(etext);
+}
+
+// Whether a fault is the driver's after the loss: one of the window thread inside a marked
+// driver call, or, while it is inside one, one of another thread outside the program's own
+// code (a GL driver draws on threads of its own, which go on with the same answers of a
+// server that has gone). An abort counts only in the window thread itself: Xlib ends the
+// process so when a driver reads more of a reply than the gone server gave.
+bool DriversFault(int nSignal, const siginfo_t* pInfo, const void* pContext) {
+    if (!pInfo || s_dwInside.load() == 0) return false;
+    const bool bMarkedThread = s_nInsideThread.load() == syscall(SYS_gettid);
+    if (nSignal == SIGABRT) {
+        // Raised by the thread itself (abort); the same signal sent from outside is not.
+        if (!bMarkedThread || pInfo->si_code != SI_TKILL || pInfo->si_pid != getpid()) return false;
+    } else {
+        // The kernel's own (si_code > 0): the same signal sent by kill or raise is no fault
+        // of the driver's, wherever the thread is.
+        if (pInfo->si_code <= 0) return false;
+        const uintptr_t place = FaultPlace(pContext);
+        if (!bMarkedThread && (place == 0 || InProgramCode(place))) return false;
+    }
+    return DisplayLost() || DisplayServerHungUp();
+}
+
+// A fault of the driver's after the loss: its thread stays here and the watchdog ends the
+// process (it sees the window thread inside the driver). Anything else goes on to the
+// handler before this one, or ends the process as the signal does by default.
 void OnFault(int nSignal, siginfo_t* pInfo, void* pContext) {
-    const long self = syscall(SYS_gettid);
-    if (s_dwInside.load() != 0 && s_nInsideThread.load() == self &&
-        (DisplayLost() || DisplayServerHungUp())) {
+    const bool bFault = pInfo && pInfo->si_code > 0;
+    if (DriversFault(nSignal, pInfo, pContext)) {
         static const char kLine[] = "player: the display driver failed after the display was lost\n";
         [[maybe_unused]] const ssize_t n = write(STDERR_FILENO, kLine, sizeof kLine - 1);
         if (!s_bWatching.load()) _exit(0);
         for (;;) pause();
     }
-    const struct sigaction& old = nSignal == SIGBUS ? s_OldBus : s_OldSegv;
-    if ((old.sa_flags & SA_SIGINFO) != 0) {
-        if (old.sa_sigaction) {
-            old.sa_sigaction(nSignal, pInfo, pContext);
-            return;
-        }
-    } else if (old.sa_handler != SIG_DFL && old.sa_handler != SIG_IGN) {
-        old.sa_handler(nSignal);
+    ++s_nFaultsHandedOn;
+    const struct sigaction& old = nSignal == SIGBUS ? s_OldBus : nSignal == SIGABRT ? s_OldAbort : s_OldSegv;
+    if ((old.sa_flags & SA_SIGINFO) != 0 && old.sa_sigaction) {
+        old.sa_sigaction(nSignal, pInfo, pContext);
+        --s_nFaultsHandedOn;
         return;
     }
-    // The fault comes again on the return, and ends the process as it would have.
-    std::signal(nSignal, SIG_DFL);
+    if ((old.sa_flags & SA_SIGINFO) == 0 && old.sa_handler != SIG_DFL && old.sa_handler != SIG_IGN) {
+        old.sa_handler(nSignal);
+        --s_nFaultsHandedOn;
+        return;
+    }
+    if (!bFault && old.sa_handler == SIG_IGN) {
+        // Ignored before this handler came: still ignored.
+        --s_nFaultsHandedOn;
+        return;
+    }
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    sigaction(nSignal, &byDefault, nullptr);
+    // A fault comes again on the return and ends the process as it would have; a signal
+    // that no fault raised would not, so it is raised again, to be taken as the handler
+    // returns.
+    if (!bFault) raise(nSignal);
 }
 
 void Watch() {
@@ -161,6 +229,8 @@ void Watch() {
         // -1 just after a mark.
         const bool bLostLong = dwLostSeen != 0 && static_cast<int32_t>(dwNow - dwLostSeen) >= grace;
         const bool bCloseLong = dwCloseSeen != 0 && static_cast<int32_t>(dwNow - dwCloseSeen) >= grace;
+        // A fault handed on ends the process by itself, however long its report takes.
+        if (s_nFaultsHandedOn.load() != 0) continue;
         eEnd why;
         if ((dwLostSeen != 0 && WindowThreadInDriver()) || bLostLong)
             why = END_DISPLAY_LOST;
@@ -241,12 +311,27 @@ void EndStartWithCode(int nCode) {
 void InstallDriverFaultHandler() {
     static std::once_flag s_Installed;
     std::call_once(s_Installed, [] {
+        // On the thread's alternate stack: the fault of a stack overflow finds no room on the
+        // stack itself, and without one the kernel ends the process there, before this
+        // handler or a sanitizer's report of the overflow can run. The sanitizers give each
+        // thread one; the window thread, whose driver calls are marked, gets its own where it
+        // has none (never freed: the handler stays to the process's end).
+        stack_t current{};
+        if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) != 0) {
+            constexpr size_t kAltStackBytes = 64 * 1024;
+            static char* s_pAltStack = new char[kAltStackBytes];
+            stack_t own{};
+            own.ss_sp = s_pAltStack;
+            own.ss_size = kAltStackBytes;
+            sigaltstack(&own, nullptr);
+        }
         struct sigaction action {};
         action.sa_sigaction = OnFault;
-        action.sa_flags = SA_SIGINFO;
+        action.sa_flags = SA_SIGINFO | SA_ONSTACK;
         sigemptyset(&action.sa_mask);
         sigaction(SIGSEGV, &action, &s_OldSegv);
         sigaction(SIGBUS, &action, &s_OldBus);
+        sigaction(SIGABRT, &action, &s_OldAbort);
     });
 }
 

@@ -77,11 +77,6 @@ SDL_Rect PictureRect(int outW, int outH, int pw, int ph);
 void Show() {
     cGameWindow& w = s_Window;
     if (!w.pRenderer || DisplayLost()) return;
-    // With a GL renderer a display lost in the middle of these calls can keep them from
-    // returning.
-    const cDriverCall inDriver;
-    SDL_SetRenderDrawColor(w.pRenderer, 0, 0, 0, 255);
-    SDL_RenderClear(w.pRenderer);
     // The running dialogs over the frame, in a copy: the frame itself stays as it was.
     std::vector<uint32_t> composed;
     int width = w.nFrameWidth, height = w.nFrameHeight;
@@ -93,8 +88,15 @@ void Show() {
         width = w.nFrameWidth;
         height = w.nFrameHeight;
     }
-    if (picture && width > 0 && height > 0) {
-        if (s_pfnShowHook) s_pfnShowHook(picture, width, height);
+    const bool bPicture = picture && width > 0 && height > 0;
+    if (bPicture && s_pfnShowHook) s_pfnShowHook(picture, width, height);
+    // With a GL renderer a display lost in the middle of SDL's calls can keep them from
+    // returning. The program's own work above stays outside the mark: a fault of its own
+    // is no driver's.
+    const cDriverCall inDriver;
+    SDL_SetRenderDrawColor(w.pRenderer, 0, 0, 0, 255);
+    SDL_RenderClear(w.pRenderer);
+    if (bPicture) {
         if (!w.pTexture || w.nTextureWidth != width || w.nTextureHeight != height) {
             if (w.pTexture) SDL_DestroyTexture(w.pTexture);
             w.pTexture = SDL_CreateTexture(w.pRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
@@ -232,8 +234,13 @@ bool GameWindowOpen(const char* titleSjis, int width, int height) {
     // after that, full screen or not from its first picture.
     w.bFullScreen = false;
     const std::string title = Cp932ToUtf8(titleSjis ? titleSjis : "");
-    w.pWindow = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    {
+        // On a connection that a window before this one had watched, a loss meanwhile leaves
+        // SDL going on with the answers it could not have.
+        const cDriverCall inDriver;
+        w.pWindow = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                     height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    }
     if (!w.pWindow) {
         s_strOpenFault = std::string("the window could not be made (") + SDL_GetError() + ")";
         GameWindowClose();
@@ -287,9 +294,13 @@ void GameWindowClose() {
         return;
     }
     UnwatchDisplay();
-    if (w.pTexture) SDL_DestroyTexture(w.pTexture);
-    if (w.pRenderer) SDL_DestroyRenderer(w.pRenderer);
-    if (w.pWindow) SDL_DestroyWindow(w.pWindow);
+    {
+        // The GL renderer's end talks to the server too, which may go away meanwhile.
+        const cDriverCall inDriver;
+        if (w.pTexture) SDL_DestroyTexture(w.pTexture);
+        if (w.pRenderer) SDL_DestroyRenderer(w.pRenderer);
+        if (w.pWindow) SDL_DestroyWindow(w.pWindow);
+    }
     s_Window = cGameWindow{};
 }
 

@@ -2,8 +2,11 @@
 #include "platform/window_events.h"
 
 #include <SDL.h>
+#include <poll.h>
+#include <signal.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <deque>
 #include <mutex>
@@ -242,6 +245,25 @@ void PostEscapeKeyDown() {
 void RequestCloseFromSignal() {
     s_bCloseSignal = 1;
     NoteCloseAsked();
+}
+
+bool CloseSignalPending() {
+    return s_bCloseSignal.load() != 0;
+}
+
+bool WaitToReadUnlessClosed(int fd) {
+    sigset_t closing, before;
+    sigemptyset(&closing);
+    sigaddset(&closing, SIGTERM);
+    sigaddset(&closing, SIGINT);
+    // Let through only inside the wait, so that one coming just before it is seen, not
+    // waited past.
+    pthread_sigmask(SIG_BLOCK, &closing, &before);
+    pollfd p{fd, POLLIN, 0};
+    while (!CloseSignalPending() && ppoll(&p, 1, nullptr, &before) < 0 && errno == EINTR) {
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return !CloseSignalPending();
 }
 
 void PumpWindowEvents() {

@@ -45,6 +45,12 @@ void PostEscapeKeyDown();
 
 // What a signal handler does: a WM_CLOSE at the next pump (tests raise it directly).
 void RequestCloseFromSignal();
+// Whether SIGTERM or SIGINT came and no pump has turned it into a close yet.
+bool CloseSignalPending();
+// Main thread, before the start: waits until the descriptor has something to read or its
+// writer has gone (a FIFO whose writer has not come yet is waited for); false, at once,
+// when SIGTERM or SIGINT came before or comes meanwhile.
+bool WaitToReadUnlessClosed(int fd);
 
 // Synthetic input, served before real events (one per pump, so the handlers run in
 // between); tests and scripts fill it. Keys go by SDL scancode and reach a running

@@ -39,7 +39,8 @@ public:
     // script left empty.
     bool Parse(const std::string& text, std::string* lpError);
     // The same from a file (native path); a folder, or a file that cannot be read, is
-    // refused.
+    // refused. A FIFO is read as its writer writes it, waited for without end but for
+    // SIGTERM or SIGINT, which refuse it (CloseSignalPending, window_events.h, tells).
     bool Load(const std::string& path, std::string* lpError);
 
     // The next frame's words and keys; false (all 0) when every frame has been taken.

@@ -1,16 +1,20 @@
 // tests/app/player_faults_test.cpp
 // The built player run as a process where the system fails it: no font to draw with or
-// none with Japanese characters, close signals that keep coming while it ends, a
-// file-size limit at a save, an address-space limit over sounds of the lowest rate.
+// none with Japanese characters, close signals that keep coming while it ends or come
+// while it waits for its input script, fault signals sent from outside, a file-size
+// limit at a save, an address-space limit over sounds of the lowest rate.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,6 +38,8 @@ struct cChildSetup {
     std::string strFontConfig;  // FONTCONFIG_FILE, when not empty
     rlim_t nFileSizeLimit = RLIM_INFINITY;
     rlim_t nAddressSpaceLimit = RLIM_INFINITY;
+    rlim_t nCoreLimit = RLIM_INFINITY;
+    std::string strAsanOptions;  // added to ASAN_OPTIONS, when not empty
 };
 
 // Starts the player headless, its output in the folder's "player.out" and "player.err".
@@ -48,8 +54,14 @@ pid_t StartPlayer(const std::vector<std::string>& args, const fs::path& outDir,
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     if (!setup.strFontConfig.empty()) setenv("FONTCONFIG_FILE", setup.strFontConfig.c_str(), 1);
+    if (!setup.strAsanOptions.empty()) {
+        const char* lpWas = getenv("ASAN_OPTIONS");
+        const std::string options = (lpWas && *lpWas ? std::string(lpWas) + ":" : "") + setup.strAsanOptions;
+        setenv("ASAN_OPTIONS", options.c_str(), 1);
+    }
     const std::pair<int, rlim_t> limits[] = {{RLIMIT_FSIZE, setup.nFileSizeLimit},
-                                             {RLIMIT_AS, setup.nAddressSpaceLimit}};
+                                             {RLIMIT_AS, setup.nAddressSpaceLimit},
+                                             {RLIMIT_CORE, setup.nCoreLimit}};
     for (const auto& [resource, value] : limits) {
         const rlimit limit{value, value};
         if (value != RLIM_INFINITY && setrlimit(resource, &limit) != 0) _exit(125);
@@ -70,6 +82,15 @@ int WaitFor(pid_t pid, long* pnMaxRssKb = nullptr) {
     if (wait4(pid, &status, 0, &usage) != pid) return -1000;
     if (pnMaxRssKb) *pnMaxRssKb = usage.ru_maxrss;
     return WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? -WTERMSIG(status) : -1000;
+}
+
+// The state letter of the process in /proc ('S' asleep in a wait, 'Z' ended), or 0.
+char ProcessState(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(in, stat);
+    const size_t name = stat.rfind(')');
+    return name != std::string::npos && name + 2 < stat.size() ? stat[name + 2] : 0;
 }
 
 }  // namespace player_faults
@@ -193,6 +214,66 @@ TEST(PlayerFaults, CloseSignalsAllThroughTheEndLeaveCodeZero) {
         ASSERT_EQ(ended, pid);
         ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
         EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+}
+
+// An input script named as a FIFO is awaited before the start, as long as its writer
+// takes: SIGTERM or SIGINT meanwhile ends the player with code 0 before anything is
+// started or written, and a script that comes through the FIFO, in parts, plays.
+TEST(PlayerFaults, AScriptFifoIsAwaitedAndACloseSignalEndsTheWait) {
+    for (const int sig : {SIGTERM, SIGINT, 0}) {
+        SCOPED_TRACE(sig ? strsignal(sig) : "written");
+        TempDir dir;
+        const fs::path game = dir.Path() / "game", fifo = dir.Path() / "script.fifo";
+        fs::create_directories(game);
+        WriteFixtureProject(game, kIni);
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        const pid_t pid = StartPlayer({"--script", fifo.string(), game.string()}, dir.Path());
+        ASSERT_GT(pid, 0);
+        // Before its start the player sleeps only where it waits for the script.
+        char state = 0;
+        while ((state = ProcessState(pid)) != 'S' && state != 'Z') usleep(1000);
+        ASSERT_EQ(state, 'S') << Slurp(dir.Path() / "player.err");
+        if (sig != 0) {
+            kill(pid, sig);
+        } else {
+            std::ofstream writer(fifo, std::ios::binary);
+            writer << "3 -\n" << std::flush;
+            usleep(50 * 1000);
+            writer << "2 -\n";
+        }
+        const int code = WaitFor(pid);
+        const std::string err = Slurp(dir.Path() / "player.err");
+        EXPECT_EQ(code, 0) << err;
+        EXPECT_EQ(err.find("first frame") != std::string::npos, sig == 0) << err;
+        EXPECT_EQ(fs::exists(game / "Report_Game.txt"), sig == 0);
+    }
+}
+
+// SIGSEGV or SIGBUS sent to a playing player from outside ends it by that signal, as it
+// ends a program with no handler for it: the player's own takes only a display driver's
+// faults after a loss.
+TEST(PlayerFaults, AFaultSignalSentFromOutsideEndsThePlayerByThatSignal) {
+    for (const int sig : {SIGSEGV, SIGBUS}) {
+        SCOPED_TRACE(strsignal(sig));
+        TempDir dir;
+        // The bundled game, whose title plays on until the frames run out.
+        const fs::path game = dir.Path() / "game";
+        ASSERT_TRUE(player_process::CopyBundledGame(game));
+        cChildSetup setup;
+        setup.nCoreLimit = 0;
+        // A sanitizer's handler before the player's would report the signal and end with
+        // a code of its own.
+        setup.strAsanOptions = "handle_segv=0:handle_sigbus=0";
+        // Still playing when the signal comes: a player that let it pass plays its frames
+        // to the end and exits with 0.
+        const pid_t pid = StartPlayer({"--frames", "3600", game.string()}, dir.Path(), setup);
+        ASSERT_GT(pid, 0);
+        const fs::path err = dir.Path() / "player.err";
+        while (Slurp(err).find("first frame after") == std::string::npos && ProcessState(pid) != 'Z')
+            usleep(1000);
+        kill(pid, sig);
+        EXPECT_EQ(WaitFor(pid), -sig) << Slurp(err);
     }
 }
 

@@ -10,7 +10,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <thread>
@@ -254,34 +257,84 @@ void FaultHere() {
     *static_cast<volatile int*>(page) = 1;
 }
 
+// The same fault in a library's code (the C library's memset), as a driver's own thread
+// would meet it.
+void FaultInALibrary() {
+    void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* (*volatile pfnSet)(void*, int, size_t) = std::memset;
+    pfnSet(page, 1, 4096);
+}
+
 bool NotEndedWithZero(int status) {
     return !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
+// A handler in place before the driver fault handler whose report of a fault takes ten
+// times the watchdog's grace, then ends the process with code 1 (as a sanitizer's does).
+void ReportSlowly(int) {
+    constexpr long kMs = kGrace * 10;
+    const timespec wait{kMs / 1000, kMs % 1000 * 1000 * 1000};
+    nanosleep(&wait, nullptr);
+    _exit(1);
+}
+
+// How the signal comes: a fault of the thread, a fault reported slowly by the handler
+// before, SIGSEGV raised (sent, as kill sends it from outside), a fault of another thread
+// in the program's own code or in a library's, or an abort of the thread.
+enum eFault { FAULT, FAULT_SLOWLY_REPORTED, SENT, OTHER_THREAD, OTHER_THREAD_IN_A_LIBRARY, ABORT };
+
 }  // namespace
 
 // The ends of a process that nothing else can end well, each in a process of its own: a
-// driver call that faults once the display is lost ends the program with code 0 by the
-// watchdog, its line said; a fault in a driver call with the display there, or outside
-// one after the loss, stays the fault it is; and an exit() while the watchdog runs (as
-// Xlib's own handler would make) ends with exit()'s code, the watchdog's thread not
-// destroyed under it.
+// driver call that faults or aborts once the display is lost, or another thread faulting
+// in a library's code meanwhile (the driver's own), ends the program with code 0 by the
+// watchdog, its line said; a fault in a driver call with the display there, or a fault or
+// abort outside one after the loss (however long the handler before takes to report it),
+// another thread's in the program's own code, and SIGSEGV sent where the driver's fault
+// would be, stay what they are; and an exit() while the watchdog runs (as Xlib's own handler
+// would make) ends with exit()'s code, the watchdog's thread not destroyed under it.
 TEST(DisplayWatchdogEnd, ALostDisplaysDriverFaultEndsWithZeroAndOtherFaultsStayFaults) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const struct {
-        bool bInDriver, bLost, bEndsWithZero;
-    } kCases[] = {{true, true, true}, {true, false, false}, {false, true, false}};
+        bool bInDriver, bLost;
+        eFault fault;
+        bool bEndsWithZero;
+    } kCases[] = {{true, true, FAULT, true},
+                  {true, false, FAULT, false},
+                  {false, true, FAULT, false},
+                  {false, true, FAULT_SLOWLY_REPORTED, false},
+                  {true, true, SENT, false},
+                  {true, true, OTHER_THREAD_IN_A_LIBRARY, true},
+                  {false, true, OTHER_THREAD_IN_A_LIBRARY, false},
+                  {true, true, OTHER_THREAD, false},
+                  {true, true, ABORT, true},
+                  {false, true, ABORT, false}};
+    static constexpr const char* kFaultNames[] = {"a fault",
+                                                  "a fault slowly reported",
+                                                  "sent",
+                                                  "another thread's fault",
+                                                  "another thread's fault in a library",
+                                                  "an abort"};
     for (const auto& c : kCases) {
         SCOPED_TRACE(std::string(c.bInDriver ? "in" : "outside") + " a driver call, the display " +
-                     (c.bLost ? "lost" : "there"));
+                     (c.bLost ? "lost, " : "there, ") + kFaultNames[c.fault]);
         const auto run = [&] {
+            if (c.fault == FAULT_SLOWLY_REPORTED) std::signal(SIGSEGV, ReportSlowly);
             InstallDriverFaultHandler();
             SetDisplayWatchdogForTests(kGrace, nullptr);
             StartDisplayWatchdog();
             if (c.bLost) NoteConnectionLostForTests();
             std::unique_ptr<cDriverCall> inDriver;
             if (c.bInDriver) inDriver = std::make_unique<cDriverCall>();
-            FaultHere();
+            if (c.fault == SENT) {
+                raise(SIGSEGV);
+            } else if (c.fault == ABORT) {
+                std::abort();
+            } else if (c.fault == OTHER_THREAD || c.fault == OTHER_THREAD_IN_A_LIBRARY) {
+                std::thread(c.fault == OTHER_THREAD ? FaultHere : FaultInALibrary).join();
+            } else {
+                FaultHere();
+            }
         };
         if (c.bEndsWithZero)
             EXPECT_EXIT(run(), testing::ExitedWithCode(0),
@@ -295,4 +348,35 @@ TEST(DisplayWatchdogEnd, ALostDisplaysDriverFaultEndsWithZeroAndOtherFaultsStayF
             std::exit(3);
         },
         testing::ExitedWithCode(3), "");
+}
+
+namespace {
+
+volatile bool s_bDeepEnough = false;
+
+// Deeper without end, each call's frame kept (its byte is read after the call returns).
+int Deeper(int nDepth) {
+    volatile char frame[256];
+    frame[0] = static_cast<char>(nDepth);
+    if (s_bDeepEnough) return 0;
+    return Deeper(nDepth + 1) + frame[0];
+}
+
+}  // namespace
+
+// With the driver fault handler in place, a stack overflow is still reported as one by
+// the sanitizer that watches for it: the handler runs on the thread's alternate stack,
+// where the fault of an overflow finds room.
+TEST(DisplayWatchdogEnd, AStackOverflowIsStillReportedAsOne) {
+#if !defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reports stack overflows";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            InstallDriverFaultHandler();
+            Deeper(0);
+        },
+        NotEndedWithZero, "AddressSanitizer: stack-overflow");
+#endif
 }
