@@ -199,6 +199,23 @@ protected:
         g_Progress.m_bShowRanking = 0;
         g_Progress.m_nGenre = 0;
     }
+    // C held for 1 to 10 frames shows or hides the board once, V steps its genre once,
+    // each with one sound, and the scene stays in its state.
+    void ExpectRankingKeysActOncePerPress() {
+        const int nState = m_lpScene->m_nState;
+        for (int frames = 1; frames <= 10; ++frames) {
+            SCOPED_TRACE(frames);
+            Sounds();
+            const int32_t shown = g_Progress.m_bShowRanking;
+            Hold(kButtonRanking, frames);
+            EXPECT_EQ(g_Progress.m_bShowRanking, !shown);
+            const int32_t genre = g_Progress.m_nGenre;
+            Hold(kButtonGenre, frames);
+            EXPECT_EQ(g_Progress.m_nGenre, (genre + 1) % 3);
+            EXPECT_EQ(Sounds(), (std::vector<int>{6, 6}));
+            EXPECT_EQ(m_lpScene->m_nState, nState);
+        }
+    }
     // Frames until the scene's state is nState (at most 8).
     bool RunTo(int nState) {
         for (int i = 0; i < 8 && m_lpScene->m_nState != nState; ++i) Frame();

@@ -68,20 +68,9 @@ TEST_F(StageSelectScene, TheRankingKeysActOncePerPress) {
     g_SystemData.m_bAllStagesOpen = 1;
     g_SceneManager.m_nPlayMode = 1;  // the challenge, whose rankings the stage select shows
     EnableRanking(1);
-    auto& scene = Start<cStageSelectScene>();
+    Start<cStageSelectScene>();
     ASSERT_TRUE(RunTo(1));
-    for (int frames = 1; frames <= 10; ++frames) {
-        SCOPED_TRACE(frames);
-        Sounds();
-        const int32_t shown = g_Progress.m_bShowRanking;
-        Hold(kButtonRanking, frames);
-        EXPECT_EQ(g_Progress.m_bShowRanking, !shown);
-        const int32_t genre = g_Progress.m_nGenre;
-        Hold(kButtonGenre, frames);
-        EXPECT_EQ(g_Progress.m_nGenre, (genre + 1) % 3);
-        EXPECT_EQ(Sounds(), (std::vector<int>{6, 6}));
-        EXPECT_EQ(scene.m_nState, 1);
-    }
+    ExpectRankingKeysActOncePerPress();
 }
 
 TEST_F(StageSelectScene, DecideLoadsTheRowsStageOrRefuses) {

@@ -261,18 +261,7 @@ TEST_F(WorldMapScene, TheRankingKeysActOncePerPressWithTheWalkerOnAStage) {
             Frame();
             ASSERT_EQ(scene.m_nState, 2);
         }
-        for (int frames = 1; frames <= 10; ++frames) {
-            SCOPED_TRACE(frames);
-            Sounds();
-            const int32_t shown = g_Progress.m_bShowRanking;
-            Hold(kButtonRanking, frames);
-            EXPECT_EQ(g_Progress.m_bShowRanking, !shown);
-            const int32_t genre = g_Progress.m_nGenre;
-            Hold(kButtonGenre, frames);
-            EXPECT_EQ(g_Progress.m_nGenre, (genre + 1) % 3);
-            EXPECT_EQ(Sounds(), (std::vector<int>{6, 6}));
-            EXPECT_EQ(scene.m_nState, bBox ? 2 : 1);
-        }
+        ExpectRankingKeysActOncePerPress();
     }
 }
 
