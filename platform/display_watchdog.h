@@ -68,10 +68,10 @@ void EndStartWithCode(int nCode);
 // (Xlib's, when the driver reads more of a reply than the gone server gave), holds that
 // thread there, and the watchdog ends the process as for any driver call the loss keeps
 // from returning. Any other fault or abort, and SIGSEGV, SIGBUS or SIGABRT sent from
-// outside, goes to the handler that was in place before, or ends the process by its signal; while it does,
-// the watchdog ends nothing. The handler runs on the thread's alternate stack (the calling thread gets one
-// where it has none), so a stack overflow is still reported by a sanitizer that watches
-// for it.
+// outside, goes to the handler that was in place before, or ends the process by its
+// signal; while it does, the watchdog ends nothing. The handler runs on the thread's
+// alternate stack (the calling thread gets one where it has none), so a stack overflow
+// is still reported by a sanitizer that watches for it.
 void InstallDriverFaultHandler();
 
 // Tests: the grace time of the display and of a close (0: the usual ones) and what ends

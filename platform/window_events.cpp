@@ -2,8 +2,10 @@
 #include "platform/window_events.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -251,6 +253,10 @@ bool CloseSignalPending() {
     return s_bCloseSignal.load() != 0;
 }
 
+namespace {
+
+// Waits until the descriptor has something to read or its writer has gone; false when a
+// close signal came before or comes meanwhile.
 bool WaitToReadUnlessClosed(int fd) {
     sigset_t closing, before;
     sigemptyset(&closing);
@@ -264,6 +270,38 @@ bool WaitToReadUnlessClosed(int fd) {
     }
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
     return !CloseSignalPending();
+}
+
+}  // namespace
+
+bool ReadFileUnlessClosed(const std::string& nativePath, std::string* lpText, std::string* lpWhy) {
+    // Opened without waiting and read as it comes: a FIFO whose writer has not come yet
+    // would otherwise hold the open, and the read, where no close signal can end them.
+    const int fd = open(nativePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *lpWhy = "cannot open " + nativePath;
+        return false;
+    }
+    lpText->clear();
+    char buffer[4096];
+    for (;;) {
+        if (!WaitToReadUnlessClosed(fd)) {
+            *lpWhy = "a close was asked for while the file was awaited";
+            break;
+        }
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            lpText->append(buffer, static_cast<size_t>(n));
+        } else if (n == 0) {
+            close(fd);
+            return true;
+        } else if (errno != EAGAIN && errno != EINTR) {
+            *lpWhy = "cannot read " + nativePath;
+            break;
+        }
+    }
+    close(fd);
+    return false;
 }
 
 void PumpWindowEvents() {

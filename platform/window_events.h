@@ -47,10 +47,11 @@ void PostEscapeKeyDown();
 void RequestCloseFromSignal();
 // Whether SIGTERM or SIGINT came and no pump has turned it into a close yet.
 bool CloseSignalPending();
-// Main thread, before the start: waits until the descriptor has something to read or its
-// writer has gone (a FIFO whose writer has not come yet is waited for); false, at once,
-// when SIGTERM or SIGINT came before or comes meanwhile.
-bool WaitToReadUnlessClosed(int fd);
+// Main thread, before the start: the whole of a native file into text, read as it comes,
+// so a FIFO whose writer has not come yet is waited for. False, with why, when it cannot
+// be opened or read, or at once when SIGTERM or SIGINT came before or comes meanwhile
+// (CloseSignalPending then tells).
+bool ReadFileUnlessClosed(const std::string& nativePath, std::string* lpText, std::string* lpWhy);
 
 // Synthetic input, served before real events (one per pump, so the handlers run in
 // between); tests and scripts fill it. Keys go by SDL scancode and reach a running

@@ -1,9 +1,6 @@
 // shell/input_script.cpp
 #include "shell/input_script.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -164,28 +161,9 @@ bool cInputScript::Load(const std::string& path, std::string* lpError) {
     // A folder opens as a stream that reads nothing, which would play as an empty script.
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) return refuse("a folder, not an input script");
-    // Opened without waiting and read as it comes: a FIFO whose writer has not come yet
-    // would otherwise hold the open, and the read, where no close signal can end them.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return refuse("cannot open " + path);
-    std::string text;
-    char buffer[4096];
-    for (;;) {
-        if (!WaitToReadUnlessClosed(fd)) {
-            close(fd);
-            return refuse("a close was asked for while the script was awaited");
-        }
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n > 0) {
-            text.append(buffer, static_cast<size_t>(n));
-        } else if (n == 0) {
-            break;
-        } else if (errno != EAGAIN && errno != EINTR) {
-            close(fd);
-            return refuse("cannot read " + path);
-        }
-    }
-    close(fd);
+    // A FIFO is waited for, but not past SIGTERM or SIGINT.
+    std::string text, why;
+    if (!ReadFileUnlessClosed(path, &text, &why)) return refuse(why);
     return Parse(text, lpError);
 }
 
