@@ -201,7 +201,8 @@ TEST(FullPictureFolder, PicturesNotSavedAreCountedOnceAndEndTheRunWithOne) {
                                              : RunPlayer(c.args, dir.Path(), launcher);
         EXPECT_EQ(r.nCode, 1) << r.strErr;
         EXPECT_NE(r.strErr.find(c.line), std::string::npos) << r.strErr;
-        EXPECT_EQ(r.strErr.find("could not be saved"), r.strErr.rfind("could not be saved")) << r.strErr;
+        // One line names the folder, however many pictures it lost.
+        EXPECT_EQ(r.strErr.find(out.string() + "/"), r.strErr.rfind(out.string() + "/")) << r.strErr;
         if (c.bPlaystage) {
             EXPECT_NE(r.strOut.find("frames 3\n"), std::string::npos) << r.strOut;
         }

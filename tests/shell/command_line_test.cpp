@@ -204,11 +204,14 @@ TEST(MakeOutputFolder, RefusesAFolderTheRunCouldNotWriteInto) {
         // Root passes the mode bits: the locked folder is tried as another user (the
         // real user, which the write check asks about), root again afterwards.
         const bool bAsOther = c.name == "locked" && ::geteuid() == 0;
-        if (bAsOther && ::setresuid(65534, 65534, 0) != 0)
+        if (bAsOther && ::setresuid(65534, 65534, 0) != 0) {
             GTEST_SKIP() << "root may not become another user here";
+        }
         std::string why;
         const bool bTaken = MakeOutputFolder(dir.File(c.name), &why);
-        if (bAsOther) ASSERT_EQ(::setresuid(0, 0, 0), 0);
+        if (bAsOther) {
+            ASSERT_EQ(::setresuid(0, 0, 0), 0);
+        }
         EXPECT_EQ(bTaken, c.bTaken);
         EXPECT_EQ(why, c.why);
     }
