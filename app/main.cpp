@@ -28,7 +28,8 @@
 // each of its fade-ins (the whole picture, as a user first sees it), DIR/NNN_dialog.bmp
 // as each dialog ends (NNN counts every picture, so the names sort in the order they
 // were taken) and DIR/last.bmp at the end: with a script, the frame shown when its last
-// line ran out, else the frame --save-frame saves. --hash prints at the end "hash
+// line ran out, else the frame --save-frame saves (pictures that cannot be saved, as on
+// a full disk, are counted and said once at the end). --hash prints at the end "hash
 // scene=T progress=H play=H": the type of the scene of the last frame, the hash of the
 // progress record's image without its save time, and the logic-state hash of the play
 // scene's last frame when that scene ran it (else 0). --renderer runs in full screen
@@ -41,7 +42,9 @@
 // SIGINT came while a script from a FIFO was awaited: a close). It exits with 1,
 // naming the name at fault there, when the --save-frame file cannot be written, the
 // game folder cannot be entered or is no game's, neither it nor the user's data folder
-// can be written, or the --bmp folder cannot be made.
+// can be written, or the --bmp folder cannot be made or written (a read-only mount, a
+// folder of another user: checked before anything is played); and after the run when a
+// --bmp picture could not be saved.
 #include <atomic>
 #include <cstdint>
 #include <cinttypes>
@@ -49,6 +52,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -97,6 +101,10 @@ struct cTestRun {
     bool bClosing = false;
     std::string strBmpDir;
     std::atomic<int> nPicture{0};
+    // The pictures that could not be saved, said once at the end.
+    std::mutex lostMutex;
+    int nPicturesLost = 0;
+    std::string strFirstLost;
     // The frame shown when the script ran out: last.bmp. The frames the game still shows
     // while it closes depend on how soon its threads stop, so they are not kept.
     std::vector<uint32_t> vLastFrame;
@@ -142,20 +150,42 @@ const char* SceneName(int nType) {
 
 void SavePicture(const std::string& name, const std::vector<uint32_t>& pixels, int width, int height) {
     const std::string path = (fs::path(s_Test.strBmpDir) / name).string();
-    if (!SaveBitmapFile(path, pixels.data(), width, height, width))
-        std::fprintf(stderr, "player: no picture could be saved to %s\n", path.c_str());
+    if (SaveBitmapFile(path, pixels.data(), width, height, width)) return;
+    std::lock_guard<std::mutex> lock(s_Test.lostMutex);
+    if (s_Test.nPicturesLost++ == 0) s_Test.strFirstLost = path;
 }
 
-// --save-frame: the frame kept at the close; the last frame presented when none came
-// after the request (the frame count asks only after its last frame). False, said on
-// standard error, when no frame could be saved.
-bool SaveCloseFrameAs(const std::string& path) {
+// The pictures that could not be saved, one line for them all; false when there were none.
+bool SayPicturesLost() {
     cTestRun& t = s_Test;
-    std::vector<uint32_t> last;
-    int width = t.nCloseWidth, height = t.nCloseHeight;
-    const bool bFrame = t.bCloseFrameKept || DisplayLastFrame(last, width, height);
-    const std::vector<uint32_t>& pixels = t.bCloseFrameKept ? t.vCloseFrame : last;
-    if (bFrame && SaveBitmapFile(path, pixels.data(), width, height, width)) return true;
+    std::lock_guard<std::mutex> lock(t.lostMutex);
+    if (t.nPicturesLost == 0) return false;
+    if (t.nPicturesLost == 1)
+        std::fprintf(stderr, "player: a picture could not be saved to %s\n", t.strFirstLost.c_str());
+    else
+        std::fprintf(stderr, "player: %d pictures could not be saved, the first to %s\n", t.nPicturesLost,
+                     t.strFirstLost.c_str());
+    return true;
+}
+
+// --save-frame's frame: the one kept at the close; the last frame presented when none
+// came after the request (the frame count asks only after its last frame). False when
+// no frame was presented.
+bool FrameOfClose(std::vector<uint32_t>& pixels, int& width, int& height) {
+    const cTestRun& t = s_Test;
+    if (!t.bCloseFrameKept) return DisplayLastFrame(pixels, width, height);
+    pixels = t.vCloseFrame;
+    width = t.nCloseWidth;
+    height = t.nCloseHeight;
+    return true;
+}
+
+// False, said on standard error, when no frame could be saved.
+bool SaveCloseFrameAs(const std::string& path) {
+    std::vector<uint32_t> pixels;
+    int width = 0, height = 0;
+    if (FrameOfClose(pixels, width, height) && SaveBitmapFile(path, pixels.data(), width, height, width))
+        return true;
     std::fprintf(stderr, "player: no frame could be saved to %s\n", path.c_str());
     return false;
 }
@@ -382,7 +412,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (std::string why; !t.strBmpDir.empty() && !MakeOutputFolder(t.strBmpDir, &why)) {
-        std::fprintf(stderr, "player: cannot make the folder %s: %s\n", t.strBmpDir.c_str(), why.c_str());
+        std::fprintf(stderr, "player: cannot save pictures in the folder %s: %s\n", t.strBmpDir.c_str(),
+                     why.c_str());
         return 1;
     }
     // A game installed read-only keeps what it writes in the user's data folder.
@@ -425,10 +456,13 @@ int main(int argc, char** argv) {
     SetDialogPictureSink(nullptr);
     SetWindowPostHook(nullptr);
     const bool bFrameLost = !line.strSaveFrame.empty() && !SaveCloseFrameAs(line.strSaveFrame);
-    if (!t.vLastFrame.empty())
-        SavePicture("last.bmp", t.vLastFrame, t.nLastWidth, t.nLastHeight);
-    else if (!t.strBmpDir.empty())
-        SaveCloseFrameAs((fs::path(t.strBmpDir) / "last.bmp").string());
+    // A run that showed no frame (a launcher cancelled) has no last.bmp to lose.
+    if (!t.strBmpDir.empty() && t.vLastFrame.empty() &&
+        !FrameOfClose(t.vLastFrame, t.nLastWidth, t.nLastHeight))
+        std::fprintf(stderr, "player: no frame could be saved to %s\n",
+                     (fs::path(t.strBmpDir) / "last.bmp").c_str());
+    if (!t.vLastFrame.empty()) SavePicture("last.bmp", t.vLastFrame, t.nLastWidth, t.nLastHeight);
+    const bool bPicturesLost = SayPicturesLost();
     if (t.bHash) {
         const int nScene = t.nLastScene >= 0 ? t.nLastScene : g_SceneManager.m_nScene;
         std::printf("hash scene=%d progress=%016" PRIx64 " play=%016" PRIx64 "\n", nScene, ProgressHash(),
@@ -439,5 +473,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "player: %s\n", note.c_str());
     PlatformEnd();
     // Without a font no box could say why the start ended; its line on standard error did.
-    return StartFoundNoFont() || bFrameLost ? 1 : code;
+    return StartFoundNoFont() || bFrameLost || bPicturesLost ? 1 : code;
 }

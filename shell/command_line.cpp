@@ -156,10 +156,14 @@ cCommandOption OutputPathOption(const char* lpName, const char* lpValue, std::st
 
 bool MakeOutputFolder(const std::string& path, std::string* lpWhy) {
     std::error_code ec;
-    if (fs::is_directory(path, ec)) return true;
-    fs::create_directories(path, ec);
-    // A file in the way leaves no error code on every library version.
-    if (!ec && !fs::is_directory(path, ec)) ec = std::make_error_code(std::errc::not_a_directory);
+    if (!fs::is_directory(path, ec)) {
+        fs::create_directories(path, ec);
+        // A file in the way leaves no error code on every library version.
+        if (!ec && !fs::is_directory(path, ec)) ec = std::make_error_code(std::errc::not_a_directory);
+    }
+    // A folder there already may still take no file (a read-only mount, another user's):
+    // the run would lose every picture.
+    if (!ec) ec = WriteAccess(path);
     return NoError(ec, lpWhy);
 }
 

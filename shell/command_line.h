@@ -78,7 +78,9 @@ cCommandOption RendererOption(int* lpDirect3D, int* lpBpp);
 cCommandOption OutputPathOption(const char* lpName, const char* lpValue, std::string* lpPath);
 
 // Makes the folder (and those above it) unless it is one already; false, with why, when
-// it cannot be made (a file of that name, a name too long, no right to write).
+// it cannot be made (a file of that name, a name too long, no right to write) or this
+// process may not make files in it (a read-only mount among them). Nothing is written
+// into a folder that was there.
 bool MakeOutputFolder(const std::string& path, std::string* lpWhy);
 // Whether a file may be written under the name, checked before a run that writes it at
 // its end: false, with why, for a folder of that name, a folder above it that is missing

@@ -4,8 +4,10 @@
 // dialogs, the hash line at the end, the renderer chosen on the command line, the usage
 // asked for and the options refused (the stage player's too).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <regex>
 #include <string>
 #include <vector>
@@ -192,13 +194,16 @@ TEST(PlayerOptions, PlaystageNamesTheWordItRefuses) {
         {{project, "a.stg4", "b.stg4"}, 2, "not \"b.stg4\""},
         {{"", ""}, 2, "an empty name is no project or stage"},
         {{project, "a.stg4", "--script", project}, 2, "a folder, not an input script"},
-        {{project, "a.stg4", "--bmp", file}, 1, "playstage: cannot make the folder " + file},
+        {{project, "a.stg4", "--bmp", file}, 1, "playstage: cannot save pictures in the folder " + file},
         {{project, "a.stg4", "--record", project + "/missing/a.rpl4_753"},
          1,
          "playstage: cannot save the replay to " + project +
              "/missing/a.rpl4_753: No such file or directory"},
         {{project, "a.stg4", "--record", project}, 1, "playstage: cannot save the replay to " + project},
-        {{project, "a.stg4", "--bmp", project + "/" + std::string(300, 'x')}, 1, "cannot make the folder"},
+        {{project, "a.stg4", "--bmp", project + "/" + std::string(300, 'x')},
+         1,
+         "cannot save pictures in the folder " + project + "/" + std::string(300, 'x') +
+             ": File name too long"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -221,6 +226,44 @@ TEST(PlayerOptions, AFrameNotSavedAtTheEndExitsWithOne) {
             RunPlayer({"--frames", "3", "--save-frame", frame, game.string()}, dir.Path());
         EXPECT_EQ(r.nCode, 1) << r.strErr;
         EXPECT_NE(r.strErr.find(std::string(" to ") + frame), std::string::npos) << r.strErr;
+    }
+}
+
+// A folder for the pictures that this user may not write (mode 555) ends the start with
+// 1 before anything is played or written, in both programs. Root passes the mode bits,
+// so as root they run as another user, the game folder open to it.
+TEST(PlayerOptions, APictureFolderTheUserMayNotWriteEndsTheStartWithOne) {
+    TempDir dir;
+    const fs::path game = dir.Path() / "game", out = dir.Path() / "out";
+    ASSERT_TRUE(CopyBundledGame(game));
+    fs::create_directories(out);
+    fs::permissions(out, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    std::vector<std::string> launcher;
+    if (::geteuid() == 0) {
+        launcher = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+        if (std::system("setpriv --reuid=65534 --regid=65534 --clear-groups true >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "root cannot run a program as another user here (setpriv)";
+        fs::permissions(game, fs::perms::all);
+    }
+    const std::vector<std::string> shipped = FileNames(game);
+    const std::string message =
+        "cannot save pictures in the folder " + out.string() + ": Permission denied\n";
+    for (const bool bPlaystage : {false, true}) {
+        SCOPED_TRACE(bPlaystage ? "playstage" : "player");
+        const cPlayerResult r =
+            bPlaystage
+                ? RunPlaystage(
+                      {game.string(), "default/stg4/s01-1.stg4_753", "--frames", "3", "--bmp", out.string()},
+                      dir.Path(), launcher)
+                : RunPlayer({"--frames", "3", "--bmp", out.string(), game.string()}, dir.Path(), launcher);
+        EXPECT_EQ(r.nCode, 1) << r.strErr;
+        EXPECT_NE(r.strErr.find((bPlaystage ? "playstage: " : "player: ") + message), std::string::npos)
+            << r.strErr;
+        EXPECT_EQ(r.strErr.find("first frame"), std::string::npos) << "nothing was played";
+        EXPECT_EQ(r.strOut, "");
+        EXPECT_EQ(FileNames(game), shipped);
+        EXPECT_TRUE(FileNames(out).empty());
     }
 }
 

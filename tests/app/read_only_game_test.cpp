@@ -1,8 +1,10 @@
 // tests/app/read_only_game_test.cpp
 // The player on a copy of the bundled game mounted read-only: the first start makes
 // data\ from default\ and saves a story slot in the user's data folder, the second
-// start loads that slot, and the game folder is never written. The read-only mount
-// lives in a mount namespace of the run's own (unshare), so nothing is left mounted.
+// start loads that slot, and the game folder is never written. Also what cannot be
+// written, refused before the start, and a folder for the pictures that fills during the
+// run. The mounts live in a mount namespace of the run's own (unshare), so nothing is
+// left mounted.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -39,15 +41,31 @@ constexpr const char* kLoad = R"(dialog ok
 80 -
 )";
 
-// The command that runs the player with the game folder read-only, or empty when this
-// machine allows no such mount (no user namespaces and no right to mount).
-std::vector<std::string> ReadOnlyLauncher(const fs::path& script, const fs::path& game) {
+// Mounts a file system of the size given second over the folder given first, then runs
+// the rest.
+constexpr const char* kMountSmall =
+    "mount -t tmpfs -o size=\"$2\" tmpfs \"$1\" || exit 97\n"
+    "shift 2\n"
+    "exec \"$@\"\n";
+
+// The command that runs a program after the mount script with its words, or empty when
+// this machine allows no such mount (no user namespaces and no right to mount).
+std::vector<std::string> MountLauncher(const fs::path& script, const std::vector<std::string>& words) {
     for (const char* unshare : {"-rm", "-m"}) {
-        const std::string probe = "unshare " + std::string(unshare) + " sh " + Quote(script.string()) + " " +
-                                  Quote(game.string()) + " true >/dev/null 2>&1";
-        if (std::system(probe.c_str()) == 0) return {"unshare", unshare, "sh", script.string(), game.string()};
+        std::string probe = "unshare " + std::string(unshare) + " sh " + Quote(script.string());
+        for (const std::string& word : words) probe += " " + Quote(word);
+        if (std::system((probe + " true >/dev/null 2>&1").c_str()) == 0) {
+            std::vector<std::string> launcher = {"unshare", unshare, "sh", script.string()};
+            launcher.insert(launcher.end(), words.begin(), words.end());
+            return launcher;
+        }
     }
     return {};
+}
+
+// The same with the folder mounted read-only.
+std::vector<std::string> ReadOnlyLauncher(const fs::path& script, const fs::path& folder) {
+    return MountLauncher(script, {folder.string()});
 }
 
 std::string ProgressHash(const std::string& out) {
@@ -74,8 +92,8 @@ TEST(ReadOnlyGameRun, SavesInTheUsersDataFolderAndLoadsFromItOnTheNextStart) {
     WriteText(dir.Path() / "load.txt", kLoad);
 
     // The first start makes data\ (the question is answered yes headless) and saves.
-    const cPlayerResult first =
-        RunPlayer({"--script", (dir.Path() / "save.txt").string(), "--hash", game.string()}, dir.Path(), launcher);
+    const cPlayerResult first = RunPlayer(
+        {"--script", (dir.Path() / "save.txt").string(), "--hash", game.string()}, dir.Path(), launcher);
     ASSERT_EQ(first.nCode, 0) << first.strErr;
     EXPECT_NE(first.strErr.find("saves and logs go to " + user.string()), std::string::npos) << first.strErr;
     EXPECT_TRUE(fs::is_regular_file(user / "data" / "System.dat"));
@@ -85,11 +103,12 @@ TEST(ReadOnlyGameRun, SavesInTheUsersDataFolderAndLoadsFromItOnTheNextStart) {
     const std::string saved = ProgressHash(first.strOut);
     ASSERT_EQ(saved.substr(0, 1), "2") << first.strOut;  // ended in the world-map menu
 
-    const cPlayerResult second =
-        RunPlayer({"--script", (dir.Path() / "load.txt").string(), "--hash", game.string()}, dir.Path(), launcher);
+    const cPlayerResult second = RunPlayer(
+        {"--script", (dir.Path() / "load.txt").string(), "--hash", game.string()}, dir.Path(), launcher);
     ASSERT_EQ(second.nCode, 0) << second.strErr;
     // Only the first start asked to make the data (the headless box goes to stderr).
-    const std::string question = "\xE3\x83\x87\xE3\x83\x95\xE3\x82\xA9\xE3\x83\xAB\xE3\x83\x88";  // デフォルト
+    const std::string question =
+        "\xE3\x83\x87\xE3\x83\x95\xE3\x82\xA9\xE3\x83\xAB\xE3\x83\x88";  // デフォルト
     EXPECT_NE(first.strErr.find(question), std::string::npos) << first.strErr;
     EXPECT_EQ(second.strErr.find(question), std::string::npos) << second.strErr;
     // The slot was loaded: the world map with the saved progress.
@@ -99,7 +118,7 @@ TEST(ReadOnlyGameRun, SavesInTheUsersDataFolderAndLoadsFromItOnTheNextStart) {
 
 // What cannot be written ends the start with 1 before anything is played or written: a
 // read-only game whose user's data folder cannot be made either (it lies in the same
-// mount), and a frame or replay to save into a read-only folder.
+// mount), and a frame, a replay or the pictures to save into a read-only folder.
 TEST(ReadOnlyGameRun, WhatCannotBeWrittenEndsTheStartWithOne) {
     TempDir dir;
     const fs::path game = dir.Path() / "game", out = dir.Path() / "out";
@@ -128,6 +147,14 @@ TEST(ReadOnlyGameRun, WhatCannotBeWrittenEndsTheStartWithOne) {
          outReadOnly,
          {game.string(), "default/stg4/s01-1.stg4_753", "--frames", "3", "--record", replay},
          "playstage: cannot save the replay to " + replay + ": Read-only file system"},
+        {false,
+         outReadOnly,
+         {"--frames", "3", "--bmp", out.string(), game.string()},
+         "player: cannot save pictures in the folder " + out.string() + ": Read-only file system"},
+        {true,
+         outReadOnly,
+         {game.string(), "default/stg4/s01-1.stg4_753", "--frames", "3", "--bmp", out.string()},
+         "playstage: cannot save pictures in the folder " + out.string() + ": Read-only file system"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -138,6 +165,47 @@ TEST(ReadOnlyGameRun, WhatCannotBeWrittenEndsTheStartWithOne) {
         EXPECT_EQ(r.strErr.find("first frame"), std::string::npos) << "nothing was played";
         EXPECT_EQ(FileNames(game), shipped);
         EXPECT_TRUE(FileNames(out).empty());
+    }
+}
+
+// A folder for the pictures that fills during the run (a file system that holds one
+// 640 x 480 picture): the pictures it could not take are said once, counted, with the
+// first one's name, and the run exits with 1; the stage player still prints its hashes.
+TEST(FullPictureFolder, PicturesNotSavedAreCountedOnceAndEndTheRunWithOne) {
+    TempDir dir;
+    const fs::path game = dir.Path() / "game", out = dir.Path() / "out";
+    ASSERT_TRUE(CopyBundledGame(game));
+    fs::create_directories(out);
+    WriteText(dir.Path() / "small.sh", kMountSmall);
+    const std::vector<std::string> launcher = MountLauncher(dir.Path() / "small.sh", {out.string(), "1m"});
+    if (launcher.empty()) GTEST_SKIP() << "no file system can be mounted here";
+    WriteText(dir.Path() / "title.txt", "dialog ok\n40 -\n");
+    const std::string pictures = " pictures could not be saved, the first to " + out.string() + "/";
+    struct Case {
+        bool bPlaystage;
+        std::vector<std::string> args;
+        std::string line;
+    };
+    const Case cases[] = {
+        // The launcher's picture fills the folder; the title's two and last.bmp are lost.
+        {false,
+         {"--script", (dir.Path() / "title.txt").string(), "--bmp", out.string(), game.string()},
+         "player: 3" + pictures + "001_scene_title.bmp\n"},
+        {true,
+         {game.string(), "default/stg4/s01-1.stg4_753", "--frames", "3", "--bmp", out.string()},
+         "playstage: 2" + pictures + "frame_00002.bmp\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const cPlayerResult r = c.bPlaystage ? RunPlaystage(c.args, dir.Path(), launcher)
+                                             : RunPlayer(c.args, dir.Path(), launcher);
+        EXPECT_EQ(r.nCode, 1) << r.strErr;
+        EXPECT_NE(r.strErr.find(c.line), std::string::npos) << r.strErr;
+        // One line names the folder, however many pictures it lost.
+        EXPECT_EQ(r.strErr.find(out.string() + "/"), r.strErr.rfind(out.string() + "/")) << r.strErr;
+        if (c.bPlaystage) {
+            EXPECT_NE(r.strOut.find("frames 3\n"), std::string::npos) << r.strOut;
+        }
     }
 }
 

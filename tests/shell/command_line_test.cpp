@@ -1,7 +1,9 @@
 // tests/shell/command_line_test.cpp
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -169,4 +171,51 @@ TEST(CanWriteOutputFile, RefusesANameTheEndOfTheRunCouldNotWrite) {
     std::ifstream kept(dir.File("old.bmp"));
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
     EXPECT_FALSE(std::filesystem::exists(dir.File("new.bmp")));
+}
+
+// The folder for a run's pictures is made before the run, or taken when it is there and
+// this process may make files in it (nothing is written into it then); a file in its
+// way, a name too long and a folder this process may not write are refused with why.
+TEST(MakeOutputFolder, RefusesAFolderTheRunCouldNotWriteInto) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    fs::create_directories(dir.Path() / "old");
+    std::ofstream(dir.File("old/kept.bmp")) << "kept";
+    std::ofstream(dir.File("file")) << "file";
+    fs::create_directories(dir.Path() / "locked");
+    fs::permissions(dir.Path() / "locked",
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    struct Case {
+        std::string name;
+        bool bTaken;
+        const char* why;
+    };
+    const Case kCases[] = {
+        {"old", true, ""},
+        {"new/pictures", true, ""},
+        {"file", false, "Not a directory"},
+        {"file/pictures", false, "Not a directory"},
+        {std::string(300, 'x'), false, "File name too long"},
+        {"locked", false, "Permission denied"},  // last, as a skip ends the test
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name.substr(0, 20));
+        // Root passes the mode bits: the locked folder is tried as another user (the
+        // real user, which the write check asks about), root again afterwards.
+        const bool bAsOther = c.name == "locked" && ::geteuid() == 0;
+        if (bAsOther && ::setresuid(65534, 65534, 0) != 0) {
+            GTEST_SKIP() << "root may not become another user here";
+        }
+        std::string why;
+        const bool bTaken = MakeOutputFolder(dir.File(c.name), &why);
+        if (bAsOther) {
+            ASSERT_EQ(::setresuid(0, 0, 0), 0);
+        }
+        EXPECT_EQ(bTaken, c.bTaken);
+        EXPECT_EQ(why, c.why);
+    }
+    EXPECT_TRUE(fs::is_directory(dir.Path() / "new" / "pictures"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path() / "old"), fs::directory_iterator()), 1);
+    EXPECT_TRUE(fs::is_empty(dir.Path() / "locked"));
 }

@@ -11,7 +11,8 @@
 //   frames <n>     the frames presented (a script played with --frames n stops where
 //                  the replay recorded from it stops)
 // --dump prints the hashed text of the state before them; --bmp DIR saves every frame
-// as DIR/frame_NNNNN.bmp. --replay plays a replay file (its stage image in place of
+// as DIR/frame_NNNNN.bmp (those that cannot be saved, as on a full disk, are counted
+// and said once at the end). --replay plays a replay file (its stage image in place of
 // STAGE, which may then be left out) and --record saves the play's replay at the end.
 // The run ends after N frames, once the script or the replay has no input left (in any
 // state from play on: a stage clear waits for a key no input holds), or when the game
@@ -25,10 +26,12 @@
 // stopped, however late that close was taken; an error: the report log's last failure
 // line and each box the game showed are named on standard error), when it did not close
 // once the run had stopped or it had asked to, or when a file is missing, the --bmp
-// folder cannot be made or the replay could not be saved (its name is checked before the
-// run as the player checks --save-frame's); 2 for bad arguments (the
-// option or value that is wrong named, with the usage) or script. A box answered by its
-// default (the question that makes data\ from default\) is no error.
+// folder cannot be made or written (checked before the run), or the replay could not be
+// saved (its name is checked before the run as the player checks --save-frame's); 1 also
+// after a run whose --bmp frames could not all be saved (the hashes still printed); 2
+// for bad arguments (the option or value that is wrong named, with the usage) or
+// script. A box answered by its default (the question that makes data\ from default\)
+// is no error.
 #include <chrono>
 #include <cinttypes>
 #include <condition_variable>
@@ -91,6 +94,8 @@ struct cRun {
     int64_t nFramesAfterEnd = 0;
     bool bCaptured = false;
     bool bRecordFailed = false;
+    int64_t nPicturesLost = 0;  // --bmp frames that could not be saved
+    std::string strFirstLost;
     std::string strState;
     uint64_t nFrameHash = 0;
 };
@@ -337,7 +342,9 @@ int PresentAndCheck(int nFps, int bNoVBlankWait) {
         if (DisplayLastFrame(pixels, w, h)) {
             char name[32];
             std::snprintf(name, sizeof name, "frame_%05" PRId64 ".bmp", run.nFrames);
-            SaveBitmapFile((fs::path(run.opt.strBmpDir) / name).string(), pixels.data(), w, h, w);
+            const std::string path = (fs::path(run.opt.strBmpDir) / name).string();
+            if (!SaveBitmapFile(path, pixels.data(), w, h, w) && run.nPicturesLost++ == 0)
+                run.strFirstLost = path;
         }
     }
     cPlayScene* lpScene = RunningPlayScene();
@@ -385,7 +392,8 @@ int main(int argc, char** argv) {
         }
     }
     if (std::string why; !o.strBmpDir.empty() && !MakeOutputFolder(o.strBmpDir, &why)) {
-        std::fprintf(stderr, "playstage: cannot make the folder %s: %s\n", o.strBmpDir.c_str(), why.c_str());
+        std::fprintf(stderr, "playstage: cannot save pictures in the folder %s: %s\n", o.strBmpDir.c_str(),
+                     why.c_str());
         return 1;
     }
     // The replay is written at the end: a name that cannot take it fails now, not after
@@ -444,6 +452,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "playstage: %s\n", note.c_str());
     const cRunEnd end = RunEnd();
     PlatformEnd();
+    if (run.nPicturesLost == 1)
+        std::fprintf(stderr, "playstage: a picture could not be saved to %s\n", run.strFirstLost.c_str());
+    else if (run.nPicturesLost > 1)
+        std::fprintf(stderr, "playstage: %" PRId64 " pictures could not be saved, the first to %s\n",
+                     run.nPicturesLost, run.strFirstLost.c_str());
     if (!run.bCaptured) {
         ReportClose("before the stage was played");
         return 1;
@@ -461,5 +474,5 @@ int main(int argc, char** argv) {
     std::printf("state %016" PRIx64 "\n", HashBytes(run.strState.data(), run.strState.size()));
     std::printf("frame %016" PRIx64 "\n", run.nFrameHash);
     std::printf("frames %" PRId64 "\n", run.nFrames);
-    return run.bRecordFailed ? 1 : 0;
+    return run.bRecordFailed || run.nPicturesLost > 0 ? 1 : 0;
 }
