@@ -37,13 +37,13 @@ expect() {
 # compile TREE: compiles the .cpp files of the tree's low/ and high/ into TREE.build,
 # keeping the compiler's record of each object beside it (by Ninja, when given, which
 # also keeps it in its log), and lists there the folders' objects and flags for the
-# include check.
+# include check. The record of the file named by $unrecorded, when set, Ninja keeps empty.
 compile() {
     out=$1.build
     rm -rf "$out"
     mkdir -p "$out"
     # shellcheck disable=SC2016
-    printf 'rule cxx\n  command = %s -std=c++20 -I%s -MD -MF $out.d -fsyntax-only $in\n  depfile = $out.d\n  deps = gcc\n' \
+    printf 'rule cxx\n  command = %s -std=c++20 -I%s -MD -MF $out.d -fsyntax-only $in$after\n  depfile = $out.d\n  deps = gcc\n' \
         "$cxx" "$1" >"$out/build.ninja"
     for folder in low high; do
         echo "$folder flag -I$1" >>"$out/libraries"
@@ -51,6 +51,7 @@ compile() {
             object=$out/$folder.${source##*/}.o
             echo "$folder object $object" >>"$out/libraries"
             echo "build $object: cxx $source" >>"$out/build.ninja"
+            [ "$source" != "${unrecorded:-}" ] || echo "  after = && : >$object.d" >>"$out/build.ninja"
             [ -n "$ninja" ] || "$cxx" -std=c++20 -I"$1" -MD -MF "$object.d" -fsyntax-only "$source" || return 1
         done
     done
@@ -139,13 +140,27 @@ printf '/*\n#include "high/high.h"\n*/\nconst char* kText = R"(\n#include "high/
     >>"$tree/low/low.cpp"
 printf '#include <low/low.h>\n#include "../low/low.h"\n#include "high/high.h"\n' >"$tree/high/high.cpp"
 expect_includes PASS "" log
-# The check says when the build kept no record of an object.
+# The check says when the build kept no record of an object, or an empty one.
+: >"$tree.build/low.low.cpp.o.d"
+expect FAIL "keeps no record of the headers $tree.build/low.low.cpp.o read (an empty $tree.build/low.low.cpp.o.d)" \
+    "$checks/no_upward_includes.sh" "$tree" "$tree.build" "$cxx" "$tree.build/libraries"
 rm -f "$tree.build/low.low.cpp.o.d"
-expect FAIL "keeps no record of the headers $tree.build/low.low.cpp.o read" "$checks/no_upward_includes.sh" \
-    "$tree" "$tree.build" "$cxx" "$tree.build/libraries"
-rm -f "$tree.build/.ninja_deps"
-[ -z "$ninja" ] || expect FAIL "keeps no record of the headers $tree.build/low.low.cpp.o read (none in Ninja's log)" \
-    "$checks/no_upward_includes.sh" --ninja "$ninja" "$tree" "$tree.build" "$cxx" "$tree.build/libraries"
+expect FAIL "keeps no record of the headers $tree.build/low.low.cpp.o read (no $tree.build/low.low.cpp.o.d)" \
+    "$checks/no_upward_includes.sh" "$tree" "$tree.build" "$cxx" "$tree.build/libraries"
+if [ -n "$ninja" ]; then
+    rm -f "$tree.build/.ninja_deps"
+    expect FAIL "keeps no record of the headers $tree.build/low.low.cpp.o read (none in Ninja's log)" \
+        "$checks/no_upward_includes.sh" --ninja "$ninja" "$tree" "$tree.build" "$cxx" "$tree.build/libraries"
+    unrecorded=$tree/low/low.cpp
+    if compile "$tree"; then
+        expect FAIL "keeps no record of the headers $tree.build/low.low.cpp.o read (an empty one in Ninja's log)" \
+            "$checks/no_upward_includes.sh" --ninja "$ninja" "$tree" "$tree.build" "$cxx" "$tree.build/libraries"
+    else
+        echo "trial wrong: the includes tree could not be compiled with an empty record" >&2
+        failed=1
+    fi
+    unrecorded=
+fi
 
 # Declarations: a function, a variable, a member function, a static member and a
 # function of a namespace declared below and defined only above, at file scope or

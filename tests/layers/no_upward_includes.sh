@@ -8,9 +8,10 @@
 # bench/ or fuzz/, which stand above every library. What an object read is the
 # compiler's record of it: with --ninja, Ninja's log of the dependency files (ninja -t
 # deps, BUILD being its folder), else the dependency file beside it (OBJECT.d, as
-# CMake's Makefiles keep it). The folder's headers that none of its objects read (those
-# only a folder above includes) are preprocessed with the folder's flags, apart from its
-# files. Each header found is named with the way the compiler reached it (-H).
+# CMake's Makefiles keep it); an object with no record, or an empty one, fails the check.
+# The folder's headers that none of its objects read (those only a folder above
+# includes) are preprocessed with the folder's flags, apart from its files. Each header
+# found is named with the way the compiler reached it (-H).
 set -eu
 ninja=
 if [ "${1:-}" = --ninja ]; then
@@ -132,11 +133,12 @@ awk -v root="$root" -v build="$build" -v cxx="$cxx" -v ninja="$ninja" -v unit="$
         folder = ""
         if ((compiled = resolved($0)) in object) {
             folder = object[compiled]
-            recorded[compiled] = 1
+            listed[compiled] = 1
         }
         next
     }
     folder != "" {
+        recorded[compiled] = 1
         # The first file of a record is the unit compiled.
         if (main == "") main = resolved($1)
         note(folder, path = inTree($1), main)
@@ -146,7 +148,8 @@ awk -v root="$root" -v build="$build" -v cxx="$cxx" -v ninja="$ninja" -v unit="$
         for (compiled in object) {
             if (compiled in recorded) continue
             print "no_upward_includes.sh: the build keeps no record of the headers " compiled " read (" \
-                (ninja != "" ? "none in Ninja\047s log" : "no " compiled ".d") ")" >"/dev/stderr"
+                (ninja != "" ? (compiled in listed ? "an empty one" : "none") " in Ninja\047s log" \
+                             : (compiled in listed ? "an empty " : "no ") compiled ".d") ")" >"/dev/stderr"
             status = 2
         }
         for (key in header) {
