@@ -34,26 +34,36 @@ expect() {
     fi
 }
 
-# compile TREE: compiles the .cpp files of the tree's low/ and high/ into TREE.build,
-# keeping the compiler's record of each object beside it (by Ninja, when given, which
-# also keeps it in its log), and lists there the folders' objects and flags for the
-# include check.
+# compile TREE: compiles the .cpp files of the tree's low/ and high/ into TREE.build with
+# a release build's flags, keeping the compiler's record of each object beside it (by
+# Ninja, when given, which also keeps it in its log), and lists there the folders'
+# objects for the include check and their compile commands (compile_commands.json, as
+# CMake exports them; Ninja's own too). The record of the file named by $unrecorded, when
+# set, Ninja keeps empty.
 compile() {
     out=$1.build
     rm -rf "$out"
     mkdir -p "$out"
+    # The include path quoted, as a shell reads it from the commands.
+    flags="-I'$1' -O3 -DNDEBUG -std=c++20"
     # shellcheck disable=SC2016
-    printf 'rule cxx\n  command = %s -std=c++20 -I%s -MD -MF $out.d -fsyntax-only $in\n  depfile = $out.d\n  deps = gcc\n' \
-        "$cxx" "$1" >"$out/build.ninja"
+    printf 'rule cxx\n  command = %s %s -MD -MT $out -MF $out.d -o $out -c $in$after\n  depfile = $out.d\n  deps = gcc\n' \
+        "$cxx" "$flags" >"$out/build.ninja"
+    entry='['
     for folder in low high; do
-        echo "$folder flag -I$1" >>"$out/libraries"
         for source in "$1/$folder"/*.cpp; do
-            object=$out/$folder.${source##*/}.o
-            echo "$folder object $object" >>"$out/libraries"
-            echo "build $object: cxx $source" >>"$out/build.ninja"
-            [ -n "$ninja" ] || "$cxx" -std=c++20 -I"$1" -MD -MF "$object.d" -fsyntax-only "$source" || return 1
+            object=$folder.${source##*/}.o
+            echo "$folder object $out/$object" >>"$out/libraries"
+            echo "build $out/$object: cxx $source" >>"$out/build.ninja"
+            [ "$source" != "${unrecorded:-}" ] || echo "  after = && : >$out/$object.d" >>"$out/build.ninja"
+            command="$cxx $flags -MD -MT $object -MF $object.d -o $object -c $source"
+            printf '%s\n  {"directory": "%s", "command": "%s", "file": "%s"}' "$entry" "$out" "$command" "$source" \
+                >>"$out/compile_commands.json"
+            entry=,
+            [ -n "$ninja" ] || (cd "$out" && sh -c "$command") || return 1
         done
     done
+    echo ']' >>"$out/compile_commands.json"
     [ -z "$ninja" ] || "$ninja" -C "$out" -d keepdepfile >/dev/null
 }
 # expect_includes PASS|FAIL TEXT [log]: the include check of the tree, compiled,
@@ -130,6 +140,26 @@ printf '#ifndef HIGH\n#error not alone\n#endif\n' >"$tree/low/alone.inc"
 printf '#define HIGH\n#include "low/alone.inc"\n' >"$tree/high/high.cpp"
 expect_includes FAIL "the compiler cannot read the headers of low/ that none of its files read
 #error not alone"
+# Such headers are read with the whole flags of a unit of their folder: what a release
+# build's NDEBUG lets through, or the C++20 standard its flags ask for, is read.
+rm -f "$tree"/low/* "$tree"/high/*
+: >"$tree/low/low.cpp"
+printf '#include "low/release.h"\n#include "low/standard.h"\n' >"$tree/high/high.cpp"
+printf '#pragma once\n#ifdef NDEBUG\n#include "high/release_only.h"\n#endif\n' >"$tree/low/release.h"
+printf '#pragma once\n#if __cplusplus >= 202002L\n#include "high/standard_only.h"\n#endif\n' >"$tree/low/standard.h"
+header "$tree/high/release_only.h" "$tree/high/standard_only.h"
+expect_includes FAIL "low/ reads high/release_only.h, a header of high/, a folder above it: low/release.h > high/release_only.h
+low/ reads high/standard_only.h, a header of high/, a folder above it: low/standard.h > high/standard_only.h" log
+# Without the folder's compile commands they are not read.
+echo '[]' >"$tree.build/compile_commands.json"
+expect FAIL "cannot be read alone without the flags of one of its units: the commands of $tree.build/compile_commands.json hold none of its objects" \
+    "$checks/no_upward_includes.sh" "$tree" "$tree.build" "$cxx" "$tree.build/libraries"
+rm "$tree.build/compile_commands.json"
+expect FAIL "keeps no compile commands (no $tree.build/compile_commands.json" \
+    "$checks/no_upward_includes.sh" "$tree" "$tree.build" "$cxx" "$tree.build/libraries"
+mv "$tree/high/release_only.h" "$tree/high/standard_only.h" "$tree/low/"
+sed -i 's|"high/|"low/|' "$tree/low/release.h" "$tree/low/standard.h"
+expect_includes PASS "" log
 # Lines in a comment or a raw string are no directives.
 rm -f "$tree"/low/* "$tree"/high/*
 header "$tree/low/low.h" "$tree/high/high.h"
@@ -139,13 +169,27 @@ printf '/*\n#include "high/high.h"\n*/\nconst char* kText = R"(\n#include "high/
     >>"$tree/low/low.cpp"
 printf '#include <low/low.h>\n#include "../low/low.h"\n#include "high/high.h"\n' >"$tree/high/high.cpp"
 expect_includes PASS "" log
-# The check says when the build kept no record of an object.
+# The check says when the build kept no record of an object, or an empty one.
+: >"$tree.build/low.low.cpp.o.d"
+expect FAIL "keeps no record of the headers $tree.build/low.low.cpp.o read (an empty $tree.build/low.low.cpp.o.d)" \
+    "$checks/no_upward_includes.sh" "$tree" "$tree.build" "$cxx" "$tree.build/libraries"
 rm -f "$tree.build/low.low.cpp.o.d"
-expect FAIL "keeps no record of the headers $tree.build/low.low.cpp.o read" "$checks/no_upward_includes.sh" \
-    "$tree" "$tree.build" "$cxx" "$tree.build/libraries"
-rm -f "$tree.build/.ninja_deps"
-[ -z "$ninja" ] || expect FAIL "keeps no record of the headers $tree.build/low.low.cpp.o read (none in Ninja's log)" \
-    "$checks/no_upward_includes.sh" --ninja "$ninja" "$tree" "$tree.build" "$cxx" "$tree.build/libraries"
+expect FAIL "keeps no record of the headers $tree.build/low.low.cpp.o read (no $tree.build/low.low.cpp.o.d)" \
+    "$checks/no_upward_includes.sh" "$tree" "$tree.build" "$cxx" "$tree.build/libraries"
+if [ -n "$ninja" ]; then
+    rm -f "$tree.build/.ninja_deps"
+    expect FAIL "keeps no record of the headers $tree.build/low.low.cpp.o read (none in Ninja's log)" \
+        "$checks/no_upward_includes.sh" --ninja "$ninja" "$tree" "$tree.build" "$cxx" "$tree.build/libraries"
+    unrecorded=$tree/low/low.cpp
+    if compile "$tree"; then
+        expect FAIL "keeps no record of the headers $tree.build/low.low.cpp.o read (an empty one in Ninja's log)" \
+            "$checks/no_upward_includes.sh" --ninja "$ninja" "$tree" "$tree.build" "$cxx" "$tree.build/libraries"
+    else
+        echo "trial wrong: the includes tree could not be compiled with an empty record" >&2
+        failed=1
+    fi
+    unrecorded=
+fi
 
 # Declarations: a function, a variable, a member function, a static member and a
 # function of a namespace declared below and defined only above, at file scope or

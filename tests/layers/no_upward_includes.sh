@@ -2,15 +2,18 @@
 # Usage: no_upward_includes.sh [--ninja NINJA] ROOT BUILD CXX LIBRARIES
 # LIBRARIES (the build writes it) names the library folders under ROOT in their layer
 # order, lowest first, with a line for each object of a folder's libraries ("FOLDER
-# object PATH") and for each flag its files are compiled with ("FOLDER flag FLAG").
-# Fails, listing them, when a folder's library reads a header of a folder of the tree
-# that is not its own or below it: a library folder above it, or tests/, tools/, app/,
-# bench/ or fuzz/, which stand above every library. What an object read is the
-# compiler's record of it: with --ninja, Ninja's log of the dependency files (ninja -t
-# deps, BUILD being its folder), else the dependency file beside it (OBJECT.d, as
-# CMake's Makefiles keep it). The folder's headers that none of its objects read (those
-# only a folder above includes) are preprocessed with the folder's flags, apart from its
-# files. Each header found is named with the way the compiler reached it (-H).
+# object PATH"). Fails, listing them, when a folder's library reads a header of a folder
+# of the tree that is not its own or below it: a library folder above it, or tests/,
+# tools/, app/, bench/ or fuzz/, which stand above every library. What an object read is
+# the compiler's record of it: with --ninja, Ninja's log of the dependency files (ninja
+# -t deps, BUILD being its folder), else the dependency file beside it (OBJECT.d, as
+# CMake's Makefiles keep it); an object with no record, or an empty one, fails the check.
+# The folder's headers that none of its objects read (those only a folder above
+# includes) are preprocessed apart from its files, by CXX with the whole flags of one of
+# its objects, in its directory, as the build ran it (ninja -t compdb, else
+# BUILD/compile_commands.json as CMake exports it): the command's words after CXX, in
+# their order, but for the output, the file compiled, -c and the dependency-file options.
+# Each header found is named with the way the compiler reached it (-H).
 set -eu
 ninja=
 if [ "${1:-}" = --ninja ]; then
@@ -44,13 +47,31 @@ else
              last { exit }' "$object.d"
     done >"$tmp/records"
 fi
+# The compile commands, those of the objects of a folder's libraries among them.
+if [ -n "$ninja" ]; then
+    commands="Ninja's commands in $build"
+    if ! "$ninja" -C "$build" -t compdb -x >"$tmp/commands" 2>"$tmp/error"; then
+        echo "no_upward_includes.sh: Ninja's commands in $build cannot be read:" >&2
+        cat "$tmp/error" >&2
+        exit 2
+    fi
+else
+    commands="the commands of $build/compile_commands.json"
+    if ! cp "$build/compile_commands.json" "$tmp/commands" 2>/dev/null; then
+        echo "no_upward_includes.sh: the build keeps no compile commands (no $build/compile_commands.json," \
+            "CMAKE_EXPORT_COMPILE_COMMANDS)" >&2
+        exit 2
+    fi
+fi
 # shellcheck disable=SC2046
 folder_headers "$root" $(awk '!seen[$1]++ { print $1 }' "$libraries") >"$tmp/headers"
 
-awk -v root="$root" -v build="$build" -v cxx="$cxx" -v ninja="$ninja" -v unit="$tmp/unit.cpp" '
-    # The path made absolute (from build) with its "." and ".." parts resolved.
-    function resolved(path, parts, n, i, k, out) {
-        if (path !~ /^\//) path = build "/" path
+awk -v root="$root" -v build="$build" -v cxx="$cxx" -v ninja="$ninja" -v commands="$commands" \
+    -v unit="$tmp/unit.cpp" '
+    # The path made absolute (from the folder from, or build) with its "." and ".." parts
+    # resolved.
+    function resolved(path, from, parts, n, i, k, out) {
+        if (path !~ /^\//) path = (from != "" ? from : build) "/" path
         n = split(path, parts, "/")
         k = 0
         for (i = 2; i <= n; ++i) {
@@ -65,14 +86,130 @@ awk -v root="$root" -v build="$build" -v cxx="$cxx" -v ninja="$ninja" -v unit="$
         return path
     }
     # The path from the root, or "" for a file outside the tree or in the build.
-    function inTree(path) {
-        path = resolved(path)
+    function inTree(path, from) {
+        path = resolved(path, from)
         if (index(path "/", buildDir "/") == 1 || index(path, rootDir "/") != 1) return ""
         return substr(path, length(rootDir) + 2)
     }
     function quoted(s) {
         gsub(/\047/, "\047\\\047\047", s)
         return "\047" s "\047"
+    }
+    # The text a JSON string (given with its quotes) holds.
+    function unescaped(s, out, c, code) {
+        s = substr(s, 2, length(s) - 2)
+        out = ""
+        while (match(s, /\\/)) {
+            out = out substr(s, 1, RSTART - 1)
+            c = substr(s, RSTART + 1, 1)
+            s = substr(s, RSTART + 2)
+            if (c == "n") c = "\n"
+            else if (c == "t") c = "\t"
+            else if (c == "r") c = "\r"
+            else if (c == "b") c = "\b"
+            else if (c == "f") c = "\f"
+            else if (c == "u") {
+                # Only a control character is written so; a wider one is left as it came,
+                # matching no path.
+                code = index("0123456789abcdef", tolower(substr(s, 3, 1))) * 16 - 16 + \
+                    index("0123456789abcdef", tolower(substr(s, 4, 1))) - 1
+                c = substr(s, 1, 2) == "00" && code >= 0 && code < 128 ? sprintf("%c", code) : "\\u" substr(s, 1, 4)
+                s = substr(s, 5)
+            }
+            out = out c
+        }
+        return out s
+    }
+    # Splits the command into words[1..n] as sh would and returns n, plain being 0 when
+    # sh would expand or run something of it (an unquoted $, `, glob, ;, & or redirection).
+    function shellWords(s, n, i, c, word, inWord, quote) {
+        split("", words)
+        n = 0
+        inWord = 0
+        quote = ""
+        plain = 1
+        for (i = 1; i <= length(s); ++i) {
+            c = substr(s, i, 1)
+            if (quote == "\047") {
+                if (c == "\047") quote = ""
+                else word = word c
+            } else if (quote == "\"") {
+                if (c == "\"") {
+                    quote = ""
+                } else if (c == "\\" && i < length(s) && index("$`\"\\\n", substr(s, i + 1, 1))) {
+                    c = substr(s, ++i, 1)
+                    if (c != "\n") word = word c
+                } else {
+                    if (c == "$" || c == "`") plain = 0
+                    word = word c
+                }
+            } else if (c == " " || c == "\t" || c == "\n") {
+                if (inWord) words[++n] = word
+                word = ""
+                inWord = 0
+            } else if (c == "\\") {
+                if (i < length(s) && substr(s, i + 1, 1) == "\n") {
+                    ++i
+                    continue
+                }
+                inWord = 1
+                if (i < length(s)) word = word substr(s, ++i, 1)
+            } else {
+                if (!inWord && (c == "#" || c == "~")) plain = 0
+                inWord = 1
+                if (c == "\047" || c == "\"") quote = c
+                else if (index(";&|<>()$`*?[", c)) plain = 0
+                if (c != quote) word = word c
+            }
+        }
+        if (quote != "") plain = 0
+        if (inWord) words[++n] = word
+        return n
+    }
+    # A compile command of the database: when it makes an object of a folder, the flags
+    # its unit was compiled with, or why they cannot be taken from it.
+    function compileCommand(directory, command, file, n, i, output, compiled, flags) {
+        n = shellWords(command)
+        for (i = 1; i <= n; ++i) {
+            if (words[i] == "-o" && i < n) output = words[i + 1]
+            else if (words[i] ~ /^-o./) output = substr(words[i], 3)
+        }
+        if (output == "" || !((compiled = resolved(output, directory)) in object) || compiled in unitDir) return
+        unitDir[compiled] = directory
+        if (!plain) {
+            unitFault[compiled] = "its command is not one sh runs as it stands: " command
+            return
+        }
+        for (i = 1; i <= n && words[i] != cxx; ++i) {}
+        if (i > n || file == "") {
+            unitFault[compiled] = "its command " (file == "" ? "names no file compiled: " : "does not run " cxx ": ") command
+            return
+        }
+        file = resolved(file, directory)
+        flags = ""
+        for (++i; i <= n; ++i) {
+            # What makes an object and its dependency file is no preprocessing flag.
+            if (words[i] == "-o" || words[i] ~ /^-M[FTQJ]$/) ++i
+            else if (words[i] !~ /^-(o|c$|M)/ && (words[i] ~ /^-/ || resolved(words[i], directory) != file))
+                flags = flags " " quoted(words[i])
+        }
+        unitFlags[compiled] = flags
+    }
+    # Sets flags and directory to those of the first object of the folder whose
+    # command gives them; 0, leaving why in why, when none does.
+    function folderUnit(folder, k, compiled) {
+        why = ""
+        for (k = 1; (folder, k) in objectAt; ++k) {
+            compiled = objectAt[folder, k]
+            if (compiled in unitFlags) {
+                flags = unitFlags[compiled]
+                directory = unitDir[compiled]
+                return 1
+            }
+            if (why == "" && compiled in unitFault) why = "that of " compiled ", " unitFault[compiled]
+        }
+        if (why == "") why = commands " hold none of its objects"
+        return 0
     }
     # A header read by the folder: kept as a fault, with the file through which it came,
     # when its folder is not at or below this one.
@@ -83,21 +220,29 @@ awk -v root="$root" -v build="$build" -v cxx="$cxx" -v ninja="$ninja" -v unit="$
         if (!(dir in order) || order[dir] > order[folder])
             if (!((folder, path) in fault)) fault[folder, path] = through
     }
-    # Preprocesses the files (their #include lines) as one unit with the folder flags,
-    # leaving in way[folder, header] the way the compiler reached each fault. With headers
-    # of the folder read apart (their names in alone), each header read is noted. 0,
-    # saying why for those, when the compiler fails.
+    # Preprocesses the files (their #include lines) as one unit with the flags of a unit
+    # of the folder, leaving in way[folder, header] the way the compiler reached each
+    # fault. With headers of the folder read apart (their names in alone), each header
+    # read is noted. 0, saying why for those, when the compiler fails or the folder has
+    # no flags to give it.
     function trace(folder, files, alone, command, line, depth, at, said, i, path) {
+        if (!folderUnit(folder)) {
+            if (alone != "")
+                print "no_upward_includes.sh: the headers of " folder "/ that none of its files read (" alone ") " \
+                    "cannot be read alone without the flags of one of its units: " why >"/dev/stderr"
+            return 0
+        }
         printf "%s", files >unit
         close(unit)
-        command = cxx flags[folder] " -x c++ -E -H " quoted(unit) " -o /dev/null 2>&1"
+        command = "cd " quoted(directory) " && " quoted(cxx) flags " -x c++ -E -H " quoted(unit) " -o /dev/null 2>&1"
+        said = ""
         while ((command | getline line) > 0) {
             if (!match(line, /^\.+ /)) {
                 said = said "\n" line
                 continue
             }
             depth = RLENGTH - 1
-            at[depth] = inTree(substr(line, RLENGTH + 1))
+            at[depth] = inTree(substr(line, RLENGTH + 1), directory)
             if (alone != "") note(folder, at[depth], alone)
             if (!((folder, at[depth]) in fault) || (folder, at[depth]) in way) continue
             path = ""
@@ -119,11 +264,36 @@ awk -v root="$root" -v build="$build" -v cxx="$cxx" -v ninja="$ninja" -v unit="$
         kind = $2
         sub(/^[^ ]+ [^ ]+ ?/, "")
         if (!(folder in order)) order[folder] = ++layers
-        if (kind == "object") object[resolved($0)] = folder
-        else if ($0 != "") flags[folder] = flags[folder] " " quoted($0)
+        if (kind == "object") {
+            object[compiled = resolved($0)] = folder
+            objectAt[folder, ++objects[folder]] = compiled
+        }
         next
     }
+    # The compile database, a JSON array of objects. A string holds no line break, so
+    # each line is read for its strings, colons and braces alone.
     FILENAME == ARGV[2] {
+        rest = $0
+        while (match(rest, /"([^"\\]|\\.)*"|[{}:]/)) {
+            token = substr(rest, RSTART, RLENGTH)
+            rest = substr(rest, RSTART + RLENGTH)
+            if (token == "{") {
+                entryDirectory = entryCommand = entryFile = key = ""
+            } else if (token == "}") {
+                if (entryCommand != "") compileCommand(entryDirectory, entryCommand, entryFile)
+            } else if (token == ":") {
+                key = last
+            } else {
+                last = unescaped(token)
+                if (key == "directory") entryDirectory = last
+                else if (key == "command") entryCommand = last
+                else if (key == "file") entryFile = last
+                key = ""
+            }
+        }
+        next
+    }
+    FILENAME == ARGV[3] {
         header[substr($0, 1, index($0, "/") - 1), $0] = 1
         next
     }
@@ -132,11 +302,12 @@ awk -v root="$root" -v build="$build" -v cxx="$cxx" -v ninja="$ninja" -v unit="$
         folder = ""
         if ((compiled = resolved($0)) in object) {
             folder = object[compiled]
-            recorded[compiled] = 1
+            listed[compiled] = 1
         }
         next
     }
     folder != "" {
+        recorded[compiled] = 1
         # The first file of a record is the unit compiled.
         if (main == "") main = resolved($1)
         note(folder, path = inTree($1), main)
@@ -146,7 +317,8 @@ awk -v root="$root" -v build="$build" -v cxx="$cxx" -v ninja="$ninja" -v unit="$
         for (compiled in object) {
             if (compiled in recorded) continue
             print "no_upward_includes.sh: the build keeps no record of the headers " compiled " read (" \
-                (ninja != "" ? "none in Ninja\047s log" : "no " compiled ".d") ")" >"/dev/stderr"
+                (ninja != "" ? (compiled in listed ? "an empty one" : "none") " in Ninja\047s log" \
+                             : (compiled in listed ? "an empty " : "no ") compiled ".d") ")" >"/dev/stderr"
             status = 2
         }
         for (key in header) {
@@ -169,6 +341,6 @@ awk -v root="$root" -v build="$build" -v cxx="$cxx" -v ninja="$ninja" -v unit="$
             if (!status) status = 1
         }
         exit status
-    }' "$libraries" "$tmp/headers" "$tmp/records" >"$tmp/found" || status=$?
+    }' "$libraries" "$tmp/commands" "$tmp/headers" "$tmp/records" >"$tmp/found" || status=$?
 sort "$tmp/found" >&2
 exit "${status:-0}"
