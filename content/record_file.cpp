@@ -15,8 +15,7 @@
 
 #include "content/serial_record.h"
 #include "platform/file_system.h"
-#include "platform/file_write_gate.h"
-#include "platform/temporary_files.h"
+#include "platform/file_write.h"
 #include "shell/report_log.h"
 
 namespace {
@@ -24,14 +23,10 @@ namespace {
 thread_local std::string t_sReadError;
 thread_local std::string t_sLastFailure;
 
-// Files opened for writing and the target each one replaces when it is closed.
-struct cPendingWrite {
-    std::string sTemp;
-    std::string sTarget;
-};
+// Files opened for writing, each with the write that puts it in place when it is closed.
 std::mutex s_WriteMutex;
-std::unordered_map<FILE*, cPendingWrite>& PendingWrites() {
-    static auto* s_pMap = new std::unordered_map<FILE*, cPendingWrite>();
+std::unordered_map<FILE*, cFileWrite>& PendingWrites() {
+    static auto* s_pMap = new std::unordered_map<FILE*, cFileWrite>();
     return *s_pMap;
 }
 
@@ -115,7 +110,7 @@ int64_t StdioBytesLeft(FILE* f) {
     return std::max<int64_t>(0, static_cast<int64_t>(st.st_size) - nPos);
 }
 
-bool TakePendingWrite(FILE* f, cPendingWrite& out) {
+bool TakePendingWrite(FILE* f, cFileWrite& out) {
     std::lock_guard<std::mutex> lock(s_WriteMutex);
     auto it = PendingWrites().find(f);
     if (it == PendingWrites().end()) return false;
@@ -167,18 +162,12 @@ FILE* RecordFileOpenReadNative(const std::string& nativePath) {
 
 FILE* RecordFileOpenWrite(const char* path) {
     if (!path || !*path) path = "err";
-    std::string sTarget = MapPath(path);
-    std::string sTemp = TemporaryPathFor(sTarget);
-    // Counted as a write until the close or the discard.
-    BeginFileWrite();
-    FILE* f = std::fopen(sTemp.c_str(), "wb");
-    if (!f) {
-        EndFileWrite();
-        return nullptr;
-    }
+    cFileWrite write;
+    FILE* f = write.Begin(MapPath(path));
+    if (!f) return nullptr;
     {
         std::lock_guard<std::mutex> lock(s_WriteMutex);
-        PendingWrites()[f] = cPendingWrite{sTemp, sTarget};
+        PendingWrites().emplace(f, std::move(write));
     }
     if (!RecordWriteU32(f, static_cast<uint32_t>(g_nDataVersion))) {
         RecordFileDiscard(f);
@@ -189,31 +178,23 @@ FILE* RecordFileOpenWrite(const char* path) {
 
 bool RecordFileClose(FILE* f) {
     if (!f) return false;
-    cPendingWrite pending;
-    if (!TakePendingWrite(f, pending)) {
+    cFileWrite write;
+    if (!TakePendingWrite(f, write)) {
         ForgetReadStream(f);
         return std::fclose(f) == 0;
     }
-    // Flushed and synced before the rename, so the target is either the old file or
-    // the whole new one, even when the machine stops right after.
-    bool bOk = std::fflush(f) == 0 && !std::ferror(f) && ::fsync(::fileno(f)) == 0;
-    bOk = (std::fclose(f) == 0) && bOk;
-    if (bOk) bOk = ReplaceFile(pending.sTemp, pending.sTarget);
-    if (!bOk) std::remove(pending.sTemp.c_str());
-    EndFileWrite();
-    return bOk;
+    return write.Finish();
 }
 
 void RecordFileDiscard(FILE* f) {
     if (!f) return;
-    cPendingWrite pending;
-    bool bWrite = TakePendingWrite(f, pending);
-    if (!bWrite) ForgetReadStream(f);
-    std::fclose(f);
-    if (bWrite) {
-        std::remove(pending.sTemp.c_str());
-        EndFileWrite();
+    cFileWrite write;
+    if (TakePendingWrite(f, write)) {
+        write.Abandon();
+        return;
     }
+    ForgetReadStream(f);
+    std::fclose(f);
 }
 
 int64_t record_read_detail::BytesLeftSlow(FILE* f) {

@@ -2,8 +2,9 @@
 // Data files in the record format: a u32 version word, then the content. Reading
 // goes through the file's own buffer (the FILE* is the handle: only these functions
 // read a file opened by RecordFileOpenRead), bounds every count and length by the
-// bytes left in the file and keeps the first reason a read failed; writing goes to a temporary file in the
-// same folder that replaces the target only once everything was written and closed.
+// bytes left in the file and keeps the first reason a read failed; writing goes through
+// cFileWrite (platform/file_write.h): a temporary file beside the file the name leads to,
+// which replaces it only once everything was written and closed, or a device in place.
 #pragma once
 
 #include <atomic>
@@ -71,11 +72,13 @@ int64_t BytesLeftSlow(FILE* f);
 FILE* RecordFileOpenRead(const char* path);
 // The same for a native path, opened as it is (tools given paths on their command line).
 FILE* RecordFileOpenReadNative(const std::string& nativePath);
-// Opens a temporary file beside the target and writes g_nDataVersion; null on failure.
+// Begins the write of a program path (cFileWrite: a temporary file beside the file the
+// name leads to, or a device or FIFO itself) and writes g_nDataVersion; null on failure.
 FILE* RecordFileOpenWrite(const char* path);
 // Closes a file of either kind (nothing for null). A file opened for writing replaces
 // its target only when every write, the flush and the close succeeded; false otherwise,
-// the temporary file then removed and the target untouched.
+// the temporary file then removed and the target untouched (a device written in place
+// fails when its writes do).
 bool RecordFileClose(FILE* f);
 // Closes a file opened for writing without touching its target.
 void RecordFileDiscard(FILE* f);

@@ -167,7 +167,8 @@ public:
     // cannot be opened; false with one report-log line naming the file when it is damaged.
     bool Load(const char* path);
     // Writes the file through a temporary file renamed over the target once every
-    // write and the close succeeded; false leaves the old file untouched.
+    // write and the close succeeded (RecordFileOpenWrite: a link followed, a device
+    // written in place); false leaves the old file untouched.
     bool Save(const char* path);
     // Every registered field set to zero bytes, every registered string to "".
     void Clear();

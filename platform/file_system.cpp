@@ -15,8 +15,7 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "platform/file_write_gate.h"
-#include "platform/temporary_files.h"
+#include "platform/file_write.h"
 #include "platform/text_encoding.h"
 
 namespace {
@@ -250,28 +249,16 @@ bool ReadFileBytes(const char* programPath, std::vector<uint8_t>& bytes) {
     return !std::ferror(f.get());
 }
 
-bool ReplaceFile(const std::string& nativeTemp, const std::string& nativeTarget) {
-    return std::rename(nativeTemp.c_str(), nativeTarget.c_str()) == 0;
-}
-
 bool WriteFileAtomically(const char* programPath, const std::vector<unsigned char>& bytes) {
     if (!programPath || !*programPath) return false;
-    std::string target = MapPath(programPath);
-    std::string temp = TemporaryPathFor(target);
-    BeginFileWrite();
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) {
-        EndFileWrite();
+    cFileWrite write;
+    FILE* f = write.Begin(MapPath(programPath));
+    if (!f) return false;
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) {
+        write.Abandon();
         return false;
     }
-    bool bOk = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    bOk = std::fflush(f) == 0 && bOk;
-    bOk = ::fsync(::fileno(f)) == 0 && bOk;
-    bOk = std::fclose(f) == 0 && bOk;
-    if (bOk) bOk = ReplaceFile(temp, target);
-    if (!bOk) ::unlink(temp.c_str());
-    EndFileWrite();
-    return bOk;
+    return write.Finish();
 }
 
 std::error_code WriteAccess(const std::string& nativePath) {

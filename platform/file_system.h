@@ -36,11 +36,10 @@ FILE* OpenFile(const char* programPath, const char* mode);
 // Memory that cannot hold it throws std::bad_alloc, the file closed.
 bool ReadFileBytes(const char* programPath, std::vector<uint8_t>& bytes);
 
-// Writes a whole file through a temporary file in the same folder and a rename, so
-// a crash or a full disk never leaves a half-written file in place of the old one.
+// Writes a whole file through cFileWrite (platform/file_write.h): a regular file by a
+// temporary file beside it and a rename, so a crash or a full disk never leaves a
+// half-written file in place of the old one; a link followed, a device written in place.
 bool WriteFileAtomically(const char* programPath, const std::vector<unsigned char>& bytes);
-// Renames the finished temporary file over the target; false leaves the target as it was.
-bool ReplaceFile(const std::string& nativeTemp, const std::string& nativeTarget);
 
 // Whether this process may write a native file that exists, or make one in a native
 // folder: the system's reason (permission denied, a read-only mount) when it may not,

@@ -1,6 +1,7 @@
 // platform/temporary_files.h
-// The temporary files that atomic writes make beside their target before renaming
-// them over it, and the removal of ones that a run killed mid-write left behind.
+// The temporary files that whole-file writes (platform/file_write.h) make beside the
+// file they replace before renaming them over it, and the removal of ones that a run
+// killed mid-write left behind.
 #pragma once
 
 #include <string>

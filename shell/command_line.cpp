@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/file_system.h"
+#include "platform/file_write.h"
 
 namespace {
 
@@ -168,7 +169,10 @@ bool MakeOutputFolder(const std::string& path, std::string* lpWhy) {
 }
 
 bool CanWriteOutputFile(const std::string& path, std::string* lpWhy) {
-    const fs::path file(path);
+    // The write follows a symbolic link to the file it names, so that file is judged.
+    std::string target;
+    if (const std::error_code linkError = ResolveWriteTarget(path, &target)) return NoError(linkError, lpWhy);
+    const fs::path file(target);
     std::error_code ec;
     // A name too long is told by the look-up itself; a file not there yet is no fault,
     // but the folder it goes into must be there.
@@ -183,7 +187,7 @@ bool CanWriteOutputFile(const std::string& path, std::string* lpWhy) {
         // mount would lose the whole run at its end.
         if (!ec) ec = WriteAccess(file.parent_path().string());
     } else if (!ec) {
-        ec = WriteAccess(path);
+        ec = WriteAccess(target);
     }
     return NoError(ec, lpWhy);
 }

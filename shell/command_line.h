@@ -85,6 +85,7 @@ bool MakeOutputFolder(const std::string& path, std::string* lpWhy);
 // Whether a file may be written under the name, checked before a run that writes it at
 // its end: false, with why, for a folder of that name, a folder above it that is missing
 // or no folder, a name too long, or a file or folder this process may not write (a
-// read-only mount among them). Nothing is written; a write can still fail at the end (a
-// full disk, a file system that takes no new files).
+// read-only mount among them). A symbolic link is judged by the file its chain ends at,
+// as the write follows it (a loop fails). Nothing is written; a write can still fail at
+// the end (a full disk, a file system that takes no new files).
 bool CanWriteOutputFile(const std::string& path, std::string* lpWhy);

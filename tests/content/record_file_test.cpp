@@ -2,10 +2,15 @@
 #include "content/record_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "content/serial_record.h"
 #include "platform/file_write_gate.h"
 #include "tests/support/byte_writer.h"
+#include "tests/support/special_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -79,6 +84,64 @@ TEST(RecordFile, AWriteCountsAsRunningFromItsOpenToItsCloseOrDiscard) {
     EXPECT_EQ(RecordFileOpenWrite(dir.File("missing/v.dat").c_str()), nullptr);
     EXPECT_TRUE(CloseFileWriteGate(0));
     OpenFileWriteGateForTests();
+}
+
+// The streamed writer takes the one write of platform/file_write.h: a chain of links is
+// followed and stays, a device is written in place (its failure the close's), and the
+// file a write replaces keeps its mode.
+TEST(RecordFile, AWriteFollowsLinksWritesADeviceInPlaceAndKeepsTheMode) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* lpWhat;
+        std::string (*make)(const fs::path& dir);  // makes "v.dat"; a reason to skip, or ""
+        bool bOk;
+        const char* lpHolder;  // the file then holding the record, "" for none
+    };
+    static const Case kCases[] = {
+        {"a link to a link",
+         [](const fs::path& d) {
+             fs::create_directories(d / "real");
+             fs::create_directories(d / "mid");
+             EXPECT_TRUE(ByteWriter().Bytes("old").WriteTo((d / "real" / "v.dat").string()));
+             fs::create_symlink("../real/v.dat", d / "mid" / "hop.dat");
+             fs::create_symlink("mid/hop.dat", d / "v.dat");
+             return std::string();
+         },
+         true, "real/v.dat"},
+        {"a full device",
+         [](const fs::path& d) { return MakeCharDevice((d / "v.dat").string(), kFullDevice); }, false, ""},
+        {"a file of mode 600",
+         [](const fs::path& d) {
+             EXPECT_TRUE(ByteWriter().Bytes("old").WriteTo((d / "v.dat").string()));
+             fs::permissions(d / "v.dat", fs::perms::owner_read | fs::perms::owner_write);
+             return std::string();
+         },
+         true, "v.dat"},
+    };
+    const ByteWriter expect = ByteWriter().U32(DATA_VERSION).I32(7);
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.lpWhat);
+        TempDir dir;
+        if (const std::string why = c.make(dir.Path()); !why.empty()) {
+            std::printf("row \"%s\" skipped: %s\n", c.lpWhat, why.c_str());
+            continue;
+        }
+        struct stat before {};
+        ASSERT_EQ(::lstat(dir.File("v.dat").c_str(), &before), 0);
+        FILE* f = RecordFileOpenWrite(dir.File("v.dat").c_str());
+        ASSERT_NE(f, nullptr);
+        ASSERT_TRUE(RecordWriteI32(f, 7));
+        EXPECT_EQ(RecordFileClose(f), c.bOk);
+        struct stat after {};
+        ASSERT_EQ(::lstat(dir.File("v.dat").c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode) << "the name written stays what it was, with its mode";
+        EXPECT_EQ(after.st_rdev, before.st_rdev);
+        if (*c.lpHolder) {
+            std::ifstream in(dir.File(c.lpHolder), std::ios::binary);
+            const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+            EXPECT_EQ(bytes, expect.Data());
+        }
+    }
 }
 
 // The bound checks use the size a file had when it was opened; a file opened after

@@ -145,10 +145,22 @@ TEST(ReadCommandLine, OptionsTakeTheirValuesAndFaultsAreNamed) {
 
 // A file to write at the end of a run is checked before it: a file there already or a
 // new one in a folder is taken; a folder of its name, a folder above it that is missing
-// or a file, and a name too long are refused with why, and nothing is left behind.
+// or a file, and a name too long are refused with why, and nothing is left behind. A
+// link is judged by where its chain ends, as the write follows it there.
 TEST(CanWriteOutputFile, RefusesANameTheEndOfTheRunCouldNotWrite) {
     TempDir dir;
     std::ofstream(dir.File("old.bmp")) << "kept";
+    std::filesystem::create_directory(dir.Path() / "sub");
+    const std::pair<const char*, const char*> kLinks[] = {
+        {"link.bmp", "old.bmp"},
+        {"hop.bmp", "sub/../link.bmp"},
+        {"dangling.bmp", "sub/new.bmp"},
+        {"lost.bmp", "missing/new.bmp"},
+        {"here.bmp", "."},
+        {"loop.bmp", "loop2.bmp"},
+        {"loop2.bmp", "loop.bmp"},
+    };
+    for (const auto& [name, to] : kLinks) std::filesystem::create_symlink(to, dir.Path() / name);
     struct Case {
         std::string name;
         bool bTaken;
@@ -161,6 +173,12 @@ TEST(CanWriteOutputFile, RefusesANameTheEndOfTheRunCouldNotWrite) {
         {"missing/new.bmp", false, "No such file or directory"},
         {"old.bmp/new.bmp", false, "Not a directory"},
         {std::string(300, 'x') + ".bmp", false, "File name too long"},
+        {"link.bmp", true, ""},
+        {"hop.bmp", true, ""},
+        {"dangling.bmp", true, ""},
+        {"lost.bmp", false, "No such file or directory"},
+        {"here.bmp", false, "Is a directory"},
+        {"loop.bmp", false, "Too many levels of symbolic links"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name.substr(0, 20));
@@ -171,6 +189,7 @@ TEST(CanWriteOutputFile, RefusesANameTheEndOfTheRunCouldNotWrite) {
     std::ifstream kept(dir.File("old.bmp"));
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
     EXPECT_FALSE(std::filesystem::exists(dir.File("new.bmp")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("sub/new.bmp")));
 }
 
 // The folder for a run's pictures is made before the run, or taken when it is there and

@@ -4,8 +4,10 @@
 // state it recorded, and the run ends by itself when its input runs out.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
+#include "tests/support/special_files.h"
 #include "tests/tools/playstage_run.h"
 
 using namespace playstagefix;
@@ -79,6 +81,36 @@ TEST(Playstage, ARecordedReplayPlaysBackToTheStateItRecorded) {
         EXPECT_EQ(Line(replay.sOut, "state"), Line(record.sOut, "state"));
         EXPECT_EQ(Line(replay.sOut, "scene"), Line(record.sOut, "scene"));
         EXPECT_EQ(Line(replay.sOut, "hero"), Line(record.sOut, "hero"));
+    }
+}
+
+// --record writes the replay as the player writes its files: a device (made in the
+// test's folder) is written in place and stays a device, and the full one's failure is
+// the run's.
+TEST(Playstage, ARecordToADeviceWritesItInPlace) {
+    struct Case {
+        const char* lpWhat;
+        const unsigned (&number)[2];
+        int nStatus;
+    };
+    const Case cases[] = {{"a null device", kNullDevice, 0}, {"a full device", kFullDevice, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lpWhat);
+        TempDir dir;
+        WritePlayProject(dir);
+        const std::string device = dir.File("replay.dev");
+        if (const std::string why = MakeCharDevice(device, c.number); !why.empty()) {
+            std::printf("row \"%s\" skipped: %s\n", c.lpWhat, why.c_str());
+            continue;
+        }
+        const ToolRun run = RunPlaystage(dir, "play.stg4 --frames 20 --record '" + device + "'");
+        EXPECT_EQ(run.nStatus, c.nStatus) << run.sErr;
+        EXPECT_TRUE(IsCharDevice(device, c.number)) << "the device was replaced";
+        EXPECT_EQ(Line(run.sOut, "frames"), "20") << run.sErr;
+        if (c.nStatus != 0) {
+            EXPECT_NE(run.sErr.find("the replay could not be saved to " + device), std::string::npos)
+                << run.sErr;
+        }
     }
 }
 
