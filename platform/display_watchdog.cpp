@@ -68,6 +68,9 @@ cWatchThread& s_Watch = *new cWatchThread;
 std::atomic<bool> s_bWatching{false};
 // Set by the first end begun: a second one waits for it.
 std::atomic<bool> s_bEnding{false};
+// Set by the fault handler when it took a fault as the driver's: nothing more comes from
+// that driver call, so the watchdog ends the process at its next look.
+std::atomic<bool> s_bDriverFailed{false};
 // Faults handed on to the handler before this one (a sanitizer's report) or to the
 // default end, not yet over: they end the process by themselves, and an end with code 0
 // meanwhile would make a fault of the program look like a clean end.
@@ -169,13 +172,14 @@ bool DriversFault(int nSignal, const siginfo_t* pInfo, const void* pContext) {
 }
 
 // A fault of the driver's after the loss: its thread stays here and the watchdog ends the
-// process (it sees the window thread inside the driver). Anything else goes on to the
-// handler before this one, or ends the process as the signal does by default.
+// process at its next look. Anything else goes on to the handler before this one, or ends
+// the process as the signal does by default.
 void OnFault(int nSignal, siginfo_t* pInfo, void* pContext) {
     const bool bFault = pInfo && pInfo->si_code > 0;
     if (DriversFault(nSignal, pInfo, pContext)) {
         static const char kLine[] = "player: the display driver failed after the display was lost\n";
         [[maybe_unused]] const ssize_t n = write(STDERR_FILENO, kLine, sizeof kLine - 1);
+        s_bDriverFailed = true;
         if (!s_bWatching.load()) _exit(0);
         for (;;) pause();
     }
@@ -232,7 +236,7 @@ void Watch() {
         // A fault handed on ends the process by itself, however long its report takes.
         if (s_nFaultsHandedOn.load() != 0) continue;
         eEnd why;
-        if ((dwLostSeen != 0 && WindowThreadInDriver()) || bLostLong)
+        if (s_bDriverFailed.load() || (dwLostSeen != 0 && WindowThreadInDriver()) || bLostLong)
             why = END_DISPLAY_LOST;
         else if (bCloseLong)
             why = END_CLOSE_NOT_TAKEN;

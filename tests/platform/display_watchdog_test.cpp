@@ -271,7 +271,10 @@ bool NotEndedWithZero(int status) {
 
 // A handler in place before the driver fault handler whose report of a fault takes ten
 // times the watchdog's grace, then ends the process with code 1 (as a sanitizer's does).
+// The display is lost as the report begins: only once the fault is being handed on is
+// there anything the watchdog could end the process for.
 void ReportSlowly(int) {
+    NoteConnectionLostForTests();
     constexpr long kMs = kGrace * 10;
     const timespec wait{kMs / 1000, kMs % 1000 * 1000 * 1000};
     nanosleep(&wait, nullptr);
@@ -283,16 +286,22 @@ void ReportSlowly(int) {
 // in the program's own code or in a library's, or an abort of the thread.
 enum eFault { FAULT, FAULT_SLOWLY_REPORTED, SENT, OTHER_THREAD, OTHER_THREAD_IN_A_LIBRARY, ABORT };
 
+// The watchdog's grace in the rows below: longer than any row takes, so only the fault
+// handler's word can make the watchdog end a row (a watchdog that never ends one is
+// caught by the test's time-out).
+constexpr DWORD kGraceNeverReached = 24 * 60 * 60 * 1000;
+
 }  // namespace
 
 // The ends of a process that nothing else can end well, each in a process of its own: a
 // driver call that faults or aborts once the display is lost, or another thread faulting
 // in a library's code meanwhile (the driver's own), ends the program with code 0 by the
-// watchdog, its line said; a fault in a driver call with the display there, or a fault or
-// abort outside one after the loss (however long the handler before takes to report it),
-// another thread's in the program's own code, and SIGSEGV sent where the driver's fault
-// would be, stay what they are; and an exit() while the watchdog runs (as Xlib's own handler
-// would make) ends with exit()'s code, the watchdog's thread not destroyed under it.
+// watchdog at its next look, its line said; a fault in a driver call with the display
+// there, or a fault or abort outside one after the loss (however long the handler before
+// takes to report it), another thread's in the program's own code, and SIGSEGV sent where
+// the driver's fault would be, stay what they are; and an exit() while the watchdog runs
+// (as Xlib's own handler would make) ends with exit()'s code, the watchdog's thread not
+// destroyed under it.
 TEST(DisplayWatchdogEnd, ALostDisplaysDriverFaultEndsWithZeroAndOtherFaultsStayFaults) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const struct {
@@ -310,7 +319,7 @@ TEST(DisplayWatchdogEnd, ALostDisplaysDriverFaultEndsWithZeroAndOtherFaultsStayF
                   {true, true, ABORT, true},
                   {false, true, ABORT, false}};
     static constexpr const char* kFaultNames[] = {"a fault",
-                                                  "a fault slowly reported",
+                                                  "a fault slowly reported, the loss as its report begins",
                                                   "sent",
                                                   "another thread's fault",
                                                   "another thread's fault in a library",
@@ -319,21 +328,32 @@ TEST(DisplayWatchdogEnd, ALostDisplaysDriverFaultEndsWithZeroAndOtherFaultsStayF
         SCOPED_TRACE(std::string(c.bInDriver ? "in" : "outside") + " a driver call, the display " +
                      (c.bLost ? "lost, " : "there, ") + kFaultNames[c.fault]);
         const auto run = [&] {
-            if (c.fault == FAULT_SLOWLY_REPORTED) std::signal(SIGSEGV, ReportSlowly);
+            const bool bSlowly = c.fault == FAULT_SLOWLY_REPORTED;
+            if (bSlowly) std::signal(SIGSEGV, ReportSlowly);
             InstallDriverFaultHandler();
-            SetDisplayWatchdogForTests(kGrace, nullptr);
+            // The slow report's row asks that a fault being handed on holds the watchdog's
+            // end, which comes soon after the loss.
+            SetDisplayWatchdogForTests(bSlowly ? kGrace : kGraceNeverReached, nullptr);
             StartDisplayWatchdog();
-            if (c.bLost) NoteConnectionLostForTests();
+            if (c.bLost && !bSlowly) NoteConnectionLostForTests();
             std::unique_ptr<cDriverCall> inDriver;
             if (c.bInDriver) inDriver = std::make_unique<cDriverCall>();
-            if (c.fault == SENT) {
-                raise(SIGSEGV);
-            } else if (c.fault == ABORT) {
-                std::abort();
-            } else if (c.fault == OTHER_THREAD || c.fault == OTHER_THREAD_IN_A_LIBRARY) {
-                std::thread(c.fault == OTHER_THREAD ? FaultHere : FaultInALibrary).join();
-            } else {
-                FaultHere();
+            switch (c.fault) {
+                case SENT:
+                    raise(SIGSEGV);
+                    break;
+                case ABORT:
+                    std::abort();
+                case OTHER_THREAD:
+                    std::thread(FaultHere).join();
+                    break;
+                case OTHER_THREAD_IN_A_LIBRARY:
+                    std::thread(FaultInALibrary).join();
+                    break;
+                case FAULT:
+                case FAULT_SLOWLY_REPORTED:
+                    FaultHere();
+                    break;
             }
         };
         if (c.bEndsWithZero)
