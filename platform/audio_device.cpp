@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/display_watchdog.h"
+
 namespace {
 
 std::mutex s_DeviceMutex;
@@ -50,6 +52,8 @@ void QuietAlsa() {
 }
 
 void SDLCALL AudioCallback(void* userdata, Uint8* stream, int len) {
+    // SDL's thread, running the program's mixer and decoders.
+    MarkProgramThread();
     static_cast<cAudioMixer*>(userdata)->Mix(reinterpret_cast<int16_t*>(stream), len / 4);
 }
 

@@ -68,6 +68,12 @@ cWatchThread& s_Watch = *new cWatchThread;
 std::atomic<bool> s_bWatching{false};
 // Set by the first end begun: a second one waits for it.
 std::atomic<bool> s_bEnding{false};
+// Set by the fault handler when it took a fault as the driver's: nothing more comes from
+// that driver call, so the watchdog ends the process at its next look.
+std::atomic<bool> s_bDriverFailed{false};
+// Whether this thread runs the program's own code. Initial-exec: the fault handler reads
+// it at a fixed place beside the thread pointer, nothing allocated on a first access.
+thread_local bool t_bProgramThread __attribute__((tls_model("initial-exec"))) = false;
 // Faults handed on to the handler before this one (a sanitizer's report) or to the
 // default end, not yet over: they end the process by themselves, and an end with code 0
 // meanwhile would make a fault of the program look like a clean end.
@@ -148,34 +154,40 @@ bool InProgramCode(uintptr_t place) {
 }
 
 // Whether a fault is the driver's after the loss: one of the window thread inside a marked
-// driver call, or, while it is inside one, one of another thread outside the program's own
-// code (a GL driver draws on threads of its own, which go on with the same answers of a
-// server that has gone). An abort counts only in the window thread itself: Xlib ends the
-// process so when a driver reads more of a reply than the gone server gave.
+// driver call, or, while it is inside one, one of a thread the program does not run,
+// outside the program's own code (a GL driver draws on threads of its own, which go on
+// with the same answers of a server that has gone). The program's own threads call
+// libraries all the time and, through a freed object, land anywhere: theirs never counts.
+// An abort counts only in the window thread itself: Xlib ends the process so when a driver
+// reads more of a reply than the gone server gave.
 bool DriversFault(int nSignal, const siginfo_t* pInfo, const void* pContext) {
     if (!pInfo || s_dwInside.load() == 0) return false;
-    const bool bMarkedThread = s_nInsideThread.load() == syscall(SYS_gettid);
+    const bool bInCall = s_nInsideThread.load() == syscall(SYS_gettid);
     if (nSignal == SIGABRT) {
         // Raised by the thread itself (abort); the same signal sent from outside is not.
-        if (!bMarkedThread || pInfo->si_code != SI_TKILL || pInfo->si_pid != getpid()) return false;
+        if (!bInCall || pInfo->si_code != SI_TKILL || pInfo->si_pid != getpid()) return false;
     } else {
         // The kernel's own (si_code > 0): the same signal sent by kill or raise is no fault
         // of the driver's, wherever the thread is.
         if (pInfo->si_code <= 0) return false;
-        const uintptr_t place = FaultPlace(pContext);
-        if (!bMarkedThread && (place == 0 || InProgramCode(place))) return false;
+        if (!bInCall) {
+            if (t_bProgramThread) return false;
+            const uintptr_t place = FaultPlace(pContext);
+            if (place == 0 || InProgramCode(place)) return false;
+        }
     }
     return DisplayLost() || DisplayServerHungUp();
 }
 
 // A fault of the driver's after the loss: its thread stays here and the watchdog ends the
-// process (it sees the window thread inside the driver). Anything else goes on to the
-// handler before this one, or ends the process as the signal does by default.
+// process at its next look. Anything else goes on to the handler before this one, or ends
+// the process as the signal does by default.
 void OnFault(int nSignal, siginfo_t* pInfo, void* pContext) {
     const bool bFault = pInfo && pInfo->si_code > 0;
     if (DriversFault(nSignal, pInfo, pContext)) {
         static const char kLine[] = "player: the display driver failed after the display was lost\n";
         [[maybe_unused]] const ssize_t n = write(STDERR_FILENO, kLine, sizeof kLine - 1);
+        s_bDriverFailed = true;
         if (!s_bWatching.load()) _exit(0);
         for (;;) pause();
     }
@@ -207,6 +219,7 @@ void OnFault(int nSignal, siginfo_t* pInfo, void* pContext) {
 }
 
 void Watch() {
+    MarkProgramThread();
     std::unique_lock<std::mutex> lock(s_Watch.mutex);
     DWORD dwCloseSeen = 0;  // when this thread first saw the close asked for (| 1), 0 before
     DWORD dwLostSeen = 0;   // when it first saw the display lost (| 1), 0 before
@@ -232,7 +245,7 @@ void Watch() {
         // A fault handed on ends the process by itself, however long its report takes.
         if (s_nFaultsHandedOn.load() != 0) continue;
         eEnd why;
-        if ((dwLostSeen != 0 && WindowThreadInDriver()) || bLostLong)
+        if (s_bDriverFailed.load() || (dwLostSeen != 0 && WindowThreadInDriver()) || bLostLong)
             why = END_DISPLAY_LOST;
         else if (bCloseLong)
             why = END_CLOSE_NOT_TAKEN;
@@ -333,6 +346,10 @@ void InstallDriverFaultHandler() {
         sigaction(SIGBUS, &action, &s_OldBus);
         sigaction(SIGABRT, &action, &s_OldAbort);
     });
+}
+
+void MarkProgramThread() {
+    t_bProgramThread = true;
 }
 
 void SetDisplayWatchdogForTests(DWORD dwGraceMs, void (*pfnEnd)()) {

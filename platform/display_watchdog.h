@@ -6,12 +6,12 @@
 // the close from ending. A watchdog thread looks for the loss itself (the handlers'
 // note, or the server's hang-up on the connection's socket) wherever the window thread
 // is; once the display is lost and the window thread has been inside a marked driver
-// call for the grace time, or the process has not ended in the close grace time since
-// the loss (a box shown meanwhile does not count: nobody can answer it), it closes the
-// file write gate (file_write_gate.h) so that no file is left half written, says its
-// last words (the shell's report log lines) and ends the process with _exit(0): the
-// global objects are not destroyed under threads that still run. While the display is
-// there it never acts for the display.
+// call for the grace time (or the driver faulted), or the process has not ended in the
+// close grace time since the loss (a box shown meanwhile does not count: nobody can
+// answer it), it closes the file write gate (file_write_gate.h) so that no file is left
+// half written, says its last words (the shell's report log lines) and ends the process
+// with _exit(0): the global objects are not destroyed under threads that still run.
+// While the display is there it never acts for the display.
 // In the player it also ends a close that nothing takes up: once a close was asked for
 // (SIGTERM, SIGINT, the close box, a lost display) and the process has not ended its
 // usual way in the close grace time (a thread stuck where it cannot see the request,
@@ -63,16 +63,22 @@ void EndStartWithCode(int nCode);
 
 // The start, before the first connection to a display: a fault of the window thread
 // inside a marked driver call once the display is lost (a GL driver going on with the
-// answers of a server that has gone), or meanwhile of another thread outside the
-// program's own code (the driver's own threads), or an abort of the window thread there
-// (Xlib's, when the driver reads more of a reply than the gone server gave), holds that
-// thread there, and the watchdog ends the process as for any driver call the loss keeps
-// from returning. Any other fault or abort, and SIGSEGV, SIGBUS or SIGABRT sent from
-// outside, goes to the handler that was in place before, or ends the process by its
-// signal; while it does, the watchdog ends nothing. The handler runs on the thread's
-// alternate stack (the calling thread gets one where it has none), so a stack overflow
-// is still reported by a sanitizer that watches for it.
+// answers of a server that has gone), or meanwhile of a thread the program does not run
+// (the driver's own) outside the program's own code, or an abort of the window thread
+// there (Xlib's, when the driver reads more of a reply than the gone server gave), holds
+// that thread there, and the watchdog ends the process at its next look, as after a
+// driver call the loss keeps from returning. A fault of a thread of the program's
+// (MarkProgramThread) is never the driver's, wherever it lies. Any other fault or abort,
+// and SIGSEGV, SIGBUS or SIGABRT sent from outside, goes to the handler that was in place
+// before, or ends the process by its signal; while it does, the watchdog ends nothing.
+// The handler runs on the thread's alternate stack (the calling thread gets one where it
+// has none), so a stack overflow is still reported by a sanitizer that watches for it.
 void InstallDriverFaultHandler();
+// The calling thread runs the program's own code (the platform's threads, the audio
+// callback, the loaders, the watchdog): a fault of it is never the driver's, though it
+// lies in a library (the C library, FreeType, the sound decoders) or at a wild address.
+// Cheap enough for every audio callback.
+void MarkProgramThread();
 
 // Tests: the grace time of the display and of a close (0: the usual ones) and what ends
 // the process in place of _exit (null: _exit).

@@ -1,6 +1,7 @@
 // platform/synth_loader.cpp
 #include "platform/synth_loader.h"
 
+#include "platform/display_watchdog.h"
 #include "platform/midi_stream.h"
 #include "platform/midi_synth.h"
 
@@ -23,6 +24,7 @@ bool cSynthLoader::Start(int nRate, NoticeProc notice) {
 }
 
 void cSynthLoader::Load(std::vector<std::string> files, int nRate, NoticeProc notice) {
+    MarkProgramThread();
     std::unique_ptr<cMidiSink> synth;
     std::string used;
     for (const std::string& path : files) {
@@ -33,8 +35,9 @@ void cSynthLoader::Load(std::vector<std::string> files, int nRate, NoticeProc no
         }
     }
     if (!m_bCancel && notice) {
-        const std::string line = synth ? "Midi SoundFont " + used
-                                       : "Midi SoundFont " + files.front() + " cannot be loaded; MIDI music is silent";
+        const std::string line =
+            synth ? "Midi SoundFont " + used
+                  : "Midi SoundFont " + files.front() + " cannot be loaded; MIDI music is silent";
         notice(line.c_str());
     }
     std::lock_guard<std::mutex> lock(m_Mutex);

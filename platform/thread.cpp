@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/clock.h"
+#include "platform/display_watchdog.h"
 #include "platform/message_queue.h"
 
 namespace {
@@ -28,6 +29,7 @@ bool cPlatformThread::Start(Procedure proc, void* arg) {
     m_pSuspended = std::make_shared<std::atomic<int>>(0);
     try {
         m_Thread = std::thread([proc, arg, id, ended = m_pEnded, suspended = m_pSuspended]() {
+            MarkProgramThread();
             AdoptThreadId(id);
             t_pSuspended = suspended.get();
             proc(arg);

@@ -22,6 +22,7 @@
 #include "platform/display_loss.h"
 #include "platform/file_write_gate.h"
 #include "platform/message_queue.h"
+#include "platform/thread.h"
 
 namespace {
 
@@ -258,11 +259,23 @@ void FaultHere() {
 }
 
 // The same fault in a library's code (the C library's memset), as a driver's own thread
-// would meet it.
+// would meet it, or a thread of the program's in the C library, FreeType or a decoder.
 void FaultInALibrary() {
     void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     void* (*volatile pfnSet)(void*, int, size_t) = std::memset;
     pfnSet(page, 1, 4096);
+}
+
+unsigned FaultInALibraryOnAPlatformThread(void*) {
+    FaultInALibrary();
+    return 0;
+}
+
+// A thread of the program's that no platform thread wraps (the audio callback's, a
+// loader's): it says so itself.
+void FaultInALibraryMarked() {
+    MarkProgramThread();
+    FaultInALibrary();
 }
 
 bool NotEndedWithZero(int status) {
@@ -271,7 +284,10 @@ bool NotEndedWithZero(int status) {
 
 // A handler in place before the driver fault handler whose report of a fault takes ten
 // times the watchdog's grace, then ends the process with code 1 (as a sanitizer's does).
+// The display is lost as the report begins: only once the fault is being handed on is
+// there anything the watchdog could end the process for.
 void ReportSlowly(int) {
+    NoteConnectionLostForTests();
     constexpr long kMs = kGrace * 10;
     const timespec wait{kMs / 1000, kMs % 1000 * 1000 * 1000};
     nanosleep(&wait, nullptr);
@@ -280,19 +296,36 @@ void ReportSlowly(int) {
 
 // How the signal comes: a fault of the thread, a fault reported slowly by the handler
 // before, SIGSEGV raised (sent, as kill sends it from outside), a fault of another thread
-// in the program's own code or in a library's, or an abort of the thread.
-enum eFault { FAULT, FAULT_SLOWLY_REPORTED, SENT, OTHER_THREAD, OTHER_THREAD_IN_A_LIBRARY, ABORT };
+// in the program's own code, one in a library's of a thread the program does not run (a
+// plain thread of the test's, as the driver's own are), of a platform thread or of a
+// thread that marked itself as the program's, or an abort of the thread.
+enum eFault {
+    FAULT,
+    FAULT_SLOWLY_REPORTED,
+    SENT,
+    OTHER_THREAD,
+    UNMARKED_THREAD_IN_A_LIBRARY,
+    PLATFORM_THREAD_IN_A_LIBRARY,
+    MARKED_THREAD_IN_A_LIBRARY,
+    ABORT
+};
+
+// The watchdog's grace in the rows below: longer than any row takes, so only the fault
+// handler's word can make the watchdog end a row (a watchdog that never ends one is
+// caught by the test's time-out).
+constexpr DWORD kGraceNeverReached = 24 * 60 * 60 * 1000;
 
 }  // namespace
 
 // The ends of a process that nothing else can end well, each in a process of its own: a
-// driver call that faults or aborts once the display is lost, or another thread faulting
-// in a library's code meanwhile (the driver's own), ends the program with code 0 by the
-// watchdog, its line said; a fault in a driver call with the display there, or a fault or
-// abort outside one after the loss (however long the handler before takes to report it),
-// another thread's in the program's own code, and SIGSEGV sent where the driver's fault
-// would be, stay what they are; and an exit() while the watchdog runs (as Xlib's own handler
-// would make) ends with exit()'s code, the watchdog's thread not destroyed under it.
+// driver call that faults or aborts once the display is lost, or a thread the program does
+// not run faulting in a library's code meanwhile (the driver's own), ends the program with
+// code 0 by the watchdog at its next look, its line said; a fault in a driver call with the
+// display there, or a fault or abort outside one after the loss (however long the handler
+// before takes to report it), another thread's in the program's own code, a program
+// thread's anywhere, and SIGSEGV sent where the driver's fault would be, stay what they
+// are; and an exit() while the watchdog runs (as Xlib's own handler would make) ends with
+// exit()'s code, the watchdog's thread not destroyed under it.
 TEST(DisplayWatchdogEnd, ALostDisplaysDriverFaultEndsWithZeroAndOtherFaultsStayFaults) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const struct {
@@ -304,36 +337,60 @@ TEST(DisplayWatchdogEnd, ALostDisplaysDriverFaultEndsWithZeroAndOtherFaultsStayF
                   {false, true, FAULT, false},
                   {false, true, FAULT_SLOWLY_REPORTED, false},
                   {true, true, SENT, false},
-                  {true, true, OTHER_THREAD_IN_A_LIBRARY, true},
-                  {false, true, OTHER_THREAD_IN_A_LIBRARY, false},
+                  {true, true, UNMARKED_THREAD_IN_A_LIBRARY, true},
+                  {false, true, UNMARKED_THREAD_IN_A_LIBRARY, false},
                   {true, true, OTHER_THREAD, false},
+                  {true, true, PLATFORM_THREAD_IN_A_LIBRARY, false},
+                  {true, true, MARKED_THREAD_IN_A_LIBRARY, false},
                   {true, true, ABORT, true},
                   {false, true, ABORT, false}};
     static constexpr const char* kFaultNames[] = {"a fault",
-                                                  "a fault slowly reported",
+                                                  "a fault slowly reported, the loss as its report begins",
                                                   "sent",
-                                                  "another thread's fault",
-                                                  "another thread's fault in a library",
+                                                  "an unmarked thread's fault in the program's code",
+                                                  "an unmarked thread's fault in a library",
+                                                  "a platform thread's fault in a library",
+                                                  "a marked thread's fault in a library",
                                                   "an abort"};
     for (const auto& c : kCases) {
         SCOPED_TRACE(std::string(c.bInDriver ? "in" : "outside") + " a driver call, the display " +
                      (c.bLost ? "lost, " : "there, ") + kFaultNames[c.fault]);
         const auto run = [&] {
-            if (c.fault == FAULT_SLOWLY_REPORTED) std::signal(SIGSEGV, ReportSlowly);
+            const bool bSlowly = c.fault == FAULT_SLOWLY_REPORTED;
+            if (bSlowly) std::signal(SIGSEGV, ReportSlowly);
             InstallDriverFaultHandler();
-            SetDisplayWatchdogForTests(kGrace, nullptr);
+            // The slow report's row asks that a fault being handed on holds the watchdog's
+            // end, which comes soon after the loss.
+            SetDisplayWatchdogForTests(bSlowly ? kGrace : kGraceNeverReached, nullptr);
             StartDisplayWatchdog();
-            if (c.bLost) NoteConnectionLostForTests();
+            if (c.bLost && !bSlowly) NoteConnectionLostForTests();
             std::unique_ptr<cDriverCall> inDriver;
             if (c.bInDriver) inDriver = std::make_unique<cDriverCall>();
-            if (c.fault == SENT) {
-                raise(SIGSEGV);
-            } else if (c.fault == ABORT) {
-                std::abort();
-            } else if (c.fault == OTHER_THREAD || c.fault == OTHER_THREAD_IN_A_LIBRARY) {
-                std::thread(c.fault == OTHER_THREAD ? FaultHere : FaultInALibrary).join();
-            } else {
-                FaultHere();
+            switch (c.fault) {
+                case SENT:
+                    raise(SIGSEGV);
+                    break;
+                case ABORT:
+                    std::abort();
+                case OTHER_THREAD:
+                    std::thread(FaultHere).join();
+                    break;
+                case UNMARKED_THREAD_IN_A_LIBRARY:
+                    std::thread(FaultInALibrary).join();
+                    break;
+                case MARKED_THREAD_IN_A_LIBRARY:
+                    std::thread(FaultInALibraryMarked).join();
+                    break;
+                case PLATFORM_THREAD_IN_A_LIBRARY: {
+                    cPlatformThread thread;
+                    ASSERT_TRUE(thread.Start(FaultInALibraryOnAPlatformThread, nullptr));
+                    thread.Join();
+                    break;
+                }
+                case FAULT:
+                case FAULT_SLOWLY_REPORTED:
+                    FaultHere();
+                    break;
             }
         };
         if (c.bEndsWithZero)

@@ -51,6 +51,7 @@
 #include "frontend/game_start.h"
 #include "platform/bitmap_file.h"
 #include "platform/display.h"
+#include "platform/display_watchdog.h"
 #include "platform/message_box.h"
 #include "platform/message_queue.h"
 #include "platform/text_encoding.h"
@@ -166,6 +167,7 @@ public:
 
 private:
     void Watch() {
+        MarkProgramThread();
         std::unique_lock<std::mutex> lock(m_Mutex);
         m_Wake.wait(lock, [this] { return m_bStopped || m_bClosed; });
         if (!m_Wake.wait_for(lock, kTimeToClose, [this] { return m_bClosed; }))
