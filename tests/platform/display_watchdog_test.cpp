@@ -282,6 +282,16 @@ bool NotEndedWithZero(int status) {
     return !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
+// A row's process that has not ended by this time never will: it is ended by SIGALRM,
+// which the row's check names ("Terminated by signal 14"), rather than held to the runner's
+// time-out.
+constexpr unsigned kRowBoundSeconds = 300;
+
+// A fault's end (by its signal, or by the report of the handler before), not the bound's.
+bool EndedAsAFault(int status) {
+    return NotEndedWithZero(status) && !(WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM);
+}
+
 // A handler in place before the driver fault handler whose report of a fault takes ten
 // times the watchdog's grace, then ends the process with code 1 (as a sanitizer's does).
 // The display is lost as the report begins: only once the fault is being handed on is
@@ -312,7 +322,7 @@ enum eFault {
 
 // The watchdog's grace in the rows below: longer than any row takes, so only the fault
 // handler's word can make the watchdog end a row (a watchdog that never ends one is
-// caught by the test's time-out).
+// caught by the row's bound).
 constexpr DWORD kGraceNeverReached = 24 * 60 * 60 * 1000;
 
 }  // namespace
@@ -356,6 +366,7 @@ TEST(DisplayWatchdogEnd, ALostDisplaysDriverFaultEndsWithZeroAndOtherFaultsStayF
         SCOPED_TRACE(std::string(c.bInDriver ? "in" : "outside") + " a driver call, the display " +
                      (c.bLost ? "lost, " : "there, ") + kFaultNames[c.fault]);
         const auto run = [&] {
+            alarm(kRowBoundSeconds);
             const bool bSlowly = c.fault == FAULT_SLOWLY_REPORTED;
             if (bSlowly) std::signal(SIGSEGV, ReportSlowly);
             InstallDriverFaultHandler();
@@ -397,7 +408,7 @@ TEST(DisplayWatchdogEnd, ALostDisplaysDriverFaultEndsWithZeroAndOtherFaultsStayF
             EXPECT_EXIT(run(), testing::ExitedWithCode(0),
                         "the display driver failed after the display was lost");
         else
-            EXPECT_EXIT(run(), NotEndedWithZero, "");
+            EXPECT_EXIT(run(), EndedAsAFault, "");
     }
     EXPECT_EXIT(
         {
