@@ -28,7 +28,7 @@ private:
 
 // Asks done() every interval until it holds (true) or the limit has passed (false).
 template <class Done>
-bool WaitUntil(Done&& done, std::chrono::milliseconds interval = std::chrono::milliseconds(10)) {
+bool WaitUntil(Done&& done, std::chrono::steady_clock::duration interval = std::chrono::milliseconds(10)) {
     const cDeadline deadline;
     while (!done()) {
         if (deadline.Passed()) return false;
