@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -373,9 +374,10 @@ bool ScreenLit(const cVirtualScreen& server) {
 }  // namespace
 
 // A first start whose question (make data\ from default\?) waits for its user in the
-// window when the server goes away: the box ends unanswered, and the player tells the
-// loss alone, never that data\ could not be made or that default\ may be faulty, nor
-// that the start stopped at a request to close.
+// window when the server goes away: the box ends as cancelled, however soon the loss is
+// seen (no data\ is made), and the player tells the loss alone, never that data\ could
+// not be made or that default\ may be faulty, nor that the start stopped at a request to
+// close.
 TEST(DisplayLoss, AServerLostWhileTheFirstStartAsksToMakeItsDataToldAsALossAlone) {
 #if defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "too slow a start under ThreadSanitizer";
@@ -399,16 +401,20 @@ TEST(DisplayLoss, AServerLostWhileTheFirstStartAsksToMakeItsDataToldAsALossAlone
     const std::string report = Slurp(dir.Path() / "Report_Game.txt");
     ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << said;
     EXPECT_EQ(WEXITSTATUS(status), 0) << said;
-    EXPECT_NE(said.find("player: the connection to the display was lost"), std::string::npos) << said;
+    // Standard error says the loss and nothing else: its end in the usual order, or the
+    // watchdog's end of a program that a loaded machine kept from it.
+    std::istringstream lines(said);
+    int nLossLines = 0;
+    for (std::string line; std::getline(lines, line);) {
+        const bool bLoss = line.rfind("player: the connection to the display was lost", 0) == 0 ||
+                           line.rfind("player: the display was lost", 0) == 0;
+        EXPECT_TRUE(bLoss) << line;
+        nLossLines += bLoss;
+    }
+    EXPECT_GE(nLossLines, 1) << said;
     EXPECT_NE(report.find("\r\nWindow : the connection to the display was lost\r\n"), std::string::npos)
         << report;
-    // 「data」フォルダの作成に失敗…, on standard error in UTF-8, in the report log in
-    // Shift-JIS.
-    EXPECT_EQ(said.find("\xE3\x80\x8C"
-                        "data"
-                        "\xE3\x80\x8D"),
-              std::string::npos)
-        << said;
+    // 「data」フォルダの作成に失敗…, in the report log in Shift-JIS.
     EXPECT_EQ(report.find("\x81"
                           "udata\x81"
                           "v"),
