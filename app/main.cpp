@@ -64,6 +64,7 @@
 #include "platform/dialog_drawing.h"
 #include "platform/display.h"
 #include "platform/display_watchdog.h"
+#include "platform/game_window.h"
 #include "platform/message_queue.h"
 #include "platform/quad_device.h"
 #include "platform/text_encoding.h"
@@ -432,6 +433,11 @@ int main(int argc, char** argv) {
     }
     if (!PlatformStart()) {
         std::fprintf(stderr, "player: SDL could not be started\n");
+        return 1;
+    }
+    // With no display to show the game on, the start ends before it writes anything.
+    if (!GameWindowFindDisplay()) {
+        PlatformEnd();
         return 1;
     }
     // A close that a stuck thread keeps from its usual end still ends the process.

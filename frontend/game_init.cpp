@@ -24,6 +24,7 @@
 #include "objects/database_tables.h"
 #include "objects/param_ranges.h"
 #include "platform/display.h"
+#include "platform/display_loss.h"
 #include "platform/display_watchdog.h"
 #include "platform/file_system.h"
 #include "platform/font_face.h"
@@ -322,10 +323,11 @@ bool SetPaletteAndTransparentColour(int bWindow) {
 }
 
 // A request to close that came during the start ends it at the next of these points,
-// each before a step that takes its time.
+// each before a step that takes its time. A lost display is no such request: the end of
+// the start tells the loss itself.
 bool Interrupted() {
     if (!StartInterrupted()) return false;
-    ReportLog("InitGame : the start stopped at a request to close");
+    if (!DisplayLost()) ReportLog("InitGame : the start stopped at a request to close");
     return true;
 }
 
@@ -412,7 +414,9 @@ bool InitGame(const char* lpCmdLine, int nCmdShow) {
     if (Interrupted()) return false;
     // 4, 5
     if (!CreateDefaultData(g_MainWindow.m_hWnd)) {
-        ReportLogBox("%s", kDataFolderFailed);
+        // Its question, ended by a close or a lost display, was answered by nobody: no
+        // fault of default\ to tell of.
+        if (!Interrupted()) ReportLogBox("%s", kDataFolderFailed);
         return false;
     }
     CreateWorkFolders();

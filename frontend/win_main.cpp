@@ -105,7 +105,9 @@ void ResumeWorkers() {
 }
 
 bool StartInterrupted() {
-    if (IsShuttingDown()) return true;
+    // A lost display asks for a close only at the next pump, which a box it ended may not
+    // have reached yet.
+    if (IsShuttingDown() || DisplayLost()) return true;
     HWND hWnd = g_MainWindow.m_hWnd;
     MSG msg;
     return hWnd && PeekMessageA(&msg, hWnd, WM_CLOSE, WM_CLOSE, PM_NOREMOVE);
@@ -186,6 +188,7 @@ int WinMain(void*, void*, const char* lpCmdLine, int nCmdShow) {
 
     const bool bInit = hooks.pfnInitGame ? hooks.pfnInitGame(lpCmdLine, nCmdShow) : true;
     if (!bInit) {
+        if (const char* lpLoss = DisplayLossText()) ReportLog("Window : %s", lpLoss);
         if (hooks.pfnUnInitGame) hooks.pfnUnInitGame();
         if (g_bFromEditor) NotifyEditorEnded(0);
         // The window is left to the end of the process, as no message loop runs again.

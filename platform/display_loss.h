@@ -4,8 +4,9 @@
 // process there with exit(), while the game's threads still run and global objects
 // are destroyed under them; these handlers turn either loss into a request to close,
 // which the event pump hands on as the close box would, so the program stops in its
-// usual order. From the loss on, nothing is drawn into the window, and a dialog no one
-// can answer ends as it does without a display.
+// usual order. From the loss on, nothing is drawn into the window; a dialog that waited
+// ends by that close, as cancelled, and one shown after it, which no one can answer,
+// ends as it does without a display.
 #pragma once
 
 struct SDL_Window;

@@ -184,6 +184,34 @@ void Report(const std::string& text) {
     if (s_pfnReportSink) s_pfnReportSink(("Window : " + text).c_str());
 }
 
+// SDL's video part, when it is not running yet, and a display found for it: false, with
+// s_strOpenFault saying why, when none can be opened.
+bool StartVideo() {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        s_strOpenFault = "no display could be opened" + WhereDisplayWasSought() + " (" + SDL_GetError() + ")";
+        return false;
+    }
+    s_bStartedVideo = true;
+    // With no display to reach, SDL falls through to its drivers that show nothing: a
+    // window there would be one nobody sees or answers.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!IsHeadless() && driver &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+         std::strcmp(driver, "evdev") == 0)) {
+        s_strOpenFault = "no display could be opened" + WhereDisplayWasSought() + " (SDL found only its " +
+                         driver + " driver)";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        s_bStartedVideo = false;
+        return false;
+    }
+    return true;
+}
+
+std::string OpenFaultLine() {
+    return "the game window could not be opened: " + s_strOpenFault + "; the game cannot go on without it";
+}
+
 void FollowDisplayState() {
     cGameWindow& w = s_Window;
     if (DisplayLost()) return;
@@ -208,26 +236,7 @@ bool GameWindowOpen(const char* titleSjis, int width, int height) {
         s_strOpenFault = "the display was lost";
         return false;
     }
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            s_strOpenFault =
-                "no display could be opened" + WhereDisplayWasSought() + " (" + SDL_GetError() + ")";
-            return false;
-        }
-        s_bStartedVideo = true;
-        // With no display to reach, SDL falls through to its drivers that show nothing: a
-        // window there would be one nobody sees or answers.
-        const char* driver = SDL_GetCurrentVideoDriver();
-        if (!IsHeadless() && driver &&
-            (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
-             std::strcmp(driver, "evdev") == 0)) {
-            s_strOpenFault = "no display could be opened" + WhereDisplayWasSought() +
-                             " (SDL found only its " + driver + " driver)";
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-            s_bStartedVideo = false;
-            return false;
-        }
-    }
+    if (!StartVideo()) return false;
     ReadDesktopMode();
     // Full screen follows once the window is there (FollowDisplayState below): whether a
     // window manager makes it so can only be asked with a window. The window is shown
@@ -318,8 +327,15 @@ bool GameWindowOpenOrEnd(const char* titleSjis, int width, int height) {
         EndForLostDisplay();
         return false;
     }
-    Report("the game window could not be opened: " + s_strOpenFault + "; the game cannot go on without it");
+    Report(OpenFaultLine());
     EndStartWithCode(1);
+    return false;
+}
+
+bool GameWindowFindDisplay() {
+    // Headless, the window opens on SDL's driver that shows nothing, when it can.
+    if (IsHeadless() || StartVideo()) return true;
+    std::fprintf(stderr, "player: %s\n", OpenFaultLine().c_str());
     return false;
 }
 

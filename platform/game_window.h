@@ -26,6 +26,11 @@ bool GameWindowOpen(const char* titleSjis, int width, int height);
 // error and the report sink). True once the window is open; false only in tests whose
 // end stands in for the process's.
 bool GameWindowOpenOrEnd(const char* titleSjis, int width, int height);
+// The start, before anything is written into the game folder: SDL's video part started
+// and a display found to show the window on (headless, nothing is asked). False, after a
+// line on standard error saying why, when none can be opened; the report sink is not
+// told, as a start that ends here writes no report log.
+bool GameWindowFindDisplay();
 // Closes the window; SDL's video part, and with it the display's connection, stays.
 void GameWindowClose();
 // Closes the window and SDL's video part when the window started it (the platform's end).

@@ -16,6 +16,7 @@
 #include "platform/dialog_drawing.h"
 #include "platform/dialog_templates.h"
 #include "platform/display.h"
+#include "platform/display_loss.h"
 #include "platform/game_window.h"
 #include "platform/message_box.h"
 #include "platform/message_queue.h"
@@ -566,8 +567,9 @@ intptr_t DialogBoxParamA(HINSTANCE, int templateId, HWND owner, DLGPROC proc, LP
     const cUserWait wait;
     intptr_t result = -1;
     int nAutoEnds = 0;
-    bool bIdle = false;  // the last turn found no message
-    bool bDirty = true;  // the picture in the window is behind
+    bool bLossTurn = false;  // a turn was given to a display lost while the dialog waited
+    bool bIdle = false;      // the last turn found no message
+    bool bDirty = true;      // the picture in the window is behind
     for (;;) {
         {
             std::lock_guard<std::mutex> lock(s_Mutex);
@@ -596,6 +598,14 @@ intptr_t DialogBoxParamA(HINSTANCE, int templateId, HWND owner, DLGPROC proc, LP
             if (GameWindowIsOpen()) GameWindowRedraw();
         }
         if (!bMessage && t && IsHeadless()) {
+            // A display lost while the dialog waited ends it by the close that the loss asks
+            // for, as cancelled; the pump turns that request into messages only at its next
+            // turn when the loss was noted after this one's (the watchdog thread looks at the
+            // connection too).
+            if (DisplayLost() && !bLossTurn) {
+                bLossTurn = true;
+                continue;
+            }
             // Nobody can answer: the dialog ends as its default button, so no run waits for
             // ever; when that button does not end it, it ends as cancelled (0).
             if (nAutoEnds++ > 0) {

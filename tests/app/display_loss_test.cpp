@@ -3,17 +3,22 @@
 // or the server stopped under it: the program ends by its usual order with code 0; with
 // its window thread held where it cannot see the loss, it still ends, with code 0 and
 // its last words; a server stopped at any moment of the start ends it by itself with a
-// line; and a display nobody serves, or none named, ends the start with code 1.
+// line, and one stopped while the first start's question waits is told as a loss alone;
+// and a display nobody serves, or none named, ends the start with code 1, writing nothing.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/ptrace.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,25 +26,18 @@
 #include "tests/app/player_process.h"
 #include "tests/app/virtual_screen.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_limit.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+using player_process::AwaitWhileRunning;
+using player_process::ProcessEnded;
 using player_process::Slurp;
+using player_process::WaitForEnd;
 using virtual_screen::cVirtualScreen;
 using virtual_screen::OnPath;
-
-// Waits for the child to end, however long a loaded machine takes (one that never
-// ends is caught by the test's time-out); its raw status, or -1. The stops of a thread
-// held through ptrace are not an end.
-int WaitForEnd(pid_t pid) {
-    int status = 0;
-    do {
-        if (waitpid(pid, &status, 0) != pid) return -1;
-    } while (WIFSTOPPED(status));
-    return status;
-}
 
 // The system call the thread is in, or -1 (running, or unknown).
 int SystemCallOf(pid_t tid) {
@@ -51,10 +49,11 @@ int SystemCallOf(pid_t tid) {
 // Holds the main (window) thread of the child where it stands, the other threads going
 // on, as a driver call or a wait that never returns would: at a moment it sleeps in its
 // message loop, so it holds none of the program's locks. False when this process may
-// not trace the child (a child that ended meanwhile is left to the wait for its end).
+// not trace the child (a child that ended meanwhile is left to the wait for its end), or,
+// the test failing, when the thread was not found asleep within the limit.
 bool HoldWindowThread(pid_t pid) {
     if (ptrace(PTRACE_SEIZE, pid, nullptr, nullptr) != 0) return false;
-    for (;;) {
+    for (const wait_limit::cDeadline deadline; !deadline.Passed();) {
         // An end is only looked at (WNOWAIT), a stop taken.
         siginfo_t info{};
         if (ptrace(PTRACE_INTERRUPT, pid, nullptr, nullptr) != 0 ||
@@ -68,6 +67,8 @@ bool HoldWindowThread(pid_t pid) {
         if (ptrace(PTRACE_CONT, pid, nullptr, nullptr) != 0) return true;
         usleep(300);
     }
+    ADD_FAILURE() << "the player's window thread was not found asleep " << wait_limit::WithinTheLimit();
+    return false;
 }
 
 enum eLoss { CLOSE_WINDOW, STOP_SERVER, STOP_SERVER_WINDOW_THREAD_HELD };
@@ -126,12 +127,13 @@ cLossRun RunAndLose(cVirtualScreen& server, const TempDir& dir, eLoss loss) {
     // middle of its frame, goes on with the size of a drawable it could not ask for (its
     // fault, which the player turns into an end of its own: see the test of a start).
     const pid_t pid = StartPlayer(server.Display(), {dir.Path().string()}, err);
-    while (Slurp(err).find("first frame after") == std::string::npos && waitpid(pid, nullptr, WNOHANG) == 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (!AwaitWhileRunning(
+            pid, [&] { return Slurp(err).find("first frame after") != std::string::npos; },
+            "the player's first frame"))
+        return run;
     if (loss == STOP_SERVER_WINDOW_THREAD_HELD) {
         if (!HoldWindowThread(pid)) {
-            kill(pid, SIGKILL);
-            WaitForEnd(pid);
+            player_process::KillChild(pid);
             run.bHeld = false;
             return run;
         }
@@ -143,7 +145,7 @@ cLossRun RunAndLose(cVirtualScreen& server, const TempDir& dir, eLoss loss) {
     } else {
         server.Stop();
     }
-    run.nStatus = WaitForEnd(pid);
+    run.nStatus = WaitForEnd(pid, "the player's end after the loss");
     run.strReport = Slurp(dir.Path() / "Report_Game.txt");
     run.strErr = Slurp(err);
     return run;
@@ -231,18 +233,12 @@ TEST(DisplayLoss, AProgramWhoseWindowThreadCannotSeeTheLossStillEnds) {
 
 namespace {
 
-// The game copied, with its data in place or (a first start) without.
-void MakeGame(const TempDir& dir, bool bFirstStart) {
+// A first start of the game copied: no data\ yet. Its script answers the question of a
+// first start and the launcher (which the bundled game shows), then plays the title's
+// frames longer than any test waits, so the player ends only by a loss or a close.
+void MakeFirstStart(const TempDir& dir) {
     ASSERT_TRUE(player_process::CopyBundledGame(dir.Path()));
-    if (!bFirstStart) {
-        std::error_code ec;
-        fs::copy(dir.Path() / "default", dir.Path() / "data", fs::copy_options::recursive, ec);
-        ASSERT_FALSE(ec) << ec.message();
-    }
-    // The question of a first start, the launcher (which the bundled game shows), then
-    // the title's frames.
-    player_process::WriteText(dir.File("script.txt"),
-                              bFirstStart ? "dialog ok\ndialog ok\n120 -\n" : "dialog ok\n120 -\n");
+    player_process::WriteText(dir.File("script.txt"), "dialog ok\ndialog ok\n2000000000 -\n");
 }
 
 }  // namespace
@@ -264,77 +260,70 @@ TEST(DisplayLoss, AServerLostAtAnyMomentOfTheStartEndsThePlayerWithALine) {
 #else
     const bool bGl = true;
 #endif
-    // A first start goes through every step of a start, its question included.
+    // How long a first start takes here, to its first frame; a close then ends it.
+    int64_t startMs = 0;
     {
-        const bool bFirstStart = true;
-        // How long a start takes here, to its first frame.
-        int64_t startMs = 0;
-        {
-            cVirtualScreen server;
-            ASSERT_TRUE(server.Start(800, 600)) << "Xvfb did not start";
-            TempDir dir;
-            MakeGame(dir, bFirstStart);
-            const std::string err = dir.File("stderr.txt");
-            const auto begin = std::chrono::steady_clock::now();
-            const pid_t pid = StartPlayer(
-                server.Display(), {"--script", dir.File("script.txt"), dir.Path().string()}, err, bGl);
-            while (Slurp(err).find("first frame after") == std::string::npos &&
-                   waitpid(pid, nullptr, WNOHANG) == 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            startMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                            begin)
-                          .count();
-            const int status = WaitForEnd(pid);
-            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << Slurp(err);
-        }
-        for (const int percent : {5, 20, 35, 50, 65, 80, 95, 110}) {
-            SCOPED_TRACE(std::to_string(percent) + "% of a start of " + std::to_string(startMs) + " ms");
-            cVirtualScreen server;
-            // A number no other test's server takes once this one is gone, so a player not yet
-            // connected finds no display, never another's.
-            ASSERT_TRUE(server.Start(800, 600, {}, {}, cVirtualScreen::RareDisplayNumber()))
-                << "Xvfb did not start";
-            TempDir dir;
-            MakeGame(dir, bFirstStart);
-            const std::string err = dir.File("stderr.txt");
-            const pid_t pid = StartPlayer(
-                server.Display(), {"--script", dir.File("script.txt"), dir.Path().string()}, err, bGl);
-            std::this_thread::sleep_for(std::chrono::milliseconds(startMs * percent / 100));
-            // A player that has run its script out before the server stops has lost nothing.
-            siginfo_t info{};
-            const bool bEnded =
-                waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-                info.si_pid == pid;
-            server.Stop();
-            const int status = WaitForEnd(pid);
-            const std::string said = Slurp(err);
-            ASSERT_TRUE(WIFEXITED(status))
-                << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << "\n"
+        cVirtualScreen server;
+        ASSERT_TRUE(server.Start(800, 600)) << "Xvfb did not start";
+        TempDir dir;
+        MakeFirstStart(dir);
+        const std::string err = dir.File("stderr.txt");
+        const auto begin = std::chrono::steady_clock::now();
+        const pid_t pid = StartPlayer(server.Display(),
+                                      {"--script", dir.File("script.txt"), dir.Path().string()}, err, bGl);
+        ASSERT_TRUE(AwaitWhileRunning(
+            pid, [&] { return Slurp(err).find("first frame after") != std::string::npos; },
+            "the first frame of a first start"));
+        startMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin)
+                .count();
+        ASSERT_FALSE(ProcessEnded(pid)) << "the player ended before its first frame\n" << Slurp(err);
+        kill(pid, SIGTERM);
+        const int status = WaitForEnd(pid, "the player's end at a close");
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << Slurp(err);
+    }
+    for (const int percent : {5, 20, 35, 50, 65, 80, 95, 110}) {
+        SCOPED_TRACE(std::to_string(percent) + "% of a start of " + std::to_string(startMs) + " ms");
+        cVirtualScreen server;
+        // A number no other test's server takes once this one is gone, so a player not yet
+        // connected finds no display, never another's.
+        ASSERT_TRUE(server.Start(800, 600, {}, {}, cVirtualScreen::RareDisplayNumber()))
+            << "Xvfb did not start";
+        TempDir dir;
+        MakeFirstStart(dir);
+        const std::string err = dir.File("stderr.txt");
+        const pid_t pid = StartPlayer(server.Display(),
+                                      {"--script", dir.File("script.txt"), dir.Path().string()}, err, bGl);
+        // Where the start is when the server goes is this sleep's choice; what the player
+        // does then is what the test looks at.
+        std::this_thread::sleep_for(std::chrono::milliseconds(startMs * percent / 100));
+        server.Stop();
+        const int status = WaitForEnd(pid, "the player's end after the loss");
+        const std::string said = Slurp(err);
+        ASSERT_TRUE(WIFEXITED(status))
+            << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << "\n"
+            << said;
+        if (WEXITSTATUS(status) == 1) {
+            EXPECT_NE(said.find("player: the game window could not be opened: no display could be opened"),
+                      std::string::npos)
                 << said;
-            if (bEnded) {
-                EXPECT_EQ(WEXITSTATUS(status), 0) << said;
-            } else if (WEXITSTATUS(status) == 1) {
-                EXPECT_NE(
-                    said.find("player: the game window could not be opened: no display could be opened"),
-                    std::string::npos)
-                    << said;
-            } else {
-                EXPECT_EQ(WEXITSTATUS(status), 0) << said;
-                EXPECT_TRUE(
-                    said.find("player: the display was lost") != std::string::npos ||
-                    said.find("player: the connection to the display was lost") != std::string::npos ||
-                    said.find("player: the game window was destroyed from outside") != std::string::npos)
-                    << said;
-            }
+        } else {
+            EXPECT_EQ(WEXITSTATUS(status), 0) << said;
+            EXPECT_TRUE(said.find("player: the display was lost") != std::string::npos ||
+                        said.find("player: the connection to the display was lost") != std::string::npos ||
+                        said.find("player: the game window was destroyed from outside") != std::string::npos)
+                << said;
         }
     }
 }
 
 // No display to open: one named that nobody serves, or none named (DISPLAY unset, as on a
 // text console or in a remote shell without X). A first start cannot show its question,
-// and ends at once with code 1 and a line saying why, before it makes data\; it never
-// runs a box unseen, in a window of SDL's that shows nothing. (A start that went on all
-// the same would end after its frames.)
+// and ends at once with code 1 and a line on standard error saying why, before it writes
+// anything into the game folder: no data\, no user_data\ with its lock file, and the
+// report log of the last play kept as it was. It never runs a box unseen, in a window of
+// SDL's that shows nothing. (A start that went on all the same would end after its
+// frames.)
 TEST(DisplayLoss, AStartOnADisplayNobodyServesEndsWithALine) {
     const std::string display = ":" + std::to_string(cVirtualScreen::RareDisplayNumber());
     const struct {
@@ -346,22 +335,91 @@ TEST(DisplayLoss, AStartOnADisplayNobodyServesEndsWithALine) {
         {display, true, "at DISPLAY=" + display},
         {"", true, "with DISPLAY unset"},
     };
+    const std::string lastReport = "App : ver 753\r\nthe report log of the last play\r\n";
     for (const auto& c : kCases) {
         SCOPED_TRACE((c.bSdlChooses ? "SDL chooses its driver " : "the X11 driver ") + c.where);
         TempDir dir;
-        MakeGame(dir, true);
+        MakeFirstStart(dir);
+        player_process::WriteText(dir.Path() / "Report_Game.txt", lastReport);
+        std::vector<std::string> names = player_process::FileNames(dir.Path());
+        names.push_back("stderr.txt");
+        std::sort(names.begin(), names.end());
         const std::string err = dir.File("stderr.txt");
         const int status = WaitForEnd(
-            StartPlayer(c.display, {"--frames", "30", dir.Path().string()}, err, false, c.bSdlChooses));
+            StartPlayer(c.display, {"--frames", "30", dir.Path().string()}, err, false, c.bSdlChooses),
+            "the player's end");
         ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << Slurp(err);
         EXPECT_EQ(WEXITSTATUS(status), 1) << Slurp(err);
         EXPECT_NE(Slurp(err).find("player: the game window could not be opened: no display could be opened " +
                                   c.where),
                   std::string::npos)
             << Slurp(err);
-        EXPECT_NE(
-            Slurp(dir.Path() / "Report_Game.txt").find("\r\nWindow : the game window could not be opened"),
-            std::string::npos);
+        EXPECT_EQ(Slurp(dir.Path() / "Report_Game.txt"), lastReport);
+        EXPECT_EQ(player_process::FileNames(dir.Path()), names);
+        EXPECT_FALSE(fs::exists(dir.Path() / "user_data"));
         EXPECT_FALSE(fs::exists(dir.Path() / "data"));
     }
+}
+
+namespace {
+
+// Whether the screen shows anything but black.
+bool ScreenLit(const cVirtualScreen& server) {
+    std::vector<uint32_t> pixels;
+    int width = 0, height = 0;
+    return server.Read(pixels, width, height) &&
+           std::any_of(pixels.begin(), pixels.end(), [](uint32_t pixel) { return pixel != 0; });
+}
+
+}  // namespace
+
+// A first start whose question (make data\ from default\?) waits for its user in the
+// window when the server goes away: the box ends as cancelled, however soon the loss is
+// seen (no data\ is made), and the player tells the loss alone, never that data\ could
+// not be made or that default\ may be faulty, nor that the start stopped at a request to
+// close.
+TEST(DisplayLoss, AServerLostWhileTheFirstStartAsksToMakeItsDataToldAsALossAlone) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "too slow a start under ThreadSanitizer";
+#endif
+    if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is missing: no X server to lose";
+    TempDir dir;
+    MakeFirstStart(dir);
+    // The screen's picture is kept beside the game, out of its folder.
+    TempDir screen;
+    cVirtualScreen server;
+    ASSERT_TRUE(server.Start(800, 600, screen.Path())) << "Xvfb did not start";
+    const std::string err = dir.File("stderr.txt");
+    // No script: the question waits for the keyboard. Until it shows, the screen is black.
+    const pid_t pid = StartPlayer(server.Display(), {dir.Path().string()}, err);
+    ASSERT_TRUE(AwaitWhileRunning(
+        pid, [&] { return ScreenLit(server); }, "the question of a first start on the screen"));
+    ASSERT_FALSE(ProcessEnded(pid)) << "the player ended before its question showed\n" << Slurp(err);
+    server.Stop();
+    const int status = WaitForEnd(pid, "the player's end after the loss");
+    const std::string said = Slurp(err);
+    const std::string report = Slurp(dir.Path() / "Report_Game.txt");
+    ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << said;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << said;
+    // Standard error says the loss and nothing else: its end in the usual order, or the
+    // watchdog's end of a program that a loaded machine kept from it.
+    std::istringstream lines(said);
+    int nLossLines = 0;
+    for (std::string line; std::getline(lines, line);) {
+        const bool bLoss = line.rfind("player: the connection to the display was lost", 0) == 0 ||
+                           line.rfind("player: the display was lost", 0) == 0;
+        EXPECT_TRUE(bLoss) << line;
+        nLossLines += bLoss;
+    }
+    EXPECT_GE(nLossLines, 1) << said;
+    EXPECT_NE(report.find("\r\nWindow : the connection to the display was lost\r\n"), std::string::npos)
+        << report;
+    // 「data」フォルダの作成に失敗…, in the report log in Shift-JIS.
+    EXPECT_EQ(report.find("\x81"
+                          "udata\x81"
+                          "v"),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(report.find("the start stopped at a request to close"), std::string::npos) << report;
+    EXPECT_FALSE(fs::exists(dir.Path() / "data"));
 }

@@ -3,6 +3,7 @@
 // none with Japanese characters, close signals that keep coming while it ends or come
 // while it waits for its input script, fault signals sent from outside, a file-size
 // limit at a save, an address-space limit over sounds of the lowest rate.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -10,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +25,7 @@
 #include "tests/support/font_config.h"
 #include "tests/support/project_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_limit.h"
 #include "tests/support/wave_fixture.h"
 
 namespace player_faults {
@@ -77,9 +80,9 @@ pid_t StartPlayer(const std::vector<std::string>& args, const fs::path& outDir,
 // How the child ended: its exit code, or -signal when a signal ended it; its peak
 // resident memory in kilobytes goes to pnMaxRssKb when given.
 int WaitFor(pid_t pid, long* pnMaxRssKb = nullptr) {
-    int status = 0;
     rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid) return -1000;
+    const int status = player_process::WaitForEnd(pid, "the player's end", &usage);
+    if (status == -1) return -1000;
     if (pnMaxRssKb) *pnMaxRssKb = usage.ru_maxrss;
     return WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? -WTERMSIG(status) : -1000;
 }
@@ -201,15 +204,23 @@ TEST(PlayerFaults, CloseSignalsAllThroughTheEndLeaveCodeZero) {
         ASSERT_GT(pid, 0);
         // Running once the graphics library has reported its device.
         const fs::path report = dir.Path() / "Report_Game.txt";
-        while (Slurp(report).find("X8R8G8B8") == std::string::npos && waitpid(pid, nullptr, WNOHANG) == 0)
-            usleep(1000);
+        ASSERT_TRUE(player_process::AwaitWhileRunning(
+            pid, [&] { return Slurp(report).find("X8R8G8B8") != std::string::npos; },
+            "the graphics library's report of its device"));
         // The first signal starts the close; the others land all through it, until the
         // process is gone.
         int status = 0;
         pid_t ended = 0;
-        while ((ended = waitpid(pid, &status, WNOHANG)) == 0) {
-            kill(pid, sig);
-            usleep(200);
+        const bool bEnded = wait_limit::WaitUntil(
+            [&] {
+                if ((ended = waitpid(pid, &status, WNOHANG)) != 0) return true;
+                kill(pid, sig);
+                return false;
+            },
+            std::chrono::microseconds(200));
+        if (!bEnded) {
+            player_process::KillChild(pid);
+            FAIL() << "the player did not end under the close signals " << wait_limit::WithinTheLimit();
         }
         ASSERT_EQ(ended, pid);
         ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
@@ -232,15 +243,25 @@ TEST(PlayerFaults, AScriptFifoIsAwaitedAndACloseSignalEndsTheWait) {
         ASSERT_GT(pid, 0);
         // Before its start the player sleeps only where it waits for the script.
         char state = 0;
-        while ((state = ProcessState(pid)) != 'S' && state != 'Z') usleep(1000);
+        ASSERT_TRUE(player_process::AwaitWhileRunning(
+            pid, [&] { return (state = ProcessState(pid)) == 'S'; }, "the player's wait for its script"));
         ASSERT_EQ(state, 'S') << Slurp(dir.Path() / "player.err");
         if (sig != 0) {
             kill(pid, sig);
         } else {
-            std::ofstream writer(fifo, std::ios::binary);
-            writer << "3 -\n" << std::flush;
+            // Opened without a wait of its own: the player, asleep, already reads the FIFO.
+            const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0) {
+                player_process::KillChild(pid);
+                FAIL() << "the player does not read its script FIFO";
+            }
+            const auto put = [&](const std::string& text) {
+                return write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+            };
+            EXPECT_TRUE(put("3 -\n"));
             usleep(50 * 1000);
-            writer << "2 -\n";
+            EXPECT_TRUE(put("2 -\n"));
+            close(fd);
         }
         const int code = WaitFor(pid);
         const std::string err = Slurp(dir.Path() / "player.err");
@@ -270,8 +291,9 @@ TEST(PlayerFaults, AFaultSignalSentFromOutsideEndsThePlayerByThatSignal) {
         const pid_t pid = StartPlayer({"--frames", "3600", game.string()}, dir.Path(), setup);
         ASSERT_GT(pid, 0);
         const fs::path err = dir.Path() / "player.err";
-        while (Slurp(err).find("first frame after") == std::string::npos && ProcessState(pid) != 'Z')
-            usleep(1000);
+        ASSERT_TRUE(player_process::AwaitWhileRunning(
+            pid, [&] { return Slurp(err).find("first frame after") != std::string::npos; },
+            "the player's first frame"));
         kill(pid, sig);
         EXPECT_EQ(WaitFor(pid), -sig) << Slurp(err);
     }

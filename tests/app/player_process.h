@@ -3,6 +3,9 @@
 // (build/game), for the tests of its test options and of the walk through the game.
 #pragma once
 
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -13,6 +16,8 @@
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include "tests/support/wait_limit.h"
 
 namespace player_process {
 
@@ -103,6 +108,50 @@ inline cPlayerResult RunPlayer(const std::vector<std::string>& args, const fs::p
 inline cPlayerResult RunPlaystage(const std::vector<std::string>& args, const fs::path& outDir,
                                   const std::vector<std::string>& launcher = {}) {
     return RunProgram(BuildDir() / "tools" / "playstage" / "playstage", args, outDir, launcher);
+}
+
+// Whether the child has ended, looked at without reaping it (the wait for its end
+// that follows still gets its status).
+inline bool ProcessEnded(pid_t pid) {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == pid;
+}
+
+// Ends a child that a test gave up on, and reaps it.
+inline void KillChild(pid_t pid) {
+    kill(pid, SIGKILL);
+    int status = 0;
+    while (waitpid(pid, &status, 0) == pid && WIFSTOPPED(status)) {
+    }
+}
+
+// The child's raw status, however long a loaded machine takes it to end (the stops of a
+// thread traced through ptrace are no end), with its resource use when asked; -1 when it
+// cannot be waited for. One not ended within the limit is killed, and the test fails
+// saying what was awaited: -1.
+inline int WaitForEnd(pid_t pid, const std::string& what, rusage* lpUsage = nullptr) {
+    int status = 0;
+    pid_t got = 0;
+    const bool bCame = wait_limit::WaitUntil([&] {
+        got = wait4(pid, &status, WNOHANG, lpUsage);
+        return got != 0 && !(got == pid && WIFSTOPPED(status));
+    });
+    if (bCame) return got == pid ? status : -1;
+    KillChild(pid);
+    ADD_FAILURE() << what << " did not come " << wait_limit::WithinTheLimit() << "; the child was killed";
+    return -1;
+}
+
+// Waits until done() holds or the child has ended (left to the wait for its end). False
+// when neither came within the limit: the child is then killed, and the test fails
+// saying what was awaited.
+template <class Done>
+bool AwaitWhileRunning(pid_t pid, Done&& done, const std::string& what) {
+    if (wait_limit::WaitUntil([&] { return done() || ProcessEnded(pid); })) return true;
+    KillChild(pid);
+    ADD_FAILURE() << what << " did not come " << wait_limit::WithinTheLimit() << "; the child was killed";
+    return false;
 }
 
 // The names of the files in a folder, sorted.

@@ -16,6 +16,7 @@
 #include "platform/keyboard.h"
 #include "platform/message_queue.h"
 #include "platform/window.h"
+#include "tests/support/wait_limit.h"
 
 // This file's names stay its own when it shares a compile unit with the other test
 // files of its folder.
@@ -100,12 +101,14 @@ TEST_F(WindowEventsTest, ARunningDialogTakesEscapeAsCancelWhileTheLoopKeepsPumpi
 namespace {
 
 std::atomic<bool> s_bGameRuns{false};
+// The bound on the test's waits, the window's shows among them.
+wait_limit::cDeadline s_Deadline;
 
 // A window slower than the game: a picture's show lasts until the game has handed over
 // the next frame, while the game runs.
 void ShowUntilTheNextFrame(const uint32_t*, int, int) {
     const uint32_t nFrames = DisplayFrameCount();
-    while (s_bGameRuns && DisplayFrameCount() == nFrames) std::this_thread::yield();
+    while (s_bGameRuns && DisplayFrameCount() == nFrames && !s_Deadline.Passed()) std::this_thread::yield();
 }
 
 }  // namespace
@@ -125,6 +128,7 @@ TEST_F(WindowEventsTest, InputGetsThroughWhileFramesComeFasterThanTheWindowShows
     ASSERT_TRUE(PushSystemEvent(SYSEVENT_CLOSE_BOX));
     RequestCloseFromSignal();
     // From here on the game hands a frame over while each one is shown.
+    s_Deadline = {};
     s_bGameRuns = true;
     SetGameWindowShowHook(ShowUntilTheNextFrame);
     std::thread game([&] {
@@ -132,7 +136,7 @@ TEST_F(WindowEventsTest, InputGetsThroughWhileFramesComeFasterThanTheWindowShows
     });
     int nCloses = 0;
     bool bEscape = false;
-    while (nCloses < 2 || !bEscape) {
+    while ((nCloses < 2 || !bEscape) && !s_Deadline.Passed()) {
         MSG msg;
         if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) continue;
         nCloses += msg.message == WM_CLOSE && msg.hwnd == m_hMain;
@@ -141,6 +145,10 @@ TEST_F(WindowEventsTest, InputGetsThroughWhileFramesComeFasterThanTheWindowShows
     s_bGameRuns = false;
     game.join();
     SetGameWindowShowHook(nullptr);
+    EXPECT_TRUE(nCloses >= 2 && bEscape)
+        << "the close box, the signal's close and Esc did not all get through "
+        << wait_limit::WithinTheLimit() << ": " << nCloses << " closes, Esc "
+        << (bEscape ? "seen" : "not seen");
     PumpWindowEvents();
     EXPECT_FALSE(GameWindowPresentPendingFrame()) << "the last frame was left unshown";
     GameWindowClose();
