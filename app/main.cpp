@@ -42,9 +42,10 @@
 // SIGINT came while a script from a FIFO was awaited: a close). It exits with 1,
 // naming the name at fault there, when the --save-frame file cannot be written, the
 // game folder cannot be entered or is no game's, neither it nor the user's data folder
-// can be written, or the --bmp folder cannot be made or written (a read-only mount, a
-// folder of another user: checked before anything is played); and after the run when a
-// --bmp picture could not be saved.
+// can be written, the --bmp folder cannot be made or written (a read-only mount, a
+// folder of another user: checked before anything is played), or no display can be
+// opened for a window (nothing is written into the game folder then); and after the run
+// when a --bmp picture or the --save-frame frame could not be saved.
 #include <atomic>
 #include <cstdint>
 #include <cinttypes>
