@@ -304,6 +304,18 @@ bool ReadFileUnlessClosed(const std::string& nativePath, std::string* lpText, st
     return false;
 }
 
+namespace {
+
+// SDL's next event. Marked as a driver call: SDL's X11 driver goes on handling the events
+// it read before the server went away with the answers it can no longer have (the name
+// of a property's atom, null), and faults on them.
+bool PollSdlEvent(SDL_Event& event) {
+    const cDriverCall inDriver;
+    return SDL_PollEvent(&event) != 0;
+}
+
+}  // namespace
+
 void PumpWindowEvents() {
     const bool bDialog = RunningDialogCount() > 0;
     if (bDialog) NoteDialogPumped();
@@ -313,7 +325,7 @@ void PumpWindowEvents() {
     bool bDialogInput = TakeSynthetic(synthetic) && ServeSynthetic(synthetic);
     if (!SDL_WasInit(SDL_INIT_EVENTS)) return;  // no window either
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    while (PollSdlEvent(event)) {
         GameWindowHandleEvent(event);
         HandleInputEvent(event);
         if (IsDialogInput(event.type) && RunningDialogCount() > 0) bDialogInput = true;

@@ -5,6 +5,7 @@
 // is lost every later call fails at once.
 #include "tests/app/bare_x_client.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <poll.h>
 
@@ -117,6 +118,15 @@ bool cBareXClient::MapWindow(uint32_t window) {
     if (!m_pDisplay || m_bLost) return false;
     const cHandlers handlers;
     XMapWindow(m_pDisplay, window);
+    return cHandlers::Synced(m_pDisplay) && !m_bLost;
+}
+
+bool cBareXClient::SetRootProperty(const std::string& name, const std::string& value) {
+    if (!m_pDisplay || m_bLost) return false;
+    const cHandlers handlers;
+    const Atom atom = XInternAtom(m_pDisplay, name.c_str(), False);
+    XChangeProperty(m_pDisplay, DefaultRootWindow(m_pDisplay), atom, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(value.data()), static_cast<int>(value.size()));
     return cHandlers::Synced(m_pDisplay) && !m_bLost;
 }
 

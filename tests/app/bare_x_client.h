@@ -38,6 +38,9 @@ public:
     void DropEvents();
     // Maps the window, as a window manager answering its request does.
     bool MapWindow(uint32_t window);
+    // Sets a property of the root (a byte string) and waits for the server to have done
+    // it, so every client watching the root has its notice.
+    bool SetRootProperty(const std::string& name, const std::string& value);
 
 private:
     _XDisplay* m_pDisplay = nullptr;

@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/app/bare_x_client.h"
 #include "tests/app/player_process.h"
 #include "tests/app/virtual_screen.h"
 #include "tests/support/temp_dir.h"
@@ -407,7 +408,8 @@ TEST(DisplayLoss, AServerLostWhileTheFirstStartAsksToMakeItsDataToldAsALossAlone
     int nLossLines = 0;
     for (std::string line; std::getline(lines, line);) {
         const bool bLoss = line.rfind("player: the connection to the display was lost", 0) == 0 ||
-                           line.rfind("player: the display was lost", 0) == 0;
+                           line.rfind("player: the display was lost", 0) == 0 ||
+                           line == "player: the display driver failed after the display was lost";
         EXPECT_TRUE(bLoss) << line;
         nLossLines += bLoss;
     }
@@ -422,4 +424,50 @@ TEST(DisplayLoss, AServerLostWhileTheFirstStartAsksToMakeItsDataToldAsALossAlone
         << report;
     EXPECT_EQ(report.find("the start stopped at a request to close"), std::string::npos) << report;
     EXPECT_FALSE(fs::exists(dir.Path() / "data"));
+}
+
+// A notice the server sent just before it went away (a property of the screen's root
+// changed, which SDL watches) is still read once the server is gone, and SDL's X11
+// driver, handling it, asks the gone server for the property's name and goes on with the
+// null it gets: the window thread faults there. That thread is held asleep in its message
+// loop while the notice comes and the server goes, so the first thing it does with the
+// display is to read the notice: the player ends with code 0 and the loss said, never by
+// the fault.
+TEST(DisplayLoss, ANoticeOfTheGoneServerReadAfterItWentEndsThePlayerWithZero) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "too slow a start under ThreadSanitizer";
+#endif
+    if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is missing: no X server to lose";
+    TempDir dir;
+    MakeGameWithFontCounts(dir);
+    player_process::WriteText(dir.File("script.txt"), "dialog ok\n2000000000 -\n");
+    cVirtualScreen server;
+    ASSERT_TRUE(server.Start(800, 600)) << "Xvfb did not start";
+    const std::string err = dir.File("stderr.txt");
+    const pid_t pid =
+        StartPlayer(server.Display(), {"--script", dir.File("script.txt"), dir.Path().string()}, err);
+    ASSERT_TRUE(AwaitWhileRunning(
+        pid, [&] { return Slurp(err).find("first frame after") != std::string::npos; },
+        "the player's first frame"));
+    ASSERT_FALSE(ProcessEnded(pid)) << "the player ended before its first frame\n" << Slurp(err);
+    if (!HoldWindowThread(pid)) {
+        player_process::KillChild(pid);
+        GTEST_SKIP() << "the player's thread cannot be held from here (no ptrace)";
+    }
+    {
+        bare_x_client::cBareXClient client;
+        EXPECT_TRUE(client.Connect(server.Display()));
+        EXPECT_TRUE(client.SetRootProperty("PLAYER_TEST_NOTICE", "x"));
+    }
+    server.Stop();
+    ASSERT_EQ(ptrace(PTRACE_DETACH, pid, nullptr, nullptr), 0);
+    const int status = WaitForEnd(pid, "the player's end after the loss");
+    const std::string said = Slurp(err);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0)
+                                   << "\n"
+                                   << said;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << said;
+    EXPECT_TRUE(said.find("player: the display was lost") != std::string::npos ||
+                said.find("player: the connection to the display was lost") != std::string::npos)
+        << said;
 }
