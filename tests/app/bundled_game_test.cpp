@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_limit.h"
 
 // This file's names stay its own when it shares a compile unit with the other test
 // files of its folder.
@@ -31,7 +32,7 @@ std::string SlurpFile(const fs::path& p) {
 }
 
 int RunShell(const std::string& command) {
-    const int raw = std::system(command.c_str());
+    const int raw = wait_limit::RunCommand(command);
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 

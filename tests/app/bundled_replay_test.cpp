@@ -21,6 +21,7 @@
 
 #include "tests/support/run_renderers.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_limit.h"
 
 // This file's names stay its own when it shares a compile unit with the other test
 // files of its folder.
@@ -72,12 +73,12 @@ struct cRun {
     std::string strOut, strErr;
 };
 
-// playstage on the game copy; a run that hangs is ended by the time limit.
+// playstage on the game copy; a run that hangs is ended by the wait limit.
 cRun Playstage(const TempDir& dir, const std::string& args) {
-    const std::string command =
-        "timeout 900 '" + (BuildDir() / "tools" / "playstage" / "playstage").string() + "' '" +
-        dir.File("game") + "' " + args + " >'" + dir.File("out.txt") + "' 2>'" + dir.File("err.txt") + "'";
-    const int nRaw = std::system(command.c_str());
+    const std::string command = "'" + (BuildDir() / "tools" / "playstage" / "playstage").string() + "' '" +
+                                dir.File("game") + "' " + args + " >'" + dir.File("out.txt") + "' 2>'" +
+                                dir.File("err.txt") + "'";
+    const int nRaw = wait_limit::RunCommand(command);
     return {WIFEXITED(nRaw) ? WEXITSTATUS(nRaw) : -1, Slurp(dir.File("out.txt")), Slurp(dir.File("err.txt"))};
 }
 

@@ -142,7 +142,7 @@ cLossRun RunAndLose(cVirtualScreen& server, const TempDir& dir, eLoss loss) {
     } else if (loss == CLOSE_WINDOW) {
         const std::string command = "export DISPLAY=" + server.Display() + "; w=$(xdotool search --pid " +
                                     std::to_string(pid) + " | head -n 1) && xdotool windowclose \"$w\"";
-        EXPECT_EQ(std::system(command.c_str()), 0);
+        EXPECT_EQ(wait_limit::RunCommand(command), 0);
     } else {
         server.Stop();
     }

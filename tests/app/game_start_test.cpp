@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "tests/records/replay_fixtures.h"
 #include "tests/support/project_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_limit.h"
 
 // This file's names stay its own when it shares a compile unit with the other test
 // files of its folder.
@@ -49,7 +51,7 @@ cRun RunPlayer(const TempDir& dir, const std::string& options, const std::string
     command += "'" + player + "' --frames 2 " + options + " '" + dir.Path().string() + "'";
     if (!file.empty()) command += " '" + file + "'";
     command += " >/dev/null 2>'" + err + "'";
-    const int raw = std::system(command.c_str());
+    const int raw = wait_limit::RunCommand(command);
     cRun run;
     if (WIFEXITED(raw)) run.nExit = WEXITSTATUS(raw);
     run.strReport = Slurp(dir.Path() / "Report_Game.txt");
@@ -320,10 +322,11 @@ TEST(GameStart, ACloseSignalAtTheFirstInstantStopsTheStart) {
             execl(player.c_str(), "player", dir.Path().c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
-        while (!Catches(pid, sig) && waitpid(pid, nullptr, WNOHANG) == 0) usleep(100);
+        ASSERT_TRUE(wait_limit::AwaitWhileRunning(
+            pid, [&] { return Catches(pid, sig); }, "the player's handler of the signal",
+            std::chrono::microseconds(100)));
         kill(pid, sig);
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        const int status = wait_limit::WaitForEnd(pid, "the player's end after the signal");
         ASSERT_TRUE(WIFEXITED(status)) << status;
         EXPECT_EQ(WEXITSTATUS(status), 0);
         EXPECT_NE(

@@ -242,7 +242,7 @@ TEST(PlayerOptions, APictureFolderTheUserMayNotWriteEndsTheStartWithOne) {
     std::vector<std::string> launcher;
     if (::geteuid() == 0) {
         launcher = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
-        if (std::system("setpriv --reuid=65534 --regid=65534 --clear-groups true >/dev/null 2>&1") != 0)
+        if (RunCommand("setpriv --reuid=65534 --regid=65534 --clear-groups true >/dev/null 2>&1") != 0)
             GTEST_SKIP() << "root cannot run a program as another user here (setpriv)";
         fs::permissions(game, fs::perms::all);
     }

@@ -4,8 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -22,6 +20,13 @@
 namespace player_process {
 
 namespace fs = std::filesystem;
+
+// The bounded waits for a child, which the process tests take from here too.
+using wait_limit::AwaitWhileRunning;
+using wait_limit::KillChild;
+using wait_limit::ProcessEnded;
+using wait_limit::RunCommand;
+using wait_limit::WaitForEnd;
 
 inline fs::path BuildDir() {
     return fs::read_symlink("/proc/self/exe").parent_path().parent_path();
@@ -78,20 +83,19 @@ struct cPlayerResult {
     std::string strOut, strErr;
 };
 
-// Runs a program with the arguments, headless; its output is kept in the folder. A
-// run that has not ended after ten minutes is asked to stop (exit code 124); as the
-// player takes that request as a close, one still running ten seconds later is killed.
-// A launcher, when given, is the command that starts the program (its own arguments,
-// then the program's command line).
+// Runs a program with the arguments, headless; its output is kept in the folder. A run
+// not ended within the wait limit is killed, and the test fails naming its command. A
+// launcher, when given, is the command that starts the program (its own arguments, then
+// the program's command line).
 inline cPlayerResult RunProgram(const fs::path& program, const std::vector<std::string>& args,
                                 const fs::path& outDir, const std::vector<std::string>& launcher = {}) {
-    std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k 10 600";
+    std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy";
     for (const std::string& word : launcher) command += " " + Quote(word);
     command += " " + Quote(program.string());
     for (const std::string& a : args) command += " " + Quote(a);
     const fs::path out = outDir / "player.out", err = outDir / "player.err";
     command += " >" + Quote(out.string()) + " 2>" + Quote(err.string());
-    const int raw = std::system(command.c_str());
+    const int raw = RunCommand(command);
     cPlayerResult r;
     r.nCode = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     r.strOut = Slurp(out);
@@ -108,50 +112,6 @@ inline cPlayerResult RunPlayer(const std::vector<std::string>& args, const fs::p
 inline cPlayerResult RunPlaystage(const std::vector<std::string>& args, const fs::path& outDir,
                                   const std::vector<std::string>& launcher = {}) {
     return RunProgram(BuildDir() / "tools" / "playstage" / "playstage", args, outDir, launcher);
-}
-
-// Whether the child has ended, looked at without reaping it (the wait for its end
-// that follows still gets its status).
-inline bool ProcessEnded(pid_t pid) {
-    siginfo_t info{};
-    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-           info.si_pid == pid;
-}
-
-// Ends a child that a test gave up on, and reaps it.
-inline void KillChild(pid_t pid) {
-    kill(pid, SIGKILL);
-    int status = 0;
-    while (waitpid(pid, &status, 0) == pid && WIFSTOPPED(status)) {
-    }
-}
-
-// The child's raw status, however long a loaded machine takes it to end (the stops of a
-// thread traced through ptrace are no end), with its resource use when asked; -1 when it
-// cannot be waited for. One not ended within the limit is killed, and the test fails
-// saying what was awaited: -1.
-inline int WaitForEnd(pid_t pid, const std::string& what, rusage* lpUsage = nullptr) {
-    int status = 0;
-    pid_t got = 0;
-    const bool bCame = wait_limit::WaitUntil([&] {
-        got = wait4(pid, &status, WNOHANG, lpUsage);
-        return got != 0 && !(got == pid && WIFSTOPPED(status));
-    });
-    if (bCame) return got == pid ? status : -1;
-    KillChild(pid);
-    ADD_FAILURE() << what << " did not come " << wait_limit::WithinTheLimit() << "; the child was killed";
-    return -1;
-}
-
-// Waits until done() holds or the child has ended (left to the wait for its end). False
-// when neither came within the limit: the child is then killed, and the test fails
-// saying what was awaited.
-template <class Done>
-bool AwaitWhileRunning(pid_t pid, Done&& done, const std::string& what) {
-    if (wait_limit::WaitUntil([&] { return done() || ProcessEnded(pid); })) return true;
-    KillChild(pid);
-    ADD_FAILURE() << what << " did not come " << wait_limit::WithinTheLimit() << "; the child was killed";
-    return false;
 }
 
 // The names of the files in a folder, sorted.

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -13,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
 #include "tests/support/project_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_limit.h"
 
 // This file's names stay its own when it shares a compile unit with the other test
 // files of its folder.
@@ -47,7 +48,7 @@ TEST(PlayerRun, ClosesAfterItsFramesAndSavesTheLastOne) {
     const std::string bmp = dir.File("last.bmp");
     const std::string command = "'" + PlayerPath() + "' --frames 3 --save-frame '" + bmp + "' '" +
                                 dir.Path().string() + "' >/dev/null 2>&1";
-    const int raw = std::system(command.c_str());
+    const int raw = wait_limit::RunCommand(command);
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_EQ(WEXITSTATUS(raw), 0);
     const std::string report = Slurp(dir.Path() / "Report_Game.txt");
@@ -84,12 +85,12 @@ TEST(PlayerRun, EndsWithCodeZeroOnSigterm) {
     // Running once the graphics library has reported its device, however long that
     // takes a loaded machine.
     const auto report = dir.Path() / "Report_Game.txt";
-    while (Slurp(report).find("X8R8G8B8") == std::string::npos && waitpid(pid, nullptr, WNOHANG) == 0)
-        Sleep(1);
+    ASSERT_TRUE(wait_limit::AwaitWhileRunning(
+        pid, [&] { return Slurp(report).find("X8R8G8B8") != std::string::npos; },
+        "the graphics library's report of its device", std::chrono::milliseconds(1)));
     ASSERT_NE(Slurp(report).find("X8R8G8B8"), std::string::npos);
     kill(pid, SIGTERM);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    const int status = wait_limit::WaitForEnd(pid, "the player's end after SIGTERM");
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }

@@ -54,7 +54,7 @@ std::vector<std::string> MountLauncher(const fs::path& script, const std::vector
     for (const char* unshare : {"-rm", "-m"}) {
         std::string probe = "unshare " + std::string(unshare) + " sh " + Quote(script.string());
         for (const std::string& word : words) probe += " " + Quote(word);
-        if (std::system((probe + " true >/dev/null 2>&1").c_str()) == 0) {
+        if (RunCommand(probe + " true >/dev/null 2>&1") == 0) {
             std::vector<std::string> launcher = {"unshare", unshare, "sh", script.string()};
             launcher.insert(launcher.end(), words.begin(), words.end());
             return launcher;

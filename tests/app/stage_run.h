@@ -72,7 +72,7 @@ inline std::vector<cRankRow> ScoreRows(const fs::path& file) {
     const fs::path out = file.string() + ".dump";
     const std::string command = Quote((BuildDir() / "tools" / "datadump" / "datadump").string()) +
                                 " --ranking " + Quote(file.string()) + " >" + Quote(out.string()) + " 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0) << Slurp(out);
+    EXPECT_EQ(RunCommand(command), 0) << Slurp(out);
     const std::string dump = Slurp(out);
     static const std::regex kRow(
         "\"m_bUsed\": (\\d+),\\s*\"m_nScore\": (-?\\d+),\\s*\"m_strName\": \"([^\"]*)\"");

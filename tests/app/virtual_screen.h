@@ -22,13 +22,14 @@
 
 #include "tests/app/bare_x_client.h"
 #include "tests/app/player_process.h"
+#include "tests/support/wait_limit.h"
 
 namespace virtual_screen {
 
 namespace fs = std::filesystem;
 
 inline bool OnPath(const std::string& program) {
-    return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+    return wait_limit::RunCommand("command -v " + program + " >/dev/null 2>&1") == 0;
 }
 
 class cVirtualScreen {
@@ -61,14 +62,27 @@ public:
             _exit(127);
         }
         close(fds[1]);
+        // The number ends with a line; a server that ended first closed the pipe.
         std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        while (m_Pid > 0 && poll(&p, 1, 10000) == 1) {
-            char c = 0;
-            if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-            number += c;
-        }
+        bool bLine = false, bClosed = m_Pid <= 0;
+        const auto told = [&] {
+            pollfd p{fds[0], POLLIN, 0};
+            while (!bLine && !bClosed && poll(&p, 1, 0) == 1) {
+                char c = 0;
+                bClosed = read(fds[0], &c, 1) != 1;
+                bLine = c == '\n';
+                if (!bClosed && !bLine) number += c;
+            }
+            return bLine || bClosed;
+        };
+        const bool bTold = bClosed || wait_limit::WaitUntil(told);
         close(fds[0]);
+        if (!bTold) {
+            ADD_FAILURE() << "Xvfb's display number did not come " << wait_limit::WithinTheLimit()
+                          << "; the server was stopped";
+            Stop();
+            return false;
+        }
         if (number.empty()) return false;
         m_strDisplay = ":" + number;
         return true;
@@ -94,11 +108,20 @@ public:
             execvp(argv[0], const_cast<char* const*>(argv.data()));
             _exit(127);
         }
-        bare_x_client::cBareXClient client;
-        while (m_ManagerPid > 0 && waitpid(m_ManagerPid, nullptr, WNOHANG) == 0) {
-            if (client.Connect(m_strDisplay) && client.ManagerRuns()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (m_ManagerPid < 0) {
+            m_ManagerPid = 0;
+            return false;
         }
+        bare_x_client::cBareXClient client;
+        bool bRuns = false;
+        const auto runs = [&] { return bRuns = client.Connect(m_strDisplay) && client.ManagerRuns(); };
+        if (wait_limit::AwaitWhileRunning(m_ManagerPid, runs,
+                                          "the window manager's hold on the screen's root",
+                                          std::chrono::milliseconds(20)) &&
+            bRuns)
+            return true;
+        // Ended first (reaped here), or killed when the limit passed.
+        waitpid(m_ManagerPid, nullptr, WNOHANG);
         m_ManagerPid = 0;
         return false;
     }
@@ -154,10 +177,7 @@ private:
         pid_t gone = 0;
         while ((gone = waitpid(pid, nullptr, WNOHANG)) == 0 && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        if (gone == 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
+        if (gone == 0) wait_limit::KillChild(pid);
         pid = 0;
     }
 

@@ -21,9 +21,11 @@
 #include "tests/app/stage_run.h"
 #include "tests/app/virtual_screen.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_limit.h"
 
 using namespace stage_run;
 using virtual_screen::cVirtualScreen;
+using wait_limit::cWhileRunning;
 
 namespace {
 
@@ -128,9 +130,8 @@ pid_t StartWindowedPlayer(const cVirtualScreen& screen, std::vector<std::string>
 int CloseRunningPlayer(pid_t pid) {
     if (waitpid(pid, nullptr, WNOHANG) != 0) return -1;
     kill(pid, SIGTERM);
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+    const int status = WaitForEnd(pid, "the player's end at a close");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // Waits for the lit part of the screen to stay the same for a second (the title's stars
@@ -139,18 +140,19 @@ int CloseRunningPlayer(pid_t pid) {
 bool WaitForSettledPicture(const cVirtualScreen& screen, pid_t pid, cLitBox& lit) {
     cLitBox last;
     int nSame = 0;
-    while (nSame < 10) {
-        if (waitpid(pid, nullptr, WNOHANG) != 0) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto settled = [&] {
         std::vector<uint32_t> pixels;
         int width = 0, height = 0;
-        if (!screen.Read(pixels, width, height)) continue;
+        if (!screen.Read(pixels, width, height)) return false;
         lit = LitBox(pixels, width, height);
         const bool bSame = lit.r > lit.l && lit.l == last.l && lit.r == last.r && lit.b == last.b;
         nSame = bSame ? nSame + 1 : 0;
         last = lit;
-    }
-    return true;
+        return nSame == 10;
+    };
+    return AwaitWhileRunning(pid, settled, "a picture on the screen that stays the same for a second",
+                             std::chrono::milliseconds(100)) &&
+           nSame == 10;
 }
 
 // twm in its usual set-up (windows that name the root as their owner, as SDL's do,
@@ -245,19 +247,22 @@ TEST(WindowRun, AWindowTheServerDoesNotShowIsReportedAndTheGameGoesOn) {
     MakeGameWithData(game, "Direct3D=0\nWindowMode=1\nExit\n");
     const std::string err = (dir.Path() / "stderr.txt").string();
     const pid_t pid = StartWindowedPlayer(screen, {game.string()}, err);
-    const auto running = [&] { return waitpid(pid, nullptr, WNOHANG) == 0; };
-    const uint32_t window = manager.WaitForMapRequest(running);
+    const uint32_t window =
+        manager.WaitForMapRequest(cWhileRunning(pid, "the player's request to show its window"));
     ASSERT_NE(window, 0u) << "the player asked for no window\n" << Slurp(err);
     // Reported, and the game's first frame made all the same.
     const std::string text = "did not show the game window";
-    while (running() && Slurp(err).find("first frame after") == std::string::npos)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(AwaitWhileRunning(
+        pid, [&] { return Slurp(err).find("first frame after") != std::string::npos; },
+        "the player's first frame", std::chrono::milliseconds(20)));
     const std::string said = Slurp(err);
     EXPECT_NE(said.find("player: the display server " + text), std::string::npos) << said;
     EXPECT_NE(Slurp(game / "Report_Game.txt").find("\r\nWindow : the display server " + text),
               std::string::npos);
     manager.DropEvents();
-    ASSERT_EQ(manager.WaitForMapRequest(running), window) << "the window was not asked for again";
+    ASSERT_EQ(manager.WaitForMapRequest(cWhileRunning(pid, "the player's request to show its window again")),
+              window)
+        << "the window was not asked for again";
     ASSERT_TRUE(manager.MapWindow(window));
     cLitBox lit;
     const bool bSettled = WaitForSettledPicture(screen, pid, lit);
@@ -346,18 +351,17 @@ TEST(WindowRun, EscClosesAScriptedFullScreenPlayAfterHalfAMinute) {
         screen, {"--script", (dir.Path() / "script.txt").string(), "--renderer", "d3d32", game.string()},
         err);
     const auto running = [&] { return waitpid(pid, nullptr, WNOHANG) == 0; };
-    while (running() && Slurp(err).find("first frame after") == std::string::npos)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(AwaitWhileRunning(
+        pid, [&] { return Slurp(err).find("first frame after") != std::string::npos; },
+        "the player's first frame", std::chrono::milliseconds(20)));
     std::this_thread::sleep_for(std::chrono::seconds(30));
     ASSERT_TRUE(running()) << "the player ended before half a minute of play\n" << Slurp(err);
     const std::string key = "DISPLAY=" + screen.Display() + " xdotool key Escape";
-    if (std::system(key.c_str()) != 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
+    if (RunCommand(key) != 0) {
+        KillChild(pid);
         FAIL() << "xdotool could not press Esc";
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    const int status = WaitForEnd(pid, "the player's end after Esc");
     ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << Slurp(err);
     EXPECT_EQ(WEXITSTATUS(status), 0) << Slurp(err);
 }

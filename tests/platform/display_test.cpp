@@ -6,6 +6,8 @@
 #include <atomic>
 #include <thread>
 
+#include "tests/support/wait_limit.h"
+
 namespace {
 
 // A w x h picture of one colour.
@@ -60,6 +62,7 @@ TEST(DisplayFrames, FramesTakenOnAnotherThreadAreWholeAndInOrder) {
     });
     uint32_t seen = 0;
     int torn = 0, backwards = 0;
+    const wait_limit::cHangGuard guard("the game thread's frames, every one handed over and taken");
     for (;;) {
         const bool finished = done.load();
         const uint32_t* shown = nullptr;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include "platform/file_write_gate.h"
 #include "platform/message_queue.h"
 #include "platform/thread.h"
+#include "tests/support/wait_limit.h"
 
 namespace {
 
@@ -71,10 +73,11 @@ bool TcpPair(int fds[2]) {
     return bMade && fds[1] >= 0;
 }
 
-// Waits for the watchdog to end the process, however long the machine takes; a
-// watchdog that never does is caught by the test's time-out.
+// Waits for the watchdog to end the process, however long the machine takes; one that
+// has not within the limit fails the test.
 void WaitForTheEnd() {
-    while (s_nEnds == 0) Sleep(5);
+    if (!wait_limit::WaitUntil([] { return s_nEnds != 0; }, std::chrono::milliseconds(5)))
+        ADD_FAILURE() << "the watchdog's end of the process did not come " << wait_limit::WithinTheLimit();
 }
 
 class DisplayWatchdogTest : public ::testing::Test {
@@ -154,7 +157,10 @@ TEST_F(DisplayWatchdogTest, AWriteRunningEndsBeforeTheProcessAndNoneStartsAfter)
     Sleep(50);
     EXPECT_FALSE(bBegun);
     OpenFileWriteGateForTests();
-    writer.join();
+    {
+        const wait_limit::cHangGuard guard("the write let through by the gate's opening");
+        writer.join();
+    }
     EXPECT_TRUE(bBegun);
 }
 

@@ -26,6 +26,7 @@
 #include "platform/temporary_files.h"
 #include "tests/support/special_files.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_limit.h"
 
 // This file's names stay its own when it shares a compile unit with the other test
 // files of its folder.
@@ -240,6 +241,7 @@ TEST(FileWrite, LinksAreFollowedDevicesAndFifosWrittenInPlaceAndAFilesModeKept) 
             ADD_FAILURE() << "the write did not end within the deadline";
             // A reader lets a write that waits for one go on and end.
             const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            const wait_limit::cHangGuard guard("the end of a write that a reader let go on");
             written.wait();
             if (fd >= 0) ::close(fd);
             continue;

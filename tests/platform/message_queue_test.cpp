@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/message_queue.h"
 #include "platform/thread.h"
+#include "tests/support/wait_limit.h"
 
 // This file's names stay its own when it shares a compile unit with the other test
 // files of its folder.
@@ -30,7 +31,7 @@ LRESULT TestProc(HWND, UINT msg, WPARAM wParam, LPARAM) {
 // Drains the calling (window) thread's queue until `done`, serving sends.
 template <class F>
 void PumpUntil(F done) {
-    for (int i = 0; i < 5000 && !done(); ++i) {
+    while (!done()) {
         MSG msg;
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
         Sleep(1);
@@ -59,8 +60,11 @@ TEST_F(MessageQueueTest, SendFromAnotherThreadRunsOnTheWindowThreadAndWaits) {
         result = SendMessageA(TestWindow(), WM_USER + 5, 7, 0);
         bDone = true;
     });
-    PumpUntil([&] { return bDone.load(); });
-    sender.join();
+    {
+        const wait_limit::cHangGuard guard("the return of a send from another thread");
+        PumpUntil([&] { return bDone.load(); });
+        sender.join();
+    }
     EXPECT_EQ(result, static_cast<LRESULT>(WM_USER + 5 + 7));
     EXPECT_EQ(g_dwHandlerThread, GetCurrentThreadId());
 }
@@ -75,11 +79,17 @@ TEST_F(MessageQueueTest, EverySendIsRefusedOnceShutdownBegan) {
     std::thread sender([&] { result = SendMessageA(TestWindow(), 1, 2, 0); });
     Sleep(20);  // the sender now waits for a window thread that no longer pumps
     BeginShutdown();
-    sender.join();
+    {
+        const wait_limit::cHangGuard guard("the refusal of a send that waited as the shutdown began");
+        sender.join();
+    }
     EXPECT_EQ(result, 0);
     EXPECT_EQ(g_nHandled, 0);
     std::thread late([&] { result = SendMessageA(TestWindow(), 1, 2, 0); });
-    late.join();
+    {
+        const wait_limit::cHangGuard guard("the refusal of a send after the shutdown began");
+        late.join();
+    }
     EXPECT_EQ(result, 0);
 }
 
@@ -178,7 +188,10 @@ TEST(PlatformThread, EndsCooperativelyWhenAskedToQuitEvenWhileSuspended) {
     Sleep(10);
     EXPECT_FALSE(t.HasEnded());
     t.RequestQuit();
-    t.Join();
+    {
+        const wait_limit::cHangGuard guard("the end of a suspended thread asked to quit");
+        t.Join();
+    }
     EXPECT_TRUE(t.HasEnded());
     EXPECT_EQ(seen, 1);
     EXPECT_FALSE(PostThreadMessageA(12345678, WM_USER, 0, 0));

@@ -8,6 +8,7 @@
 
 #include "platform/clock.h"
 #include "platform/thread.h"
+#include "tests/support/wait_limit.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ TEST(PlatformThread, TwoThreadsJoiningAtOnceBothReturn) {
         });
         Sleep(1);
         flag = 1;
+        const wait_limit::cHangGuard guard("the return of two joins of one thread at once");
         a.join();
         b.join();
         EXPECT_EQ(joined, 2);

@@ -9,6 +9,7 @@
 #include "tests/content/stage_fixtures.h"
 #include "tests/support/byte_writer.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_limit.h"
 #include "tests/tools/datadump_run.h"
 
 namespace {
@@ -96,7 +97,7 @@ TEST(DatadumpProject, OutputIsStreamedAndAFailedWriteIsAnError) {
                 "datadump" / "datadump";
     const std::string command = "'" + tool.string() + "' --list cPictureRecord '" + dir.File("Picture.dat") +
                                 "' >/dev/full 2>/dev/null";
-    const int nRaw = std::system(command.c_str());
+    const int nRaw = wait_limit::RunCommand(command);
     ASSERT_TRUE(WIFEXITED(nRaw));
     EXPECT_EQ(WEXITSTATUS(nRaw), 1);
 }

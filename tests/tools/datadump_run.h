@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_limit.h"
 
 struct ToolRun {
     int nStatus;
@@ -31,6 +32,6 @@ inline ToolRun RunDatadump(const TempDir& dir, const std::string& args) {
                 "datadump" / "datadump";
     std::string command =
         "'" + tool.string() + "' " + args + " >'" + dir.File("out.txt") + "' 2>'" + dir.File("err.txt") + "'";
-    int nRaw = std::system(command.c_str());
+    int nRaw = wait_limit::RunCommand(command);
     return {WIFEXITED(nRaw) ? WEXITSTATUS(nRaw) : -1, Slurp(dir.File("out.txt")), Slurp(dir.File("err.txt"))};
 }

@@ -23,6 +23,7 @@
 #include "records/world_map.h"
 #include "shell/midi_file.h"
 #include "shell/wave_file.h"
+#include "tests/support/wait_limit.h"
 #include "tests/tools/datadump_run.h"
 
 namespace {
@@ -37,7 +38,7 @@ fs::path BuildDir() {
 int RunTool(const std::string& tool, const std::string& args, const fs::path& cwd, const TempDir& logs) {
     const std::string command = "cd '" + cwd.string() + "' && '" + tool + "' " + args + " >'" +
                                 logs.File("tool.out") + "' 2>'" + logs.File("tool.err") + "'";
-    const int raw = std::system(command.c_str());
+    const int raw = wait_limit::RunCommand(command);
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 

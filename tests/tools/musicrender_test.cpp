@@ -14,6 +14,7 @@
 #include "tests/support/midi_writer.h"
 #include "tests/support/sf2_writer.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_limit.h"
 #include "tests/tools/datadump_run.h"
 
 namespace {
@@ -21,10 +22,10 @@ namespace {
 ToolRun RunMusicrender(const TempDir& dir, const std::string& env, const std::string& args) {
     const auto tool = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "tools" /
                       "musicrender" / "musicrender";
-    const std::string command = "env SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy " + env + " timeout 120 '" +
+    const std::string command = "env SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy " + env + " '" +
                                 tool.string() + "' " + args + " >'" + dir.File("out.txt") + "' 2>'" +
                                 dir.File("err.txt") + "'";
-    const int nRaw = std::system(command.c_str());
+    const int nRaw = wait_limit::RunCommand(command);
     return {WIFEXITED(nRaw) ? WEXITSTATUS(nRaw) : -1, Slurp(dir.File("out.txt")), Slurp(dir.File("err.txt"))};
 }
 

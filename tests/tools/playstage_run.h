@@ -18,6 +18,7 @@
 #include "tests/support/byte_writer.h"
 #include "tests/support/project_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_limit.h"
 #include "tests/tools/datadump_run.h"
 
 namespace playstagefix {
@@ -105,9 +106,9 @@ inline std::string ToolPath() {
 }
 
 inline ToolRun RunPlaystage(const TempDir& dir, const std::string& args) {
-    const std::string command = "timeout 120 '" + ToolPath() + "' '" + dir.Path().string() + "' " + args +
-                                " >'" + dir.File("out.txt") + "' 2>'" + dir.File("err.txt") + "'";
-    const int nRaw = std::system(command.c_str());
+    const std::string command = "'" + ToolPath() + "' '" + dir.Path().string() + "' " + args + " >'" +
+                                dir.File("out.txt") + "' 2>'" + dir.File("err.txt") + "'";
+    const int nRaw = wait_limit::RunCommand(command);
     return {WIFEXITED(nRaw) ? WEXITSTATUS(nRaw) : -1, Slurp(dir.File("out.txt")), Slurp(dir.File("err.txt"))};
 }
 
