@@ -199,7 +199,8 @@ TEST_F(WindowEventsTest, ACloseSignalThatNothingTakesUpEndsThePlayer) {
     SetDisplayWatchdogForTests(100, CountStuckCloseEnd);
     WatchCloseRequests();
     raise(SIGTERM);
-    for (int i = 0; i < 5000 && s_nStuckCloseEnds == 0; ++i) Sleep(1);
+    EXPECT_TRUE(wait_limit::WaitUntil([] { return s_nStuckCloseEnds != 0; }))
+        << "the end of a close that nothing took up did not come " << wait_limit::WithinTheLimit();
     EXPECT_EQ(s_nStuckCloseEnds.load(), 1);
     StopDisplayWatchdog();
     SetDisplayWatchdogForTests(0, nullptr);

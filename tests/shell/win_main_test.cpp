@@ -24,6 +24,7 @@
 #include "shell/main_window.h"
 #include "shell/scene_manager.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_limit.h"
 #include "tests/support/win_main_reset.h"
 
 namespace {
@@ -241,8 +242,7 @@ TEST_F(WinMainTest, ASecondStartAnsweredNoLeavesTheFirstAndYesEndsIt) {
     SetCloseAfterFrames(1);
     EXPECT_EQ(WinMain(nullptr, nullptr, "", SW_SHOWNORMAL), 0);
     EXPECT_EQ(g_Events, (std::vector<std::string>{"init", "uninit"}));
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const int status = wait_limit::WaitForEnd(child, "the other instance's end at the restart");
     EXPECT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGTERM);
 }

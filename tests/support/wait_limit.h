@@ -21,9 +21,11 @@
 
 namespace wait_limit {
 
-inline constexpr std::chrono::minutes kLimit{3};
+// Ten minutes: a sanitized run of a whole stage on two loaded cores takes a few, and a
+// limit that a slow machine could reach would decide what it only guards.
+inline constexpr std::chrono::minutes kLimit{10};
 
-// For a failure's message: "within 3 minutes".
+// For a failure's message: "within 10 minutes".
 inline std::string WithinTheLimit() {
     return "within " + std::to_string(kLimit.count()) + " minutes";
 }
