@@ -100,6 +100,12 @@ public:
         std::vector<const char*> argv;
         for (const std::string& word : command) argv.push_back(word.c_str());
         argv.push_back(nullptr);
+        // Connected before the manager starts and held while it does: a server resets when
+        // its last client leaves, and a look that connected anew each time could leave as
+        // that last client and reset the server under a manager still connecting, which
+        // then ends.
+        bare_x_client::cBareXClient client;
+        bool bConnected = client.Connect(m_strDisplay);
         m_ManagerPid = fork();
         if (m_ManagerPid == 0) {
             setenv("DISPLAY", m_strDisplay.c_str(), 1);
@@ -112,9 +118,11 @@ public:
             m_ManagerPid = 0;
             return false;
         }
-        bare_x_client::cBareXClient client;
         bool bRuns = false;
-        const auto runs = [&] { return bRuns = client.Connect(m_strDisplay) && client.ManagerRuns(); };
+        const auto runs = [&] {
+            if (!bConnected) bConnected = client.Connect(m_strDisplay);
+            return bRuns = bConnected && client.ManagerRuns();
+        };
         if (wait_limit::AwaitWhileRunning(m_ManagerPid, runs,
                                           "the window manager's hold on the screen's root",
                                           std::chrono::milliseconds(20)) &&
