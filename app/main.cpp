@@ -53,7 +53,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -82,6 +81,7 @@
 #include "shell/frame_timing.h"
 #include "shell/input_script.h"
 #include "shell/input_state.h"
+#include "shell/lost_pictures.h"
 #include "shell/main_window_handle.h"
 #include "shell/scene_manager.h"
 #include "shell/system_ini.h"
@@ -103,10 +103,7 @@ struct cTestRun {
     bool bClosing = false;
     std::string strBmpDir;
     std::atomic<int> nPicture{0};
-    // The pictures that could not be saved, said once at the end.
-    std::mutex lostMutex;
-    int nPicturesLost = 0;
-    std::string strFirstLost;
+    cLostPictures lostPictures;
     // The frame shown when the script ran out: last.bmp. The frames the game still shows
     // while it closes depend on how soon its threads stop, so they are not kept.
     std::vector<uint32_t> vLastFrame;
@@ -151,23 +148,7 @@ const char* SceneName(int nType) {
 }
 
 void SavePicture(const std::string& name, const std::vector<uint32_t>& pixels, int width, int height) {
-    const std::string path = (fs::path(s_Test.strBmpDir) / name).string();
-    if (SaveBitmapFile(path, pixels.data(), width, height, width)) return;
-    std::lock_guard<std::mutex> lock(s_Test.lostMutex);
-    if (s_Test.nPicturesLost++ == 0) s_Test.strFirstLost = path;
-}
-
-// The pictures that could not be saved, one line for them all; false when there were none.
-bool SayPicturesLost() {
-    cTestRun& t = s_Test;
-    std::lock_guard<std::mutex> lock(t.lostMutex);
-    if (t.nPicturesLost == 0) return false;
-    if (t.nPicturesLost == 1)
-        std::fprintf(stderr, "player: a picture could not be saved to %s\n", t.strFirstLost.c_str());
-    else
-        std::fprintf(stderr, "player: %d pictures could not be saved, the first to %s\n", t.nPicturesLost,
-                     t.strFirstLost.c_str());
-    return true;
+    s_Test.lostPictures.Save((fs::path(s_Test.strBmpDir) / name).string(), pixels.data(), width, height);
 }
 
 // --save-frame's frame: the one kept at the close; the last frame presented when none
@@ -469,7 +450,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "player: no frame could be saved to %s\n",
                      (fs::path(t.strBmpDir) / "last.bmp").c_str());
     if (!t.vLastFrame.empty()) SavePicture("last.bmp", t.vLastFrame, t.nLastWidth, t.nLastHeight);
-    const bool bPicturesLost = SayPicturesLost();
+    const bool bPicturesLost = t.lostPictures.Say("player");
     if (t.bHash) {
         const int nScene = t.nLastScene >= 0 ? t.nLastScene : g_SceneManager.m_nScene;
         std::printf("hash scene=%d progress=%016" PRIx64 " play=%016" PRIx64 "\n", nScene, ProgressHash(),

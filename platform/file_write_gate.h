@@ -1,9 +1,10 @@
 // platform/file_write_gate.h
 // The program's file writes in progress, each counted from the creation of its
 // temporary file to the rename that puts it in place (or the temporary file's
-// removal), or for a device written in place from its opening to its close. A process that has to end without its usual order closes the gate first: a
-// write that has not begun then waits at the gate and never starts, so no file is left
-// half made, and the writes already running are waited for.
+// removal), or for a device written in place from its opening to its close. A process
+// that has to end without its usual order closes the gate first: a write that has not
+// begun then waits at the gate and never starts, so no file is left half made, and the
+// writes already running are waited for.
 #pragma once
 
 #include "platform/win_types.h"

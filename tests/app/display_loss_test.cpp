@@ -33,6 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using player_process::AwaitFirstFrame;
 using player_process::AwaitWhileRunning;
 using player_process::ProcessEnded;
 using player_process::Slurp;
@@ -128,10 +129,7 @@ cLossRun RunAndLose(cVirtualScreen& server, const TempDir& dir, eLoss loss) {
     // middle of its frame, goes on with the size of a drawable it could not ask for (its
     // fault, which the player turns into an end of its own: see the test of a start).
     const pid_t pid = StartPlayer(server.Display(), {dir.Path().string()}, err);
-    if (!AwaitWhileRunning(
-            pid, [&] { return Slurp(err).find("first frame after") != std::string::npos; },
-            "the player's first frame"))
-        return run;
+    if (!AwaitFirstFrame(pid, err)) return run;
     if (loss == STOP_SERVER_WINDOW_THREAD_HELD) {
         if (!HoldWindowThread(pid)) {
             player_process::KillChild(pid);
@@ -272,9 +270,7 @@ TEST(DisplayLoss, AServerLostAtAnyMomentOfTheStartEndsThePlayerWithALine) {
         const auto begin = std::chrono::steady_clock::now();
         const pid_t pid = StartPlayer(server.Display(),
                                       {"--script", dir.File("script.txt"), dir.Path().string()}, err, bGl);
-        ASSERT_TRUE(AwaitWhileRunning(
-            pid, [&] { return Slurp(err).find("first frame after") != std::string::npos; },
-            "the first frame of a first start"));
+        ASSERT_TRUE(AwaitFirstFrame(pid, err));
         startMs =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin)
                 .count();
@@ -446,9 +442,7 @@ TEST(DisplayLoss, ANoticeOfTheGoneServerReadAfterItWentEndsThePlayerWithZero) {
     const std::string err = dir.File("stderr.txt");
     const pid_t pid =
         StartPlayer(server.Display(), {"--script", dir.File("script.txt"), dir.Path().string()}, err);
-    ASSERT_TRUE(AwaitWhileRunning(
-        pid, [&] { return Slurp(err).find("first frame after") != std::string::npos; },
-        "the player's first frame"));
+    ASSERT_TRUE(AwaitFirstFrame(pid, err));
     ASSERT_FALSE(ProcessEnded(pid)) << "the player ended before its first frame\n" << Slurp(err);
     if (!HoldWindowThread(pid)) {
         player_process::KillChild(pid);

@@ -291,9 +291,7 @@ TEST(PlayerFaults, AFaultSignalSentFromOutsideEndsThePlayerByThatSignal) {
         const pid_t pid = StartPlayer({"--frames", "3600", game.string()}, dir.Path(), setup);
         ASSERT_GT(pid, 0);
         const fs::path err = dir.Path() / "player.err";
-        ASSERT_TRUE(player_process::AwaitWhileRunning(
-            pid, [&] { return Slurp(err).find("first frame after") != std::string::npos; },
-            "the player's first frame"));
+        ASSERT_TRUE(player_process::AwaitFirstFrame(pid, err));
         kill(pid, sig);
         EXPECT_EQ(WaitFor(pid), -sig) << Slurp(err);
     }

@@ -123,4 +123,13 @@ inline std::vector<std::string> FileNames(const fs::path& dir) {
     return names;
 }
 
+// Waits for the line of the player's first frame in its standard error (the file err),
+// or for its end, which the wait for its end that follows looks at; false when neither
+// came within the limit, the player given up on.
+inline bool AwaitFirstFrame(pid_t pid, const fs::path& err) {
+    return AwaitWhileRunning(
+        pid, [&] { return Slurp(err).find("first frame after") != std::string::npos; },
+        "the player's first frame");
+}
+
 }  // namespace player_process

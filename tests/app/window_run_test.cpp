@@ -252,9 +252,7 @@ TEST(WindowRun, AWindowTheServerDoesNotShowIsReportedAndTheGameGoesOn) {
     ASSERT_NE(window, 0u) << "the player asked for no window\n" << Slurp(err);
     // Reported, and the game's first frame made all the same.
     const std::string text = "did not show the game window";
-    ASSERT_TRUE(AwaitWhileRunning(
-        pid, [&] { return Slurp(err).find("first frame after") != std::string::npos; },
-        "the player's first frame", std::chrono::milliseconds(20)));
+    ASSERT_TRUE(AwaitFirstFrame(pid, err));
     const std::string said = Slurp(err);
     EXPECT_NE(said.find("player: the display server " + text), std::string::npos) << said;
     EXPECT_NE(Slurp(game / "Report_Game.txt").find("\r\nWindow : the display server " + text),
@@ -351,9 +349,7 @@ TEST(WindowRun, EscClosesAScriptedFullScreenPlayAfterHalfAMinute) {
         screen, {"--script", (dir.Path() / "script.txt").string(), "--renderer", "d3d32", game.string()},
         err);
     const auto running = [&] { return waitpid(pid, nullptr, WNOHANG) == 0; };
-    ASSERT_TRUE(AwaitWhileRunning(
-        pid, [&] { return Slurp(err).find("first frame after") != std::string::npos; },
-        "the player's first frame", std::chrono::milliseconds(20)));
+    ASSERT_TRUE(AwaitFirstFrame(pid, err));
     std::this_thread::sleep_for(std::chrono::seconds(30));
     ASSERT_TRUE(running()) << "the player ended before half a minute of play\n" << Slurp(err);
     const std::string key = "DISPLAY=" + screen.Display() + " xdotool key Escape";

@@ -33,12 +33,8 @@
 namespace file_write_test {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 namespace {
-
-// A guard against a hang, not the thing that decides.
-constexpr auto kDeadline = 20s;
 
 const std::string kNewBytes = "new bytes";
 
@@ -77,7 +73,7 @@ public:
     cFifoReader& operator=(const cFifoReader&) = delete;
 
     bool IsOpen() const { return m_fd >= 0; }
-    // What was read; "(no end)" when no writer came and went within the deadline.
+    // What was read; "(no end)" when no writer came and went within the wait limit.
     std::string Take() {
         if (m_Thread.joinable()) m_Thread.join();
         return m_bEnded ? m_strRead : "(no end)";
@@ -85,8 +81,8 @@ public:
 
 private:
     void Read() {
-        const auto until = std::chrono::steady_clock::now() + kDeadline;
-        while (std::chrono::steady_clock::now() < until) {
+        const wait_limit::cDeadline deadline;
+        while (!deadline.Passed()) {
             pollfd p{m_fd, POLLIN, 0};
             if (::poll(&p, 1, 100) <= 0) continue;
             char buffer[4096];
@@ -123,6 +119,10 @@ std::string Link(const fs::path& to, const fs::path& at) {
     fs::create_directories(at.parent_path());
     fs::create_symlink(to, at);
     return "";
+}
+
+std::string Fifo(const fs::path& at) {
+    return ::mkfifo(at.c_str(), 0600) == 0 ? "" : std::string("mkfifo: ") + std::strerror(errno);
 }
 
 const WriteCase kWriteCases[] = {
@@ -163,20 +163,10 @@ const WriteCase kWriteCases[] = {
     {"a full device",
      [](const fs::path& d) { return MakeCharDevice((d / "save.dat").string(), kFullDevice); }, false, false,
      eAfter::kFullDevice, "", -1},
-    {"a FIFO with a reader",
-     [](const fs::path& d) {
-         return ::mkfifo((d / "save.dat").c_str(), 0600) == 0
-                    ? ""
-                    : std::string("mkfifo: ") + std::strerror(errno);
-     },
-     true, true, eAfter::kFifo, "", -1},
-    {"a FIFO with no reader",
-     [](const fs::path& d) {
-         return ::mkfifo((d / "save.dat").c_str(), 0600) == 0
-                    ? ""
-                    : std::string("mkfifo: ") + std::strerror(errno);
-     },
-     false, false, eAfter::kFifo, "", -1},
+    {"a FIFO with a reader", [](const fs::path& d) { return Fifo(d / "save.dat"); }, true, true,
+     eAfter::kFifo, "", -1},
+    {"a FIFO with no reader", [](const fs::path& d) { return Fifo(d / "save.dat"); }, false, false,
+     eAfter::kFifo, "", -1},
     {"a file of mode 600",
      [](const fs::path& d) {
          Put(d / "save.dat", "old");
@@ -237,8 +227,8 @@ TEST(FileWrite, LinksAreFollowedDevicesAndFifosWrittenInPlaceAndAFilesModeKept) 
         }
         // On a thread, so that a write that waits for a FIFO's reader fails here.
         auto written = std::async(std::launch::async, [&] { return WriteThrough(path, kNewBytes); });
-        if (written.wait_for(kDeadline) != std::future_status::ready) {
-            ADD_FAILURE() << "the write did not end within the deadline";
+        if (written.wait_for(wait_limit::kLimit) != std::future_status::ready) {
+            ADD_FAILURE() << "the write did not end " << wait_limit::WithinTheLimit();
             // A reader lets a write that waits for one go on and end.
             const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
             const wait_limit::cHangGuard guard("the end of a write that a reader let go on");

@@ -49,7 +49,6 @@
 #include "content/stage_file.h"
 #include "frontend/game_init.h"
 #include "frontend/game_start.h"
-#include "platform/bitmap_file.h"
 #include "platform/display.h"
 #include "platform/display_watchdog.h"
 #include "platform/message_box.h"
@@ -67,6 +66,7 @@
 #include "shell/command_line.h"
 #include "shell/frame_timing.h"
 #include "shell/input_script.h"
+#include "shell/lost_pictures.h"
 #include "shell/main_window_handle.h"
 #include "shell/report_log.h"
 #include "shell/run_end.h"
@@ -95,8 +95,7 @@ struct cRun {
     int64_t nFramesAfterEnd = 0;
     bool bCaptured = false;
     bool bRecordFailed = false;
-    int64_t nPicturesLost = 0;  // --bmp frames that could not be saved
-    std::string strFirstLost;
+    cLostPictures lostPictures;  // the --bmp frames
     std::string strState;
     uint64_t nFrameHash = 0;
 };
@@ -344,9 +343,7 @@ int PresentAndCheck(int nFps, int bNoVBlankWait) {
         if (DisplayLastFrame(pixels, w, h)) {
             char name[32];
             std::snprintf(name, sizeof name, "frame_%05" PRId64 ".bmp", run.nFrames);
-            const std::string path = (fs::path(run.opt.strBmpDir) / name).string();
-            if (!SaveBitmapFile(path, pixels.data(), w, h, w) && run.nPicturesLost++ == 0)
-                run.strFirstLost = path;
+            run.lostPictures.Save((fs::path(run.opt.strBmpDir) / name).string(), pixels.data(), w, h);
         }
     }
     cPlayScene* lpScene = RunningPlayScene();
@@ -454,11 +451,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "playstage: %s\n", note.c_str());
     const cRunEnd end = RunEnd();
     PlatformEnd();
-    if (run.nPicturesLost == 1)
-        std::fprintf(stderr, "playstage: a picture could not be saved to %s\n", run.strFirstLost.c_str());
-    else if (run.nPicturesLost > 1)
-        std::fprintf(stderr, "playstage: %" PRId64 " pictures could not be saved, the first to %s\n",
-                     run.nPicturesLost, run.strFirstLost.c_str());
+    const bool bPicturesLost = run.lostPictures.Say("playstage");
     if (!run.bCaptured) {
         ReportClose("before the stage was played");
         return 1;
@@ -476,5 +469,5 @@ int main(int argc, char** argv) {
     std::printf("state %016" PRIx64 "\n", HashBytes(run.strState.data(), run.strState.size()));
     std::printf("frame %016" PRIx64 "\n", run.nFrameHash);
     std::printf("frames %" PRId64 "\n", run.nFrames);
-    return run.bRecordFailed || run.nPicturesLost > 0 ? 1 : 0;
+    return run.bRecordFailed || bPicturesLost ? 1 : 0;
 }

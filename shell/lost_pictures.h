@@ -1,0 +1,24 @@
+// shell/lost_pictures.h
+// The pictures a run saves into its --bmp folder (the player's and playstage's): each
+// one that cannot be saved, as on a full disk, is counted rather than said, and the
+// count is said once at the end, naming the first.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+class cLostPictures {
+public:
+    // Saves the picture as a BMP file; one that cannot be saved is counted. Any thread.
+    void Save(const std::string& nativePath, const uint32_t* pixels, int width, int height);
+    // "PROGRAM: a picture could not be saved to PATH", or "PROGRAM: N pictures could not
+    // be saved, the first to PATH", on standard error; false, saying nothing, when every
+    // picture was saved.
+    bool Say(const char* lpProgram) const;
+
+private:
+    mutable std::mutex m_Mutex;
+    int64_t m_nLost = 0;
+    std::string m_strFirst;
+};
