@@ -2,12 +2,14 @@
 # Usage: no_upward_includes.sh [--ninja NINJA] ROOT BUILD CXX LIBRARIES
 # LIBRARIES (the build writes it) names the library folders under ROOT in their layer
 # order, lowest first, with a line for each object of a folder's libraries ("FOLDER
-# object PATH"). Fails, listing them, when a folder's library reads a header of a folder
-# of the tree that is not its own or below it: a library folder above it, or tests/,
-# tools/, app/, bench/ or fuzz/, which stand above every library. What an object read is
-# the compiler's record of it: with --ninja, Ninja's log of the dependency files (ninja
-# -t deps, BUILD being its folder), else the dependency file beside it (OBJECT.d, as
-# CMake's Makefiles keep it); an object with no record, or an empty one, fails the check.
+# object PATH", the path to the line's end). Fails, listing them, when a folder's
+# library reads a header of a folder of the tree that is not its own or below it: a
+# library folder above it, or tests/, tools/, app/, bench/ or fuzz/, which stand above
+# every library. What an object read is the compiler's record of it: with --ninja,
+# Ninja's log of the dependency files (ninja -t deps, BUILD being its folder), else the
+# dependency file beside it (OBJECT.d, as CMake's Makefiles keep it, its paths escaped
+# as make reads them); an object with no record, an empty one or one that cannot be
+# read fails the check, as does a folder whose headers cannot be listed.
 # The folder's headers that none of its objects read (those only a folder above
 # includes) are preprocessed apart from its files, by CXX with the whole flags of one of
 # its objects, in its directory, as the build ran it (ninja -t compdb, else
