@@ -39,24 +39,24 @@ expect() {
 # Ninja, when given, which also keeps it in its log), and lists there the folders'
 # objects for the include check and their compile commands (compile_commands.json, as
 # CMake exports them; Ninja's own too). The record of the file named by $unrecorded, when
-# set, Ninja keeps empty.
+# set, Ninja keeps empty. The paths are quoted in the commands, as a shell reads them, and
+# escaped in Ninja's build lines.
 compile() {
     out=$1.build
     rm -rf "$out"
     mkdir -p "$out"
-    # The include path quoted, as a shell reads it from the commands.
     flags="-I'$1' -O3 -DNDEBUG -std=c++20"
     # shellcheck disable=SC2016
     printf 'rule cxx\n  command = %s %s -MD -MT $out -MF $out.d -o $out -c $in$after\n  depfile = $out.d\n  deps = gcc\n' \
-        "$cxx" "$flags" >"$out/build.ninja"
+        "'$cxx'" "$flags" >"$out/build.ninja"
     entry='['
     for folder in low high; do
         for source in "$1/$folder"/*.cpp; do
             object=$folder.${source##*/}.o
             echo "$folder object $out/$object" >>"$out/libraries"
-            echo "build $out/$object: cxx $source" >>"$out/build.ninja"
-            [ "$source" != "${unrecorded:-}" ] || echo "  after = && : >$out/$object.d" >>"$out/build.ninja"
-            command="$cxx $flags -MD -MT $object -MF $object.d -o $object -c $source"
+            echo "build $(ninja_path "$out/$object"): cxx $(ninja_path "$source")" >>"$out/build.ninja"
+            [ "$source" != "${unrecorded:-}" ] || echo "  after = && : >'$out/$object.d'" >>"$out/build.ninja"
+            command="'$cxx' $flags -MD -MT '$object' -MF '$object.d' -o '$object' -c '$source'"
             printf '%s\n  {"directory": "%s", "command": "%s", "file": "%s"}' "$entry" "$out" "$command" "$source" \
                 >>"$out/compile_commands.json"
             entry=,
@@ -65,6 +65,10 @@ compile() {
     done
     echo ']' >>"$out/compile_commands.json"
     [ -z "$ninja" ] || "$ninja" -C "$out" -d keepdepfile >/dev/null
+}
+# ninja_path PATH: the path as a build line of Ninja names it.
+ninja_path() {
+    printf '%s' "$1" | sed -e 's/\$/$$/g' -e 's/ /$ /g' -e 's/:/$:/g'
 }
 # expect_includes PASS|FAIL TEXT [log]: the include check of the tree, compiled,
 # reading the dependency files, and with log Ninja's log too.
@@ -198,7 +202,8 @@ fi
 # declarators, a function whose return type holds parentheses, a member defined inline
 # in a header above, a name in parentheses, a declaration after character literals
 # with a prefix and a raw string holding a quote and a brace, a destructor marked
-# override, and declarations of headers named .hpp and .inc. A name both define (an overload below, or inline in both), a
+# override, and declarations of headers named .hpp and .inc or with a blank in their
+# name. A name both define (an overload below, or inline in both), a
 # member whose name a function above has, one declared where it is defined and what an
 # inline body calls pass.
 tree=$tmp/declarations
@@ -247,6 +252,7 @@ struct cBase {
 struct cDerived : cBase { ~cDerived() override; };  // defined above
 EOF
 printf '#pragma once\nint Hpp(int n);  // defined above\n' >"$tree/low/low.hpp"
+printf '#pragma once\nint Blank(int n);  // defined above\n' >"$tree/low/a blank.h"
 printf 'int Inc(int n);  // defined above\n' >"$tree/low/low.inc"
 cat >"$tree/low/low.cpp" <<'EOF'
 #include "low/low.h"
@@ -282,6 +288,7 @@ int After(int n) { return n; }
 cDerived::~cDerived() {}
 int Hpp(int n) { return n; }
 int Inc(int n) { return n; }
+int Blank(int n) { return n; }
 EOF
 build() {
     for lib in low:low/low high:high/high; do
@@ -290,9 +297,9 @@ build() {
     done
 }
 if build; then
-    libs="low=$tree/liblow.a high=$tree/libhigh.a"
-    # shellcheck disable=SC2086
-    expect FAIL "low/low.h:4 declares Upward, which high, a layer above it, defines
+    set -- "low=$tree/liblow.a" "high=$tree/libhigh.a"
+    expect FAIL "low/a blank.h:2 declares Blank, which high, a layer above it, defines
+low/low.h:4 declares Upward, which high, a layer above it, defines
 low/low.h:5 declares g_nUpward, which high
 low/low.h:9 declares cLow::Drawn, which high
 low/low.h:10 declares cLow::s_nUpward, which high
@@ -308,14 +315,14 @@ low/low.h:33 declares RunFrame, which high
 low/low.h:37 declares After, which high
 low/low.h:41 declares cDerived::~cDerived, which high
 low/low.hpp:2 declares Hpp, which high
-low/low.inc:1 declares Inc, which high" "$checks/no_upward_declarations.sh" "$tree" $libs
-    # shellcheck disable=SC2086
-    expect PASS "" "$checks/no_upward_declarations.sh" "$tree" --open low/low.h low/low.hpp low/low.inc $libs
+low/low.inc:1 declares Inc, which high" "$checks/no_upward_declarations.sh" "$tree" "$@"
+    expect PASS "" "$checks/no_upward_declarations.sh" "$tree" --open low/low.h low/low.hpp low/low.inc \
+        "low/a blank.h" "$@"
     # The declarations moved to the layer that defines them.
-    sed -i -e "/defined above/d" -e '/^    int$/d' "$tree/low/low.h" "$tree/low/low.hpp" "$tree/low/low.inc"
+    sed -i -e "/defined above/d" -e '/^    int$/d' "$tree/low/low.h" "$tree/low/low.hpp" "$tree/low/low.inc" \
+        "$tree/low/a blank.h"
     printf '#pragma once\nint Upward(int n);\nextern int g_nUpward;\nint Indented(int n);\n' >"$tree/high/high.h"
-    # shellcheck disable=SC2086
-    expect PASS "" "$checks/no_upward_declarations.sh" "$tree" $libs
+    expect PASS "" "$checks/no_upward_declarations.sh" "$tree" "$@"
 else
     echo "trial wrong: the declarations' trial libraries could not be built" >&2
     failed=1
@@ -333,6 +340,36 @@ for ask in 'FrameBackEnd() == 2' 'FrameGraphics().pfnBackEnd() == 2' 'g.pfnBackE
 done
 printf 'void Key() {\n    if (IsDirect3D()) lpDTCon->nKey = 1;\n    g.pfnBackEnd = BackEnd;\n}\n' \
     >"$tree/high/high.cpp"
+expect PASS "" "$checks/back_end_queries.sh" "$tree" high
+# A file it cannot read, or a folder it cannot list, fails it, named.
+ln -s nowhere "$tree/high/gone.cpp"
+expect FAIL "$tree/high/gone.cpp: No such file
+grep cannot read files of high/" "$checks/back_end_queries.sh" "$tree" high
+rm "$tree/high/gone.cpp"
+expect FAIL "$tree/gone
+No such file
+the files of gone/ cannot be listed" "$checks/back_end_queries.sh" "$tree" high gone
+
+# Under a folder whose name holds a blank, as a checkout's may, with blanks in the
+# names of a unit, an object and headers: an upward include is still found, through the
+# compiler's records and through a header read alone by its folder's flags, and a back
+# end asked about without the queries.
+tree="$tmp/a folder/includes"
+mkdir -p "$tree/low" "$tree/high"
+header "$tree/low/low.h" "$tree/high/a header.h" "$tree/high/read alone.h"
+printf '#include "high/a header.h"\n' >"$tree/low/a unit.cpp"
+printf '#pragma once\n#include "high/read alone.h"\n' >"$tree/low/only above.h"
+printf '#include "low/only above.h"\n' >"$tree/high/high.cpp"
+expect_includes FAIL "low/ reads high/a header.h, a header of high/, a folder above it: low/a unit.cpp > high/a header.h
+low/ reads high/read alone.h, a header of high/, a folder above it: low/only above.h > high/read alone.h" log
+printf '#include "low/low.h"\n' >"$tree/low/a unit.cpp"
+printf '#pragma once\n#include "low/low.h"\n' >"$tree/low/only above.h"
+expect_includes PASS "" log
+tree="$tmp/a folder/back_end"
+mkdir -p "$tree/high"
+printf 'void Paint() {\n    if (FrameBackEnd() == 2) Draw();\n}\n' >"$tree/high/a file.cpp"
+expect FAIL "high/a file.cpp:2 asks about the back end" "$checks/back_end_queries.sh" "$tree" high
+printf 'void Paint() {\n    if (IsDirect3D()) Draw();\n}\n' >"$tree/high/a file.cpp"
 expect PASS "" "$checks/back_end_queries.sh" "$tree" high
 
 exit $failed

@@ -2,12 +2,14 @@
 # Usage: no_upward_includes.sh [--ninja NINJA] ROOT BUILD CXX LIBRARIES
 # LIBRARIES (the build writes it) names the library folders under ROOT in their layer
 # order, lowest first, with a line for each object of a folder's libraries ("FOLDER
-# object PATH"). Fails, listing them, when a folder's library reads a header of a folder
-# of the tree that is not its own or below it: a library folder above it, or tests/,
-# tools/, app/, bench/ or fuzz/, which stand above every library. What an object read is
-# the compiler's record of it: with --ninja, Ninja's log of the dependency files (ninja
-# -t deps, BUILD being its folder), else the dependency file beside it (OBJECT.d, as
-# CMake's Makefiles keep it); an object with no record, or an empty one, fails the check.
+# object PATH", the path to the line's end). Fails, listing them, when a folder's
+# library reads a header of a folder of the tree that is not its own or below it: a
+# library folder above it, or tests/, tools/, app/, bench/ or fuzz/, which stand above
+# every library. What an object read is the compiler's record of it: with --ninja,
+# Ninja's log of the dependency files (ninja -t deps, BUILD being its folder), else the
+# dependency file beside it (OBJECT.d, as CMake's Makefiles keep it, its paths escaped
+# as make reads them); an object with no record, an empty one or one that cannot be
+# read fails the check, as does a folder whose headers cannot be listed.
 # The folder's headers that none of its objects read (those only a folder above
 # includes) are preprocessed apart from its files, by CXX with the whole flags of one of
 # its objects, in its directory, as the build ran it (ninja -t compdb, else
@@ -36,16 +38,55 @@ if [ -n "$ninja" ]; then
         cat "$tmp/error" >&2
         exit 2
     fi
+    # Ninja lists each path read whole, four blanks in.
     awk -v build="$build" '/^[^ ]/ { sub(/: #deps .*/, ""); print (/^\// ? "" : build "/") $0; next }
-        NF { print "  " $1 }' "$tmp/deps" >"$tmp/records"
+        NF { sub(/^    /, ""); print "  " $0 }' "$tmp/deps" >"$tmp/records"
 else
-    awk '$2 == "object" { print $3 }' "$libraries" | while read -r object; do
+    awk '(at = index($0, " object ")) { print substr($0, at + 8) }' "$libraries" >"$tmp/objects"
+    while IFS= read -r object; do
         [ -f "$object.d" ] || continue
         echo "$object"
-        # The first rule of the file: its target, then what it read.
-        awk '{ last = !/\\$/; sub(/\\$/, ""); for (i = NR > 1 ? 1 : 2; i <= NF; ++i) print "  " $i }
-             last { exit }' "$object.d"
-    done >"$tmp/records"
+        # The first rule of the file: its targets, up to the one ending in ":", then what
+        # it read, each path's escapes undone as make reads them (a blank after an odd
+        # run of backslashes is the path's, half of them kept; "\#" is "#", "$$" is "$").
+        if ! awk '{ more = sub(/\\$/, ""); rule = rule $0 " " }
+            !more { exit }
+            END {
+                n = length(rule)
+                word = ""
+                targets = 1
+                for (i = 1; i <= n; ++i) {
+                    c = substr(rule, i, 1)
+                    if (c == "\\") {
+                        for (k = i; substr(rule, k + 1, 1) == "\\"; ++k) {}
+                        c = substr(rule, k + 1, 1)
+                        if (c == " " || c == "\t") {
+                            for (slashes = int((k - i + 1) / 2); slashes > 0; --slashes) word = word "\\"
+                            if ((k - i) % 2 == 0) word = word c
+                            i = (k - i) % 2 == 0 ? k + 1 : k
+                        } else if (c == "#") {
+                            word = word substr(rule, i, k - i) "#"
+                            i = k + 1
+                        } else {
+                            word = word substr(rule, i, k - i + 1)
+                            i = k
+                        }
+                    } else if (c == "$" && substr(rule, i + 1, 1) == "$") {
+                        word = word c
+                        ++i
+                    } else if (c != " " && c != "\t") {
+                        word = word c
+                    } else if (word != "") {
+                        if (!targets) print "  " word
+                        else if (word ~ /:$/) targets = 0
+                        word = ""
+                    }
+                }
+            }' "$object.d"; then
+            echo "no_upward_includes.sh: the record of the headers $object read ($object.d) cannot be read" >&2
+            exit 2
+        fi
+    done <"$tmp/objects" >"$tmp/records"
 fi
 # The compile commands, those of the objects of a folder's libraries among them.
 if [ -n "$ninja" ]; then
@@ -63,8 +104,11 @@ else
         exit 2
     fi
 fi
-# shellcheck disable=SC2046
-folder_headers "$root" $(awk '!seen[$1]++ { print $1 }' "$libraries") >"$tmp/headers"
+if ! awk '(at = index($0, " object ")) && !seen[folder = substr($0, 1, at - 1)]++ { print folder }' "$libraries" |
+    folder_headers "$root" "$tmp/headers"; then
+    echo "no_upward_includes.sh: the headers of the folders under $root cannot be listed" >&2
+    exit 2
+fi
 
 awk -v root="$root" -v build="$build" -v cxx="$cxx" -v ninja="$ninja" -v commands="$commands" \
     -v unit="$tmp/unit.cpp" '
@@ -260,14 +304,11 @@ awk -v root="$root" -v build="$build" -v cxx="$cxx" -v ninja="$ninja" -v command
         buildDir = resolved(build)
     }
     FILENAME == ARGV[1] {
-        folder = $1
-        kind = $2
-        sub(/^[^ ]+ [^ ]+ ?/, "")
+        if (!(at = index($0, " object "))) next
+        folder = substr($0, 1, at - 1)
         if (!(folder in order)) order[folder] = ++layers
-        if (kind == "object") {
-            object[compiled = resolved($0)] = folder
-            objectAt[folder, ++objects[folder]] = compiled
-        }
+        object[compiled = resolved(substr($0, at + 8))] = folder
+        objectAt[folder, ++objects[folder]] = compiled
         next
     }
     # The compile database, a JSON array of objects. A string holds no line break, so
@@ -308,9 +349,10 @@ awk -v root="$root" -v build="$build" -v cxx="$cxx" -v ninja="$ninja" -v command
     }
     folder != "" {
         recorded[compiled] = 1
+        file = substr($0, 3)
         # The first file of a record is the unit compiled.
-        if (main == "") main = resolved($1)
-        note(folder, path = inTree($1), main)
+        if (main == "") main = resolved(file)
+        note(folder, path = inTree(file), main)
         if (path != "") header[substr(path, 1, index(path, "/") - 1), path] = 1
     }
     END {

@@ -25,21 +25,25 @@ for arg in "$@"; do
     echo "$name" >>"$tmp/layers"
     : >"$tmp/$name.defined.all"
     : >"$tmp/$name.taken.all"
-    nm -g -P "$lib" | awk -v defined="$tmp/$name.defined.all" -v taken="$tmp/$name.taken.all" '
+    if ! nm -g -P "$lib" >"$tmp/symbols"; then
+        echo "no_upward_names.sh: nm cannot read $lib, the library of $name" >&2
+        exit 2
+    fi
+    awk -v defined="$tmp/$name.defined.all" -v taken="$tmp/$name.taken.all" '
         $2 == "U" || $2 == "w" || $2 == "v" { print $1 >taken; next }
-        $2 ~ /^[A-Za-z]$/ { print $1 >defined }'
+        $2 ~ /^[A-Za-z]$/ { print $1 >defined }' "$tmp/symbols"
     sort -u "$tmp/$name.defined.all" -o "$tmp/$name.defined"
     sort -u "$tmp/$name.taken.all" -o "$tmp/$name.taken"
 done
 
 status=0
 : >"$tmp/below"
-while read -r name; do
+while IFS= read -r name; do
     sort -u "$tmp/below" "$tmp/$name.defined" -o "$tmp/below"
     # What this layer takes from outside itself and the layers below it.
     comm -23 "$tmp/$name.taken" "$tmp/below" >"$tmp/outside"
     above=0
-    while read -r upper; do
+    while IFS= read -r upper; do
         if [ "$upper" = "$name" ]; then
             above=1
             continue
