@@ -68,17 +68,13 @@ void EndStartWithCode(int nCode);
 // there (Xlib's, when the driver reads more of a reply than the gone server gave), holds
 // that thread there, and the watchdog ends the process at its next look, as after a
 // driver call the loss keeps from returning. A fault of a thread of the program's
-// (MarkProgramThread) is never the driver's, wherever it lies. Any other fault or abort,
-// and SIGSEGV, SIGBUS or SIGABRT sent from outside, goes to the handler that was in place
-// before, or ends the process by its signal; while it does, the watchdog ends nothing.
-// The handler runs on the thread's alternate stack (the calling thread gets one where it
-// has none), so a stack overflow is still reported by a sanitizer that watches for it.
+// (MarkProgramThread, program_thread.h) is never the driver's, wherever it lies. Any
+// other fault or abort, and SIGSEGV, SIGBUS or SIGABRT sent from outside, goes to the
+// handler that was in place before, or ends the process by its signal; while it does,
+// the watchdog ends nothing. The handler runs on the thread's alternate stack (the
+// calling thread gets one where it has none), so a stack overflow is still reported by a
+// sanitizer that watches for it.
 void InstallDriverFaultHandler();
-// The calling thread runs the program's own code (the platform's threads, the audio
-// callback, the loaders, the watchdog): a fault of it is never the driver's, though it
-// lies in a library (the C library, FreeType, the sound decoders) or at a wild address.
-// Cheap enough for every audio callback.
-void MarkProgramThread();
 
 // Tests: the grace time of the display and of a close (0: the usual ones) and what ends
 // the process in place of _exit (null: _exit).

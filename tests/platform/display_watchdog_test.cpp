@@ -23,6 +23,7 @@
 #include "platform/display_loss.h"
 #include "platform/file_write_gate.h"
 #include "platform/message_queue.h"
+#include "platform/program_thread.h"
 #include "platform/thread.h"
 #include "tests/support/wait_limit.h"
 
