@@ -267,6 +267,18 @@ cDriverCall::~cDriverCall() {
     s_nInsideThread = 0;
 }
 
+cOutsideDriverCall::cOutsideDriverCall() {
+    if (s_dwInside.load() == 0 || s_nInsideThread.load() != syscall(SYS_gettid)) return;
+    m_dwInside = s_dwInside.exchange(0);
+    s_nInsideThread = 0;
+}
+
+cOutsideDriverCall::~cOutsideDriverCall() {
+    if (m_dwInside == 0) return;
+    s_nInsideThread = syscall(SYS_gettid);
+    s_dwInside = m_dwInside;
+}
+
 void SetDisplayLastWords(void (*pfnLastWords)()) {
     s_pfnLastWords = pfnLastWords;
 }
