@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/display_watchdog.h"
+#include "platform/program_thread.h"
 
 namespace {
 

@@ -30,8 +30,10 @@ void NoteLoss(eDisplayLoss kind) {
 }
 
 // Xlib calls these inside its own calls: they may call no Xlib function, so they only
-// note what happened.
+// note what happened. They are the program's own code inside a marked driver call, so
+// each lifts the mark while it runs: a fault of theirs is no driver's.
 int OnXError(Display*, XErrorEvent* e) {
+    const cOutsideDriverCall own;
     const unsigned long window = s_nWindow.load();
     if (window != 0 && (e->resourceid == window || s_nLoss.load() != DISPLAY_PRESENT)) {
         // The window is gone (or going): whatever still refers to it fails harmlessly.
@@ -50,12 +52,14 @@ int OnXError(Display*, XErrorEvent* e) {
 // running threads: the process is ended here instead, as a loss that nothing can go on
 // from.
 int OnXIOError(Display* pDisplay) {
+    const cOutsideDriverCall own;
     NoteLoss(DISPLAY_CONNECTION_LOST);
     if (pDisplay != s_pDisplay.load()) EndForLostDisplay();
     return 0;
 }
 
 void OnConnectionLost(Display*, void*) {
+    const cOutsideDriverCall own;
     NoteLoss(DISPLAY_CONNECTION_LOST);
 }
 

@@ -19,6 +19,7 @@
 #include "platform/display_loss.h"
 #include "platform/file_write_gate.h"
 #include "platform/message_queue.h"
+#include "platform/program_thread.h"
 
 // The bounds of the executable's text, set by the linker.
 extern "C" const char __executable_start[];
@@ -71,9 +72,6 @@ std::atomic<bool> s_bEnding{false};
 // Set by the fault handler when it took a fault as the driver's: nothing more comes from
 // that driver call, so the watchdog ends the process at its next look.
 std::atomic<bool> s_bDriverFailed{false};
-// Whether this thread runs the program's own code. Initial-exec: the fault handler reads
-// it at a fixed place beside the thread pointer, nothing allocated on a first access.
-thread_local bool t_bProgramThread __attribute__((tls_model("initial-exec"))) = false;
 // Faults handed on to the handler before this one (a sanitizer's report) or to the
 // default end, not yet over: they end the process by themselves, and an end with code 0
 // meanwhile would make a fault of the program look like a clean end.
@@ -171,7 +169,7 @@ bool DriversFault(int nSignal, const siginfo_t* pInfo, const void* pContext) {
         // of the driver's, wherever the thread is.
         if (pInfo->si_code <= 0) return false;
         if (!bInCall) {
-            if (t_bProgramThread) return false;
+            if (IsProgramThread()) return false;
             const uintptr_t place = FaultPlace(pContext);
             if (place == 0 || InProgramCode(place)) return false;
         }
@@ -269,6 +267,18 @@ cDriverCall::~cDriverCall() {
     s_nInsideThread = 0;
 }
 
+cOutsideDriverCall::cOutsideDriverCall() {
+    if (s_dwInside.load() == 0 || s_nInsideThread.load() != syscall(SYS_gettid)) return;
+    m_dwInside = s_dwInside.exchange(0);
+    s_nInsideThread = 0;
+}
+
+cOutsideDriverCall::~cOutsideDriverCall() {
+    if (m_dwInside == 0) return;
+    s_nInsideThread = syscall(SYS_gettid);
+    s_dwInside = m_dwInside;
+}
+
 void SetDisplayLastWords(void (*pfnLastWords)()) {
     s_pfnLastWords = pfnLastWords;
 }
@@ -346,10 +356,6 @@ void InstallDriverFaultHandler() {
         sigaction(SIGBUS, &action, &s_OldBus);
         sigaction(SIGABRT, &action, &s_OldAbort);
     });
-}
-
-void MarkProgramThread() {
-    t_bProgramThread = true;
 }
 
 void SetDisplayWatchdogForTests(DWORD dwGraceMs, void (*pfnEnd)()) {

@@ -31,6 +31,20 @@ public:
     cDriverCall& operator=(const cDriverCall&) = delete;
 };
 
+// Window thread, in the program's own code that a marked driver call calls back (the X
+// handlers): while it lives the thread is outside the mark, so a fault of that code stays
+// the fault it is; the mark comes back as it was. Outside a marked call it does nothing.
+class cOutsideDriverCall {
+public:
+    cOutsideDriverCall();
+    ~cOutsideDriverCall();
+    cOutsideDriverCall(const cOutsideDriverCall&) = delete;
+    cOutsideDriverCall& operator=(const cOutsideDriverCall&) = delete;
+
+private:
+    DWORD m_dwInside = 0;  // the mark lifted (when the call began), 0 for none
+};
+
 // What is written before the process ends this way (null: nothing). Any thread.
 void SetDisplayLastWords(void (*pfnLastWords)());
 // Starts the watchdog thread when none runs (the game window is on an X server, or
@@ -68,17 +82,14 @@ void EndStartWithCode(int nCode);
 // there (Xlib's, when the driver reads more of a reply than the gone server gave), holds
 // that thread there, and the watchdog ends the process at its next look, as after a
 // driver call the loss keeps from returning. A fault of a thread of the program's
-// (MarkProgramThread) is never the driver's, wherever it lies. Any other fault or abort,
-// and SIGSEGV, SIGBUS or SIGABRT sent from outside, goes to the handler that was in place
-// before, or ends the process by its signal; while it does, the watchdog ends nothing.
-// The handler runs on the thread's alternate stack (the calling thread gets one where it
-// has none), so a stack overflow is still reported by a sanitizer that watches for it.
+// (MarkProgramThread, program_thread.h) is never the driver's, wherever it lies, nor one
+// of the window thread in the program's own code that the call calls back
+// (cOutsideDriverCall). Any other fault or abort, and SIGSEGV, SIGBUS or SIGABRT sent
+// from outside, goes to the handler that was in place before, or ends the process by its
+// signal; while it does, the watchdog ends nothing. The handler runs on the thread's
+// alternate stack (the calling thread gets one where it has none), so a stack overflow
+// is still reported by a sanitizer that watches for it.
 void InstallDriverFaultHandler();
-// The calling thread runs the program's own code (the platform's threads, the audio
-// callback, the loaders, the watchdog): a fault of it is never the driver's, though it
-// lies in a library (the C library, FreeType, the sound decoders) or at a wild address.
-// Cheap enough for every audio callback.
-void MarkProgramThread();
 
 // Tests: the grace time of the display and of a close (0: the usual ones) and what ends
 // the process in place of _exit (null: _exit).

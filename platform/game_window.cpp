@@ -74,6 +74,19 @@ void ReadDesktopMode() {
 
 SDL_Rect PictureRect(int outW, int outH, int pw, int ph);
 
+// The picture's rows into the locked texture's, which may lie further apart than ours.
+void CopyPictureRows(const uint32_t* picture, int width, int height, void* pixels, int pitch) {
+    const size_t rowBytes = static_cast<size_t>(width) * sizeof(uint32_t);
+    auto* to = static_cast<unsigned char*>(pixels);
+    if (static_cast<size_t>(pitch) == rowBytes) {
+        std::memcpy(to, picture, rowBytes * static_cast<size_t>(height));
+        return;
+    }
+    for (int y = 0; y < height; ++y)
+        std::memcpy(to + static_cast<size_t>(y) * static_cast<size_t>(pitch),
+                    picture + static_cast<size_t>(y) * static_cast<size_t>(width), rowBytes);
+}
+
 void Show() {
     cGameWindow& w = s_Window;
     if (!w.pRenderer || DisplayLost()) return;
@@ -91,12 +104,13 @@ void Show() {
     const bool bPicture = picture && width > 0 && height > 0;
     if (bPicture && s_pfnShowHook) s_pfnShowHook(picture, width, height);
     // With a GL renderer a display lost in the middle of SDL's calls can keep them from
-    // returning. The program's own work above stays outside the mark: a fault of its own
-    // is no driver's.
-    const cDriverCall inDriver;
-    SDL_SetRenderDrawColor(w.pRenderer, 0, 0, 0, 255);
-    SDL_RenderClear(w.pRenderer);
+    // returning, so they are marked as the driver's. The program's own work stays outside
+    // the marks: the dialogs, the hook and the copy of the picture into the texture, which
+    // reads our own frame. A fault of its own is no driver's.
+    void* pixels = nullptr;
+    int pitch = 0;
     if (bPicture) {
+        const cDriverCall inDriver;
         if (!w.pTexture || w.nTextureWidth != width || w.nTextureHeight != height) {
             if (w.pTexture) SDL_DestroyTexture(w.pTexture);
             w.pTexture = SDL_CreateTexture(w.pRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
@@ -104,14 +118,19 @@ void Show() {
             w.nTextureWidth = width;
             w.nTextureHeight = height;
         }
-        if (w.pTexture) {
-            SDL_UpdateTexture(w.pTexture, nullptr, picture, width * 4);
-            int outW = 0, outH = 0;
-            SDL_GetRendererOutputSize(w.pRenderer, &outW, &outH);
-            // The largest whole factor that fits; a smaller window shrinks the picture.
-            const SDL_Rect dst = PictureRect(outW, outH, width, height);
-            SDL_RenderCopy(w.pRenderer, w.pTexture, nullptr, &dst);
-        }
+        if (w.pTexture && SDL_LockTexture(w.pTexture, nullptr, &pixels, &pitch) != 0) pixels = nullptr;
+    }
+    if (pixels) CopyPictureRows(picture, width, height, pixels, pitch);
+    const cDriverCall inDriver;
+    if (pixels) SDL_UnlockTexture(w.pTexture);
+    SDL_SetRenderDrawColor(w.pRenderer, 0, 0, 0, 255);
+    SDL_RenderClear(w.pRenderer);
+    if (bPicture && w.pTexture) {
+        int outW = 0, outH = 0;
+        SDL_GetRendererOutputSize(w.pRenderer, &outW, &outH);
+        // The largest whole factor that fits; a smaller window shrinks the picture.
+        const SDL_Rect dst = PictureRect(outW, outH, width, height);
+        SDL_RenderCopy(w.pRenderer, w.pTexture, nullptr, &dst);
     }
     SDL_RenderPresent(w.pRenderer);
 }
@@ -425,4 +444,16 @@ void GameWindowWarpPointer(int px, int py) {
     int wx = 0, wy = 0;
     if (!s_Window.pWindow || DisplayLost() || SDL_GetKeyboardFocus() != s_Window.pWindow) return;
     if (GameWindowPictureToPoint(px, py, wx, wy)) SDL_WarpMouseInWindow(s_Window.pWindow, wx, wy);
+}
+
+bool GameWindowReadBackForTests(std::vector<uint32_t>& pixels, int& width, int& height) {
+    cGameWindow& w = s_Window;
+    if (!w.pRenderer || SDL_GetRendererOutputSize(w.pRenderer, &width, &height) != 0 || width <= 0 ||
+        height <= 0)
+        return false;
+    pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    if (SDL_RenderReadPixels(w.pRenderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), width * 4) != 0)
+        return false;
+    for (uint32_t& pixel : pixels) pixel &= 0xFFFFFF;
+    return true;
 }

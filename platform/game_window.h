@@ -72,3 +72,8 @@ bool GameWindowPictureToPoint(int px, int py, int& wx, int& wy);
 // Moves the pointer to a point of the picture when the game window has the keyboard
 // focus (never while another window has it).
 void GameWindowWarpPointer(int px, int py);
+
+// Tests: what the window's renderer drew last (0x00RRGGBB, the window's size), read back
+// where the renderer can (the software one, as under SDL's dummy driver); false where it
+// cannot.
+bool GameWindowReadBackForTests(std::vector<uint32_t>& pixels, int& width, int& height);

@@ -1,9 +1,9 @@
 // platform/synth_loader.cpp
 #include "platform/synth_loader.h"
 
-#include "platform/display_watchdog.h"
 #include "platform/midi_stream.h"
 #include "platform/midi_synth.h"
+#include "platform/program_thread.h"
 
 cSynthLoader::~cSynthLoader() {
     Cancel();

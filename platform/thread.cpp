@@ -6,8 +6,8 @@
 #include <system_error>
 
 #include "platform/clock.h"
-#include "platform/display_watchdog.h"
 #include "platform/message_queue.h"
+#include "platform/program_thread.h"
 
 namespace {
 thread_local std::atomic<int>* t_pSuspended = nullptr;

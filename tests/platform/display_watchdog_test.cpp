@@ -23,6 +23,7 @@
 #include "platform/display_loss.h"
 #include "platform/file_write_gate.h"
 #include "platform/message_queue.h"
+#include "platform/program_thread.h"
 #include "platform/thread.h"
 #include "tests/support/wait_limit.h"
 
@@ -310,13 +311,17 @@ void ReportSlowly(int) {
     _exit(1);
 }
 
-// How the signal comes: a fault of the thread, a fault reported slowly by the handler
-// before, SIGSEGV raised (sent, as kill sends it from outside), a fault of another thread
-// in the program's own code, one in a library's of a thread the program does not run (a
-// plain thread of the test's, as the driver's own are), of a platform thread or of a
-// thread that marked itself as the program's, or an abort of the thread.
+// How the signal comes: a fault of the thread, one in the program's own code that the
+// driver call calls back (an X handler), one after such a callback returned, a fault
+// reported slowly by the handler before, SIGSEGV raised (sent, as kill sends it from
+// outside), a fault of another thread in the program's own code, one in a library's of a
+// thread the program does not run (a plain thread of the test's, as the driver's own are),
+// of a platform thread or of a thread that marked itself as the program's, or an abort of
+// the thread.
 enum eFault {
     FAULT,
+    FAULT_IN_A_CALLBACK,
+    FAULT_AFTER_A_CALLBACK,
     FAULT_SLOWLY_REPORTED,
     SENT,
     OTHER_THREAD,
@@ -338,10 +343,11 @@ constexpr DWORD kGraceNeverReached = 24 * 60 * 60 * 1000;
 // not run faulting in a library's code meanwhile (the driver's own), ends the program with
 // code 0 by the watchdog at its next look, its line said; a fault in a driver call with the
 // display there, or a fault or abort outside one after the loss (however long the handler
-// before takes to report it), another thread's in the program's own code, a program
-// thread's anywhere, and SIGSEGV sent where the driver's fault would be, stay what they
-// are; and an exit() while the watchdog runs (as Xlib's own handler would make) ends with
-// exit()'s code, the watchdog's thread not destroyed under it.
+// before takes to report it), one in the program's own code that the driver call calls
+// back, another thread's in the program's own code, a program thread's anywhere, and
+// SIGSEGV sent where the driver's fault would be, stay what they are; and an exit() while
+// the watchdog runs (as Xlib's own handler would make) ends with exit()'s code, the
+// watchdog's thread not destroyed under it.
 TEST(DisplayWatchdogEnd, ALostDisplaysDriverFaultEndsWithZeroAndOtherFaultsStayFaults) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const struct {
@@ -349,6 +355,8 @@ TEST(DisplayWatchdogEnd, ALostDisplaysDriverFaultEndsWithZeroAndOtherFaultsStayF
         eFault fault;
         bool bEndsWithZero;
     } kCases[] = {{true, true, FAULT, true},
+                  {true, true, FAULT_IN_A_CALLBACK, false},
+                  {true, true, FAULT_AFTER_A_CALLBACK, true},
                   {true, false, FAULT, false},
                   {false, true, FAULT, false},
                   {false, true, FAULT_SLOWLY_REPORTED, false},
@@ -361,6 +369,8 @@ TEST(DisplayWatchdogEnd, ALostDisplaysDriverFaultEndsWithZeroAndOtherFaultsStayF
                   {true, true, ABORT, true},
                   {false, true, ABORT, false}};
     static constexpr const char* kFaultNames[] = {"a fault",
+                                                  "a fault in the program's callback",
+                                                  "a fault after the program's callback returned",
                                                   "a fault slowly reported, the loss as its report begins",
                                                   "sent",
                                                   "an unmarked thread's fault in the program's code",
@@ -404,6 +414,15 @@ TEST(DisplayWatchdogEnd, ALostDisplaysDriverFaultEndsWithZeroAndOtherFaultsStayF
                     thread.Join();
                     break;
                 }
+                case FAULT_IN_A_CALLBACK: {
+                    const cOutsideDriverCall own;
+                    FaultHere();
+                    break;
+                }
+                case FAULT_AFTER_A_CALLBACK:
+                    [] { const cOutsideDriverCall own; }();
+                    FaultHere();
+                    break;
                 case FAULT:
                 case FAULT_SLOWLY_REPORTED:
                     FaultHere();
