@@ -32,29 +32,48 @@ int32_t AnimeLeadFrames(int32_t nAnime) {
     return 6 * nSum;
 }
 
+// An animated command's animation starts L = F x n steps before the command, taken
+// back over the waited commands before it: their durations are taken off the lead
+// r = L in int32 one at a time, from the command back, until r <= 0 (covered: the
+// animation starts whole, L steps before the command) or the commands run out (it
+// starts with the flow, its first r / n frames cut); no walk when L <= 0. A walk for
+// each command would cost the square of a long flow's length: one pass finds the same.
+//
+// The durations and L can be any int32 (tenths x 6 x n, wrapping, from stored values
+// and the clone value with n up to the largest speed level's; a movement's from its
+// distance and speed), so r wraps, but only upwards: one int32 less than an r in
+// [1, INT32_MAX] is, taken exactly, within [-2^31 + 2, 2^32 - 1], which in int32 is
+// <= 0 exactly when it left [1, INT32_MAX]. So the walk goes on while the exact lead
+// L - (P[i] - P[j]) stays within [1, INT32_MAX], P[k] the exact sum of the waited
+// durations before command k, and stops where it first leaves it, its r then counting
+// only as <= 0. It stops at all when some P[j], j < i, is <= P[i] - L or
+// > P[i] - L + INT32_MAX, as the least or the greatest of them tells; if not,
+// r = L - P[i] exactly (P[0] = 0 keeps it in range). Sums of fewer than 2^32 int32
+// durations are exact in int64.
 void PlanTimedAnimations(cFlow& flow) {
     const int32_t n = g_Stage.m_nStepsPerFrame;
     const std::vector<cCommandDef>& commands = flow.m_lpDef->m_vCommand;
     int32_t t = 0;
+    int64_t nSum = 0;                                   // P[i]
+    int64_t nLeast = INT64_MAX, nGreatest = INT64_MIN;  // of P[j], j < i
     for (size_t i = 0; i < commands.size(); ++i) {
         const cCommandDef& cmd = commands[i];
         const int32_t nDuration = CheckedAt(flow.m_vInstance, i).m_nDuration;
         if (cmd.m_nAnime > 0) {
             const int32_t F = AnimeLeadFrames(cmd.m_nAnime);
             const int32_t L = F * n;
-            int32_t r = L;
-            for (size_t j = i; j-- > 0 && r > 0;)
-                if (commands[j].m_bNoWait != 1) r -= CheckedAt(flow.m_vInstance, j).m_nDuration;
+            const bool bCovered = L <= 0 || nLeast <= nSum - L || nGreatest > nSum - L + int64_t{INT32_MAX};
             TIMEDANIM rec;
             rec.nAnime = cmd.m_nAnime;
             rec.nHold = static_cast<int16_t>(6 * cmd.m_nDuration);
             const int32_t kind = cmd.CharaKind();
             rec.bHold = kind == CMD_JUMP || kind == CMD_SWORD ? 0 : 1;
-            if (r <= 0) {
+            if (bCovered) {
                 rec.nStart = t - L;
                 rec.nSkip = 0;
                 rec.nLength = static_cast<int16_t>(F);
             } else {
+                const auto r = static_cast<int32_t>(L - nSum);
                 const int32_t nSkip = n > 0 ? std::min(r / n, F) : F;
                 rec.nStart = 0;
                 rec.nSkip = static_cast<int16_t>(nSkip);
@@ -62,7 +81,12 @@ void PlanTimedAnimations(cFlow& flow) {
             }
             flow.m_vTimedAnim.push_back(rec);
         }
-        if (cmd.m_bNoWait != 1) t += nDuration;
+        nLeast = std::min(nLeast, nSum);
+        nGreatest = std::max(nGreatest, nSum);
+        if (cmd.m_bNoWait != 1) {
+            t += nDuration;
+            nSum += nDuration;
+        }
     }
 }
 
