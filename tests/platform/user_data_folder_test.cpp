@@ -137,22 +137,26 @@ TEST(CopyFolderOnce, TheCopyGivesTheOwnerReadAndWriteKeepingTheOtherBits) {
     fs::create_symlink("story/Story01.dat", from / "Latest.dat");
 
     std::string error;
+    std::error_code ec;
     EXPECT_TRUE(CopyFolderOnce(from.string(), to.string(), &error)) << error;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry.path);
         EXPECT_EQ(Mode(to / c.entry.path), c.copied);
         EXPECT_EQ(Mode(from / c.entry.path), c.entry.mode);  // the game's own left as they were
-        if (!c.entry.bFolder) EXPECT_EQ(ReadText(to / c.entry.path), c.entry.path);
+        if (!c.entry.bFolder) {
+            EXPECT_EQ(ReadText(to / c.entry.path), c.entry.path);
+        }
     }
-    ASSERT_TRUE(fs::is_symlink(to / "Latest.dat"));
-    EXPECT_EQ(fs::read_symlink(to / "Latest.dat"), "story/Story01.dat");
+    EXPECT_TRUE(fs::is_symlink(to / "Latest.dat"));
+    EXPECT_EQ(fs::read_symlink(to / "Latest.dat", ec), "story/Story01.dat");
     EXPECT_FALSE(fs::exists(dir.Path() / "to.partial"));
     OpenTree(from);
 }
 
 // A copy an earlier start made with the game's modes (555 folders, 444 files) becomes
-// the owner's to write at the next start, what it holds kept; a link in it is not
-// followed, so a file outside the copy keeps its mode. A copy left half made is replaced.
+// the owner's to write at the next start, what it holds kept and nothing copied again;
+// a link in it is not followed, so a file outside the copy keeps its mode. A copy left
+// half made is replaced.
 TEST(CopyFolderOnce, AnEarlierCopyWithTheGamesModesBecomesTheOwnersToWrite) {
     TempDir dir;
     const fs::path from = dir.Path() / "from", to = dir.Path() / "to", outside = dir.Path() / "outside.dat";
@@ -161,7 +165,7 @@ TEST(CopyFolderOnce, AnEarlierCopyWithTheGamesModesBecomesTheOwnersToWrite) {
     fs::permissions(outside, P(0444));
     MakeTree(to, {{"", true, P(0555)},
                   {"story", true, P(0555)},
-                  {"story/Story01.dat", false, P(0444)},
+                  {"story/Story02.dat", false, P(0444)},
                   {"story/old", true, P(0550)},
                   {"Option.dat", false, P(0640)}});
     fs::create_symlink(outside, to / "story" / "Outside.dat");
@@ -170,10 +174,11 @@ TEST(CopyFolderOnce, AnEarlierCopyWithTheGamesModesBecomesTheOwnersToWrite) {
     ASSERT_TRUE(CopyFolderOnce(from.string(), to.string(), nullptr));
     EXPECT_EQ(Mode(to), P(0755));
     EXPECT_EQ(Mode(to / "story"), P(0755));
-    EXPECT_EQ(Mode(to / "story" / "Story01.dat"), P(0644));
+    EXPECT_EQ(Mode(to / "story" / "Story02.dat"), P(0644));
     EXPECT_EQ(Mode(to / "story" / "old"), P(0750));
     EXPECT_EQ(Mode(to / "Option.dat"), P(0640));
-    EXPECT_EQ(ReadText(to / "story" / "Story01.dat"), "story/Story01.dat");  // the earlier copy's, kept
+    EXPECT_EQ(ReadText(to / "story" / "Story02.dat"), "story/Story02.dat");
+    EXPECT_FALSE(fs::exists(to / "story" / "Story01.dat"));
     EXPECT_EQ(Mode(outside), P(0444));
     EXPECT_TRUE(fs::is_symlink(to / "story" / "Outside.dat"));
 
