@@ -44,7 +44,8 @@
 // game folder cannot be entered or is no game's, neither it nor the user's data folder
 // can be written, the --bmp folder cannot be made or written (a read-only mount, a
 // folder of another user: checked before anything is played), or no display can be
-// opened for a window (nothing is written into the game folder then); and after the run
+// opened for a window (looked for first, so nothing is written anywhere then: no --bmp
+// folder, no write probe, no user's folder of the game); and after the run
 // when a --bmp picture or the --save-frame frame could not be saved.
 #include <atomic>
 #include <cstdint>
@@ -394,12 +395,26 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "player: the game folder %s holds neither data/ nor default/\n", folder.c_str());
         return 1;
     }
+    if (!PlatformStart()) {
+        std::fprintf(stderr, "player: SDL could not be started\n");
+        return 1;
+    }
+    // With no display to show the game on, the start ends before it writes anything: no
+    // --bmp folder, no write probe in the game folder, no user's folder of the game. Up to
+    // the redirect below nothing writes a file, as it would land in the game folder.
+    if (!GameWindowFindDisplay()) {
+        PlatformEnd();
+        return 1;
+    }
     if (std::string why; !t.strBmpDir.empty() && !MakeOutputFolder(t.strBmpDir, &why)) {
         std::fprintf(stderr, "player: cannot save pictures in the folder %s: %s\n", t.strBmpDir.c_str(),
                      why.c_str());
+        PlatformEnd();
         return 1;
     }
-    // A game installed read-only keeps what it writes in the user's data folder.
+    // A game installed read-only keeps what it writes in the user's data folder. The
+    // redirect is set while none of the program's own threads runs; SDL's threads, which
+    // its start has made by now, never name a file of the game's.
     std::string strWriteDetail;
     switch (RedirectWritesIfReadOnly(UserDataHome(), &strWriteDetail)) {
         case WRITE_USER_FOLDER:
@@ -409,18 +424,10 @@ int main(int argc, char** argv) {
         case WRITE_NOWHERE:
             // No report log, save or lock file could be kept: the start ends here.
             std::fprintf(stderr, "player: nowhere to write saves and logs: %s\n", strWriteDetail.c_str());
+            PlatformEnd();
             return 1;
         case WRITE_GAME_FOLDER:
             break;
-    }
-    if (!PlatformStart()) {
-        std::fprintf(stderr, "player: SDL could not be started\n");
-        return 1;
-    }
-    // With no display to show the game on, the start ends before it writes anything.
-    if (!GameWindowFindDisplay()) {
-        PlatformEnd();
-        return 1;
     }
     // A close that a stuck thread keeps from its usual end still ends the process.
     WatchCloseRequests();

@@ -69,8 +69,9 @@ size_t ProgramPathNameStart(const std::string& path);
 // under it) whose first component is one of `vAlways` resolve under the user folder;
 // one of `vWhereMade` does so when the user folder has that entry or the game folder
 // has none, so a folder the game ships is read where it is and one the player makes
-// lives with the user's files. Names match without ASCII case. Set at start before
-// other threads run; an empty user folder turns the redirect off.
+// lives with the user's files. Names match without ASCII case. Set at start before any
+// of the program's own threads runs (SDL's threads, started by then, never map a path);
+// an empty user folder turns the redirect off.
 struct cWriteRedirect {
     std::string strUserFolder;  // native, absolute
     std::string strGameFolder;  // native, absolute

@@ -1,7 +1,9 @@
 // platform/shell_file_operation.cpp
 // Folder trees copied, moved or deleted through std::filesystem on the mapped paths.
 // Symbolic links are copied as links, so a link that points back up the tree cannot
-// make a copy run for ever.
+// make a copy run for ever; a copy is the copying user's own (platform/owned_copy.h),
+// as a read-only install's default\ with folders of mode 555 would otherwise give a
+// data\ that takes none of its files.
 #include "platform/shell_file_operation.h"
 
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/owned_copy.h"
 
 namespace fs = std::filesystem;
 
@@ -32,10 +35,7 @@ int ErrorOf(const std::error_code& ec) {
 int CopyOne(const fs::path& from, const fs::path& to) {
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(from, ec))) return kErrorUnknown;
-    fs::copy(
-        from, to,
-        fs::copy_options::recursive | fs::copy_options::overwrite_existing | fs::copy_options::copy_symlinks,
-        ec);
+    CopyOwnedTree(from, to, ec);
     return ec ? ErrorOf(ec) : 0;
 }
 

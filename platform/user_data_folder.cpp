@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/owned_copy.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -94,10 +96,13 @@ bool MakeFolders(const std::string& nativeFolder, std::string* lpError) {
 
 bool CopyFolderOnce(const std::string& nativeFrom, const std::string& nativeTo, std::string* lpError) {
     std::error_code ec;
-    if (fs::exists(fs::symlink_status(nativeTo, ec))) return true;
+    if (fs::exists(fs::symlink_status(nativeTo, ec))) {
+        GiveOwnersBits(nativeTo);
+        return true;
+    }
     const std::string staging = nativeTo + ".partial";
     fs::remove_all(staging, ec);
-    fs::copy(nativeFrom, staging, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
+    if (!ec) CopyOwnedTree(nativeFrom, staging, ec);
     if (!ec) fs::rename(staging, nativeTo, ec);
     if (ec) {
         if (lpError) *lpError = nativeTo + ": " + ec.message();

@@ -30,6 +30,12 @@ std::string CurrentNativeFolder();
 // Makes the folder and its parents. False with the reason when it cannot.
 bool MakeFolders(const std::string& nativeFolder, std::string* lpError);
 // Copies the folder `nativeFrom` to `nativeTo` unless `nativeTo` exists already. The
-// copy is made beside the target and renamed into place when whole, so an interrupted
-// copy leaves no partial target. False with the reason when it fails.
+// copy is the user's own, whatever the game's modes (a read-only install's 555 and
+// 444): its folders get the owner's read, write and search bits, its files the owner's
+// read and write, their other bits kept (555 gives 755, 444 gives 644, 640 stays);
+// links are copied as links. It is made beside the target ("NAME.partial", a left-over
+// one removed first) and renamed into place when whole, so an interrupted copy leaves
+// no partial target. A target that exists gets the same owner's bits where they lack,
+// so a copy made with the game's modes by an earlier version becomes writable; links
+// in it are neither followed nor changed. False with the reason when the copy fails.
 bool CopyFolderOnce(const std::string& nativeFrom, const std::string& nativeTo, std::string* lpError);

@@ -358,6 +358,63 @@ TEST(DisplayLoss, AStartOnADisplayNobodyServesEndsWithALine) {
     }
 }
 
+// A start refused for want of a display writes nothing anywhere: the display is looked
+// for before the --bmp folder is made, before the game folder is probed for writing and
+// before a read-only game's folder in the user's data folder is made and its user_data/
+// copied. A writable game keeps its listing and its modification time (a probe file made
+// and removed would change it) and no --bmp folder is made; a read-only game (folders
+// 555), played by an ordinary user, leaves the user's data folder empty.
+TEST(DisplayLoss, AStartWithNoDisplayWritesNothingAnywhere) {
+    const player_process::cOrdinaryUser user;
+    if (!user.bAvailable) GTEST_SKIP() << "root cannot run a program as another user here (setpriv)";
+    TempDir dir;
+    const fs::path writable = dir.Path() / "writable", readOnly = dir.Path() / "read_only",
+                   home = dir.Path() / "home", shots = dir.Path() / "shots";
+    fs::create_directories(home);
+    ASSERT_TRUE(user.Own(home));
+    ASSERT_TRUE(player_process::CopyBundledGame(writable));
+    ASSERT_TRUE(player_process::CopyBundledGame(readOnly));
+    fs::create_directories(readOnly / "user_data" / "story");
+    player_process::SetTreeWritable(readOnly, false);
+    const std::string display = ":" + std::to_string(cVirtualScreen::RareDisplayNumber());
+    for (const std::string& named : {std::string(), display}) {
+        for (const bool bReadOnly : {false, true}) {
+            SCOPED_TRACE((named.empty() ? "DISPLAY unset, " : "DISPLAY=" + named + ", ") +
+                         (bReadOnly ? "a read-only game" : "a writable game with --bmp"));
+            // SDL chooses its driver, as with a user's environment.
+            std::vector<std::string> launcher = {"env",
+                                                 "-u",
+                                                 "SDL_VIDEODRIVER",
+                                                 "-u",
+                                                 "WAYLAND_DISPLAY",
+                                                 "-u",
+                                                 "DISPLAY",
+                                                 "HOME=" + home.string(),
+                                                 "XDG_DATA_HOME=" + home.string()};
+            if (!named.empty()) launcher.push_back("DISPLAY=" + named);
+            if (bReadOnly) launcher.insert(launcher.end(), user.vLauncher.begin(), user.vLauncher.end());
+            const fs::path game = bReadOnly ? readOnly : writable;
+            std::vector<std::string> args = {"--frames", "30", game.string()};
+            if (!bReadOnly) args.insert(args.begin(), {"--bmp", shots.string()});
+            const std::vector<std::string> names = player_process::FileNames(game);
+            const fs::file_time_type changed = fs::last_write_time(game);
+
+            const player_process::cPlayerResult r = player_process::RunPlayer(args, dir.Path(), launcher);
+            EXPECT_EQ(r.nCode, 1) << r.strErr;
+            EXPECT_NE(
+                r.strErr.find("player: the game window could not be opened: no display could be opened " +
+                              (named.empty() ? std::string("with DISPLAY unset") : "at DISPLAY=" + named)),
+                std::string::npos)
+                << r.strErr;
+            EXPECT_EQ(player_process::FileNames(game), names);
+            EXPECT_EQ(fs::last_write_time(game), changed);
+            EXPECT_FALSE(fs::exists(shots));
+            EXPECT_EQ(player_process::FileNames(home), std::vector<std::string>{});
+        }
+    }
+    player_process::SetTreeWritable(readOnly, true);
+}
+
 namespace {
 
 // Whether the screen shows anything but black.

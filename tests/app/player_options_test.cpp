@@ -239,13 +239,10 @@ TEST(PlayerOptions, APictureFolderTheUserMayNotWriteEndsTheStartWithOne) {
     fs::create_directories(out);
     fs::permissions(out, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
-    std::vector<std::string> launcher;
-    if (::geteuid() == 0) {
-        launcher = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
-        if (RunCommand("setpriv --reuid=65534 --regid=65534 --clear-groups true >/dev/null 2>&1") != 0)
-            GTEST_SKIP() << "root cannot run a program as another user here (setpriv)";
-        fs::permissions(game, fs::perms::all);
-    }
+    const cOrdinaryUser user;
+    if (!user.bAvailable) GTEST_SKIP() << "root cannot run a program as another user here (setpriv)";
+    const std::vector<std::string>& launcher = user.vLauncher;
+    fs::permissions(game, fs::perms::all);
     const std::vector<std::string> shipped = FileNames(game);
     const std::string message =
         "cannot save pictures in the folder " + out.string() + ": Permission denied\n";

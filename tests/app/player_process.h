@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -122,6 +123,38 @@ inline std::vector<std::string> FileNames(const fs::path& dir) {
     std::sort(names.begin(), names.end());
     return names;
 }
+
+// Takes every write bit off a tree, as "chmod -R a-w" does (folders of mode 755 become
+// 555, files of 644 become 444: a game installed read-only), or gives the owner's back,
+// so that a user whom the modes stop can remove the test's folder again. Links are left.
+inline void SetTreeWritable(const fs::path& root, bool bWritable) {
+    const fs::perms bits = bWritable
+                               ? fs::perms::owner_write
+                               : fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    const fs::perm_options how = bWritable ? fs::perm_options::add : fs::perm_options::remove;
+    std::error_code ec;
+    fs::permissions(root, bits, how, ec);
+    for (auto it = fs::recursive_directory_iterator(root, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+        if (!it->is_symlink()) fs::permissions(it->path(), bits, how, ec);
+}
+
+// An ordinary user, whom permission bits stop, to run a program as: the test's own user
+// when it is one, else (for root) uid and gid 65534 through setpriv.
+struct cOrdinaryUser {
+    std::vector<std::string> vLauncher;  // the words that run a program as that user
+    bool bAvailable = true;              // false: root cannot run a program as another user here
+    cOrdinaryUser() {
+        if (::geteuid() != 0) return;
+        vLauncher = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+        bAvailable =
+            RunCommand("setpriv --reuid=65534 --regid=65534 --clear-groups true >/dev/null 2>&1") == 0;
+    }
+    // Makes the folder that user's own.
+    static bool Own(const fs::path& folder) {
+        return ::geteuid() != 0 || ::chown(folder.c_str(), 65534, 65534) == 0;
+    }
+};
 
 // Waits for the line of the player's first frame in its standard error (the file err),
 // or for its end, which the wait for its end that follows looks at; false when neither

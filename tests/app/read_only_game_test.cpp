@@ -116,6 +116,54 @@ TEST(ReadOnlyGameRun, SavesInTheUsersDataFolderAndLoadsFromItOnTheNextStart) {
     EXPECT_EQ(FileNames(game), shipped);
 }
 
+// A game installed read-only as a disc image mounts or "chmod -R a-w" leaves it
+// (folders 555, files 444), played by an ordinary user: data\ is made from default\ and
+// the game's user_data/ copied into the user's folder as the user's own, so a story slot
+// saves there and no save fails. A copy that kept the game's modes ended the start
+// ("nowhere to write") where user_data/ was at 555 too; where only an empty story/ was,
+// the copy was made and every slot save failed.
+TEST(ReadOnlyGameRun, AnOrdinaryUserSavesASlotOfAGameWithoutWriteBits) {
+    const cOrdinaryUser user;
+    if (!user.bAvailable) GTEST_SKIP() << "root cannot run a program as another user here (setpriv)";
+    TempDir dir;
+    WriteText(dir.Path() / "save.txt", kSaveIntoSlot1);
+    // "%s のセーブに失敗！", the text of a save's error box and of its report-log line.
+    const std::string saveFailed = " \x82\xCC\x83\x5A\x81\x5B\x83\x75\x82\xC9\x8E\xB8\x94\x73\x81\x49";
+    const std::string shippedSlot = "the game's own slot, which reads as none";
+    for (const bool bShipsASlot : {true, false}) {
+        SCOPED_TRACE(bShipsASlot ? "user_data/ at 555, its story/ holding a slot"
+                                 : "user_data/ at 755, its story/ empty at 555");
+        const std::string name = bShipsASlot ? "with_slot" : "empty_story";
+        const fs::path game = dir.Path() / name, home = dir.Path() / (name + "_home");
+        fs::create_directories(home);
+        ASSERT_TRUE(user.Own(home));
+        ASSERT_TRUE(CopyBundledGame(game));
+        fs::create_directories(game / "user_data" / "story");
+        if (bShipsASlot) WriteText(game / "user_data" / "story" / "Story01.dat", shippedSlot);
+        SetTreeWritable(game, false);
+        if (!bShipsASlot) fs::permissions(game / "user_data", fs::perms::owner_write, fs::perm_options::add);
+        const std::vector<std::string> shipped = FileNames(game);
+        std::vector<std::string> launcher = {"env", "HOME=" + home.string(),
+                                             "XDG_DATA_HOME=" + home.string()};
+        launcher.insert(launcher.end(), user.vLauncher.begin(), user.vLauncher.end());
+
+        const cPlayerResult r =
+            RunPlayer({"--script", (dir.Path() / "save.txt").string(), game.string()}, dir.Path(), launcher);
+        SetTreeWritable(game, true);
+        EXPECT_EQ(r.nCode, 0) << r.strErr;
+        const fs::path copy = UserFolderOfGame(fs::canonical(game).string(), home.string());
+        const std::string slot = Slurp(copy / "user_data" / "story" / "Story01.dat");
+        EXPECT_FALSE(slot.empty()) << r.strErr;
+        EXPECT_NE(slot, shippedSlot);
+        const std::string report = Slurp(copy / "Report_Game.txt");
+        EXPECT_NE(report.find("App : ver 753"), std::string::npos) << report;
+        EXPECT_EQ(report.find(saveFailed), std::string::npos) << report;
+        EXPECT_EQ(FileNames(game), shipped);
+        EXPECT_EQ(FileNames(game / "user_data" / "story"),
+                  bShipsASlot ? std::vector<std::string>{"Story01.dat"} : std::vector<std::string>{});
+    }
+}
+
 // What cannot be written ends the start with 1 before anything is played or written: a
 // read-only game whose user's data folder cannot be made either (it lies in the same
 // mount), and a frame, a replay or the pictures to save into a read-only folder.

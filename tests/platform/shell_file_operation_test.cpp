@@ -55,6 +55,25 @@ TEST(ShellFileOperation, CopiesAWholeTreeToItsDestination) {
     EXPECT_TRUE(fs::is_directory(dir.Path() / "dst" / "empty"));
 }
 
+// A tree without write bits (a read-only install's default\, folders 555 and files 444)
+// is copied as the copying user's own: the folders take their entries, even for a user
+// whom the modes stop, and the copy can be written and deleted again.
+TEST(ShellFileOperation, ACopyIsTheCopyingUsersOwnWhateverTheSourcesModes) {
+    TempDir dir(true);
+    WriteText(dir.Path() / "src" / "sub" / "a.dat", "a");
+    fs::permissions(dir.Path() / "src" / "sub" / "a.dat", static_cast<fs::perms>(0444));
+    for (const char* path : {"src/sub", "src"})
+        fs::permissions(dir.Path() / path, static_cast<fs::perms>(0555));
+    std::string to = List("dst");
+    ASSERT_EQ(RunOperation(FO_COPY, List("src"), &to), 0);
+    EXPECT_EQ(ReadText(dir.Path() / "dst" / "sub" / "a.dat"), "a");
+    EXPECT_EQ(fs::status(dir.Path() / "dst").permissions(), static_cast<fs::perms>(0755));
+    EXPECT_EQ(fs::status(dir.Path() / "dst" / "sub").permissions(), static_cast<fs::perms>(0755));
+    EXPECT_EQ(fs::status(dir.Path() / "dst" / "sub" / "a.dat").permissions(), static_cast<fs::perms>(0644));
+    EXPECT_EQ(RunOperation(FO_DELETE, List("dst"), nullptr), 0);
+    for (const char* path : {"src", "src/sub"}) fs::permissions(dir.Path() / path, fs::perms::owner_all);
+}
+
 TEST(ShellFileOperation, CopyWithoutPairingGoesIntoTheFolder) {
     TempDir dir(true);
     WriteText(dir.Path() / "src" / "a.dat", "a");
