@@ -26,6 +26,7 @@
 #include "tests/app/bare_x_client.h"
 #include "tests/app/player_process.h"
 #include "tests/app/virtual_screen.h"
+#include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_limit.h"
 
@@ -58,10 +59,15 @@ bool HoldWindowThread(pid_t pid) {
     for (const wait_limit::cDeadline deadline; !deadline.Passed();) {
         // An end is only looked at (WNOWAIT), a stop taken.
         siginfo_t info{};
-        if (ptrace(PTRACE_INTERRUPT, pid, nullptr, nullptr) != 0 ||
-            waitid(P_PID, static_cast<id_t>(pid), &info, WSTOPPED | WEXITED | WNOWAIT) != 0 ||
-            info.si_code != CLD_TRAPPED)
-            return true;
+        if (ptrace(PTRACE_INTERRUPT, pid, nullptr, nullptr) != 0) return true;
+        int looked = 0;
+        const auto stoppedOrEnded = [&] {
+            info = {};
+            looked = waitid(P_PID, static_cast<id_t>(pid), &info, WSTOPPED | WEXITED | WNOWAIT | WNOHANG);
+            return looked != 0 || info.si_pid == pid;
+        };
+        if (!wait_limit::WaitUntil(stoppedOrEnded, std::chrono::microseconds(100))) break;
+        if (looked != 0 || info.si_code != CLD_TRAPPED) return true;
         int status = 0;
         waitpid(pid, &status, 0);
         const int call = SystemCallOf(pid);
@@ -93,7 +99,7 @@ pid_t StartPlayer(const std::string& display, const std::vector<std::string>& ar
     const fs::path player = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "app" / "player";
     std::vector<std::string> words = {"player"};
     words.insert(words.end(), args.begin(), args.end());
-    const pid_t pid = fork();
+    const pid_t pid = child_process::StartChild();
     if (pid == 0) {
         if (display.empty())
             unsetenv("DISPLAY");

@@ -12,11 +12,13 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 
 #include "platform/text_encoding.h"
 #include "tests/content/stage_fixtures.h"
 #include "tests/records/progress_fixtures.h"
 #include "tests/records/replay_fixtures.h"
+#include "tests/support/child_process.h"
 #include "tests/support/project_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_limit.h"
@@ -291,8 +293,13 @@ TEST(GameStart, AReplayAtStartPlaysTheStageBesideItOrItself) {
 
 namespace {
 
-// Whether the process has a handler for the signal (its caught-signals mask).
-bool Catches(pid_t pid, int sig) {
+// Whether the program has a handler for the signal (its caught-signals mask), once the
+// process runs it: before its exec the child is a copy of the test process, whose own
+// handler (a platform start of an earlier test left one) is not the program's.
+bool Catches(pid_t pid, const std::string& program, int sig) {
+    std::error_code ec;
+    if (std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec).string() != program)
+        return false;
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(in, line))
@@ -313,7 +320,7 @@ TEST(GameStart, ACloseSignalAtTheFirstInstantStopsTheStart) {
         TempDir dir;
         WriteFixtureProject(dir.Path(), kIni);
         const std::string err = dir.File("stderr.txt");
-        const pid_t pid = fork();
+        const pid_t pid = child_process::StartChild();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -323,7 +330,7 @@ TEST(GameStart, ACloseSignalAtTheFirstInstantStopsTheStart) {
             _exit(127);
         }
         ASSERT_TRUE(wait_limit::AwaitWhileRunning(
-            pid, [&] { return Catches(pid, sig); }, "the player's handler of the signal",
+            pid, [&] { return Catches(pid, player, sig); }, "the player's handler of the signal",
             std::chrono::microseconds(100)));
         kill(pid, sig);
         const int status = wait_limit::WaitForEnd(pid, "the player's end after the signal");

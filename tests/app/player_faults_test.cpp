@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "tests/app/player_process.h"
+#include "tests/support/child_process.h"
 #include "tests/support/font_config.h"
 #include "tests/support/project_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -52,7 +53,7 @@ pid_t StartPlayer(const std::vector<std::string>& args, const fs::path& outDir,
     const std::string out = (outDir / "player.out").string(), err = (outDir / "player.err").string();
     std::vector<std::string> argv = {player};
     argv.insert(argv.end(), args.begin(), args.end());
-    const pid_t pid = fork();
+    const pid_t pid = child_process::StartChild();
     if (pid != 0) return pid;
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -213,7 +214,7 @@ TEST(PlayerFaults, CloseSignalsAllThroughTheEndLeaveCodeZero) {
         pid_t ended = 0;
         const bool bEnded = wait_limit::WaitUntil(
             [&] {
-                if ((ended = waitpid(pid, &status, WNOHANG)) != 0) return true;
+                if ((ended = wait_limit::ReapIfEnded(pid, status)) != 0) return true;
                 kill(pid, sig);
                 return false;
             },

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/child_process.h"
 #include "tests/support/project_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_limit.h"
@@ -76,7 +77,7 @@ TEST(PlayerRun, EndsWithCodeZeroOnSigterm) {
     WriteFixtureProject(dir.Path(), "Direct3D=1\nWindowMode=1\nShowFps=0\nExit\n");
     const std::string player = PlayerPath();
     const std::string folder = dir.Path().string();
-    const pid_t pid = fork();
+    const pid_t pid = child_process::StartChild();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         execl(player.c_str(), player.c_str(), folder.c_str(), static_cast<char*>(nullptr));

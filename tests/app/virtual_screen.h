@@ -22,6 +22,7 @@
 
 #include "tests/app/bare_x_client.h"
 #include "tests/app/player_process.h"
+#include "tests/support/child_process.h"
 #include "tests/support/wait_limit.h"
 
 namespace virtual_screen {
@@ -53,7 +54,7 @@ public:
         const std::string name = ":" + std::to_string(nDisplay);
         if (nDisplay >= 0) argv.insert(argv.begin() + 1, name.c_str());
         argv.push_back(nullptr);
-        m_Pid = fork();
+        m_Pid = child_process::StartChild();
         if (m_Pid == 0) {
             close(fds[0]);
             std::freopen("/dev/null", "w", stdout);
@@ -106,7 +107,7 @@ public:
         // then ends.
         bare_x_client::cBareXClient client;
         bool bConnected = client.Connect(m_strDisplay);
-        m_ManagerPid = fork();
+        m_ManagerPid = child_process::StartChild();
         if (m_ManagerPid == 0) {
             setenv("DISPLAY", m_strDisplay.c_str(), 1);
             std::freopen("/dev/null", "w", stdout);
@@ -129,7 +130,8 @@ public:
             bRuns)
             return true;
         // Ended first (reaped here), or killed when the limit passed.
-        waitpid(m_ManagerPid, nullptr, WNOHANG);
+        int status = 0;
+        wait_limit::ReapIfEnded(m_ManagerPid, status);
         m_ManagerPid = 0;
         return false;
     }
@@ -183,7 +185,8 @@ private:
         kill(pid, SIGTERM);
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         pid_t gone = 0;
-        while ((gone = waitpid(pid, nullptr, WNOHANG)) == 0 && std::chrono::steady_clock::now() < end)
+        int status = 0;
+        while ((gone = wait_limit::ReapIfEnded(pid, status)) == 0 && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         if (gone == 0) wait_limit::KillChild(pid);
         pid = 0;

@@ -20,6 +20,7 @@
 #include "tests/app/bare_x_client.h"
 #include "tests/app/stage_run.h"
 #include "tests/app/virtual_screen.h"
+#include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_limit.h"
 
@@ -108,7 +109,7 @@ pid_t StartWindowedPlayer(const cVirtualScreen& screen, std::vector<std::string>
                           const std::string& err) {
     const fs::path player = BuildDir() / "app" / "player";
     args.insert(args.begin(), "player");
-    const pid_t pid = fork();
+    const pid_t pid = child_process::StartChild();
     if (pid == 0) {
         for (const std::string& setting : WindowLauncher(screen))
             if (const size_t at = setting.find('='); at != std::string::npos)
@@ -128,9 +129,10 @@ pid_t StartWindowedPlayer(const cVirtualScreen& screen, std::vector<std::string>
 // Ends a player that runs with a close signal: its exit code, or -1 when it had ended
 // by itself or did not end with a code.
 int CloseRunningPlayer(pid_t pid) {
-    if (waitpid(pid, nullptr, WNOHANG) != 0) return -1;
+    int status = 0;
+    if (wait_limit::ReapIfEnded(pid, status) != 0) return -1;
     kill(pid, SIGTERM);
-    const int status = WaitForEnd(pid, "the player's end at a close");
+    status = WaitForEnd(pid, "the player's end at a close");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -348,7 +350,10 @@ TEST(WindowRun, EscClosesAScriptedFullScreenPlayAfterHalfAMinute) {
     const pid_t pid = StartWindowedPlayer(
         screen, {"--script", (dir.Path() / "script.txt").string(), "--renderer", "d3d32", game.string()},
         err);
-    const auto running = [&] { return waitpid(pid, nullptr, WNOHANG) == 0; };
+    const auto running = [&] {
+        int status = 0;
+        return wait_limit::ReapIfEnded(pid, status) == 0;
+    };
     ASSERT_TRUE(AwaitFirstFrame(pid, err));
     std::this_thread::sleep_for(std::chrono::seconds(30));
     ASSERT_TRUE(running()) << "the player ended before half a minute of play\n" << Slurp(err);

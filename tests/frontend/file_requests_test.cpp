@@ -40,6 +40,7 @@
 #include "tests/graphics/graphics_session.h"
 #include "tests/support/main_window_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_limit.h"
 
 // This file's names stay its own when it shares a compile unit with the other test
 // files of its folder.
@@ -297,6 +298,7 @@ TEST_F(FileRequestsTest, AGameThreadRequestWaitsWhileTheWindowThreadRunsTheDialo
     Answer({"select 1121 0", "ok"});
     std::atomic<int> result{-1};
     std::thread game([&] { result = RequestLoadReplay(); });
+    const wait_limit::cHangGuard guard("the return of the game thread's replay request");
     // The window thread's loop, bounded: it serves the send, which runs the dialog.
     for (int turn = 0; turn < 5000 && result.load() < 0; ++turn) {
         MSG msg;

@@ -115,7 +115,10 @@ TEST_F(MessageQueueTest, PostedMessagesArriveInOrderOnTheWindowThread) {
         PostMessageA(TestWindow(), WM_USER + 1, 0, 0);
         PostMessageA(TestWindow(), WM_CLOSE, 0, 0);
     });
-    poster.join();
+    {
+        const wait_limit::cHangGuard guard("the return of two posts from another thread");
+        poster.join();
+    }
     MSG msg;
     ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(msg.message, WM_USER + 1);
@@ -151,7 +154,10 @@ TEST_F(MessageQueueTest, ThePostHookHearsEachWindowPostOnThePostingThread) {
         PostMessageA(TestWindow(), WM_CLOSE, 0, 0);
         nSeenOnReturn = g_nHookedPosts.load();
     });
-    poster.join();
+    {
+        const wait_limit::cHangGuard guard("the return of the posts that the hook hears");
+        poster.join();
+    }
     SetWindowPostHook(nullptr);
     PostMessageA(TestWindow(), WM_USER, 0, 0);
     EXPECT_EQ(nSeenOnReturn, 1);

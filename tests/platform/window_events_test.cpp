@@ -143,7 +143,10 @@ TEST_F(WindowEventsTest, InputGetsThroughWhileFramesComeFasterThanTheWindowShows
         bEscape = bEscape || (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE && msg.hwnd == m_hMain);
     }
     s_bGameRuns = false;
-    game.join();
+    {
+        const wait_limit::cHangGuard guard("the game thread's last frame handed over");
+        game.join();
+    }
     SetGameWindowShowHook(nullptr);
     EXPECT_TRUE(nCloses >= 2 && bEscape)
         << "the close box, the signal's close and Esc did not all get through "

@@ -13,6 +13,7 @@
 #include "platform/window.h"
 #include "shell/win_main.h"
 #include "support/main_window_fixture.h"
+#include "support/wait_limit.h"
 #include "support/window_pump.h"
 
 namespace {
@@ -80,7 +81,10 @@ TEST_F(MainWindowTest, ARefusedSendEndsTheWaitAtOnce) {
     BeginShutdown();
     std::atomic<int> result{-1};
     std::thread worker([&] { result = SendRequestAndWait(UM_OPENSTAGE, 0); });
-    worker.join();  // nobody pumps: only the refusal can end the wait
+    {
+        const wait_limit::cHangGuard guard("the refusal of a send that nobody serves");
+        worker.join();  // nobody pumps: only the refusal can end the wait
+    }
     EXPECT_EQ(result, 0);
     EXPECT_EQ(g_bReplyDone, 0);
 }

@@ -18,6 +18,7 @@
 #include "platform/audio_device.h"
 #include "shell/report_log.h"
 #include "support/temp_dir.h"
+#include "support/wait_limit.h"
 #include "support/wave_fixture.h"
 
 namespace {
@@ -300,11 +301,14 @@ TEST_F(SoundDevice, PlaysFromTwoThreadsWhileTheDeviceRunsLoseNoStep) {
         const uint16_t down = 8;
         for (int i = 0; i < kPlays; ++i) DS_PlayCursorSound(&down, 2, 0);
     });
-    for (int i = 0; i < kPlays + 1; ++i) {
-        PlaySoundRequest(0);
-        DS_SetVolume(&g_Sounds[0], 0, -(i % 100), false);
+    {
+        const wait_limit::cHangGuard guard("the plays of the window and the game thread");
+        for (int i = 0; i < kPlays + 1; ++i) {
+            PlaySoundRequest(0);
+            DS_SetVolume(&g_Sounds[0], 0, -(i % 100), false);
+        }
+        game.join();
     }
-    game.join();
     AudioDevicePause(true);
     EXPECT_EQ(g_Sounds[0].nNext, (2 * kPlays + 1) % 3);
 }

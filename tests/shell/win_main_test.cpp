@@ -23,6 +23,7 @@
 #include "platform/window_events.h"
 #include "shell/main_window.h"
 #include "shell/scene_manager.h"
+#include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_limit.h"
 #include "tests/support/win_main_reset.h"
@@ -217,7 +218,7 @@ TEST_F(WinMainTest, ASecondStartAnsweredNoLeavesTheFirstAndYesEndsIt) {
     const std::string lock = MapPath("user_data\\Instance.lock");
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
-    const pid_t child = fork();
+    const pid_t child = child_process::StartChild();
     ASSERT_GE(child, 0);
     if (child == 0) {
         // The first player: holds the lock with its id until it is told to end.
@@ -236,7 +237,7 @@ TEST_F(WinMainTest, ASecondStartAnsweredNoLeavesTheFirstAndYesEndsIt) {
     SetHeadlessBoxAnswer(IDNO);
     EXPECT_EQ(WinMain(nullptr, nullptr, "", SW_SHOWNORMAL), 0);
     EXPECT_TRUE(g_Events.empty());
-    EXPECT_EQ(waitpid(child, nullptr, WNOHANG), 0);  // still running
+    EXPECT_FALSE(wait_limit::ProcessEnded(child));
 
     SetHeadlessBoxAnswer(IDYES);
     SetCloseAfterFrames(1);

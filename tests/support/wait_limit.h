@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -19,15 +20,20 @@
 #include <thread>
 #include <utility>
 
+#include "tests/support/child_process.h"
+
 namespace wait_limit {
 
 // Ten minutes: a sanitized run of a whole stage on two loaded cores takes a few, and a
 // limit that a slow machine could reach would decide what it only guards.
 inline constexpr std::chrono::minutes kLimit{10};
 
-// For a failure's message: "within 10 minutes".
-inline std::string WithinTheLimit() {
-    return "within " + std::to_string(kLimit.count()) + " minutes";
+// For a failure's message: "within 10 minutes" (a shorter limit, given to test the
+// support itself, in milliseconds).
+inline std::string WithinTheLimit(std::chrono::steady_clock::duration limit = kLimit) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(limit).count();
+    return "within " +
+           (ms % 60000 == 0 ? std::to_string(ms / 60000) + " minutes" : std::to_string(ms) + " ms");
 }
 
 class cDeadline {
@@ -58,13 +64,32 @@ inline bool ProcessEnded(pid_t pid) {
            info.si_pid == pid;
 }
 
-// Ends a child that a test gave up on, and reaps it. A child that leads a process group
-// of its own (a command's shell) is ended with the group: the programs it started too.
-inline void KillChild(pid_t pid) {
-    kill(getpgid(pid) == pid ? -pid : pid, SIGKILL);
-    int status = 0;
-    while (waitpid(pid, &status, 0) == pid && WIFSTOPPED(status)) {
+// Reaps the child once it has ended (waiting for that when bWait), its raw status in
+// status: its id then, 0 while it runs, -1 when it is no child of this process. It leaves
+// the list of children before it is reaped; the stops of a thread traced through ptrace
+// are no end.
+inline pid_t ReapIfEnded(pid_t pid, int& status, bool bWait = false, rusage* lpUsage = nullptr) {
+    siginfo_t info{};
+    const int options = WEXITED | WNOWAIT | (bWait ? 0 : WNOHANG);
+    int looked = 0;
+    while ((looked = waitid(P_PID, static_cast<id_t>(pid), &info, options)) != 0 && errno == EINTR) {
     }
+    if (looked != 0) return -1;
+    if (info.si_pid != pid) return 0;
+    child_process::Unlist(pid);
+    pid_t got = 0;
+    while (((got = wait4(pid, &status, 0, lpUsage)) == pid && WIFSTOPPED(status)) ||
+           (got < 0 && errno == EINTR)) {
+    }
+    return got;
+}
+
+// Ends a child that a test gave up on, with every process of its group (those it
+// started), and reaps it.
+inline void KillChild(pid_t pid) {
+    child_process::KillGroup(pid);
+    int status = 0;
+    ReapIfEnded(pid, status, true);
 }
 
 // What a wait for a child does when the limit has passed: the child is killed, and the
@@ -80,10 +105,7 @@ inline void GiveUpOn(pid_t pid, const std::string& what) {
 inline int WaitForEnd(pid_t pid, const std::string& what, rusage* lpUsage = nullptr) {
     int status = 0;
     pid_t got = 0;
-    const bool bCame = WaitUntil([&] {
-        got = wait4(pid, &status, WNOHANG, lpUsage);
-        return got != 0 && !(got == pid && WIFSTOPPED(status));
-    });
+    const bool bCame = WaitUntil([&] { return (got = ReapIfEnded(pid, status, false, lpUsage)) != 0; });
     if (bCame) return got == pid ? status : -1;
     GiveUpOn(pid, what);
     return -1;
@@ -127,32 +149,32 @@ private:
 // for it), and the test fails naming the command.
 inline int RunCommand(const std::string& command) {
     const char* lpCommand = command.c_str();
-    const pid_t pid = fork();
+    const pid_t pid = child_process::StartChild();
     if (pid == 0) {
-        setpgid(0, 0);
         execl("/bin/sh", "sh", "-c", lpCommand, static_cast<char*>(nullptr));
         _exit(127);
     }
     if (pid < 0) return -1;
-    // Here too, so the group is there before any kill, whichever of the two runs first.
-    setpgid(pid, pid);
     return WaitForEnd(pid, "the end of the command " + command);
 }
 
 // For a wait that cannot be given up, as a thread cannot be stopped (a join, a call that
 // blocks): while it lasts, a thread of the guard's own waits beside it; once the limit has
-// passed, that thread says what was awaited and ends the test program, with code 1.
+// passed (the shared one; a shorter one only to test the guard itself), that thread kills
+// the groups of the children the tests started and have not reaped, which would outlive
+// the program, says what was awaited and ends the test program, with code 1.
 class cHangGuard {
 public:
-    explicit cHangGuard(const std::string& what) {
+    explicit cHangGuard(const std::string& what, std::chrono::steady_clock::duration limit = kLimit) {
         const testing::TestInfo* lpTest = testing::UnitTest::GetInstance()->current_test_info();
         const std::string message =
             (lpTest ? std::string(lpTest->test_suite_name()) + "." + lpTest->name() + ": " : std::string()) +
-            what + " did not come " + WithinTheLimit() +
+            what + " did not come " + WithinTheLimit(limit) +
             "; the thread that holds it cannot be stopped, so the test program ends here\n";
-        m_Thread = std::thread([this, message] {
+        m_Thread = std::thread([this, message, limit] {
             std::unique_lock<std::mutex> lock(m_Mutex);
-            if (m_Ended.wait_for(lock, kLimit, [this] { return m_bEnded; })) return;
+            if (m_Ended.wait_for(lock, limit, [this] { return m_bEnded; })) return;
+            child_process::KillListedGroups();
             std::fputs(message.c_str(), stderr);
             std::fflush(stderr);
             std::_Exit(1);

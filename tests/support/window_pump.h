@@ -9,6 +9,7 @@
 
 #include "platform/clock.h"
 #include "platform/message_queue.h"
+#include "tests/support/wait_limit.h"
 
 template <class Job>
 void RunWhilePumping(Job&& job) {
@@ -17,6 +18,7 @@ void RunWhilePumping(Job&& job) {
         std::forward<Job>(job)();
         done = 1;
     });
+    const wait_limit::cHangGuard guard("the end of a job run while the window thread pumps");
     while (!done) {
         MSG m;
         if (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
