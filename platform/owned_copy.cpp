@@ -46,14 +46,18 @@ void CopyOwnedTree(const fs::path& from, const fs::path& to, std::error_code& ec
         fs::permissions(target, bits, fs::perm_options::add, ec);
 }
 
-void GiveOwnersBits(const fs::path& tree) {
+void GiveOwnersBits(const fs::path& copy, const fs::path& source) {
     std::error_code ec;
-    const fs::file_status status = fs::symlink_status(tree, ec);
+    const fs::file_status status = fs::symlink_status(copy, ec);
     const bool bFolder = fs::is_directory(status);
     if (ec || (!bFolder && !fs::is_regular_file(status))) return;
+    const fs::file_status game = fs::symlink_status(source, ec);
+    if (ec || game.type() != status.type()) return;
     const fs::perms bits = OwnersCopyBits(bFolder);
-    if ((status.permissions() & bits) != bits) fs::permissions(tree, bits, fs::perm_options::add, ec);
+    // A mode other than the game's is the user's own choice.
+    if (status.permissions() == game.permissions() && (status.permissions() & bits) != bits)
+        fs::permissions(copy, bits, fs::perm_options::add, ec);
     if (!bFolder) return;
-    for (fs::directory_iterator it(tree, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
-        GiveOwnersBits(it->path());
+    for (fs::directory_iterator it(copy, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+        GiveOwnersBits(it->path(), source / it->path().filename());
 }

@@ -17,8 +17,11 @@
 // failure, with `ec` saying why.
 void CopyOwnedTree(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& ec);
 
-// Adds the owner's bits where they lack to a tree of the user's (a folder, everything
-// below it, or a file), each folder before what it holds. Links are neither followed nor
-// changed, so nothing outside the tree is touched; what cannot be changed stays as it is.
-// An entry that has the bits is only read.
-void GiveOwnersBits(const std::filesystem::path& tree);
+// Adds the owner's bits where they lack to a copy of `source` that an earlier version
+// made with the game's own modes: an entry of the copy (a folder, everything below it,
+// or a file) is changed only while it has exactly the mode of the same entry of
+// `source`, so a mode its user set on the copy (a save made read-only) stays. Each
+// folder is changed before what it holds is looked at. Links are neither followed nor
+// changed, so nothing outside the copy is touched; what cannot be changed stays as it
+// is.
+void GiveOwnersBits(const std::filesystem::path& copy, const std::filesystem::path& source);

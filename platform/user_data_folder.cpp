@@ -97,7 +97,7 @@ bool MakeFolders(const std::string& nativeFolder, std::string* lpError) {
 bool CopyFolderOnce(const std::string& nativeFrom, const std::string& nativeTo, std::string* lpError) {
     std::error_code ec;
     if (fs::exists(fs::symlink_status(nativeTo, ec))) {
-        GiveOwnersBits(nativeTo);
+        GiveOwnersBits(nativeTo, nativeFrom);
         return true;
     }
     const std::string staging = nativeTo + ".partial";

@@ -35,7 +35,8 @@ bool MakeFolders(const std::string& nativeFolder, std::string* lpError);
 // read and write, their other bits kept (555 gives 755, 444 gives 644, 640 stays);
 // links are copied as links. It is made beside the target ("NAME.partial", a left-over
 // one removed first) and renamed into place when whole, so an interrupted copy leaves
-// no partial target. A target that exists gets the same owner's bits where they lack,
-// so a copy made with the game's modes by an earlier version becomes writable; links
-// in it are neither followed nor changed. False with the reason when the copy fails.
+// no partial target. In a target that exists, what still has the game's own mode gets
+// the same owner's bits where they lack, so a copy made with the game's modes by an
+// earlier version becomes writable, and a mode the user gave the copy stays; links in
+// it are neither followed nor changed. False with the reason when the copy fails.
 bool CopyFolderOnce(const std::string& nativeFrom, const std::string& nativeTo, std::string* lpError);

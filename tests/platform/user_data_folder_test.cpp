@@ -155,19 +155,27 @@ TEST(CopyFolderOnce, TheCopyGivesTheOwnerReadAndWriteKeepingTheOtherBits) {
 
 // A copy an earlier start made with the game's modes (555 folders, 444 files) becomes
 // the owner's to write at the next start, what it holds kept and nothing copied again;
-// a link in it is not followed, so a file outside the copy keeps its mode. A copy left
-// half made is replaced.
+// a mode the user gave the copy (a save made read-only) stays, and a link in it is not
+// followed, so a file outside the copy keeps its mode. A copy left half made is
+// replaced.
 TEST(CopyFolderOnce, AnEarlierCopyWithTheGamesModesBecomesTheOwnersToWrite) {
     TempDir dir;
     const fs::path from = dir.Path() / "from", to = dir.Path() / "to", outside = dir.Path() / "outside.dat";
-    MakeTree(from, {{"", true, P(0755)}, {"story", true, P(0755)}, {"story/Story01.dat", false, P(0644)}});
+    MakeTree(from, {{"", true, P(0555)},
+                    {"story", true, P(0555)},
+                    {"story/old", true, P(0550)},
+                    {"story/Story01.dat", false, P(0444)},
+                    {"story/Story02.dat", false, P(0444)},
+                    {"Option.dat", false, P(0640)},
+                    {"Kept.dat", false, P(0644)}});
     std::ofstream(outside) << "outside";
     fs::permissions(outside, P(0444));
     MakeTree(to, {{"", true, P(0555)},
                   {"story", true, P(0555)},
                   {"story/Story02.dat", false, P(0444)},
                   {"story/old", true, P(0550)},
-                  {"Option.dat", false, P(0640)}});
+                  {"Option.dat", false, P(0640)},
+                  {"Kept.dat", false, P(0444)}});
     fs::create_symlink(outside, to / "story" / "Outside.dat");
     MakeTree(dir.Path() / "next.partial", {{"", true, P(0555)}});
 
@@ -177,6 +185,7 @@ TEST(CopyFolderOnce, AnEarlierCopyWithTheGamesModesBecomesTheOwnersToWrite) {
     EXPECT_EQ(Mode(to / "story" / "Story02.dat"), P(0644));
     EXPECT_EQ(Mode(to / "story" / "old"), P(0750));
     EXPECT_EQ(Mode(to / "Option.dat"), P(0640));
+    EXPECT_EQ(Mode(to / "Kept.dat"), P(0444));
     EXPECT_EQ(ReadText(to / "story" / "Story02.dat"), "story/Story02.dat");
     EXPECT_FALSE(fs::exists(to / "story" / "Story01.dat"));
     EXPECT_EQ(Mode(outside), P(0444));
@@ -187,6 +196,7 @@ TEST(CopyFolderOnce, AnEarlierCopyWithTheGamesModesBecomesTheOwnersToWrite) {
     ASSERT_TRUE(CopyFolderOnce(from.string(), next.string(), &error)) << error;
     EXPECT_EQ(ReadText(next / "story" / "Story01.dat"), "story/Story01.dat");
     EXPECT_FALSE(fs::exists(dir.Path() / "next.partial"));
+    OpenTree(from);
 }
 
 }  // namespace user_data_folder_test

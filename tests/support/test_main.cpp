@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <string>
 #include <unistd.h>
 
 #include "platform/file_system.h"
@@ -31,7 +32,54 @@ TempDir::~TempDir() {
     FlushDirectoryCache();
 }
 
+// The sanitizers' options the tests run with (tests/CMakeLists.txt), as "NAME=VALUE";
+// ctest sets them in the environment, and a test program started by hand takes them
+// from here: the sanitizers ask these functions at the process's start, before main, so
+// they read a constant array with no library call and no sanitizer's check (its
+// runtime is not ready yet).
+#define PLAYER_BEFORE_SANITIZERS __attribute__((no_sanitize("address", "undefined", "thread")))
+
+namespace {
+
+constexpr const char* kSanitizerOptions[] = {PLAYER_SANITIZER_OPTIONS nullptr};
+
+[[maybe_unused]] PLAYER_BEFORE_SANITIZERS const char* SanitizerOptions(const char* lpName) {
+    for (const char* const* p = kSanitizerOptions; *p; ++p) {
+        const char* a = *p;
+        const char* b = lpName;
+        while (*b && *a == *b) ++a, ++b;
+        if (!*b && *a == '=') return a + 1;
+    }
+    return "";
+}
+
+}  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" PLAYER_BEFORE_SANITIZERS const char* __asan_default_options() {
+    return SanitizerOptions("ASAN_OPTIONS");
+}
+extern "C" PLAYER_BEFORE_SANITIZERS const char* __lsan_default_options() {
+    return SanitizerOptions("LSAN_OPTIONS");
+}
+extern "C" PLAYER_BEFORE_SANITIZERS const char* __ubsan_default_options() {
+    return SanitizerOptions("UBSAN_OPTIONS");
+}
+#endif
+#if defined(__SANITIZE_THREAD__)
+extern "C" PLAYER_BEFORE_SANITIZERS const char* __tsan_default_options() {
+    return SanitizerOptions("TSAN_OPTIONS");
+}
+#endif
+
 int main(int argc, char** argv) {
+    // The programs the tests start (the player, the tools) take the same options, unless
+    // the environment has its own.
+    for (const char* const* p = kSanitizerOptions; *p; ++p) {
+        const std::string option = *p;
+        const size_t equals = option.find('=');
+        setenv(option.substr(0, equals).c_str(), option.c_str() + equals + 1, 0);
+    }
     // Headless, as ctest runs the tests, when a test program is started by hand: without
     // it, a box of a test in a shell without X would look for a window and end the start.
     // The tests that want a display ask for one in the environment of the player they start.
