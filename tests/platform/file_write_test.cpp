@@ -277,7 +277,7 @@ TEST(FileWrite, AReadOnlyFileIsRefusedAndKeepsItsBytes) {
     };
     const Case kCases[] = {
         {"mode 444", "real/save.dat", perms::owner_read | perms::group_read | perms::others_read},
-        {"mode 0", "real/save.dat", perms::none},
+        {"mode 400", "real/save.dat", perms::owner_read},
         {"mode 444 through a link", "save.dat", perms::owner_read | perms::group_read | perms::others_read},
     };
     for (const Case& c : kCases) {
@@ -342,6 +342,8 @@ private:
 TEST(FileWrite, AWriteInPlaceGivesWayOnceTheProcessStopsWaiting) {
     for (const bool bByGate : {false, true}) {
         SCOPED_TRACE(bByGate ? "the write gate closed" : "the waits stopped");
+        // Writes wait, whatever a test before this one left.
+        OpenFileWriteGateForTests();
         TempDir dir;
         const std::string path = dir.File("save.dat");
         ASSERT_EQ(Fifo(path), "");
