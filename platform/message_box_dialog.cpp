@@ -18,6 +18,7 @@
 #include "platform/message_queue.h"
 #include "platform/text_encoding.h"
 #include "platform/window.h"
+#include "platform/window_events.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ struct cButton {
 struct cBoxRun {
     std::vector<cButton> vButtons;
     int nEscape = IDOK;    // the answer of Esc and the close box
-    bool bClosed = false;  // ended by the program's close, not by an answer
+    bool bClosed = false;  // ended by a close, not by an answer
 };
 
 int g_nDepth = 0;
@@ -156,10 +157,11 @@ int RunMessageBoxDialog(const char* text, const char* caption, UINT type) {
     UnregisterDialogTemplate(&box.t);
     --g_nDepth;
     if (bOpened) GameWindowClose();
-    // A box that the program's close ended (the close box, SIGTERM or SIGINT, quitting)
-    // may tell of a failure nobody read, such as a save that the close cut off: its text
-    // goes where a box without a display goes, to standard error.
-    if (run.bClosed || answer <= 0)
+    // A box that SIGTERM or SIGINT closed was read by nobody, and may tell of a failure
+    // that the close itself caused (a save cut off): its text goes where a box without a
+    // display goes, to standard error. The close box's user saw the box; a lost display
+    // is told alone.
+    if (run.bClosed && CloseSignalCame())
         std::fprintf(stderr, "%s: %s\n", Cp932ToUtf8(caption ? caption : "").c_str(),
                      Cp932ToUtf8(text ? text : "").c_str());
     // A box ended from outside (the program quits) answers as Esc would.

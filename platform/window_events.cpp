@@ -32,6 +32,8 @@ namespace {
 std::atomic<HWND> s_hMainWindow{nullptr};
 // Lock-free, so the signal handler may set it; the pump on the window thread reads it.
 std::atomic<int> s_bCloseSignal{0};
+// Stays set once one came, whoever took it up.
+std::atomic<int> s_bCloseSignalCame{0};
 bool s_bStarted = false;
 
 // A write in place whose reader stopped reading gives way too (file_write_gate.h): the
@@ -40,6 +42,7 @@ bool s_bStarted = false;
 // still go to a reader that is only slow, and the watchdog's end stops them anyway.
 void OnSignal(int) {
     s_bCloseSignal = 1;
+    s_bCloseSignalCame = 1;
     StopFileWriteWaits();
     NoteCloseAsked();
 }
@@ -256,6 +259,10 @@ void RequestCloseFromSignal() {
 
 bool CloseSignalPending() {
     return s_bCloseSignal.load() != 0;
+}
+
+bool CloseSignalCame() {
+    return s_bCloseSignalCame.load() != 0;
 }
 
 namespace {

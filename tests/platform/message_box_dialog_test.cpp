@@ -178,7 +178,7 @@ TEST_F(MessageBoxDialogTest, TheFocusedButtonHasTheOutlineOfTheOneEnterPresses) 
     }
 }
 
-// A close ends the box as Esc would; nobody read it, so its text goes to standard error
+// A close signal ends the box as Esc would; nobody read it, so its text goes to standard error
 // (it may tell of a save the close cut off).
 TEST_F(MessageBoxDialogTest, TheCloseBoxAnswersAsEscape) {
     for (auto [type, want] : {std::pair<UINT, int>{MB_OK, IDOK}, {MB_YESNO, IDNO}, {MB_OKCANCEL, IDCANCEL}}) {
