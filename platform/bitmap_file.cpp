@@ -155,7 +155,8 @@ bool ReadBitmapFile(const char* programPath, cBitmapImage& image, std::string* e
     return ReadBitmapBytes(bytes.data(), bytes.size(), image, error);
 }
 
-bool SaveBitmapFile(const std::string& nativePath, const uint32_t* pixels, int width, int height, int pitch) {
+bool SaveBitmapFile(const std::string& nativePath, const uint32_t* pixels, int width, int height, int pitch,
+                    eWriteSync sync) {
     if (width <= 0 || height <= 0) return false;
     const uint32_t stride = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
     const uint32_t imageBytes = stride * height;
@@ -178,8 +179,5 @@ bool SaveBitmapFile(const std::string& nativePath, const uint32_t* pixels, int w
             row[x * 3] = p & 0xFF, row[x * 3 + 1] = (p >> 8) & 0xFF, row[x * 3 + 2] = (p >> 16) & 0xFF;
         }
     }
-    FILE* f = std::fopen(nativePath.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    return std::fclose(f) == 0 && ok;
+    return WriteWholeFile(nativePath, out.data(), out.size(), sync);
 }

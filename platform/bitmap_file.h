@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_write.h"
 #include "platform/win_graphics_types.h"
 
 struct cBitmapImage {
@@ -33,5 +34,8 @@ bool ReadBitmapFile(const char* programPath, cBitmapImage& image, std::string* e
 // Reads a BMP held in memory.
 bool ReadBitmapBytes(const uint8_t* data, size_t size, cBitmapImage& image, std::string* error = nullptr);
 
-// Writes an X8R8G8B8 picture (pitch in pixels) as a 24-bit bottom-up BMP to a native path.
-bool SaveBitmapFile(const std::string& nativePath, const uint32_t* pixels, int width, int height, int pitch);
+// Writes an X8R8G8B8 picture (pitch in pixels) as a 24-bit bottom-up BMP to a native path,
+// through the one write of a whole file (file_write.h): a picture that cannot be saved
+// leaves nothing under its name.
+bool SaveBitmapFile(const std::string& nativePath, const uint32_t* pixels, int width, int height, int pitch,
+                    eWriteSync sync = eWriteSync::kSynced);

@@ -251,14 +251,7 @@ bool ReadFileBytes(const char* programPath, std::vector<uint8_t>& bytes) {
 
 bool WriteFileAtomically(const char* programPath, const std::vector<unsigned char>& bytes) {
     if (!programPath || !*programPath) return false;
-    cFileWrite write;
-    FILE* f = write.Begin(MapPath(programPath));
-    if (!f) return false;
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) {
-        write.Abandon();
-        return false;
-    }
-    return write.Finish();
+    return WriteWholeFile(MapPath(programPath), bytes.data(), bytes.size());
 }
 
 std::error_code WriteAccess(const std::string& nativePath) {

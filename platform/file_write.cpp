@@ -2,11 +2,13 @@
 #include "platform/file_write.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <utility>
 
 #include "platform/file_write_gate.h"
@@ -38,18 +40,97 @@ FILE* StreamOfDescriptor(int fd) {
     return f;
 }
 
+// How often a write in place that waits for its reader looks whether it should still.
+constexpr int kWaitLookMs = 50;
+
+// A device or FIFO written in place: its descriptor stays non-blocking, and a write that
+// finds no room waits for it by poll, looking between whiles whether the process is ending
+// (FileWriteWaitsStopped): then it hands on what the reader takes at once and fails, so a
+// reader that stopped reading never holds the end. A reader slower than the writer loses
+// nothing while the process goes on.
+ssize_t WriteInPlace(void* pCookie, const char* pBytes, size_t nBytes) {
+    const int fd = static_cast<int>(reinterpret_cast<intptr_t>(pCookie));
+    size_t nDone = 0;
+    while (nDone < nBytes) {
+        const ssize_t n = ::write(fd, pBytes + nDone, nBytes - nDone);
+        if (n > 0) {
+            nDone += static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (FileWriteWaitsStopped()) {
+                errno = ECANCELED;
+                break;
+            }
+            pollfd p{fd, POLLOUT, 0};
+            (void)::poll(&p, 1, kWaitLookMs);
+            continue;
+        }
+        break;
+    }
+    // Fewer bytes than asked mark the stream as failed.
+    return nDone > 0 ? static_cast<ssize_t>(nDone) : -1;
+}
+
+int CloseInPlace(void* pCookie) {
+    return ::close(static_cast<int>(reinterpret_cast<intptr_t>(pCookie)));
+}
+
 // A FIFO that nobody reads would hold a blocking open until someone does: opened
-// without blocking, it fails at once (ENXIO) and so does the write. The writes then
-// block as usual, so a reader slower than the writer loses nothing.
+// without blocking, it fails at once (ENXIO) and so does the write.
 FILE* OpenInPlace(const std::string& path) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return nullptr;
-    const int nFlags = ::fcntl(fd, F_GETFL);
-    if (nFlags < 0 || ::fcntl(fd, F_SETFL, nFlags & ~O_NONBLOCK) != 0) {
-        ::close(fd);
-        return nullptr;
+    FILE* f = ::fopencookie(reinterpret_cast<void*>(static_cast<intptr_t>(fd)), "wb",
+                            cookie_io_functions_t{nullptr, WriteInPlace, nullptr, CloseInPlace});
+    if (!f) ::close(fd);
+    return f;
+}
+
+std::error_code LastError() {
+    return {errno, std::generic_category()};
+}
+
+// The folder a native path's file lies in.
+std::string FolderOf(const std::string& path) {
+    const size_t nSlash = path.rfind('/');
+    if (nSlash == std::string::npos) return ".";
+    return nSlash == 0 ? "/" : path.substr(0, nSlash);
+}
+
+// Whether this process may write the native file or folder (a folder: make files in it).
+// Root passes the permission bits, not a read-only mount.
+std::error_code MayWrite(const std::string& path) {
+    return ::access(path.c_str(), W_OK) == 0 ? std::error_code() : LastError();
+}
+
+// The write's target (the end of the link's chain) and what is there now; why the write
+// is refused, or no error.
+struct cWriteTarget {
+    std::string strPath;
+    bool bExists = false;
+    struct stat st {};
+};
+
+std::error_code JudgeWrite(const std::string& nativePath, cWriteTarget* pTarget) {
+    if (const std::error_code ec = ResolveWriteTarget(nativePath, &pTarget->strPath)) return ec;
+    const std::string& path = pTarget->strPath;
+    pTarget->bExists = ::stat(path.c_str(), &pTarget->st) == 0;
+    if (!pTarget->bExists) {
+        // A name too long, a file where a folder should be: the look-up tells.
+        if (errno != ENOENT) return LastError();
+        return MayWrite(FolderOf(path));
     }
-    return StreamOfDescriptor(fd);
+    const mode_t mode = pTarget->st.st_mode;
+    if (S_ISDIR(mode)) return std::make_error_code(std::errc::is_a_directory);
+    if (!S_ISREG(mode)) return MayWrite(path);
+    // No write bit at all is the read-only attribute, which root is held to as well; a
+    // file that others may write but not this process is not this process's to replace.
+    if ((mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return std::make_error_code(std::errc::permission_denied);
+    if (const std::error_code ec = MayWrite(path)) return ec;
+    return MayWrite(FolderOf(path));
 }
 
 // pKept: the regular file the temporary will replace, whose permission bits it takes
@@ -66,6 +147,11 @@ FILE* OpenTemporary(const std::string& temp, const struct stat* pKept) {
 }
 
 }  // namespace
+
+std::error_code FileWriteRefusal(const std::string& nativePath) {
+    cWriteTarget target;
+    return JudgeWrite(nativePath, &target);
+}
 
 std::error_code ResolveWriteTarget(const std::string& nativePath, std::string* pTarget) {
     std::string path = nativePath;
@@ -93,7 +179,8 @@ cFileWrite::~cFileWrite() {
 cFileWrite::cFileWrite(cFileWrite&& other) noexcept
     : m_pFile(std::exchange(other.m_pFile, nullptr)),
       m_strTemp(std::move(other.m_strTemp)),
-      m_strTarget(std::move(other.m_strTarget)) {}
+      m_strTarget(std::move(other.m_strTarget)),
+      m_Sync(other.m_Sync) {}
 
 cFileWrite& cFileWrite::operator=(cFileWrite&& other) noexcept {
     if (this != &other) {
@@ -101,24 +188,34 @@ cFileWrite& cFileWrite::operator=(cFileWrite&& other) noexcept {
         m_pFile = std::exchange(other.m_pFile, nullptr);
         m_strTemp = std::move(other.m_strTemp);
         m_strTarget = std::move(other.m_strTarget);
+        m_Sync = other.m_Sync;
     }
     return *this;
 }
 
-FILE* cFileWrite::Begin(const std::string& nativePath) {
+FILE* cFileWrite::Begin(const std::string& nativePath, eWriteSync sync) {
     Abandon();
     m_strTemp.clear();
-    if (ResolveWriteTarget(nativePath, &m_strTarget)) return nullptr;
+    m_Sync = sync;
+    cWriteTarget target;
+    if (const std::error_code ec = JudgeWrite(nativePath, &target)) {
+        errno = ec.value();
+        return nullptr;
+    }
+    m_strTarget = std::move(target.strPath);
     BeginFileWrite();
-    struct stat st;
-    const bool bExists = ::stat(m_strTarget.c_str(), &st) == 0;
-    if (bExists && !S_ISREG(st.st_mode)) {
+    if (target.bExists && !S_ISREG(target.st.st_mode)) {
         m_pFile = OpenInPlace(m_strTarget);
     } else {
+        RemoveStaleTemporariesOf(m_strTarget);
         m_strTemp = TemporaryPathFor(m_strTarget);
-        m_pFile = OpenTemporary(m_strTemp, bExists ? &st : nullptr);
+        m_pFile = OpenTemporary(m_strTemp, target.bExists ? &target.st : nullptr);
     }
-    if (!m_pFile) EndFileWrite();
+    if (!m_pFile) {
+        const int nError = errno;
+        EndFileWrite();
+        errno = nError;
+    }
     return m_pFile;
 }
 
@@ -130,7 +227,7 @@ bool cFileWrite::Finish() {
     // one, even when the machine stops right after. A device or FIFO has nothing to
     // sync (EINVAL).
     bool bOk = std::fflush(f) == 0 && !std::ferror(f);
-    if (!bInPlace) bOk = bOk && ::fsync(::fileno(f)) == 0;
+    if (!bInPlace && m_Sync == eWriteSync::kSynced) bOk = bOk && ::fsync(::fileno(f)) == 0;
     bOk = std::fclose(f) == 0 && bOk;
     if (!bInPlace) {
         if (bOk) bOk = std::rename(m_strTemp.c_str(), m_strTarget.c_str()) == 0;
@@ -148,4 +245,17 @@ void cFileWrite::Abandon() {
     std::fclose(f);
     if (!m_strTemp.empty()) ::unlink(m_strTemp.c_str());
     EndFileWrite();
+}
+
+bool WriteWholeFile(const std::string& nativePath, const void* pBytes, size_t nBytes, eWriteSync sync) {
+    cFileWrite write;
+    FILE* f = write.Begin(nativePath, sync);
+    if (!f) return false;
+    if (nBytes > 0 && std::fwrite(pBytes, 1, nBytes, f) != nBytes) {
+        const int nError = errno;
+        write.Abandon();
+        errno = nError;
+        return false;
+    }
+    return write.Finish();
 }

@@ -12,7 +12,15 @@
 // Any thread, around one write; the begin waits while the gate is closed.
 void BeginFileWrite();
 void EndFileWrite();
-// Closes the gate and waits up to dwMs for the writes running; true when none is left.
+// Closes the gate, stops the writes in place from waiting (StopFileWriteWaits) and waits
+// up to dwMs for the writes running; true when none is left.
 bool CloseFileWriteGate(DWORD dwMs);
-// Tests: opens the gate again.
+// Any thread, a signal handler too (a lock-free store): from now on a write in place
+// (a device or a FIFO) that would have to wait for its reader to take more fails at once,
+// so a reader that stopped reading never holds the end. Set by SIGTERM and SIGINT and by
+// the gate's close; it stays set to the process's end.
+void StopFileWriteWaits();
+// Whether the writes in place no longer wait (any thread).
+bool FileWriteWaitsStopped();
+// Tests: opens the gate again, and writes in place wait again.
 void OpenFileWriteGateForTests();

@@ -4,6 +4,7 @@
 #include "platform/message_box_dialog.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,7 +16,9 @@
 #include "platform/game_window.h"
 #include "platform/message_box.h"
 #include "platform/message_queue.h"
+#include "platform/text_encoding.h"
 #include "platform/window.h"
+#include "platform/window_events.h"
 
 namespace {
 
@@ -35,7 +38,8 @@ struct cButton {
 
 struct cBoxRun {
     std::vector<cButton> vButtons;
-    int nEscape = IDOK;  // the answer of Esc and the close box
+    int nEscape = IDOK;    // the answer of Esc and the close box
+    bool bClosed = false;  // ended by a close, not by an answer
 };
 
 int g_nDepth = 0;
@@ -56,7 +60,7 @@ cBoxRun ButtonsOf(UINT type) {
 }
 
 intptr_t BoxProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
-    const auto* run = static_cast<const cBoxRun*>(GetPropA(hDlg, kBoxProp));
+    auto* run = static_cast<cBoxRun*>(GetPropA(hDlg, kBoxProp));
     switch (msg) {
         case WM_INITDIALOG:
             SetPropA(hDlg, kBoxProp, reinterpret_cast<void*>(lParam));
@@ -71,7 +75,10 @@ intptr_t BoxProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 1;
         }
         case WM_CLOSE:
-            if (run) EndDialog(hDlg, run->nEscape);
+            if (run) {
+                run->bClosed = true;
+                EndDialog(hDlg, run->nEscape);
+            }
             return 1;
         default:
             return 0;
@@ -150,6 +157,13 @@ int RunMessageBoxDialog(const char* text, const char* caption, UINT type) {
     UnregisterDialogTemplate(&box.t);
     --g_nDepth;
     if (bOpened) GameWindowClose();
+    // A box that SIGTERM or SIGINT closed was read by nobody, and may tell of a failure
+    // that the close itself caused (a save cut off): its text goes where a box without a
+    // display goes, to standard error. The close box's user saw the box; a lost display
+    // is told alone.
+    if (run.bClosed && CloseSignalCame())
+        std::fprintf(stderr, "%s: %s\n", Cp932ToUtf8(caption ? caption : "").c_str(),
+                     Cp932ToUtf8(text ? text : "").c_str());
     // A box ended from outside (the program quits) answers as Esc would.
     return answer > 0 ? static_cast<int>(answer) : run.nEscape;
 }

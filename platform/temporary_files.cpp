@@ -2,6 +2,7 @@
 #include "platform/temporary_files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,11 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <map>
+#include <mutex>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/file_system.h"
 
@@ -36,6 +42,43 @@ bool ReadNumber(const std::string& text, size_t at, char stop, int64_t max, int6
 
 bool ProcessHasEnded(int pid) {
     return pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH);
+}
+
+// Removes the file when it is a regular file (a temporary, never what a link names).
+bool RemoveRegularFile(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0;
+}
+
+// A folder as it is: a folder removed and made again under its name (its number may come
+// back) is another one, told apart by its birth time where the file system keeps one.
+using cFolderKey = std::tuple<uint32_t, uint32_t, uint64_t, int64_t, uint32_t>;
+
+struct cFolderTemporaries {
+    // The temporaries of other processes found in the folder's listing, by the file name
+    // they stand for; each with the process that wrote it.
+    std::unordered_map<std::string, std::vector<std::pair<std::string, int>>> byTarget;
+};
+
+std::mutex s_FoldersMutex;
+std::map<cFolderKey, cFolderTemporaries>& Folders() {
+    static auto* s_pFolders = new std::map<cFolderKey, cFolderTemporaries>();
+    return *s_pFolders;
+}
+
+cFolderTemporaries ListTemporaries(const std::string& folder) {
+    cFolderTemporaries found;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return found;
+    const int self = ::getpid();
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        int pid = 0;
+        if (!IsTemporaryFileName(name, &pid) || pid == self) continue;
+        found.byTarget[name.substr(0, name.rfind(kTempMark))].emplace_back(name, pid);
+    }
+    ::closedir(dir);
+    return found;
 }
 
 }  // namespace
@@ -65,11 +108,35 @@ int RemoveStaleTemporaries(const char* programFolder) {
     while (const dirent* entry = ::readdir(dir)) {
         int pid = 0;
         if (!IsTemporaryFileName(entry->d_name, &pid) || !ProcessHasEnded(pid)) continue;
-        const std::string path = folder + "/" + entry->d_name;
-        struct stat st;
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        nRemoved += ::unlink(path.c_str()) == 0 ? 1 : 0;
+        nRemoved += RemoveRegularFile(folder + "/" + entry->d_name) ? 1 : 0;
     }
     ::closedir(dir);
     return nRemoved;
+}
+
+void RemoveStaleTemporariesOf(const std::string& nativeTarget) {
+    const size_t nSlash = nativeTarget.rfind('/');
+    const std::string folder = nSlash == std::string::npos ? "."
+                               : nSlash == 0               ? "/"
+                                                           : nativeTarget.substr(0, nSlash);
+    const std::string name = nSlash == std::string::npos ? nativeTarget : nativeTarget.substr(nSlash + 1);
+    struct statx sx {};
+    if (::statx(AT_FDCWD, folder.c_str(), 0, STATX_INO | STATX_BTIME, &sx) != 0) return;
+    const bool bBirth = (sx.stx_mask & STATX_BTIME) != 0;
+    const cFolderKey key{sx.stx_dev_major, sx.stx_dev_minor, sx.stx_ino, bBirth ? sx.stx_btime.tv_sec : 0,
+                         bBirth ? sx.stx_btime.tv_nsec : 0};
+    std::lock_guard<std::mutex> lock(s_FoldersMutex);
+    auto it = Folders().find(key);
+    if (it == Folders().end()) it = Folders().emplace(key, ListTemporaries(folder)).first;
+    auto& byTarget = it->second.byTarget;
+    const auto found = byTarget.find(name);
+    if (found == byTarget.end()) return;
+    auto& temporaries = found->second;
+    // Those of a running process are being written and are looked at again next time.
+    std::erase_if(temporaries, [&](const std::pair<std::string, int>& t) {
+        if (!ProcessHasEnded(t.second)) return false;
+        RemoveRegularFile(folder + "/" + t.first);
+        return true;
+    });
+    if (temporaries.empty()) byTarget.erase(found);
 }

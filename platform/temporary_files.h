@@ -1,7 +1,8 @@
 // platform/temporary_files.h
 // The temporary files that whole-file writes (platform/file_write.h) make beside the
 // file they replace before renaming them over it, and the removal of ones that a run
-// killed mid-write left behind.
+// killed mid-write left behind: at the start under user_data/, and at each write beside
+// the file it writes.
 #pragma once
 
 #include <string>
@@ -20,3 +21,11 @@ bool IsTemporaryFileName(const std::string& name, int* pPid);
 // a temporary of a running process is being written and stays. Nothing else is
 // touched, and subfolders are not entered. Returns the number removed.
 int RemoveStaleTemporaries(const char* programFolder);
+
+// Removes beside the native target the temporaries of its name ("TARGET.tmpPID_N") whose
+// process has ended; those of running processes and of this one stay, and so do those
+// of other names. A folder's listing is read once a process, at the first write into
+// it, and its temporaries remembered by the name they stand for, so a run that writes
+// thousands of names into one folder does not list it for each; a temporary left there
+// after that listing is found by a later run. Any thread.
+void RemoveStaleTemporariesOf(const std::string& nativeTarget);

@@ -18,6 +18,7 @@
 #include "platform/dialog_drawing.h"
 #include "platform/display_loss.h"
 #include "platform/display_watchdog.h"
+#include "platform/file_write_gate.h"
 #include "platform/game_window.h"
 #include "platform/input_events.h"
 #include "platform/keyboard.h"
@@ -31,10 +32,18 @@ namespace {
 std::atomic<HWND> s_hMainWindow{nullptr};
 // Lock-free, so the signal handler may set it; the pump on the window thread reads it.
 std::atomic<int> s_bCloseSignal{0};
+// Stays set once one came, whoever took it up.
+std::atomic<int> s_bCloseSignalCame{0};
 bool s_bStarted = false;
 
+// A write in place whose reader stopped reading gives way too (file_write_gate.h): the
+// close it asks for could otherwise never be taken up. The close box does not stop the
+// waits: its close runs in the usual order, whose own writes (the window's place) may
+// still go to a reader that is only slow, and the watchdog's end stops them anyway.
 void OnSignal(int) {
     s_bCloseSignal = 1;
+    s_bCloseSignalCame = 1;
+    StopFileWriteWaits();
     NoteCloseAsked();
 }
 
@@ -245,12 +254,15 @@ void PostEscapeKeyDown() {
 }
 
 void RequestCloseFromSignal() {
-    s_bCloseSignal = 1;
-    NoteCloseAsked();
+    OnSignal(SIGTERM);
 }
 
 bool CloseSignalPending() {
     return s_bCloseSignal.load() != 0;
+}
+
+bool CloseSignalCame() {
+    return s_bCloseSignalCame.load() != 0;
 }
 
 namespace {

@@ -47,6 +47,9 @@ void PostEscapeKeyDown();
 void RequestCloseFromSignal();
 // Whether SIGTERM or SIGINT came and no pump has turned it into a close yet.
 bool CloseSignalPending();
+// Whether SIGTERM or SIGINT came at all (or a test raised it): the process is ending
+// with nobody looking on. Any thread.
+bool CloseSignalCame();
 // Main thread, before the start: the whole of a native file into text, read as it comes,
 // so a FIFO whose writer has not come yet is waited for. False, with why, when it cannot
 // be opened or read, or at once when SIGTERM or SIGINT came before or comes meanwhile

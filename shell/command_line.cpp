@@ -169,25 +169,6 @@ bool MakeOutputFolder(const std::string& path, std::string* lpWhy) {
 }
 
 bool CanWriteOutputFile(const std::string& path, std::string* lpWhy) {
-    // The write follows a symbolic link to the file it names, so that file is judged.
-    std::string target;
-    if (const std::error_code linkError = ResolveWriteTarget(path, &target)) return NoError(linkError, lpWhy);
-    const fs::path file(target);
-    std::error_code ec;
-    // A name too long is told by the look-up itself; a file not there yet is no fault,
-    // but the folder it goes into must be there.
-    const fs::file_status status = fs::status(file, ec);
-    if (fs::is_directory(status)) {
-        ec = std::make_error_code(std::errc::is_a_directory);
-    } else if (status.type() == fs::file_type::not_found) {
-        ec.clear();
-        if (!fs::is_directory(file.parent_path(), ec) && !ec)
-            ec = std::make_error_code(std::errc::not_a_directory);
-        // The folder must take a new file: one the user may not write or a read-only
-        // mount would lose the whole run at its end.
-        if (!ec) ec = WriteAccess(file.parent_path().string());
-    } else if (!ec) {
-        ec = WriteAccess(target);
-    }
-    return NoError(ec, lpWhy);
+    // The write judges where it would land (file_write.h): the check and the write agree.
+    return NoError(FileWriteRefusal(path), lpWhy);
 }

@@ -83,9 +83,12 @@ cCommandOption OutputPathOption(const char* lpName, const char* lpValue, std::st
 // into a folder that was there.
 bool MakeOutputFolder(const std::string& path, std::string* lpWhy);
 // Whether a file may be written under the name, checked before a run that writes it at
-// its end: false, with why, for a folder of that name, a folder above it that is missing
-// or no folder, a name too long, or a file or folder this process may not write (a
-// read-only mount among them). A symbolic link is judged by the file its chain ends at,
-// as the write follows it (a loop fails). Nothing is written; a write can still fail at
-// the end (a full disk, a file system that takes no new files).
+// its end, by the write's own judgement (FileWriteRefusal, platform/file_write.h): false,
+// with why, for a folder of that name, a folder above it that is missing or no folder, a
+// name too long, a read-only file (no write bit, for root too), a file this process may
+// not write, or a folder its temporary file could not be made in (a read-only mount
+// among them). A symbolic link is judged by the file its chain ends at, as the write
+// follows it (a loop fails); a device or FIFO by itself. Nothing is written; a write can
+// still fail at the end (a full disk, a file system that takes no new files, a FIFO
+// nobody reads).
 bool CanWriteOutputFile(const std::string& path, std::string* lpWhy);

@@ -7,7 +7,9 @@
 #include "platform/bitmap_file.h"
 
 void cLostPictures::Save(const std::string& nativePath, const uint32_t* pixels, int width, int height) {
-    if (SaveBitmapFile(nativePath, pixels, width, height, width)) return;
+    // Hundreds or thousands a run, each one the run makes again: not worth a wait for the
+    // disk each. The rename still leaves under its name a whole picture or none.
+    if (SaveBitmapFile(nativePath, pixels, width, height, width, eWriteSync::kUnsynced)) return;
     std::lock_guard<std::mutex> lock(m_Mutex);
     if (m_nLost++ == 0) m_strFirst = nativePath;
 }

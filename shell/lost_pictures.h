@@ -10,7 +10,8 @@
 
 class cLostPictures {
 public:
-    // Saves the picture as a BMP file; one that cannot be saved is counted. Any thread.
+    // Saves the picture as a BMP file through the one write (not synced to the disk); one
+    // that cannot be saved leaves nothing under its name and is counted. Any thread.
     void Save(const std::string& nativePath, const uint32_t* pixels, int width, int height);
     // "PROGRAM: a picture could not be saved to PATH", or "PROGRAM: N pictures could not
     // be saved, the first to PATH", on standard error; false, saying nothing, when every

@@ -4,6 +4,7 @@
 // dialogs, the hash line at the end, the renderer chosen on the command line, the usage
 // asked for and the options refused (the stage player's too).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -215,12 +216,15 @@ TEST(PlayerOptions, PlaystageNamesTheWordItRefuses) {
 }
 
 // A frame that cannot be written at the end of the run (a full device, a file system
-// that takes no new file) is no success: the run ends with 1, naming the file.
+// that takes no new file, a FIFO nobody reads, which is not waited for) is no success:
+// the run ends with 1, naming the file.
 TEST(PlayerOptions, AFrameNotSavedAtTheEndExitsWithOne) {
     TempDir dir;
     const fs::path game = dir.Path() / "game";
     ASSERT_TRUE(CopyBundledGame(game));
-    for (const char* frame : {"/dev/full", "/proc/frame.bmp"}) {
+    const std::string fifo = (dir.Path() / "frame.fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& frame : {std::string("/dev/full"), std::string("/proc/frame.bmp"), fifo}) {
         SCOPED_TRACE(frame);
         const cPlayerResult r =
             RunPlayer({"--frames", "3", "--save-frame", frame, game.string()}, dir.Path());
@@ -261,6 +265,77 @@ TEST(PlayerOptions, APictureFolderTheUserMayNotWriteEndsTheStartWithOne) {
         EXPECT_EQ(r.strOut, "");
         EXPECT_EQ(FileNames(game), shipped);
         EXPECT_TRUE(FileNames(out).empty());
+    }
+}
+
+// The check before the run asks what the write at its end would: where a regular file's
+// temporary goes (its folder) and whether the file is this user's to replace. A file
+// open to all in a folder the user may not write, a read-only file of the user's own (no
+// write bit: root is refused too) and another user's file in a folder open to all end
+// the start with 1, the frame's or the replay's line naming why, and the file keeps its
+// bytes. As root the rows for an ordinary user run as uid 65534.
+TEST(PlayerOptions, ANameTheWriteWouldRefuseEndsTheStartWithOne) {
+    TempDir dir;
+    const fs::path game = dir.Path() / "game";
+    ASSERT_TRUE(CopyBundledGame(game));
+    const bool bRoot = ::geteuid() == 0;
+    std::vector<std::string> asOther;
+    if (bRoot) {
+        if (RunCommand("setpriv --reuid=65534 --regid=65534 --clear-groups true >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "root cannot run a program as another user here (setpriv)";
+        asOther = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+        fs::permissions(dir.Path(), fs::perms::all);
+    }
+    const uid_t other = bRoot ? 65534 : ::geteuid();
+    const auto make = [&](const fs::path& file, fs::perms mode, uid_t owner) {
+        WriteText(file, "kept");
+        fs::permissions(file, mode);
+        return ::chown(file.c_str(), owner, static_cast<gid_t>(-1)) == 0;
+    };
+    using fs::perms;
+    const perms kAll = perms::owner_read | perms::owner_write | perms::group_read | perms::group_write |
+                       perms::others_read | perms::others_write;
+    const perms kReadOnly = perms::owner_read | perms::group_read | perms::others_read;
+    fs::create_directories(dir.Path() / "locked");
+    fs::create_directories(dir.Path() / "shared");
+    ASSERT_TRUE(make(dir.Path() / "locked" / "open.rpl", kAll, other));
+    fs::permissions(dir.Path() / "locked", perms::owner_all | perms::group_exec | perms::others_exec |
+                                               perms::group_read | perms::others_read);
+    fs::permissions(dir.Path() / "shared", perms::all);
+    ASSERT_TRUE(make(dir.Path() / "mine.rpl", kReadOnly, other));
+    ASSERT_TRUE(make(dir.Path() / "root.rpl", kReadOnly, 0) || !bRoot);
+    ASSERT_TRUE(make(dir.Path() / "shared" / "theirs.rpl", perms::owner_read | perms::owner_write, 0) ||
+                !bRoot);
+    struct Case {
+        const char* lpFile;
+        bool bAsOther;
+    };
+    std::vector<Case> cases = {{"locked/open.rpl", true}, {"mine.rpl", true}};
+    if (bRoot) {
+        cases.push_back({"root.rpl", false});
+        cases.push_back({"shared/theirs.rpl", true});
+    } else {
+        // The locked folder is the user's own here: its mode alone keeps the user out.
+        fs::permissions(dir.Path() / "locked", perms::owner_write, fs::perm_options::remove);
+    }
+    for (const Case& c : cases) {
+        const std::string file = (dir.Path() / c.lpFile).string();
+        for (const bool bPlaystage : {false, true}) {
+            SCOPED_TRACE(std::string(bPlaystage ? "playstage " : "player ") + c.lpFile);
+            const std::vector<std::string> launcher = c.bAsOther ? asOther : std::vector<std::string>{};
+            const cPlayerResult r =
+                bPlaystage
+                    ? RunPlaystage(
+                          {game.string(), "default/stg4/s01-1.stg4_753", "--frames", "3", "--record", file},
+                          dir.Path(), launcher)
+                    : RunPlayer({"--frames", "3", "--save-frame", file, game.string()}, dir.Path(), launcher);
+            EXPECT_EQ(r.nCode, 1) << r.strErr;
+            const std::string line = bPlaystage ? "playstage: cannot save the replay to " + file
+                                                : "player: cannot save the frame to " + file;
+            EXPECT_NE(r.strErr.find(line + ": Permission denied\n"), std::string::npos) << r.strErr;
+            EXPECT_EQ(r.strErr.find("first frame"), std::string::npos) << "nothing was played";
+            EXPECT_EQ(Slurp(file), "kept");
+        }
     }
 }
 

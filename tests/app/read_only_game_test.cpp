@@ -41,12 +41,17 @@ constexpr const char* kLoad = R"(dialog ok
 80 -
 )";
 
-// Mounts a file system of the size given second over the folder given first, then runs
-// the rest.
+// Mounts a file system of the size given second over the folder given first, runs the
+// rest, and then, before the mount goes with the namespace, writes the size and name of
+// each file left in it into "FOLDER.left" beside it; ends with the run's code.
 constexpr const char* kMountSmall =
     "mount -t tmpfs -o size=\"$2\" tmpfs \"$1\" || exit 97\n"
+    "folder=$1\n"
     "shift 2\n"
-    "exec \"$@\"\n";
+    "\"$@\"\n"
+    "code=$?\n"
+    "find \"$folder\" -type f -printf '%s %f\\n' >\"$folder.left\"\n"
+    "exit $code\n";
 
 // The command that runs a program after the mount script with its words, or empty when
 // this machine allows no such mount (no user namespaces and no right to mount).
@@ -219,6 +224,8 @@ TEST(ReadOnlyGameRun, WhatCannotBeWrittenEndsTheStartWithOne) {
 // A folder for the pictures that fills during the run (a file system that holds one
 // 640 x 480 picture): the pictures it could not take are said once, counted, with the
 // first one's name, and the run exits with 1; the stage player still prints its hashes.
+// Each picture left in the folder is whole: one that could not be saved leaves nothing
+// under its name, nor a part of itself.
 TEST(FullPictureFolder, PicturesNotSavedAreCountedOnceAndEndTheRunWithOne) {
     TempDir dir;
     const fs::path game = dir.Path() / "game", out = dir.Path() / "out";
@@ -254,6 +261,14 @@ TEST(FullPictureFolder, PicturesNotSavedAreCountedOnceAndEndTheRunWithOne) {
         if (c.bPlaystage) {
             EXPECT_NE(r.strOut.find("frames 3\n"), std::string::npos) << r.strOut;
         }
+        const std::string left = Slurp(out.string() + ".left");
+        const std::string first = c.line.substr(c.line.rfind('/') + 1, c.line.size() - c.line.rfind('/') - 2);
+        EXPECT_EQ(left.find(" " + first + "\n"), std::string::npos) << left;
+        // 54 bytes of headers and 640 x 480 pixels of three bytes.
+        EXPECT_EQ(left.rfind("921654 ", 0), 0u) << left;
+        size_t nLines = 0;
+        for (size_t at = 0; (at = left.find('\n', at)) != std::string::npos; ++at) ++nLines;
+        EXPECT_EQ(nLines, 1u) << left;
     }
 }
 

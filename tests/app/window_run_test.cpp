@@ -4,8 +4,11 @@
 // screen shows the whole frame, centred and scaled by a whole factor, on a screen whose
 // size is not the game's, with or without a window manager that makes windows full
 // screen; and a window that the server does not show is reported while the game goes on.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,13 +51,10 @@ std::vector<std::string> WindowLauncher(const cVirtualScreen& screen) {
             "SDL_FRAMEBUFFER_ACCELERATION=0"};
 }
 
-}  // namespace
-
-// The README's example: F1 saves the replay through a file dialog, and the dialog line
-// after it names the file. In a window the dialog waits for its user, so the answer must
-// already be there; headless an unanswered dialog would end as its default button and
-// save under the proposed name.
-TEST(WindowRun, ADialogLineAnswersTheDialogThatTheFramesAboveItOpen) {
+// Runs the case headless, then in a window on a screen of its own (where Xvfb is there),
+// each time in a folder of its own that holds "game", the bundled game with its data.
+template <class Case>
+void HeadlessAndInAWindow(Case&& run) {
     for (const bool bWindow : {false, true}) {
         SCOPED_TRACE(bWindow ? "in a window" : "headless");
         cVirtualScreen screen;
@@ -67,16 +67,27 @@ TEST(WindowRun, ADialogLineAnswersTheDialogThatTheFramesAboveItOpen) {
             fs::create_directories(dir.Path() / "screen");
             ASSERT_TRUE(screen.Start(800, 600, dir.Path() / "screen")) << "Xvfb did not start";
         }
-        const fs::path game = dir.Path() / "game";
-        MakeGameWithData(game, "Direct3D=0\nWindowMode=1\nExit\n");
+        MakeGameWithData(dir.Path() / "game", "Direct3D=0\nWindowMode=1\nExit\n");
+        run(bWindow ? &screen : nullptr, dir, dir.Path() / "game");
+    }
+}
+
+}  // namespace
+
+// The README's example: F1 saves the replay through a file dialog, and the dialog line
+// after it names the file. In a window the dialog waits for its user, so the answer must
+// already be there; headless an unanswered dialog would end as its default button and
+// save under the proposed name.
+TEST(WindowRun, ADialogLineAnswersTheDialogThatTheFramesAboveItOpen) {
+    HeadlessAndInAWindow([](const cVirtualScreen* lpScreen, const TempDir& dir, const fs::path& game) {
         WriteText(dir.Path() / "script.txt", "100 R\n1 F1\ndialog file mine\n30 -\n");
         const cPlayerResult r =
             RunPlayer({"--script", (dir.Path() / "script.txt").string(), game.string(), kStage}, dir.Path(),
-                      bWindow ? WindowLauncher(screen) : std::vector<std::string>{});
+                      lpScreen ? WindowLauncher(*lpScreen) : std::vector<std::string>{});
         EXPECT_EQ(r.nCode, 0) << r.strErr;
         EXPECT_TRUE(fs::exists(game / "user_data" / "rpl4" / "mine.rpl4_753")) << r.strErr;
         EXPECT_FALSE(fs::exists(game / "user_data" / "rpl4" / "s01_00.rpl4_753"));
-    }
+    });
 }
 
 namespace {
@@ -103,15 +114,15 @@ cLitBox LitBox(const std::vector<uint32_t>& pixels, int width, int height) {
 
 namespace {
 
-// The player started on the screen (as WindowLauncher starts it), its standard error
-// kept in a file; its process id.
-pid_t StartWindowedPlayer(const cVirtualScreen& screen, std::vector<std::string> args,
-                          const std::string& err) {
+// The player started with the environment's settings ("NAME=VALUE"; other words are
+// passed over), its standard error kept in a file; its process id.
+pid_t StartPlayerWith(const std::vector<std::string>& settings, std::vector<std::string> args,
+                      const std::string& err) {
     const fs::path player = BuildDir() / "app" / "player";
     args.insert(args.begin(), "player");
     const pid_t pid = child_process::StartChild();
     if (pid == 0) {
-        for (const std::string& setting : WindowLauncher(screen))
+        for (const std::string& setting : settings)
             if (const size_t at = setting.find('='); at != std::string::npos)
                 setenv(setting.substr(0, at).c_str(), setting.substr(at + 1).c_str(), 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -124,6 +135,12 @@ pid_t StartWindowedPlayer(const cVirtualScreen& screen, std::vector<std::string>
         _exit(127);
     }
     return pid;
+}
+
+// The player started on the screen (as WindowLauncher starts it).
+pid_t StartWindowedPlayer(const cVirtualScreen& screen, std::vector<std::string> args,
+                          const std::string& err) {
+    return StartPlayerWith(WindowLauncher(screen), std::move(args), err);
 }
 
 // Ends a player that runs with a close signal: its exit code, or -1 when it had ended
@@ -169,6 +186,65 @@ void StartTwm(cVirtualScreen& screen, const fs::path& dir) {
 }
 
 }  // namespace
+
+// F1's replay saved into a FIFO, named in the file dialog, whose reader takes ten bytes
+// and then stops reading: SIGTERM while the save waits for room ends the player as any
+// close does, with 0, and the replay that was not saved is told on standard error and in
+// the report log. In a window the save's failure box, shown while the close is under
+// way, does not hold the end up.
+TEST(WindowRun, ACloseSignalEndsAReplaySaveThatItsReaderHolds) {
+    HeadlessAndInAWindow([](const cVirtualScreen* lpScreen, const TempDir& dir, const fs::path& game) {
+        const std::string fifo = (dir.Path() / "held.rpl4_753").string();
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        // The reader's end, open before the save: one page of room.
+        const int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        const int nRoom = fcntl(fd, F_SETPIPE_SZ, 4096);
+        ASSERT_GT(nRoom, 0);
+        // The file dialog takes the FIFO's name; the question whether to replace what is
+        // there is answered yes (headless it answers so by itself, leaving the line).
+        WriteText(dir.Path() / "script.txt", "100 R\n1 F1\ndialog file " + fifo + "\ndialog ok\n30 -\n");
+        const std::string err = (dir.Path() / "player.err").string();
+        const std::vector<std::string> args = {"--script", (dir.Path() / "script.txt").string(),
+                                               game.string(), kStage};
+        const pid_t pid = lpScreen ? StartWindowedPlayer(*lpScreen, args, err)
+                                   : StartPlayerWith({"SDL_VIDEODRIVER=dummy"}, args, err);
+        ASSERT_GT(pid, 0);
+        size_t nTaken = 0;
+        const bool bHeld = AwaitWhileRunning(
+            pid,
+            [&] {
+                char bytes[10];
+                if (nTaken < sizeof bytes) {
+                    const ssize_t n = read(fd, bytes, sizeof bytes - nTaken);
+                    if (n > 0) nTaken += static_cast<size_t>(n);
+                    return false;
+                }
+                // Full: the page the bytes taken came from takes no more until it
+                // has been read whole.
+                int nHeld = 0;
+                return ioctl(fd, FIONREAD, &nHeld) == 0 &&
+                       static_cast<size_t>(nHeld) + nTaken >= static_cast<size_t>(nRoom);
+            },
+            "the replay's save filling the FIFO");
+        if (!bHeld) {
+            close(fd);
+            return;
+        }
+        kill(pid, SIGTERM);
+        const int status = WaitForEnd(pid, "the player's end after SIGTERM");
+        close(fd);
+        const std::string said = Slurp(err);
+        ASSERT_TRUE(WIFEXITED(status)) << said;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << said;
+        // The line names the file as the game does, with "\\" separators.
+        std::string named = fifo;
+        std::replace(named.begin(), named.end(), '/', '\\');
+        EXPECT_NE(said.find(" " + named + " "), std::string::npos) << "the lost replay is said\n" << said;
+        EXPECT_EQ(said.find("a file write did not end in time"), std::string::npos) << said;
+        EXPECT_NE(Slurp(game / "Report_Game.txt").find(" " + named + " "), std::string::npos);
+    });
+}
 
 TEST(WindowRun, FullScreenShowsTheWholeFrameCentredOnAScreenOfAnotherSize) {
 #if defined(__SANITIZE_THREAD__)

@@ -110,20 +110,23 @@ TEST(RecordFile, AWriteFollowsLinksWritesADeviceInPlaceAndKeepsTheMode) {
          true, "real/v.dat"},
         {"a full device",
          [](const fs::path& d) { return MakeCharDevice((d / "v.dat").string(), kFullDevice); }, false, ""},
-        {"a file of mode 600",
+        // A mode that no umask gives a new file.
+        {"a file of mode 604",
          [](const fs::path& d) {
              EXPECT_TRUE(ByteWriter().Bytes("old").WriteTo((d / "v.dat").string()));
-             fs::permissions(d / "v.dat", fs::perms::owner_read | fs::perms::owner_write);
+             fs::permissions(d / "v.dat",
+                             fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
              return std::string();
          },
          true, "v.dat"},
     };
     const ByteWriter expect = ByteWriter().U32(DATA_VERSION).I32(7);
+    std::string skipped;
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.lpWhat);
         TempDir dir;
         if (const std::string why = c.make(dir.Path()); !why.empty()) {
-            std::printf("row \"%s\" skipped: %s\n", c.lpWhat, why.c_str());
+            skipped += std::string(" \"") + c.lpWhat + "\": " + why + ";";
             continue;
         }
         struct stat before {};
@@ -142,6 +145,7 @@ TEST(RecordFile, AWriteFollowsLinksWritesADeviceInPlaceAndKeepsTheMode) {
             EXPECT_EQ(bytes, expect.Data());
         }
     }
+    if (!skipped.empty()) GTEST_SKIP() << "rows not run:" << skipped;
 }
 
 // The bound checks use the size a file had when it was opened; a file opened after

@@ -7,7 +7,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -167,13 +170,15 @@ const WriteCase kWriteCases[] = {
      eAfter::kFifo, "", -1},
     {"a FIFO with no reader", [](const fs::path& d) { return Fifo(d / "save.dat"); }, false, false,
      eAfter::kFifo, "", -1},
-    {"a file of mode 600",
+    // A mode that no umask gives a new file.
+    {"a file of mode 604",
      [](const fs::path& d) {
          Put(d / "save.dat", "old");
-         fs::permissions(d / "save.dat", fs::perms::owner_read | fs::perms::owner_write);
+         fs::permissions(d / "save.dat",
+                         fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
          return std::string();
      },
-     false, true, eAfter::kFile, "save.dat", 0600},
+     false, true, eAfter::kFile, "save.dat", 0604},
 };
 
 bool Is(const std::string& path, eAfter after) {
@@ -211,12 +216,13 @@ int Temporaries(const fs::path& dir) {
 }  // namespace
 
 TEST(FileWrite, LinksAreFollowedDevicesAndFifosWrittenInPlaceAndAFilesModeKept) {
+    std::string skipped;
     for (const WriteCase& c : kWriteCases) {
         SCOPED_TRACE(c.lpWhat);
         TempDir dir;
         const std::string path = dir.File("save.dat");
         if (const std::string why = c.make(dir.Path()); !why.empty()) {
-            std::printf("row \"%s\" skipped: %s\n", c.lpWhat, why.c_str());
+            skipped += std::string(" \"") + c.lpWhat + "\": " + why + ";";
             continue;
         }
         const std::set<std::string> links = Links(dir.Path());
@@ -256,6 +262,151 @@ TEST(FileWrite, LinksAreFollowedDevicesAndFifosWrittenInPlaceAndAFilesModeKept) 
         EXPECT_TRUE(CloseFileWriteGate(0));
         OpenFileWriteGateForTests();
     }
+    if (!skipped.empty()) GTEST_SKIP() << "rows not run:" << skipped;
+}
+
+// A file its user made read-only (no write bit at all) is not replaced, by root either:
+// the write is refused before anything is made, and the file, or the one a link leads
+// to, keeps its bytes and its mode.
+TEST(FileWrite, AReadOnlyFileIsRefusedAndKeepsItsBytes) {
+    using fs::perms;
+    struct Case {
+        const char* lpWhat;
+        const char* lpName;  // the name written
+        perms mode;
+    };
+    const Case kCases[] = {
+        {"mode 444", "real/save.dat", perms::owner_read | perms::group_read | perms::others_read},
+        {"mode 400", "real/save.dat", perms::owner_read},
+        {"mode 444 through a link", "save.dat", perms::owner_read | perms::group_read | perms::others_read},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.lpWhat);
+        TempDir dir;
+        const fs::path real = dir.Path() / "real" / "save.dat";
+        Put(real, "old");
+        fs::permissions(real, c.mode);
+        Link("real/save.dat", dir.Path() / "save.dat");
+        const std::string path = dir.File(c.lpName);
+        EXPECT_EQ(FileWriteRefusal(path), std::errc::permission_denied);
+        errno = 0;
+        EXPECT_FALSE(WriteThrough(path, kNewBytes));
+        EXPECT_EQ(errno, EACCES);
+        EXPECT_EQ(Slurp(real), "old");
+        EXPECT_EQ(fs::status(real).permissions(), c.mode);
+        EXPECT_EQ(Temporaries(dir.Path()), 0);
+        EXPECT_TRUE(CloseFileWriteGate(0)) << "a refused write is not left counted";
+        OpenFileWriteGateForTests();
+    }
+}
+
+namespace {
+
+// A FIFO's read end held open by the test with a buffer of one page, nothing read from
+// it: a write of more than that fills it and then waits for room that never comes.
+class cStalledReader {
+public:
+    explicit cStalledReader(const std::string& path)
+        : m_fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)),
+          m_nRoom(m_fd >= 0 ? ::fcntl(m_fd, F_SETPIPE_SZ, 4096) : -1) {}
+    ~cStalledReader() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    cStalledReader(const cStalledReader&) = delete;
+    cStalledReader& operator=(const cStalledReader&) = delete;
+
+    // The FIFO's room in bytes; -1 when it could not be opened or sized.
+    int Room() const { return m_nRoom; }
+    bool Full() const {
+        int nHeld = 0;
+        return ::ioctl(m_fd, FIONREAD, &nHeld) == 0 && nHeld >= m_nRoom;
+    }
+    // Reads whatever is there (a write that would not give way then ends).
+    void Drain() const {
+        char buffer[4096];
+        while (::read(m_fd, buffer, sizeof buffer) > 0) {
+        }
+    }
+
+private:
+    int m_fd;
+    int m_nRoom;
+};
+
+}  // namespace
+
+// A device or FIFO is written in place and waits for its reader while the process goes
+// on; once the process stops waiting (a close signal, or the write gate closed by the
+// watchdog's end), a write that has to wait fails at once, and the gate's close finds
+// no write left running.
+TEST(FileWrite, AWriteInPlaceGivesWayOnceTheProcessStopsWaiting) {
+    for (const bool bByGate : {false, true}) {
+        SCOPED_TRACE(bByGate ? "the write gate closed" : "the waits stopped");
+        // Writes wait, whatever a test before this one left.
+        OpenFileWriteGateForTests();
+        TempDir dir;
+        const std::string path = dir.File("save.dat");
+        ASSERT_EQ(Fifo(path), "");
+        const cStalledReader reader(path);
+        ASSERT_GT(reader.Room(), 0) << std::strerror(errno);
+        const std::string bytes(static_cast<size_t>(reader.Room()) * 4, 'x');
+        auto written = std::async(std::launch::async, [&] { return WriteThrough(path, bytes); });
+        ASSERT_TRUE(wait_limit::WaitUntil([&] { return reader.Full(); })) << "the FIFO did not fill";
+        EXPECT_EQ(written.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout)
+            << "the write waits for its reader while the process goes on";
+        if (bByGate) {
+            const auto limitMs = std::chrono::duration_cast<std::chrono::milliseconds>(wait_limit::kLimit);
+            EXPECT_TRUE(CloseFileWriteGate(static_cast<DWORD>(limitMs.count())))
+                << "the write that waited for its reader did not end";
+        } else {
+            StopFileWriteWaits();
+        }
+        if (written.wait_for(wait_limit::kLimit) != std::future_status::ready) {
+            ADD_FAILURE() << "the write did not give way " << wait_limit::WithinTheLimit();
+            const wait_limit::cHangGuard guard("the end of a write that a reader let go on");
+            while (written.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+                reader.Drain();
+        }
+        EXPECT_FALSE(written.get());
+        EXPECT_TRUE(Is(path, eAfter::kFifo));
+        OpenFileWriteGateForTests();
+    }
+}
+
+// A write removes, beside the file it writes (the end of a link's chain, wherever that
+// lies), the temporaries of that file's name that runs which have ended left; one of a
+// running process stays until its process has ended, and those of other names stay.
+TEST(FileWrite, AWriteRemovesItsNamesTemporariesLeftByEndedRuns) {
+    TempDir dir;
+    Put(dir.Path() / "real" / "save.dat", "old");
+    Link("real/save.dat", dir.Path() / "save.dat");
+    const pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0) ::_exit(0);
+    ASSERT_NE(wait_limit::WaitForEnd(ended, "a child that ends at once"), -1);
+    const pid_t running = ::fork();
+    ASSERT_GE(running, 0);
+    if (running == 0) {
+        ::execl("/bin/sleep", "sleep", "600", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    const fs::path real = dir.Path() / "real";
+    const std::string stale = "save.dat.tmp" + std::to_string(ended) + "_3";
+    const std::string live = "save.dat.tmp" + std::to_string(running) + "_0";
+    const std::string other = "other.dat.tmp" + std::to_string(ended) + "_1";
+    for (const std::string& name : {stale, live, other}) Put(real / name, "left");
+
+    EXPECT_TRUE(WriteThrough(dir.File("save.dat"), kNewBytes));
+    EXPECT_FALSE(fs::exists(real / stale));
+    EXPECT_TRUE(fs::exists(real / live)) << "a running process's temporary is being written";
+    EXPECT_TRUE(fs::exists(real / other));
+    EXPECT_EQ(Slurp(real / "save.dat"), kNewBytes);
+
+    ::kill(running, SIGKILL);
+    ASSERT_NE(wait_limit::WaitForEnd(running, "the sleeping child's end"), -1);
+    EXPECT_TRUE(WriteThrough(dir.File("save.dat"), kNewBytes));
+    EXPECT_FALSE(fs::exists(real / live)) << "its process has ended since";
+    EXPECT_TRUE(fs::exists(real / other));
 }
 
 }  // namespace file_write_test

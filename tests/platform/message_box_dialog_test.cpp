@@ -11,6 +11,7 @@
 #include "platform/dialog_answers.h"
 #include "platform/dialog_controls.h"
 #include "platform/display.h"
+#include "platform/file_write_gate.h"
 #include "platform/keyboard.h"
 #include "platform/message_box.h"
 #include "platform/message_queue.h"
@@ -177,12 +178,19 @@ TEST_F(MessageBoxDialogTest, TheFocusedButtonHasTheOutlineOfTheOneEnterPresses) 
     }
 }
 
+// A close signal ends the box as Esc would; nobody read it, so its text goes to standard error
+// (it may tell of a save the close cut off).
 TEST_F(MessageBoxDialogTest, TheCloseBoxAnswersAsEscape) {
     for (auto [type, want] : {std::pair<UINT, int>{MB_OK, IDOK}, {MB_YESNO, IDNO}, {MB_OKCANCEL, IDCANCEL}}) {
         SCOPED_TRACE(type);
         RequestCloseFromSignal();
+        testing::internal::CaptureStderr();
         EXPECT_EQ(RunMessageBoxDialog(kText, kCaption, type), want);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "\xE3\x82\xA8\xE3\x83\xA9\xE3\x83\xBC: \xE3\x83\x87\xE3\x83\xBC\xE3\x82\xBF\xE3\x81\x8C"
+                  "\xE5\xAD\x98\xE5\x9C\xA8\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93\xEF\xBC\x81\n");
     }
+    OpenFileWriteGateForTests();
 }
 
 TEST_F(MessageBoxDialogTest, TheBoxIsCentredAroundItsTextAndStaysInsideThePicture) {

@@ -145,20 +145,20 @@ TEST(ReadCommandLine, OptionsTakeTheirValuesAndFaultsAreNamed) {
 
 // A file to write at the end of a run is checked before it: a file there already or a
 // new one in a folder is taken; a folder of its name, a folder above it that is missing
-// or a file, and a name too long are refused with why, and nothing is left behind. A
-// link is judged by where its chain ends, as the write follows it there.
+// or a file, a name too long and a read-only file are refused with why, and nothing is
+// left behind. A link is judged by where its chain ends, as the write follows it there.
 TEST(CanWriteOutputFile, RefusesANameTheEndOfTheRunCouldNotWrite) {
     TempDir dir;
     std::ofstream(dir.File("old.bmp")) << "kept";
+    // Read-only (no write bit): refused as the write refuses it, for root too.
+    std::ofstream(dir.File("read-only.bmp")) << "kept";
+    std::filesystem::permissions(dir.File("read-only.bmp"), std::filesystem::perms::owner_read);
     std::filesystem::create_directory(dir.Path() / "sub");
     const std::pair<const char*, const char*> kLinks[] = {
-        {"link.bmp", "old.bmp"},
-        {"hop.bmp", "sub/../link.bmp"},
-        {"dangling.bmp", "sub/new.bmp"},
-        {"lost.bmp", "missing/new.bmp"},
-        {"here.bmp", "."},
-        {"loop.bmp", "loop2.bmp"},
-        {"loop2.bmp", "loop.bmp"},
+        {"link.bmp", "old.bmp"},         {"to-read-only.bmp", "read-only.bmp"},
+        {"hop.bmp", "sub/../link.bmp"},  {"dangling.bmp", "sub/new.bmp"},
+        {"lost.bmp", "missing/new.bmp"}, {"here.bmp", "."},
+        {"loop.bmp", "loop2.bmp"},       {"loop2.bmp", "loop.bmp"},
     };
     for (const auto& [name, to] : kLinks) std::filesystem::create_symlink(to, dir.Path() / name);
     struct Case {
@@ -179,6 +179,8 @@ TEST(CanWriteOutputFile, RefusesANameTheEndOfTheRunCouldNotWrite) {
         {"lost.bmp", false, "No such file or directory"},
         {"here.bmp", false, "Is a directory"},
         {"loop.bmp", false, "Too many levels of symbolic links"},
+        {"read-only.bmp", false, "Permission denied"},
+        {"to-read-only.bmp", false, "Permission denied"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name.substr(0, 20));

@@ -1,7 +1,8 @@
 // tests/support/special_files.h
-// Character devices made in a test's own folder (never the machine's /dev), for the
-// tests of writes that must write a device in place rather than replace it. Making one
-// needs the right to (root outside a user namespace) and a mount that opens devices.
+// Character devices for the tests of writes that must write a device in place rather
+// than replace it: made in a test's own folder where the test may make one (root
+// outside a user namespace, a mount that opens devices), else a link there to the
+// machine's own device of that number (/dev/null, /dev/full), which a write follows.
 #pragma once
 
 #include <fcntl.h>
@@ -17,25 +18,53 @@
 inline constexpr unsigned kNullDevice[2] = {1, 3};
 inline constexpr unsigned kFullDevice[2] = {1, 7};
 
-// Makes the character device at the path; "" when it was made and opens for writing,
-// else why not (for a test's skip message), nothing left behind.
-inline std::string MakeCharDevice(const std::string& path, const unsigned (&number)[2]) {
-    if (::mknod(path.c_str(), S_IFCHR | 0666, makedev(number[0], number[1])) != 0)
-        return "mknod " + path + ": " + std::strerror(errno);
+namespace special_files_detail {
+
+inline bool IsDeviceNumbered(const struct stat& st, const unsigned (&number)[2]) {
+    return S_ISCHR(st.st_mode) && major(st.st_rdev) == number[0] && minor(st.st_rdev) == number[1];
+}
+
+// "" when the path opens for writing, else why not.
+inline std::string OpensForWriting(const std::string& path) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) {
-        const std::string why =
-            "a device made in the test folder does not open: " + std::string(std::strerror(errno));
-        ::unlink(path.c_str());
-        return why;
-    }
+    if (fd < 0) return std::strerror(errno);
     ::close(fd);
     return "";
 }
 
-// Whether the path is still that character device (not a file put in its place).
-inline bool IsCharDevice(const std::string& path, const unsigned (&number)[2]) {
+}  // namespace special_files_detail
+
+// Makes the character device at the path, or a link to the machine's own one; "" when
+// it is there and opens for writing, else why not (for a test's skip message), nothing
+// left behind.
+inline std::string MakeCharDevice(const std::string& path, const unsigned (&number)[2]) {
+    using namespace special_files_detail;
+    std::string why;
+    if (::mknod(path.c_str(), S_IFCHR | 0666, makedev(number[0], number[1])) == 0) {
+        why = OpensForWriting(path);
+        if (why.empty()) return "";
+        ::unlink(path.c_str());
+        why = "a device made in the test folder does not open: " + why;
+    } else {
+        why = "mknod " + path + ": " + std::strerror(errno);
+    }
+    const std::string machine = number[1] == kNullDevice[1] ? "/dev/null" : "/dev/full";
     struct stat st;
-    return ::lstat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode) && major(st.st_rdev) == number[0] &&
-           minor(st.st_rdev) == number[1];
+    if (::stat(machine.c_str(), &st) != 0 || !IsDeviceNumbered(st, number))
+        return why + "; the machine has no " + machine;
+    if (::symlink(machine.c_str(), path.c_str()) != 0)
+        return why + "; no link to " + machine + ": " + std::strerror(errno);
+    if (const std::string cannot = OpensForWriting(path); !cannot.empty()) {
+        ::unlink(path.c_str());
+        return why + "; " + machine + " does not open: " + cannot;
+    }
+    return "";
+}
+
+// Whether the path is still that character device, or the link to the machine's one
+// that leads to it (not a file put in its place).
+inline bool IsCharDevice(const std::string& path, const unsigned (&number)[2]) {
+    struct stat own, st;
+    return ::lstat(path.c_str(), &own) == 0 && (S_ISCHR(own.st_mode) || S_ISLNK(own.st_mode)) &&
+           ::stat(path.c_str(), &st) == 0 && special_files_detail::IsDeviceNumbered(st, number);
 }

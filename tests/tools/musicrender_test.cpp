@@ -3,6 +3,7 @@
 // WAV file that is not silent, at its own rate whatever rate the audio device has.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -45,14 +46,19 @@ void ReadWav(const std::string& path, uint32_t* lpRate, int* lpPeak) {
     *lpPeak = nPeak;
 }
 
-}  // namespace
-
-TEST(Musicrender, AMidiFileIsHeardAtTheToolsRateWhateverTheDevicesRate) {
-    TempDir dir;
+// One note as "tune.mid" and the sound font that plays it as "tiny.sf2".
+void WriteTune(const TempDir& dir) {
     MidiTrackWriter t;
     t.Event(0, {0x90, 0x3C, 0x7F}).End(192);
     ASSERT_TRUE(MidiFile(0, 96, {t}).WriteTo(dir.File("tune.mid")));
     ASSERT_TRUE(TinySoundFont().WriteTo(dir.File("tiny.sf2")));
+}
+
+}  // namespace
+
+TEST(Musicrender, AMidiFileIsHeardAtTheToolsRateWhateverTheDevicesRate) {
+    TempDir dir;
+    WriteTune(dir);
     struct Case {
         const char* what;
         const char* env;
@@ -82,4 +88,23 @@ TEST(Musicrender, AMidiFileIsHeardAtTheToolsRateWhateverTheDevicesRate) {
         EXPECT_EQ(nRate, c.nRate);
         EXPECT_GT(nPeak, 1000) << "the rendered file is silent";
     }
+}
+
+// The WAV file goes through the one write of a whole file: a FIFO that nobody reads
+// fails at once rather than hold the tool for ever, and a file that cannot be made
+// leaves nothing; both end with 1, naming the file.
+TEST(Musicrender, AnOutputThatCannotBeWrittenEndsWithOne) {
+    TempDir dir;
+    WriteTune(dir);
+    const std::string fifo = dir.File("tune.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& out : {fifo, dir.File("missing/tune.wav")}) {
+        SCOPED_TRACE(out);
+        const ToolRun run = RunMusicrender(dir, "PLAYER_SOUNDFONT='" + dir.File("tiny.sf2") + "'",
+                                           "--seconds 1 '" + dir.File("tune.mid") + "' '" + out + "'");
+        EXPECT_EQ(run.nStatus, 1) << run.sErr;
+        EXPECT_NE(run.sErr.find(out + ": cannot be written\n"), std::string::npos) << run.sErr;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 5)
+        << "the tune, the sound font, the FIFO and the run's out.txt and err.txt, nothing else";
 }

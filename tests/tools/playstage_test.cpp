@@ -2,9 +2,15 @@
 // The playstage tool as a process on a fixture project: a scripted play gives one
 // logic-state hash on all five renderers, a recorded replay played back reaches the
 // state it recorded, and the run ends by itself when its input runs out.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "tests/support/special_files.h"
@@ -85,8 +91,8 @@ TEST(Playstage, ARecordedReplayPlaysBackToTheStateItRecorded) {
 }
 
 // --record writes the replay as the player writes its files: a device (made in the
-// test's folder) is written in place and stays a device, and the full one's failure is
-// the run's.
+// test's folder, or a link there to the machine's) is written in place and stays a
+// device, and the full one's failure is the run's.
 TEST(Playstage, ARecordToADeviceWritesItInPlace) {
     struct Case {
         const char* lpWhat;
@@ -94,13 +100,14 @@ TEST(Playstage, ARecordToADeviceWritesItInPlace) {
         int nStatus;
     };
     const Case cases[] = {{"a null device", kNullDevice, 0}, {"a full device", kFullDevice, 1}};
+    std::string skipped;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lpWhat);
         TempDir dir;
         WritePlayProject(dir);
         const std::string device = dir.File("replay.dev");
         if (const std::string why = MakeCharDevice(device, c.number); !why.empty()) {
-            std::printf("row \"%s\" skipped: %s\n", c.lpWhat, why.c_str());
+            skipped += std::string(" \"") + c.lpWhat + "\": " + why + ";";
             continue;
         }
         const ToolRun run = RunPlaystage(dir, "play.stg4 --frames 20 --record '" + device + "'");
@@ -111,6 +118,66 @@ TEST(Playstage, ARecordToADeviceWritesItInPlace) {
             EXPECT_NE(run.sErr.find("the replay could not be saved to " + device), std::string::npos)
                 << run.sErr;
         }
+    }
+    if (!skipped.empty()) GTEST_SKIP() << "rows not run:" << skipped;
+}
+
+// A replay written into a FIFO whose reader took a few bytes and then stopped reading
+// holds no end: SIGTERM or SIGINT while the write waits for room ends the run, the lost
+// replay named and the exit code 1.
+TEST(Playstage, ACloseSignalEndsARecordThatItsReaderHolds) {
+    for (const int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(sig));
+        TempDir dir;
+        WritePlayProject(dir);
+        const std::string fifo = dir.File("replay.fifo");
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        // The reader's end, open before the run's end writes: one page of room.
+        const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        const int nRoom = ::fcntl(fd, F_SETPIPE_SZ, 4096);
+        ASSERT_GT(nRoom, 0);
+        const std::string tool = ToolPath(), project = dir.Path().string();
+        const std::string out = dir.File("out.txt"), err = dir.File("err.txt");
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            std::freopen(out.c_str(), "w", stdout);
+            std::freopen(err.c_str(), "w", stderr);
+            ::execl(tool.c_str(), tool.c_str(), project.c_str(), "play.stg4", "--frames", "600", "--record",
+                    fifo.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        // The reader takes its ten bytes, then nothing more: the run's end has written
+        // them and waits for room once the FIFO is full.
+        size_t nTaken = 0;
+        const bool bHeld = wait_limit::AwaitWhileRunning(
+            pid,
+            [&] {
+                char bytes[10];
+                if (nTaken < sizeof bytes) {
+                    const ssize_t n = ::read(fd, bytes, sizeof bytes - nTaken);
+                    if (n > 0) nTaken += static_cast<size_t>(n);
+                    return false;
+                }
+                // Full: the page the bytes taken came from takes no more until it
+                // has been read whole.
+                int nHeld = 0;
+                return ::ioctl(fd, FIONREAD, &nHeld) == 0 &&
+                       static_cast<size_t>(nHeld) + nTaken >= static_cast<size_t>(nRoom);
+            },
+            "the replay's write filling the FIFO");
+        if (!bHeld) {
+            ::close(fd);
+            continue;
+        }
+        ::kill(pid, sig);
+        const int status = wait_limit::WaitForEnd(pid, "the run's end after the close signal");
+        ::close(fd);
+        ASSERT_TRUE(WIFEXITED(status)) << Slurp(err);
+        EXPECT_EQ(WEXITSTATUS(status), 1) << Slurp(err);
+        EXPECT_NE(Slurp(err).find("playstage: the replay could not be saved to " + fifo), std::string::npos)
+            << Slurp(err);
     }
 }
 

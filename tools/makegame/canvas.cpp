@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/file_write.h"
+
 namespace {
 
 // Rows of each glyph, top first; bit 4 is the left column.
@@ -208,13 +210,9 @@ bool cCanvas::SaveBmp(const std::string& nativePath) const {
 }
 
 bool WriteFileBytes(const std::string& nativePath, const std::vector<uint8_t>& bytes) {
-    FILE* f = std::fopen(nativePath.c_str(), "wb");
-    if (!f) {
-        std::fprintf(stderr, "makegame: cannot write %s\n", nativePath.c_str());
-        return false;
-    }
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
+    if (WriteWholeFile(nativePath, bytes.data(), bytes.size())) return true;
+    std::fprintf(stderr, "makegame: cannot write %s\n", nativePath.c_str());
+    return false;
 }
 
 void PutU16(std::vector<uint8_t>& v, uint32_t x) {

@@ -95,7 +95,8 @@ private:
     uint32_t m_nState;
 };
 
-// Writes bytes to a native path; false on failure.
+// Writes bytes to a native path through the one write of a whole file
+// (platform/file_write.h); false, said on standard error, on failure.
 bool WriteFileBytes(const std::string& nativePath, const std::vector<uint8_t>& bytes);
 // Little-endian appends.
 void PutU16(std::vector<uint8_t>& v, uint32_t x);

@@ -7,6 +7,7 @@
 
 #include "platform/audio_device.h"
 #include "platform/clock.h"
+#include "platform/file_write.h"
 #include "platform/midi_stream.h"
 #include "platform/midi_synth.h"
 #include "platform/music_output.h"
@@ -103,7 +104,8 @@ bool RenderMusicFile(const std::string& path, const cMusicRenderOptions& options
 }
 
 bool WriteWav(const std::string& nativePath, const std::vector<int16_t>& frames, int nRate) {
-    FILE* f = std::fopen(nativePath.c_str(), "wb");
+    cFileWrite write;
+    FILE* f = write.Begin(nativePath);
     if (!f) return false;
     auto u32 = [f](uint32_t v) {
         uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
@@ -127,5 +129,5 @@ bool WriteWav(const std::string& nativePath, const std::vector<int16_t>& frames,
     std::fwrite("data", 1, 4, f);
     u32(dataBytes);
     for (int16_t s : frames) u16(static_cast<uint16_t>(s));
-    return std::fclose(f) == 0;
+    return write.Finish();
 }

@@ -22,5 +22,6 @@ struct cMusicRenderOptions {
 // be played.
 bool RenderMusicFile(const std::string& path, const cMusicRenderOptions& options,
                      std::vector<int16_t>* frames, std::string* error);
-// A 16-bit stereo WAV file of the frames.
+// A 16-bit stereo WAV file of the frames, through the one write of a whole file
+// (platform/file_write.h).
 bool WriteWav(const std::string& nativePath, const std::vector<int16_t>& frames, int nRate);
