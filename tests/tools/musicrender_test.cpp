@@ -3,6 +3,8 @@
 // WAV file that is not silent, at its own rate whatever rate the audio device has.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -12,6 +14,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/child_process.h"
 #include "tests/support/midi_writer.h"
 #include "tests/support/sf2_writer.h"
 #include "tests/support/temp_dir.h"
@@ -107,4 +110,41 @@ TEST(Musicrender, AnOutputThatCannotBeWrittenEndsWithOne) {
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 5)
         << "the tune, the sound font, the FIFO and the run's out.txt and err.txt, nothing else";
+}
+
+// A reader of the FIFO that takes a few bytes and leaves: the rest of the write fails, and
+// the tool says so and ends with 1 rather than being ended by SIGPIPE without a word.
+TEST(Musicrender, AReaderThatLeavesEndsTheWriteWithOne) {
+    TempDir dir;
+    WriteTune(dir);
+    const std::string fifo = dir.File("tune.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    // The reader holds the FIFO open before the tool opens it, then takes the first bytes
+    // the tool writes (a 1 s tune is far more than a pipe holds) and leaves.
+    const pid_t reader = child_process::StartChild();
+    ASSERT_GE(reader, 0);
+    if (reader == 0) {
+        const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        const char c = fd >= 0 ? 'y' : 'n';
+        (void)!::write(ready[1], &c, 1);
+        pollfd p{fd, POLLIN, 0};
+        char bytes[10];
+        while (::poll(&p, 1, -1) >= 0 && !(p.revents & POLLIN)) {
+        }
+        (void)!::read(fd, bytes, sizeof bytes);
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char c = 'n';
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ::close(ready[0]);
+    ASSERT_EQ(c, 'y') << "the reader could not open the FIFO";
+    const ToolRun run = RunMusicrender(dir, "PLAYER_SOUNDFONT='" + dir.File("tiny.sf2") + "'",
+                                       "--seconds 1 '" + dir.File("tune.mid") + "' '" + fifo + "'");
+    EXPECT_EQ(run.nStatus, 1) << run.sErr;
+    EXPECT_NE(run.sErr.find(fifo + ": cannot be written\n"), std::string::npos) << run.sErr;
+    const int status = wait_limit::WaitForEnd(reader, "the end of the FIFO's reader");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }

@@ -3,6 +3,7 @@
 // WAV file, faster than real time, and prints the real-time factor. With --list the
 // MIDI messages played go to standard output as "tick frame word [long bytes]".
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +25,9 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A reader of the output (a FIFO) that leaves before the end makes the write fail,
+    // which is said, instead of ending the tool by the signal without a word.
+    std::signal(SIGPIPE, SIG_IGN);
     cMusicRenderOptions options;
     std::string in, out;
     for (int i = 1; i < argc; ++i) {
