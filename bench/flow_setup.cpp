@@ -1,8 +1,9 @@
 // bench/flow_setup.cpp
 //   bench_flow_setup
 // The time SetFlows takes to install one flow whose loop expands to 65,535 commands,
-// the most a flow can hold: animated commands of no duration, each of which looks
-// back over every command before it for the time its animation leads it by, beside
+// the most a flow can hold: animated commands of no duration, each of which the plan
+// of timed animations takes back over the commands before it for the time its
+// animation leads it by (a walk for each would cost the square of the length), beside
 // the same loop of plain waits, which plans nothing. Best of five rounds each, one
 // core, at one logic step a frame (the plan's lead is then six steps, which no command
 // of no duration ever covers). The aim: the animated flow within a few times the plain

@@ -259,6 +259,12 @@ std::error_code WriteAccess(const std::string& nativePath) {
     return {errno, std::generic_category()};
 }
 
+std::string NativeFolderOf(const std::string& nativePath) {
+    const size_t nSlash = nativePath.rfind('/');
+    if (nSlash == std::string::npos) return ".";
+    return nSlash == 0 ? "/" : nativePath.substr(0, nSlash);
+}
+
 bool CreateDirectoryA(const char* programPath) {
     if (!programPath || !*programPath) return false;
     return ::mkdir(MapPath(programPath).c_str(), 0777) == 0;

@@ -45,6 +45,8 @@ bool WriteFileAtomically(const char* programPath, const std::vector<unsigned cha
 // folder: the system's reason (permission denied, a read-only mount) when it may not,
 // else no error. Root passes the permission bits, not a read-only mount.
 std::error_code WriteAccess(const std::string& nativePath);
+// The folder a native path's file lies in: "." for a bare name, "/" for one at the root.
+std::string NativeFolderOf(const std::string& nativePath);
 
 bool CreateDirectoryA(const char* programPath);
 bool DeleteFileA(const char* programPath);

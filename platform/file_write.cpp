@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "platform/file_system.h"
 #include "platform/file_write_gate.h"
 #include "platform/temporary_files.h"
 
@@ -88,23 +89,6 @@ FILE* OpenInPlace(const std::string& path) {
     return f;
 }
 
-std::error_code LastError() {
-    return {errno, std::generic_category()};
-}
-
-// The folder a native path's file lies in.
-std::string FolderOf(const std::string& path) {
-    const size_t nSlash = path.rfind('/');
-    if (nSlash == std::string::npos) return ".";
-    return nSlash == 0 ? "/" : path.substr(0, nSlash);
-}
-
-// Whether this process may write the native file or folder (a folder: make files in it).
-// Root passes the permission bits, not a read-only mount.
-std::error_code MayWrite(const std::string& path) {
-    return ::access(path.c_str(), W_OK) == 0 ? std::error_code() : LastError();
-}
-
 // The write's target (the end of the link's chain) and what is there now; why the write
 // is refused, or no error.
 struct cWriteTarget {
@@ -119,18 +103,18 @@ std::error_code JudgeWrite(const std::string& nativePath, cWriteTarget* pTarget)
     pTarget->bExists = ::stat(path.c_str(), &pTarget->st) == 0;
     if (!pTarget->bExists) {
         // A name too long, a file where a folder should be: the look-up tells.
-        if (errno != ENOENT) return LastError();
-        return MayWrite(FolderOf(path));
+        if (errno != ENOENT) return {errno, std::generic_category()};
+        return WriteAccess(NativeFolderOf(path));
     }
     const mode_t mode = pTarget->st.st_mode;
     if (S_ISDIR(mode)) return std::make_error_code(std::errc::is_a_directory);
-    if (!S_ISREG(mode)) return MayWrite(path);
+    if (!S_ISREG(mode)) return WriteAccess(path);
     // No write bit at all is the read-only attribute, which root is held to as well; a
     // file that others may write but not this process is not this process's to replace.
     if ((mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
         return std::make_error_code(std::errc::permission_denied);
-    if (const std::error_code ec = MayWrite(path)) return ec;
-    return MayWrite(FolderOf(path));
+    if (const std::error_code ec = WriteAccess(path)) return ec;
+    return WriteAccess(NativeFolderOf(path));
 }
 
 // pKept: the regular file the temporary will replace, whose permission bits it takes

@@ -115,11 +115,8 @@ int RemoveStaleTemporaries(const char* programFolder) {
 }
 
 void RemoveStaleTemporariesOf(const std::string& nativeTarget) {
-    const size_t nSlash = nativeTarget.rfind('/');
-    const std::string folder = nSlash == std::string::npos ? "."
-                               : nSlash == 0               ? "/"
-                                                           : nativeTarget.substr(0, nSlash);
-    const std::string name = nSlash == std::string::npos ? nativeTarget : nativeTarget.substr(nSlash + 1);
+    const std::string folder = NativeFolderOf(nativeTarget);
+    const std::string name = nativeTarget.substr(nativeTarget.rfind('/') + 1);
     struct statx sx {};
     if (::statx(AT_FDCWD, folder.c_str(), 0, STATX_INO | STATX_BTIME, &sx) != 0) return;
     const bool bBirth = (sx.stx_mask & STATX_BTIME) != 0;
