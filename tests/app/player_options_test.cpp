@@ -279,13 +279,10 @@ TEST(PlayerOptions, ANameTheWriteWouldRefuseEndsTheStartWithOne) {
     const fs::path game = dir.Path() / "game";
     ASSERT_TRUE(CopyBundledGame(game));
     const bool bRoot = ::geteuid() == 0;
-    std::vector<std::string> asOther;
-    if (bRoot) {
-        if (RunCommand("setpriv --reuid=65534 --regid=65534 --clear-groups true >/dev/null 2>&1") != 0)
-            GTEST_SKIP() << "root cannot run a program as another user here (setpriv)";
-        asOther = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
-        fs::permissions(dir.Path(), fs::perms::all);
-    }
+    const cOrdinaryUser user;
+    if (!user.bAvailable) GTEST_SKIP() << "root cannot run a program as another user here (setpriv)";
+    const std::vector<std::string>& asOther = user.vLauncher;
+    if (bRoot) fs::permissions(dir.Path(), fs::perms::all);
     const uid_t other = bRoot ? 65534 : ::geteuid();
     const auto make = [&](const fs::path& file, fs::perms mode, uid_t owner) {
         WriteText(file, "kept");

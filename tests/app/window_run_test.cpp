@@ -4,10 +4,8 @@
 // screen shows the whole frame, centred and scaled by a whole factor, on a screen whose
 // size is not the game's, with or without a window manager that makes windows full
 // screen; and a window that the server does not show is reported while the game goes on.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +22,7 @@
 #include "tests/app/stage_run.h"
 #include "tests/app/virtual_screen.h"
 #include "tests/support/child_process.h"
+#include "tests/support/stalled_reader.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_limit.h"
 
@@ -197,10 +196,8 @@ TEST(WindowRun, ACloseSignalEndsAReplaySaveThatItsReaderHolds) {
         const std::string fifo = (dir.Path() / "held.rpl4_753").string();
         ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
         // The reader's end, open before the save: one page of room.
-        const int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        ASSERT_GE(fd, 0);
-        const int nRoom = fcntl(fd, F_SETPIPE_SZ, 4096);
-        ASSERT_GT(nRoom, 0);
+        cStalledReader reader(fifo);
+        ASSERT_GT(reader.Room(), 0);
         // The file dialog takes the FIFO's name; the question whether to replace what is
         // there is answered yes (headless it answers so by itself, leaving the line).
         WriteText(dir.Path() / "script.txt", "100 R\n1 F1\ndialog file " + fifo + "\ndialog ok\n30 -\n");
@@ -210,30 +207,12 @@ TEST(WindowRun, ACloseSignalEndsAReplaySaveThatItsReaderHolds) {
         const pid_t pid = lpScreen ? StartWindowedPlayer(*lpScreen, args, err)
                                    : StartPlayerWith({"SDL_VIDEODRIVER=dummy"}, args, err);
         ASSERT_GT(pid, 0);
-        size_t nTaken = 0;
-        const bool bHeld = AwaitWhileRunning(
-            pid,
-            [&] {
-                char bytes[10];
-                if (nTaken < sizeof bytes) {
-                    const ssize_t n = read(fd, bytes, sizeof bytes - nTaken);
-                    if (n > 0) nTaken += static_cast<size_t>(n);
-                    return false;
-                }
-                // Full: the page the bytes taken came from takes no more until it
-                // has been read whole.
-                int nHeld = 0;
-                return ioctl(fd, FIONREAD, &nHeld) == 0 &&
-                       static_cast<size_t>(nHeld) + nTaken >= static_cast<size_t>(nRoom);
-            },
-            "the replay's save filling the FIFO");
-        if (!bHeld) {
-            close(fd);
+        // The reader takes ten bytes, then nothing more: the save waits for room.
+        if (!AwaitWhileRunning(
+                pid, [&] { return reader.TakeThenFull(10); }, "the replay's save filling the FIFO"))
             return;
-        }
         kill(pid, SIGTERM);
         const int status = WaitForEnd(pid, "the player's end after SIGTERM");
-        close(fd);
         const std::string said = Slurp(err);
         ASSERT_TRUE(WIFEXITED(status)) << said;
         EXPECT_EQ(WEXITSTATUS(status), 0) << said;

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,7 +26,9 @@
 
 #include "platform/file_write_gate.h"
 #include "platform/temporary_files.h"
+#include "tests/support/child_process.h"
 #include "tests/support/special_files.h"
+#include "tests/support/stalled_reader.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_limit.h"
 
@@ -300,41 +301,6 @@ TEST(FileWrite, AReadOnlyFileIsRefusedAndKeepsItsBytes) {
     }
 }
 
-namespace {
-
-// A FIFO's read end held open by the test with a buffer of one page, nothing read from
-// it: a write of more than that fills it and then waits for room that never comes.
-class cStalledReader {
-public:
-    explicit cStalledReader(const std::string& path)
-        : m_fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)),
-          m_nRoom(m_fd >= 0 ? ::fcntl(m_fd, F_SETPIPE_SZ, 4096) : -1) {}
-    ~cStalledReader() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    cStalledReader(const cStalledReader&) = delete;
-    cStalledReader& operator=(const cStalledReader&) = delete;
-
-    // The FIFO's room in bytes; -1 when it could not be opened or sized.
-    int Room() const { return m_nRoom; }
-    bool Full() const {
-        int nHeld = 0;
-        return ::ioctl(m_fd, FIONREAD, &nHeld) == 0 && nHeld >= m_nRoom;
-    }
-    // Reads whatever is there (a write that would not give way then ends).
-    void Drain() const {
-        char buffer[4096];
-        while (::read(m_fd, buffer, sizeof buffer) > 0) {
-        }
-    }
-
-private:
-    int m_fd;
-    int m_nRoom;
-};
-
-}  // namespace
-
 // A device or FIFO is written in place and waits for its reader while the process goes
 // on; once the process stops waiting (a close signal, or the write gate closed by the
 // watchdog's end), a write that has to wait fails at once, and the gate's close finds
@@ -347,11 +313,11 @@ TEST(FileWrite, AWriteInPlaceGivesWayOnceTheProcessStopsWaiting) {
         TempDir dir;
         const std::string path = dir.File("save.dat");
         ASSERT_EQ(Fifo(path), "");
-        const cStalledReader reader(path);
+        cStalledReader reader(path);
         ASSERT_GT(reader.Room(), 0) << std::strerror(errno);
         const std::string bytes(static_cast<size_t>(reader.Room()) * 4, 'x');
         auto written = std::async(std::launch::async, [&] { return WriteThrough(path, bytes); });
-        ASSERT_TRUE(wait_limit::WaitUntil([&] { return reader.Full(); })) << "the FIFO did not fill";
+        ASSERT_TRUE(wait_limit::WaitUntil([&] { return reader.TakeThenFull(0); })) << "the FIFO did not fill";
         EXPECT_EQ(written.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout)
             << "the write waits for its reader while the process goes on";
         if (bByGate) {
@@ -380,11 +346,11 @@ TEST(FileWrite, AWriteRemovesItsNamesTemporariesLeftByEndedRuns) {
     TempDir dir;
     Put(dir.Path() / "real" / "save.dat", "old");
     Link("real/save.dat", dir.Path() / "save.dat");
-    const pid_t ended = ::fork();
+    const pid_t ended = child_process::StartChild();
     ASSERT_GE(ended, 0);
     if (ended == 0) ::_exit(0);
     ASSERT_NE(wait_limit::WaitForEnd(ended, "a child that ends at once"), -1);
-    const pid_t running = ::fork();
+    const pid_t running = child_process::StartChild();
     ASSERT_GE(running, 0);
     if (running == 0) {
         ::execl("/bin/sleep", "sleep", "600", static_cast<char*>(nullptr));

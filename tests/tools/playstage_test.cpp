@@ -2,10 +2,8 @@
 // The playstage tool as a process on a fixture project: a scripted play gives one
 // logic-state hash on all five renderers, a recorded replay played back reaches the
 // state it recorded, and the run ends by itself when its input runs out.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,7 +11,9 @@
 #include <cstring>
 #include <string>
 
+#include "tests/support/child_process.h"
 #include "tests/support/special_files.h"
+#include "tests/support/stalled_reader.h"
 #include "tests/tools/playstage_run.h"
 
 using namespace playstagefix;
@@ -133,13 +133,11 @@ TEST(Playstage, ACloseSignalEndsARecordThatItsReaderHolds) {
         const std::string fifo = dir.File("replay.fifo");
         ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
         // The reader's end, open before the run's end writes: one page of room.
-        const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        ASSERT_GE(fd, 0);
-        const int nRoom = ::fcntl(fd, F_SETPIPE_SZ, 4096);
-        ASSERT_GT(nRoom, 0);
+        cStalledReader reader(fifo);
+        ASSERT_GT(reader.Room(), 0);
         const std::string tool = ToolPath(), project = dir.Path().string();
         const std::string out = dir.File("out.txt"), err = dir.File("err.txt");
-        const pid_t pid = ::fork();
+        const pid_t pid = child_process::StartChild();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             std::freopen(out.c_str(), "w", stdout);
@@ -150,30 +148,11 @@ TEST(Playstage, ACloseSignalEndsARecordThatItsReaderHolds) {
         }
         // The reader takes its ten bytes, then nothing more: the run's end has written
         // them and waits for room once the FIFO is full.
-        size_t nTaken = 0;
-        const bool bHeld = wait_limit::AwaitWhileRunning(
-            pid,
-            [&] {
-                char bytes[10];
-                if (nTaken < sizeof bytes) {
-                    const ssize_t n = ::read(fd, bytes, sizeof bytes - nTaken);
-                    if (n > 0) nTaken += static_cast<size_t>(n);
-                    return false;
-                }
-                // Full: the page the bytes taken came from takes no more until it
-                // has been read whole.
-                int nHeld = 0;
-                return ::ioctl(fd, FIONREAD, &nHeld) == 0 &&
-                       static_cast<size_t>(nHeld) + nTaken >= static_cast<size_t>(nRoom);
-            },
-            "the replay's write filling the FIFO");
-        if (!bHeld) {
-            ::close(fd);
+        if (!wait_limit::AwaitWhileRunning(
+                pid, [&] { return reader.TakeThenFull(10); }, "the replay's write filling the FIFO"))
             continue;
-        }
         ::kill(pid, sig);
         const int status = wait_limit::WaitForEnd(pid, "the run's end after the close signal");
-        ::close(fd);
         ASSERT_TRUE(WIFEXITED(status)) << Slurp(err);
         EXPECT_EQ(WEXITSTATUS(status), 1) << Slurp(err);
         EXPECT_NE(Slurp(err).find("playstage: the replay could not be saved to " + fifo), std::string::npos)
