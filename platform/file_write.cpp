@@ -70,8 +70,10 @@ ssize_t WriteInPlace(void* pCookie, const char* pBytes, size_t nBytes) {
         }
         break;
     }
-    // Fewer bytes than asked mark the stream as failed.
-    return nDone > 0 ? static_cast<ssize_t>(nDone) : -1;
+    // Fewer bytes than asked mark the stream as failed, with errno telling why. The
+    // stream takes the count as it is: never a negative one, which it would read as a
+    // huge count and walk past its own buffer.
+    return static_cast<ssize_t>(nDone);
 }
 
 int CloseInPlace(void* pCookie) {
