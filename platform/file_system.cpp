@@ -6,6 +6,7 @@
 #include "platform/file_system.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -263,6 +264,33 @@ std::string NativeFolderOf(const std::string& nativePath) {
     const size_t nSlash = nativePath.rfind('/');
     if (nSlash == std::string::npos) return ".";
     return nSlash == 0 ? "/" : nativePath.substr(0, nSlash);
+}
+
+unsigned CurrentUmask() {
+    constexpr unsigned kUsualUmask = 022;
+    FILE* f = std::fopen("/proc/self/status", "re");
+    if (!f) return kUsualUmask;
+    unsigned mask = kUsualUmask;
+    char line[256];
+    while (std::fgets(line, sizeof line, f)) {
+        if (std::sscanf(line, "Umask: %o", &mask) == 1) break;
+    }
+    std::fclose(f);
+    return mask & 0777;
+}
+
+bool ReadLinkTextAt(int folderFd, const std::string& name, std::string* pText) {
+    std::string text(256, '\0');
+    for (;;) {
+        const ssize_t n = ::readlinkat(folderFd, name.c_str(), text.data(), text.size());
+        if (n < 0) return false;
+        if (static_cast<size_t>(n) < text.size()) {
+            text.resize(static_cast<size_t>(n));
+            *pText = std::move(text);
+            return true;
+        }
+        text.resize(text.size() * 2);
+    }
 }
 
 bool CreateDirectoryA(const char* programPath) {

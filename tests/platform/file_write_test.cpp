@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -180,6 +182,14 @@ const WriteCase kWriteCases[] = {
          return std::string();
      },
      false, true, eAfter::kFile, "save.dat", 0604},
+    // The set-id bits are not taken from whoever made the old file.
+    {"a file of mode 6755",
+     [](const fs::path& d) {
+         Put(d / "save.dat", "old");
+         fs::permissions(d / "save.dat", static_cast<fs::perms>(06755));
+         return std::string();
+     },
+     false, true, eAfter::kFile, "save.dat", 0755},
 };
 
 bool Is(const std::string& path, eAfter after) {
@@ -340,39 +350,149 @@ TEST(FileWrite, AWriteInPlaceGivesWayOnceTheProcessStopsWaiting) {
 }
 
 // A write removes, beside the file it writes (the end of a link's chain, wherever that
-// lies), the temporaries of that file's name that runs which have ended left; one of a
-// running process stays until its process has ended, and those of other names stay.
-TEST(FileWrite, AWriteRemovesItsNamesTemporariesLeftByEndedRuns) {
+// lies), the temporaries of that file's name that no writer holds, whatever process id
+// they carry; one a writer holds stays until it lets it go, and those of other names
+// stay. A long name's temporaries carry it cut, and go too.
+TEST(FileWrite, AWriteRemovesItsNamesTemporariesNoWriterHolds) {
     TempDir dir;
     Put(dir.Path() / "real" / "save.dat", "old");
     Link("real/save.dat", dir.Path() / "save.dat");
-    const pid_t ended = child_process::StartChild();
-    ASSERT_GE(ended, 0);
-    if (ended == 0) ::_exit(0);
-    ASSERT_NE(wait_limit::WaitForEnd(ended, "a child that ends at once"), -1);
-    const pid_t running = child_process::StartChild();
-    ASSERT_GE(running, 0);
-    if (running == 0) {
-        ::execl("/bin/sleep", "sleep", "600", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
     const fs::path real = dir.Path() / "real";
-    const std::string stale = "save.dat.tmp" + std::to_string(ended) + "_3";
-    const std::string live = "save.dat.tmp" + std::to_string(running) + "_0";
-    const std::string other = "other.dat.tmp" + std::to_string(ended) + "_1";
-    for (const std::string& name : {stale, live, other}) Put(real / name, "left");
+    const std::string longName(250, 'n');
+    const std::string stale = "save.dat.tmp1_3";  // process 1 runs, but holds nothing
+    const std::string held = "save.dat.tmp2_0";
+    const std::string other = "other.dat.tmp2_1";
+    const std::string longStale = longName.substr(0, 255 - 9) + ".tmp77_12";
+    for (const std::string& name : {stale, held, other, longStale}) Put(real / name, "left");
+    const int holder = ::open((real / held).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
 
     EXPECT_TRUE(WriteThrough(dir.File("save.dat"), kNewBytes));
     EXPECT_FALSE(fs::exists(real / stale));
-    EXPECT_TRUE(fs::exists(real / live)) << "a running process's temporary is being written";
+    EXPECT_TRUE(fs::exists(real / held)) << "a writer holds it";
     EXPECT_TRUE(fs::exists(real / other));
     EXPECT_EQ(Slurp(real / "save.dat"), kNewBytes);
+    EXPECT_TRUE(WriteThrough((real / longName).string(), kNewBytes));
+    EXPECT_FALSE(fs::exists(real / longStale));
 
-    ::kill(running, SIGKILL);
-    ASSERT_NE(wait_limit::WaitForEnd(running, "the sleeping child's end"), -1);
+    ::close(holder);
     EXPECT_TRUE(WriteThrough(dir.File("save.dat"), kNewBytes));
-    EXPECT_FALSE(fs::exists(real / live)) << "its process has ended since";
+    EXPECT_FALSE(fs::exists(real / held)) << "its writer has let it go";
     EXPECT_TRUE(fs::exists(real / other));
+}
+
+// A name near the longest the file system takes is written as any other: its temporary
+// is cut to fit, and the check before a run passes it as the write does.
+TEST(FileWrite, ANameNearTheLongestIsWritten) {
+    TempDir dir;
+    for (const size_t nName : {250u, 255u}) {
+        SCOPED_TRACE(nName);
+        const std::string path = dir.File(std::string(nName - 4, 'a') + ".bmp");
+        EXPECT_FALSE(FileWriteRefusal(path));
+        EXPECT_TRUE(WriteThrough(path, kNewBytes)) << std::strerror(errno);
+        EXPECT_EQ(Slurp(path), kNewBytes);
+    }
+    EXPECT_EQ(FileWriteRefusal(dir.File(std::string(256, 'a'))), std::errc::filename_too_long);
+    EXPECT_EQ(Temporaries(dir.Path()), 0);
+}
+
+// The temporary has the bits it keeps before its first byte: a private file's bytes are
+// never open to others, not even while they are written.
+TEST(FileWrite, TheTemporaryHasItsKeptBitsBeforeItsFirstByte) {
+    TempDir dir;
+    const fs::path path = dir.Path() / "save.dat";
+    Put(path, "old");
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    cFileWrite write;
+    ASSERT_NE(write.Begin(path.string()), nullptr);
+    int nTemporaries = 0;
+    for (const auto& e : fs::directory_iterator(dir.Path())) {
+        if (!IsTemporaryFileName(e.path().filename().string(), nullptr)) continue;
+        ++nTemporaries;
+        EXPECT_EQ(fs::status(e.path()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(fs::file_size(e.path()), 0u);
+    }
+    EXPECT_EQ(nTemporaries, 1);
+    write.Abandon();
+    EXPECT_EQ(Temporaries(dir.Path()), 0);
+}
+
+// A name that leads through a descriptor of this process (as /dev/stdout does) is
+// written through what the descriptor holds: a pipe, a socket, or a file a shell opened
+// with ">>", at its end; a descriptor not open for writing is refused before anything.
+TEST(FileWrite, ADescriptorsNameIsWrittenThroughWhatItHolds) {
+    TempDir dir;
+    int pipeFds[2];
+    ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC), 0);
+    int sockets[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets), 0);
+    Put(dir.Path() / "appended.txt", "first ");
+    const int appended = ::open(dir.File("appended.txt").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    const int readOnly = ::open(dir.File("appended.txt").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(appended, 0);
+    ASSERT_GE(readOnly, 0);
+    Link("/dev/fd/" + std::to_string(pipeFds[1]), dir.Path() / "to_pipe");
+    const auto readAll = [](int fd) {
+        std::string bytes(64, '\0');
+        const ssize_t n = ::read(fd, bytes.data(), bytes.size());
+        bytes.resize(n > 0 ? static_cast<size_t>(n) : 0);
+        return bytes;
+    };
+    for (const std::string& name : {"/proc/self/fd/" + std::to_string(pipeFds[1]), dir.File("to_pipe")}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(FileWriteRefusal(name));
+        EXPECT_TRUE(WriteThrough(name, kNewBytes)) << std::strerror(errno);
+        EXPECT_EQ(readAll(pipeFds[0]), kNewBytes);
+    }
+    EXPECT_TRUE(WriteThrough("/dev/fd/" + std::to_string(sockets[0]), kNewBytes)) << std::strerror(errno);
+    EXPECT_EQ(readAll(sockets[1]), kNewBytes);
+    EXPECT_TRUE(WriteThrough("/dev/fd/" + std::to_string(appended), kNewBytes)) << std::strerror(errno);
+    EXPECT_EQ(Slurp(dir.Path() / "appended.txt"), "first " + kNewBytes);
+    EXPECT_EQ(FileWriteRefusal("/dev/fd/" + std::to_string(readOnly)), std::errc::bad_file_descriptor);
+    EXPECT_FALSE(WriteThrough("/dev/fd/" + std::to_string(readOnly), kNewBytes));
+    for (const int fd : {pipeFds[0], pipeFds[1], sockets[0], sockets[1], appended, readOnly}) ::close(fd);
+    EXPECT_EQ(Temporaries(dir.Path()), 0);
+    EXPECT_EQ(Slurp(dir.Path() / "appended.txt"), "first " + kNewBytes);
+}
+
+// More bytes than the stream holds at once into a full device: the write fails, told,
+// and the stream stays whole (a count the stream misread once walked past its buffer).
+TEST(FileWrite, ABigWriteIntoAFullDeviceFailsCleanly) {
+    TempDir dir;
+    const std::string path = dir.File("full");
+    if (const std::string why = MakeCharDevice(path, kFullDevice); !why.empty()) GTEST_SKIP() << why;
+    const std::string bytes(1 << 20, 'x');
+    errno = 0;
+    EXPECT_FALSE(WriteWholeFile(path, bytes.data(), bytes.size()));
+    EXPECT_EQ(errno, ENOSPC);
+    EXPECT_TRUE(IsCharDevice(path, kFullDevice));
+    EXPECT_TRUE(CloseFileWriteGate(0)) << "a failed write is not left counted";
+    OpenFileWriteGateForTests();
+}
+
+// In a sticky folder (a shared /tmp) another user's file cannot be renamed over: the
+// check before a run says so, as the write would fail at its end.
+TEST(FileWrite, AnotherUsersFileInAStickyFolderIsRefusedBeforehand) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the file to another user";
+    TempDir dir;
+    const fs::path shared = dir.Path() / "shared";
+    fs::create_directories(shared);
+    fs::permissions(shared, static_cast<fs::perms>(01777));
+    Put(shared / "frame.bmp", "root's");
+    fs::permissions(shared / "frame.bmp", static_cast<fs::perms>(0666));
+    const pid_t child = child_process::StartChild();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+        const std::error_code ec = FileWriteRefusal((shared / "frame.bmp").string());
+        const bool bWritten = WriteThrough((shared / "frame.bmp").string(), kNewBytes);
+        ::_exit(ec == std::errc::operation_not_permitted && !bWritten ? 0 : 1);
+    }
+    const int status = wait_limit::WaitForEnd(child, "the other user's check");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(Slurp(shared / "frame.bmp"), "root's");
+    EXPECT_EQ(Temporaries(dir.Path()), 0);
 }
 
 }  // namespace file_write_test

@@ -2,7 +2,9 @@
 // Character devices for the tests of writes that must write a device in place rather
 // than replace it: made in a test's own folder where the test may make one (root
 // outside a user namespace, a mount that opens devices), else a link there to the
-// machine's own device of that number (/dev/null, /dev/full), which a write follows.
+// machine's own device of that number (/dev/null, /dev/full), which a write follows,
+// but only where this process cannot write /dev: a fault of the rule under test (a
+// device replaced by a file) must never rename a file over the machine's own device.
 #pragma once
 
 #include <fcntl.h>
@@ -49,6 +51,8 @@ inline std::string MakeCharDevice(const std::string& path, const unsigned (&numb
         why = "mknod " + path + ": " + std::strerror(errno);
     }
     const std::string machine = number[1] == kNullDevice[1] ? "/dev/null" : "/dev/full";
+    if (::access("/dev", W_OK) == 0)
+        return why + "; " + machine + " is not linked to: this process may write /dev, where a fault could replace it";
     struct stat st;
     if (::stat(machine.c_str(), &st) != 0 || !IsDeviceNumbered(st, number))
         return why + "; the machine has no " + machine;
