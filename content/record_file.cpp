@@ -160,10 +160,10 @@ FILE* RecordFileOpenReadNative(const std::string& nativePath) {
     return f;
 }
 
-FILE* RecordFileOpenWrite(const char* path) {
+FILE* RecordFileOpenWrite(const char* path, eWriteReach reach) {
     if (!path || !*path) path = "err";
     cFileWrite write;
-    FILE* f = write.Begin(MapPath(path));
+    FILE* f = write.Begin(MapPath(path), eWriteSync::kSynced, reach);
     if (!f) return nullptr;
     {
         std::lock_guard<std::mutex> lock(s_WriteMutex);

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_write.h"
+
 // The bytes of a file opened for reading that its buffer holds. A record reads many
 // small words, so a read that the held bytes can serve is made inline here; the
 // others go through record_file.cpp, which refills the buffer.
@@ -73,8 +75,10 @@ FILE* RecordFileOpenRead(const char* path);
 // The same for a native path, opened as it is (tools given paths on their command line).
 FILE* RecordFileOpenReadNative(const std::string& nativePath);
 // Begins the write of a program path (cFileWrite: a temporary file beside the file the
-// name leads to, or a device or FIFO itself) and writes g_nDataVersion; null on failure.
-FILE* RecordFileOpenWrite(const char* path);
+// name leads to, or a device or FIFO itself; `reach` says whether the name is followed
+// wherever it leads or resolved inside the game's folder) and writes g_nDataVersion;
+// null on failure.
+FILE* RecordFileOpenWrite(const char* path, eWriteReach reach = eWriteReach::kWhereItLeads);
 // Closes a file of either kind (nothing for null). A file opened for writing replaces
 // its target only when every write, the flush and the close succeeded; false otherwise,
 // the temporary file then removed and the target untouched (a device written in place

@@ -345,8 +345,8 @@ bool cSerialRecord::Load(const char* path) {
     return bOk;
 }
 
-bool cSerialRecord::Save(const char* path) {
-    FILE* f = RecordFileOpenWrite(path);
+bool cSerialRecord::Save(const char* path, eWriteReach reach) {
+    FILE* f = RecordFileOpenWrite(path, reach);
     if (!f) return false;
     if (!Write(f)) {
         RecordFileDiscard(f);

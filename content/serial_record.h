@@ -71,6 +71,8 @@
 #include <typeinfo>
 #include <vector>
 
+#include "platform/file_write.h"
+
 static_assert(std::endian::native == std::endian::little, "record images are copied as little-endian memory");
 
 // The data version this build writes and lays out in memory.
@@ -167,9 +169,10 @@ public:
     // cannot be opened; false with one report-log line naming the file when it is damaged.
     bool Load(const char* path);
     // Writes the file through a temporary file renamed over the target once every
-    // write and the close succeeded (RecordFileOpenWrite: a link followed, a device
-    // written in place); false leaves the old file untouched.
-    bool Save(const char* path);
+    // write and the close succeeded (RecordFileOpenWrite: a link followed, or for the
+    // player's own files only inside the game's folder; a device written in place);
+    // false leaves the old file untouched.
+    bool Save(const char* path, eWriteReach reach = eWriteReach::kWhereItLeads);
     // Every registered field set to zero bytes, every registered string to "".
     void Clear();
     // Copies every registered field and string from a record of the same class.

@@ -3,7 +3,8 @@
 // folders.
 #pragma once
 
-// Removes, from each working folder under "user_data", the temporary files of the
-// atomic saves whose run has ended (the finished file they were to replace is
-// untouched), with one report-log line per folder that held any.
+// Removes, from each working folder under "user_data" (resolved inside the game's
+// folder), the temporary files of the atomic saves that no writer holds any more (the
+// finished file they were to replace is untouched), with one report-log line per folder
+// that held any.
 void RemoveSaveLeftovers();

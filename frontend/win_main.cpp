@@ -11,6 +11,7 @@
 #include "platform/display_watchdog.h"
 #include "platform/file_system.h"
 #include "platform/game_window.h"
+#include "platform/inside_folder.h"
 #include "platform/message_box.h"
 #include "platform/message_queue.h"
 #include "platform/single_instance.h"
@@ -43,7 +44,7 @@ void SendNotice(uintptr_t dwData, DWORD value) {
 
 // The single-instance check of the start. False: this start ends here.
 bool TakeSingleInstance() {
-    CreateDirectoryA("user_data");
+    MakeFolderInsideGame(MapPath("user_data"));
     const std::string path = MapPath(kInstanceLock);
     int nOtherPid = 0;
     if (SingleInstanceLock(path.c_str(), &nOtherPid) != 0) return true;

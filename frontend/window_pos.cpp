@@ -39,5 +39,5 @@ void cWindowPos::Set(int x, int y, int width, int height, int bMaximized) {
 
 void SaveWindowPosition(int x, int y, int width, int height, int bMaximized) {
     g_WindowPos.Set(x, y, width, height, bMaximized);
-    g_WindowPos.Save(ProjectPathTable[PATH_WINDOW]);
+    g_WindowPos.Save(ProjectPathTable[PATH_WINDOW], eWriteReach::kInsideGame);
 }

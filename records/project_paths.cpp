@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "platform/inside_folder.h"
 #include "platform/message_box.h"
 #include "platform/shell_file_operation.h"
 #include "platform/user_data_folder.h"
@@ -72,7 +73,7 @@ eWriteFolder ChooseWriteFolder(const std::string& dataHome, std::string& detail)
 
 void CreateWorkFolders() {
     for (const char* const* p = WorkFolderList; *p; ++p) {
-        if (!PathIsDirectoryA(*p)) CreateDirectoryA(*p);
+        if (!PathIsDirectoryA(*p)) MakeFolderInsideGame(MapPath(*p));
     }
 }
 

@@ -17,7 +17,8 @@ constexpr const char* kSaveFailedE = "Could not save %s";
 }  // namespace
 
 int SaveUserFile(cSerialRecord& record, const char* path) {
-    if (record.Save(path)) return 1;
+    // The player's own file: its name resolves inside the game's folder only.
+    if (record.Save(path, eWriteReach::kInsideGame)) return 1;
     // The file is named as the player's folders name it ("user_data\story\Story01.dat").
     char text[1024];
     std::snprintf(text, sizeof text, g_SystemIni.nEnglish ? kSaveFailedE : kSaveFailedJ, path ? path : "");

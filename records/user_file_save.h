@@ -6,6 +6,8 @@
 
 class cSerialRecord;
 
-// Saves the record to the program path through a temporary file. 1 when written;
-// otherwise 0, one report-log line naming the file and an error box with the same text.
+// Saves the record to the program path through a temporary file, the name resolved
+// inside the game's folder (a link the game shipped that leads outside fails the save).
+// 1 when written; otherwise 0, one report-log line naming the file and an error box
+// with the same text.
 int SaveUserFile(cSerialRecord& record, const char* path);

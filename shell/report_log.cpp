@@ -3,13 +3,18 @@
 // hold everything up to a crash, and no lock is needed between the threads that write.
 #include "shell/report_log.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <string>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "platform/file_system.h"
+#include "platform/inside_folder.h"
 #include "platform/message_queue.h"
 #include "shell/main_window_handle.h"
 #include "shell/message_boxes.h"
@@ -17,6 +22,7 @@
 namespace {
 
 char g_szReportLogPath[MAX_PATH] = "";
+char g_szReportLogFailure[256] = "";
 int g_nEcLogEnable = 0;
 char g_szEcLogPath[MAX_PATH] = "EC_Game.txt";
 int g_bEcLogOpened = 0;
@@ -53,19 +59,33 @@ std::string VFormatLine(const char* format, va_list args) {
     return buffer;
 }
 
+// A log is the player's own file: its name resolves inside the game's folder, so a
+// link the game shipped under that name never leads a line outside it. bNew empties
+// it (made when missing); otherwise a line is added to its end, and a log removed
+// meanwhile is not made again.
+FILE* OpenLog(const char* path, bool bNew) {
+    const int fd = OpenInsideGame(MapPath(path), bNew ? O_WRONLY | O_CREAT | O_TRUNC : O_WRONLY | O_APPEND);
+    if (fd < 0) return nullptr;
+    FILE* f = ::fdopen(fd, bNew ? "wb" : "ab");
+    if (!f) ::close(fd);
+    return f;
+}
+
 FILE* OpenReportLog() {
     if (!g_szReportLogPath[0]) return nullptr;
-    FILE* f = OpenFile(g_szReportLogPath, "rb+");
-    if (f) std::fseek(f, 0, SEEK_END);
-    return f;
+    return OpenLog(g_szReportLogPath, false);
 }
 
 }  // namespace
 
 int ReportLogInit(const char* path) {
     if (!path || std::strlen(path) >= MAX_PATH) return 0;
-    FILE* f = OpenFile(path, "wb");
-    if (!f) return 0;
+    FILE* f = OpenLog(path, true);
+    if (!f) {
+        std::snprintf(g_szReportLogFailure, sizeof g_szReportLogFailure, "%s", std::strerror(errno));
+        return 0;
+    }
+    g_szReportLogFailure[0] = '\0';
     std::fclose(f);
     std::strcpy(g_szReportLogPath, path);
     return 1;
@@ -73,6 +93,10 @@ int ReportLogInit(const char* path) {
 
 const char* ReportLogPath() {
     return g_szReportLogPath;
+}
+
+const char* ReportLogFailure() {
+    return g_szReportLogFailure;
 }
 
 int ReportLog(const char* format, ...) {
@@ -147,13 +171,8 @@ int EcLogEnabled() {
 int EcLogPuts(const char* text) {
     if (g_nEcLogEnable == 0) return 0;
     FILE* f = nullptr;
-    if (!g_bEcLogOpened) {
-        f = OpenFile(g_szEcLogPath, "wb");
-        g_bEcLogOpened = 1;
-    } else {
-        f = OpenFile(g_szEcLogPath, "rb+");
-        if (f) std::fseek(f, 0, SEEK_END);
-    }
+    f = OpenLog(g_szEcLogPath, !g_bEcLogOpened);
+    g_bEcLogOpened = 1;
     if (!f) return 0;
     WriteTextLine(f, text);
     std::fclose(f);

@@ -47,3 +47,6 @@ void EcLogFatal(HWND hWnd, const char* format, ...) __attribute__((format(printf
 
 // Path of the report log, empty before ReportLogInit (tests read the file back).
 const char* ReportLogPath();
+// Why the last ReportLogInit failed (the system's text: a link the game shipped under
+// the log's name that leads outside its folder is refused), empty when it did not.
+const char* ReportLogFailure();

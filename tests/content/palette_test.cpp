@@ -32,7 +32,7 @@ protected:
         EXPECT_TRUE(file.WriteTo(m_Dir.File("CommonPalette.cplt4")));
         return g_CommonPalette.Load(m_Dir.File("CommonPalette.cplt4").c_str());
     }
-    TempDir m_Dir;
+    TempDir m_Dir{true};  // the game folder, where the report log lies
 };
 
 TEST_F(PaletteTest, ShortListsArePaddedAndEntryZeroIsReset) {

@@ -107,7 +107,7 @@ protected:
         return std::string(bytes.begin(), bytes.end());
     }
 
-    TempDir m_Dir;
+    TempDir m_Dir{true};  // the game folder, where the report log lies
 };
 
 }  // namespace
