@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/inside_folder.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ int ReadPid(int fd) {
 int SingleInstanceLock(const char* nativePath, int* otherPid) {
     if (otherPid) *otherPid = 0;
     if (s_nLockFd >= 0) return 1;
-    const int fd = open(nativePath, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = OpenInsideGame(nativePath, O_RDWR | O_CREAT, 0644);
     if (fd < 0) return -1;
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (otherPid) *otherPid = ReadPid(fd);
@@ -46,7 +47,7 @@ bool EndOtherInstance(const char* nativePath, int pid, int timeoutMs) {
     if (pid > 0 && pid != getpid()) kill(pid, SIGTERM);
     const DWORD dwStart = timeGetTime();
     for (;;) {
-        const int fd = open(nativePath, O_RDWR | O_CLOEXEC);
+        const int fd = OpenInsideGame(nativePath, O_RDWR);
         if (fd < 0) return true;
         const bool bFree = flock(fd, LOCK_EX | LOCK_NB) == 0;
         close(fd);  // also drops the test lock

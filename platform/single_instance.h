@@ -1,7 +1,8 @@
 // platform/single_instance.h
 // One player per game folder: a lock file in the user-data folder, held (flock) while
 // the player runs and holding its process id. The lock ends with the process, so a
-// player that crashed leaves nothing behind.
+// player that crashed leaves nothing behind. Its name is the player's own, resolved
+// inside the game's folder (platform/inside_folder.h).
 #pragma once
 
 // 1: this process holds the lock. 0: another running player holds it; its process id
