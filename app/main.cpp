@@ -416,7 +416,12 @@ int main(int argc, char** argv) {
     // redirect is set while none of the program's own threads runs; SDL's threads, which
     // its start has made by now, never name a file of the game's.
     std::string strWriteDetail;
-    switch (RedirectWritesIfReadOnly(UserDataHome(), &strWriteDetail)) {
+    std::vector<std::string> vLeftOutLinks;
+    const eWriteFolder writeFolder =
+        RedirectWritesIfReadOnly(UserDataHome(), &strWriteDetail, &vLeftOutLinks);
+    for (const std::string& link : vLeftOutLinks)
+        std::fprintf(stderr, "player: %s leads outside the game's folder: not copied\n", link.c_str());
+    switch (writeFolder) {
         case WRITE_USER_FOLDER:
             std::fprintf(stderr, "player: the game folder cannot be written; saves and logs go to %s\n",
                          strWriteDetail.c_str());

@@ -1,49 +1,216 @@
 // platform/owned_copy.cpp
 #include "platform/owned_copy.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <string>
+
 namespace fs = std::filesystem;
 
 namespace {
 
-// The owner's bits a copy needs: its folders listed, entered and written into, its
-// files read and written.
-fs::perms OwnersCopyBits(bool bFolder) {
-    return bFolder ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write;
+// As many links as the kernel follows in one path before it gives up.
+constexpr int kMostLinks = 40;
+
+// The umask where /proc/self/status does not tell it: the strictest common one.
+constexpr mode_t kUmaskUnknown = 077;
+
+mode_t UserUmask() {
+    // Read once: the process never changes its umask, and a read through umask(2)
+    // would set it for a moment under every other thread.
+    static const mode_t s_Umask = [] {
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("Umask:", 0) != 0) continue;
+            char* end = nullptr;
+            const unsigned long mask = std::strtoul(line.c_str() + 6, &end, 8);
+            if (end != line.c_str() + 6) return static_cast<mode_t>(mask & 0777);
+        }
+        return kUmaskUnknown;
+    }();
+    return s_Umask;
 }
 
-}  // namespace
+// The owner's bits a copy needs: its folders listed, entered and written into, its
+// files read and written.
+mode_t OwnersCopyBits(bool bFolder) {
+    return bFolder ? S_IRWXU : S_IRUSR | S_IWUSR;
+}
 
-void CopyOwnedTree(const fs::path& from, const fs::path& to, std::error_code& ec) {
+// The mode of the copy of an entry of mode `source` (see CopyOwnedTree).
+mode_t OwnedCopyMode(mode_t source, bool bFolder) {
+    mode_t mode = source & 07777 & ~(S_ISUID | S_ISGID);
+    if (!bFolder) mode &= ~S_ISVTX;
+    return (mode & ~UserUmask()) | OwnersCopyBits(bFolder);
+}
+
+mode_t ModeOf(const fs::file_status& status) {
+    return static_cast<mode_t>(status.permissions()) & 07777;
+}
+
+// Whether `path` is `root` or lies below it, compared component by component ("/a/bc"
+// does not lie in "/a/b"); `root` ends in no "/", and a `path` ending in one is the
+// folder it names.
+bool IsWithin(const fs::path& path, const fs::path& root) {
+    auto p = path.begin();
+    for (const fs::path& part : root) {
+        if (p == path.end() || *p != part) return part.empty() && p == path.end();
+        ++p;
+    }
+    return true;
+}
+
+// The text of the link at `link`, its components put before `rest`; `at` becomes the
+// root for an absolute one. False when the link cannot be read.
+bool FollowLink(const fs::path& link, fs::path& at, std::deque<fs::path>& rest) {
+    std::error_code ec;
+    const fs::path target = fs::read_symlink(link, ec);
+    if (ec) return false;
+    if (target.is_absolute()) at = at.root_path();
+    const fs::path relative = target.relative_path();
+    rest.insert(rest.begin(), relative.begin(), relative.end());
+    return true;
+}
+
+bool LinkLeadsOutside(const fs::path& link, const fs::path& root) {
+    std::error_code ec;
+    // `at` is always a real folder's path without links, so ".." is its parent.
+    fs::path at = fs::canonical(link.parent_path(), ec);
+    std::deque<fs::path> rest;
+    if (ec || !FollowLink(link, at, rest)) return true;
+    for (int nLinks = 1; !rest.empty();) {
+        const fs::path name = rest.front();
+        rest.pop_front();
+        if (name.empty() || name == ".") continue;
+        if (name == "..") {
+            at = at.parent_path();
+            continue;
+        }
+        fs::path next = at / name;
+        const fs::file_status status = fs::symlink_status(next, ec);
+        if (fs::is_symlink(status)) {
+            if (++nLinks > kMostLinks || !FollowLink(next, at, rest)) return true;
+            continue;
+        }
+        if (ec || !fs::is_directory(status)) {
+            // What follows cannot be looked up: a missing name, or one below a file. It
+            // holds no links, so its names say where it leads; `at` must stay inside too,
+            // as whoever may write there could put a link where a name is missing.
+            if (!rest.empty() || ec) {
+                for (const fs::path& part : rest) next /= part;
+                return !IsWithin(at, root) || !IsWithin(next.lexically_normal(), root);
+            }
+        }
+        at = std::move(next);
+    }
+    return !IsWithin(at, root);
+}
+
+void Fail(const fs::path& path, int error, cCopyReport& report, std::error_code& ec) {
+    ec.assign(error, std::generic_category());
+    report.failedPath = path;
+}
+
+// Writes all of `size` bytes; false with errno set when it cannot.
+bool WriteAll(int fd, const char* bytes, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, bytes, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        bytes += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Copies the regular file `from` to `to` with its owned mode. The source is opened
+// without following a link and without waiting (a FIFO put in the file's place is
+// refused, not waited on); the copy is made without following a link at `to`.
+void CopyOwnedFile(const fs::path& from, const fs::path& to, cCopyReport& report, std::error_code& ec) {
+    const int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (in < 0) return Fail(from, errno, report, ec);
+    struct stat info;
+    const int error = ::fstat(in, &info) != 0 ? errno : S_ISREG(info.st_mode) ? 0 : ENOTSUP;
+    if (error != 0) {
+        Fail(from, error, report, ec);
+        ::close(in);
+        return;
+    }
+    const mode_t mode = OwnedCopyMode(info.st_mode, false);
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode);
+    // The mode is set again: a file that was there keeps its own through the open.
+    if (out < 0 || ::fchmod(out, mode) != 0) {
+        Fail(to, errno, report, ec);
+        if (out >= 0) ::close(out);
+        ::close(in);
+        return;
+    }
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            Fail(from, errno, report, ec);
+            break;
+        }
+        if (n == 0) break;
+        if (!WriteAll(out, buffer, static_cast<size_t>(n))) {
+            Fail(to, errno, report, ec);
+            break;
+        }
+    }
+    ::close(in);
+    if (::close(out) != 0 && !ec) Fail(to, errno, report, ec);
+}
+
+void CopyTree(const fs::path& from, const fs::path& to, const fs::path& root, cCopyReport& report,
+              std::error_code& ec) {
     const fs::file_status status = fs::symlink_status(from, ec);
-    if (ec) return;
+    if (ec) return Fail(from, ec.value(), report, ec);
     if (fs::is_symlink(status)) {
+        if (LinkLeadsOutside(from, root)) {
+            report.leftOutLinks.push_back(from.string());
+            return;
+        }
         fs::copy_symlink(from, to, ec);
+        if (ec) report.failedPath = to;
         return;
     }
     if (fs::is_directory(status)) {
         if (fs::create_directory(to, ec))
-            fs::permissions(to, status.permissions() | OwnersCopyBits(true), ec);
-        fs::directory_iterator it;
-        if (!ec) it = fs::directory_iterator(from, ec);
-        while (!ec && it != fs::directory_iterator()) {
-            CopyOwnedTree(it->path(), to / it->path().filename(), ec);
-            if (!ec) it.increment(ec);
+            fs::permissions(to, static_cast<fs::perms>(OwnedCopyMode(ModeOf(status), true)), ec);
+        if (ec) return Fail(to, ec.value(), report, ec);
+        fs::directory_iterator it(from, ec);
+        for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+            CopyTree(it->path(), to / it->path().filename(), root, report, ec);
+            if (ec) return;
         }
+        if (ec) Fail(from, ec.value(), report, ec);
         return;
     }
-    if (!fs::is_regular_file(status)) {
-        ec = std::make_error_code(std::errc::not_supported);
-        return;
-    }
+    if (!fs::is_regular_file(status)) return Fail(from, ENOTSUP, report, ec);
     // A file copied to a folder goes into it.
     const fs::path target = fs::is_directory(to, ec) ? to / from.filename() : to;
     ec.clear();
-    // The copy has the source's mode (whatever the umask): changed only where it lacks
-    // the owner's bits.
-    fs::copy_file(from, target, fs::copy_options::overwrite_existing, ec);
-    const fs::perms bits = OwnersCopyBits(false);
-    if (!ec && (status.permissions() & bits) != bits)
-        fs::permissions(target, bits, fs::perm_options::add, ec);
+    CopyOwnedFile(from, target, report, ec);
+}
+
+}  // namespace
+
+void CopyOwnedTree(const fs::path& from, const fs::path& to, const fs::path& within, cCopyReport& report,
+                   std::error_code& ec) {
+    const fs::path root = fs::canonical(within, ec);
+    if (ec) return Fail(within, ec.value(), report, ec);
+    CopyTree(from, to, root, report, ec);
 }
 
 void GiveOwnersBits(const fs::path& copy, const fs::path& source) {
@@ -53,10 +220,10 @@ void GiveOwnersBits(const fs::path& copy, const fs::path& source) {
     if (ec || (!bFolder && !fs::is_regular_file(status))) return;
     const fs::file_status game = fs::symlink_status(source, ec);
     if (ec || game.type() != status.type()) return;
-    const fs::perms bits = OwnersCopyBits(bFolder);
     // A mode other than the game's is the user's own choice.
-    if (status.permissions() == game.permissions() && (status.permissions() & bits) != bits)
-        fs::permissions(copy, bits, fs::perm_options::add, ec);
+    const mode_t owned = OwnedCopyMode(ModeOf(game), bFolder);
+    if (ModeOf(status) == ModeOf(game) && owned != ModeOf(game))
+        fs::permissions(copy, static_cast<fs::perms>(owned), ec);
     if (!bFolder) return;
     for (fs::directory_iterator it(copy, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
         GiveOwnersBits(it->path(), source / it->path().filename());

@@ -1,7 +1,9 @@
 // platform/shell_file_operation.cpp
 // Folder trees copied, moved or deleted through std::filesystem on the mapped paths.
 // Symbolic links are copied as links, so a link that points back up the tree cannot
-// make a copy run for ever; a copy is the copying user's own (platform/owned_copy.h),
+// make a copy run for ever, and only where they stay inside the current folder, the
+// game's, so a game cannot lead the program's later writes out of its folder through a
+// copied link; a copy is the copying user's own (platform/owned_copy.h),
 // as a read-only install's default\ with folders of mode 555 would otherwise give a
 // data\ that takes none of its files.
 #include "platform/shell_file_operation.h"
@@ -32,10 +34,15 @@ int ErrorOf(const std::error_code& ec) {
     return ec.value() != 0 ? ec.value() : kErrorUnknown;
 }
 
-int CopyOne(const fs::path& from, const fs::path& to) {
+int CopyOne(const fs::path& from, const fs::path& to, std::vector<std::string>* pLeftOutLinks) {
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(from, ec))) return kErrorUnknown;
-    CopyOwnedTree(from, to, ec);
+    const fs::path game = fs::current_path(ec);
+    if (ec) return ErrorOf(ec);
+    cCopyReport report;
+    CopyOwnedTree(from, to, game, report, ec);
+    if (pLeftOutLinks)
+        pLeftOutLinks->insert(pLeftOutLinks->end(), report.leftOutLinks.begin(), report.leftOutLinks.end());
     return ec ? ErrorOf(ec) : 0;
 }
 
@@ -73,7 +80,7 @@ int Run(const SHFILEOPSTRUCTA& op) {
         fs::path from = MapPath(sources[i]);
         fs::path to = MapPath(targets[bPaired ? i : 0]);
         if (!bPaired) to /= from.filename();
-        int r = op.wFunc == FO_COPY ? CopyOne(from, to) : RenameOne(from, to);
+        int r = op.wFunc == FO_COPY ? CopyOne(from, to, op.pLeftOutLinks) : RenameOne(from, to);
         if (r != 0) return r;
     }
     return 0;

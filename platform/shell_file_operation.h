@@ -4,6 +4,9 @@
 // operations and the undo, rename-on-collision and progress options do not exist here.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/win_types.h"
 
 constexpr UINT FO_MOVE = 0x0001;
@@ -24,11 +27,16 @@ struct SHFILEOPSTRUCTA {
     BOOL fAnyOperationsAborted = FALSE;
     void* hNameMappings = nullptr;
     const char* lpszProgressTitle = nullptr;
+    // Not the shell's: where FO_COPY lists the native paths of the links it left out.
+    std::vector<std::string>* pLeftOutLinks = nullptr;
 };
 
 // FO_COPY: each source (a file, or a folder with everything below it) is copied to its
 // destination, or into the single destination folder without FOF_MULTIDESTFILES;
-// existing files are overwritten (the program only asks with FOF_NOCONFIRMATION).
+// existing files are overwritten (the program only asks with FOF_NOCONFIRMATION). A
+// link is copied as a link when it stays inside the current folder (the game folder,
+// which holds the "default\" the program copies); one that leads outside is left out
+// (platform/owned_copy.h) and listed in pLeftOutLinks when that is given.
 // FO_DELETE: each source is removed with everything below it. FO_MOVE and FO_RENAME:
 // each source is renamed to its destination, which must not exist. The program never
 // asks for confirmation or progress, so nothing is shown.

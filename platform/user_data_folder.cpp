@@ -48,6 +48,32 @@ uint64_t Fnv1a64(const std::string& text) {
     return hash;
 }
 
+// The mark that this version made or mended the copy at `copy`: ".NAME.owned" beside it,
+// in the user's folder of the game. Beside and not inside, so the game, which lists the
+// copy's folders (its saves and replays), never meets a file it did not make; the
+// user's folder of the game itself is never listed by the game.
+fs::path MarkOfCopy(const fs::path& copy) {
+    return copy.parent_path() / ("." + copy.filename().string() + ".owned");
+}
+
+constexpr const char kMarkText[] =
+    "The player made or mended the copy beside this file and changes none of its modes again.\n";
+
+// Makes the mark; one that cannot be made only means the mending runs again next time.
+void Mark(const fs::path& mark) {
+    const int fd = ::open(mark.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    [[maybe_unused]] const ssize_t n = ::write(fd, kMarkText, sizeof kMarkText - 1);
+    ::close(fd);
+}
+
+// A path of the staging folder as the same path in the target it was to become.
+fs::path InTarget(const fs::path& path, const fs::path& staging, const fs::path& target) {
+    const fs::path relative = path.lexically_relative(staging);
+    if (relative.empty() || *relative.begin() == "..") return path;
+    return relative == "." ? target : target / relative;
+}
+
 }  // namespace
 
 bool FolderWritable(const std::string& nativeFolder) {
@@ -94,21 +120,43 @@ bool MakeFolders(const std::string& nativeFolder, std::string* lpError) {
     return false;
 }
 
-bool CopyFolderOnce(const std::string& nativeFrom, const std::string& nativeTo, std::string* lpError) {
+bool CopyFolderOnce(const std::string& nativeFrom, const std::string& nativeTo, const std::string& nativeGame,
+                    std::vector<std::string>* lpLeftOutLinks, std::string* lpError) {
     std::error_code ec;
-    if (fs::exists(fs::symlink_status(nativeTo, ec))) {
-        GiveOwnersBits(nativeTo, nativeFrom);
+    // Absolute, so what is reported (a file that failed, a link left out) can be found.
+    const fs::path from = fs::absolute(nativeFrom, ec);
+    fs::path target = fs::path(nativeTo).lexically_normal();
+    if (!target.has_filename()) target = target.parent_path();
+    const fs::path mark = MarkOfCopy(target);
+    if (fs::exists(fs::symlink_status(target, ec))) {
+        if (!fs::exists(fs::symlink_status(mark, ec))) {
+            GiveOwnersBits(target, from);
+            Mark(mark);
+        }
         return true;
     }
-    const std::string staging = nativeTo + ".partial";
-    fs::remove_all(staging, ec);
-    if (!ec) CopyOwnedTree(nativeFrom, staging, ec);
-    if (!ec) fs::rename(staging, nativeTo, ec);
+    // A mark without its copy is one whose copy was removed: the new copy is marked anew.
+    fs::remove(mark, ec);
+    const fs::path staging = target.string() + ".partial";
+    if (fs::remove_all(staging, ec); ec) {
+        if (lpError) *lpError = staging.string() + ": " + ec.message();
+        return false;
+    }
+    cCopyReport report;
+    CopyOwnedTree(from, staging, nativeGame, report, ec);
+    if (!ec) fs::rename(staging, target, ec);
+    if (ec && report.failedPath.empty()) report.failedPath = target;
+    if (lpLeftOutLinks)
+        lpLeftOutLinks->insert(lpLeftOutLinks->end(), report.leftOutLinks.begin(), report.leftOutLinks.end());
     if (ec) {
-        if (lpError) *lpError = nativeTo + ": " + ec.message();
+        if (lpError) *lpError = InTarget(report.failedPath, staging, target).string() + ": " + ec.message();
         std::error_code ignored;
         fs::remove_all(staging, ignored);
         return false;
     }
+    // Marked right after the rename: a kill in between leaves a copy of this version
+    // unmarked, and its mending at the next start changes nothing, as each of its entries
+    // has the mode the mending would give it (unless its user changed one in between).
+    Mark(mark);
     return true;
 }

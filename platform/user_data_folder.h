@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // True when a file can be made in the folder: a probe file is created and removed
 // again. Permission bits alone do not tell (root writes past them); a read-only mount
@@ -30,13 +31,18 @@ std::string CurrentNativeFolder();
 // Makes the folder and its parents. False with the reason when it cannot.
 bool MakeFolders(const std::string& nativeFolder, std::string* lpError);
 // Copies the folder `nativeFrom` to `nativeTo` unless `nativeTo` exists already. The
-// copy is the user's own, whatever the game's modes (a read-only install's 555 and
-// 444): its folders get the owner's read, write and search bits, its files the owner's
-// read and write, their other bits kept (555 gives 755, 444 gives 644, 640 stays);
-// links are copied as links. It is made beside the target ("NAME.partial", a left-over
-// one removed first) and renamed into place when whole, so an interrupted copy leaves
-// no partial target. In a target that exists, what still has the game's own mode gets
-// the same owner's bits where they lack, so a copy made with the game's modes by an
-// earlier version becomes writable, and a mode the user gave the copy stays; links in
-// it are neither followed nor changed. False with the reason when the copy fails.
-bool CopyFolderOnce(const std::string& nativeFrom, const std::string& nativeTo, std::string* lpError);
+// copy is the user's own, whatever the game's modes (platform/owned_copy.h): its folders
+// get the owner's read, write and search bits, its files the owner's read and write,
+// their other bits kept less set-id bits and the user's umask (555 gives 755, 444 gives
+// 644, 4755 gives 755 with umask 022). Links are copied as links where they stay inside
+// `nativeGame`, the game's folder; the others are left out and their paths added to
+// `lpLeftOutLinks`. The copy is made beside the target ("NAME.partial", a left-over one
+// removed first) and renamed into place when whole, so an interrupted copy leaves no
+// partial target. A target that exists and lacks the mark of this version (beside it,
+// ".NAME.owned") is mended once: what still has the game's own mode gets the mode a copy
+// gets, so a copy made with the game's modes by an earlier version becomes writable, and
+// a mode the user gave the copy stays then and later; links in it are neither followed
+// nor changed. False with the reason when the copy fails, naming the path that failed
+// (the game's file that could not be read, or the target's that could not be written).
+bool CopyFolderOnce(const std::string& nativeFrom, const std::string& nativeTo, const std::string& nativeGame,
+                    std::vector<std::string>* lpLeftOutLinks, std::string* lpError);

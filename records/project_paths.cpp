@@ -4,11 +4,13 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "platform/inside_folder.h"
 #include "platform/message_box.h"
 #include "platform/shell_file_operation.h"
+#include "platform/text_encoding.h"
 #include "platform/user_data_folder.h"
 #include "shell/path_util.h"
 #include "shell/report_log.h"
@@ -33,17 +35,20 @@ bool AbsolutePathList(const char* path, std::string& list) {
     return true;
 }
 
-int ShellOperation(HWND owner, UINT func, const std::string& from, const std::string* to) {
+int ShellOperation(HWND owner, UINT func, const std::string& from, const std::string* to,
+                   std::vector<std::string>* lpLeftOutLinks = nullptr) {
     SHFILEOPSTRUCTA op;
     op.hwnd = owner;
     op.wFunc = func;
     op.pFrom = from.c_str();
     op.pTo = to ? to->c_str() : nullptr;
     op.fFlags = FOF_MULTIDESTFILES | FOF_SILENT | FOF_NOCONFIRMATION;
+    op.pLeftOutLinks = lpLeftOutLinks;
     return SHFileOperationA(&op);
 }
 
-eWriteFolder ChooseWriteFolder(const std::string& dataHome, std::string& detail) {
+eWriteFolder ChooseWriteFolder(const std::string& dataHome, std::string& detail,
+                               std::vector<std::string>* lpLeftOutLinks) {
     const std::string game = CurrentNativeFolder();
     if (game.empty()) {
         detail = "the game folder's path cannot be read";
@@ -62,7 +67,8 @@ eWriteFolder ChooseWriteFolder(const std::string& dataHome, std::string& detail)
     }
     // Before the redirect "user_data" still names the game's own folder, in any case.
     if (PathIsDirectoryA(kUserDataFolder) &&
-        !CopyFolderOnce(MapPath(kUserDataFolder), user + "/" + kUserDataFolder, &detail))
+        !CopyFolderOnce(MapPath(kUserDataFolder), user + "/" + kUserDataFolder, game, lpLeftOutLinks,
+                        &detail))
         return WRITE_NOWHERE;
     SetWriteRedirect({user, game, {kUserDataFolder, kDataStaging, kReportLogName, kTraceLogName}, {kDataFolder}});
     detail = user;
@@ -108,7 +114,12 @@ int CreateDefaultData(HWND owner) {
         return 0;
     }
     if (FileExists(kDataStaging)) ShellOperation(owner, FO_DELETE, staging, nullptr);
-    int r = ShellOperation(owner, FO_COPY, from, &staging);
+    // Links of default\ that lead outside the game folder are left out, each noted here:
+    // this layer has no standard error of its own to say it on.
+    std::vector<std::string> leftOut;
+    int r = ShellOperation(owner, FO_COPY, from, &staging, &leftOut);
+    for (const std::string& link : leftOut)
+        ReportLog("\"%s\" leads outside the game's folder: not copied", Utf8ToCp932(link).c_str());
     if (r == 0) r = ShellOperation(owner, FO_RENAME, staging, &to);
     if (r != 0) {
         ReportLog("Copying \"%s\" to \"%s\" failed (%d)", ProjectPathTable[PATH_DEFAULT], data, r);
@@ -118,9 +129,10 @@ int CreateDefaultData(HWND owner) {
     return 1;
 }
 
-eWriteFolder RedirectWritesIfReadOnly(const std::string& dataHome, std::string* lpDetail) {
+eWriteFolder RedirectWritesIfReadOnly(const std::string& dataHome, std::string* lpDetail,
+                                      std::vector<std::string>* lpLeftOutLinks) {
     std::string detail;
-    const eWriteFolder result = ChooseWriteFolder(dataHome, detail);
+    const eWriteFolder result = ChooseWriteFolder(dataHome, detail, lpLeftOutLinks);
     if (lpDetail) *lpDetail = detail;
     return result;
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/win_types.h"
 
@@ -149,7 +150,8 @@ bool HoldsGameData();
 // 1 when "data\" exists as a folder or was made as a copy of "default\" (after asking
 // the user), 0 otherwise. The copy is made beside "data\" and renamed into place only
 // when complete, so a failed or interrupted copy leaves no partial "data\". A file
-// named "data" is refused and left alone.
+// named "data" is refused and left alone. A link of "default\" that leads outside the
+// game folder is not copied; the report log names it.
 int CreateDefaultData(HWND owner);
 
 // Where what the player writes goes. When the game folder cannot be written (a game
@@ -159,7 +161,9 @@ int CreateDefaultData(HWND owner);
 // there; everything the game ships (a "data\" of its own, "default\", pictures, sounds,
 // music, "System.ini") is still read from the game folder. A "user_data\" the game came
 // with is copied into the user's folder at its first such start, so the saves and
-// settings it held are kept. `lpDetail` gets the user's folder, or why nothing could
-// be written anywhere.
+// settings it held are kept; its links that lead outside the game folder are not
+// copied, their native paths added to `lpLeftOutLinks`. `lpDetail` gets the user's
+// folder, or why nothing could be written anywhere (naming the file at fault).
 enum eWriteFolder { WRITE_GAME_FOLDER, WRITE_USER_FOLDER, WRITE_NOWHERE };
-eWriteFolder RedirectWritesIfReadOnly(const std::string& dataHome, std::string* lpDetail);
+eWriteFolder RedirectWritesIfReadOnly(const std::string& dataHome, std::string* lpDetail,
+                                      std::vector<std::string>* lpLeftOutLinks = nullptr);

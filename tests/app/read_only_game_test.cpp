@@ -169,6 +169,93 @@ TEST(ReadOnlyGameRun, AnOrdinaryUserSavesASlotOfAGameWithoutWriteBits) {
     }
 }
 
+// The copies of a read-only game's files give the user no more than the user's own,
+// played by an ordinary user whose umask is 027: user_data/'s folder of 0777, save of
+// 0666 and set-user-ID file, and default/'s set-user-ID file copied to data/, become 750,
+// 640 and 750. A link of either that leads out of the game's folder is not copied and is
+// said: on standard error for user_data/, in the report log for default/. A save its
+// user made read-only in the copy stays so at the next start, though it has the game's
+// mode. A game file that user cannot read ends a first start, named with why.
+TEST(ReadOnlyGameRun, TheCopiesGiveNoMoreThanTheUsersOwnAndSayWhatTheyLeaveOut) {
+    const cOrdinaryUser user;
+    if (!user.bAvailable) GTEST_SKIP() << "root cannot run a program as another user here (setpriv)";
+    TempDir dir;
+    const fs::path game = dir.Path() / "game", outside = dir.Path() / "outside.dat";
+    // Every write bit back before the folder is removed, however the test ended.
+    struct cWritableAgain {
+        fs::path root;
+        ~cWritableAgain() { SetTreeWritable(root, true); }
+    } writableAgain{game};
+    ASSERT_TRUE(CopyBundledGame(game));
+    WriteText(outside, "outside");
+    const fs::path userData = game / "user_data";
+    fs::create_directories(userData / "open");
+    for (const char* file : {"open/Shared.dat", "Tool", "Kept.dat"}) WriteText(userData / file, file);
+    WriteText(game / "default" / "Tool", "tool");
+    fs::create_symlink("../../outside.dat", userData / "Escape");
+    fs::create_symlink(outside, game / "default" / "Escape.dat");
+    const struct {
+        const char* path;
+        unsigned mode, copied;
+    } modes[] = {
+        {"user_data/open", 0777, 0750},  {"user_data/open/Shared.dat", 0666, 0640},
+        {"user_data/Tool", 04755, 0750}, {"user_data/Kept.dat", 0444, 0640},
+        {"default/Tool", 04755, 0750},
+    };
+    for (const auto& m : modes) fs::permissions(game / m.path, static_cast<fs::perms>(m.mode));
+    fs::permissions(game, static_cast<fs::perms>(0555));
+    const auto Launcher = [&](const fs::path& home) {
+        fs::create_directories(home);
+        EXPECT_TRUE(user.Own(home));
+        std::vector<std::string> launcher = {"env", "HOME=" + home.string(),
+                                             "XDG_DATA_HOME=" + home.string()};
+        launcher.insert(launcher.end(), user.vLauncher.begin(), user.vLauncher.end());
+        launcher.insert(launcher.end(), {"sh", "-c", "umask 027 && exec \"$@\"", "sh"});
+        return launcher;
+    };
+    const fs::path real = fs::canonical(game), home = dir.Path() / "home";
+    const fs::path copy = UserFolderOfGame(real.string(), home.string());
+
+    const cPlayerResult first = RunPlayer({"--frames", "3", game.string()}, dir.Path(), Launcher(home));
+    ASSERT_EQ(first.nCode, 0) << first.strErr;
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.path);
+        const std::string path = m.path;
+        const fs::path copied = copy / (path.rfind("default/", 0) == 0 ? "data" + path.substr(7) : path);
+        EXPECT_EQ(fs::symlink_status(copied).permissions(), static_cast<fs::perms>(m.copied));
+    }
+    EXPECT_FALSE(fs::exists(fs::symlink_status(copy / "user_data" / "Escape")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(copy / "data" / "Escape.dat")));
+    EXPECT_NE(first.strErr.find("player: " + (real / "user_data" / "Escape").string() +
+                                " leads outside the game's folder: not copied\n"),
+              std::string::npos)
+        << first.strErr;
+    const std::string report = Slurp(copy / "Report_Game.txt");
+    EXPECT_NE(report.find("\"" + (real / "default" / "Escape.dat").string() +
+                          "\" leads outside the game's folder: not copied"),
+              std::string::npos)
+        << report;
+
+    // Made read-only with the game's own mode, a save of the copy stays so.
+    fs::permissions(copy / "user_data" / "Kept.dat", static_cast<fs::perms>(0444));
+    const cPlayerResult second = RunPlayer({"--frames", "3", game.string()}, dir.Path(), Launcher(home));
+    EXPECT_EQ(second.nCode, 0) << second.strErr;
+    EXPECT_EQ(fs::status(copy / "user_data" / "Kept.dat").permissions(), static_cast<fs::perms>(0444));
+    EXPECT_EQ(second.strErr.find("leads outside"), std::string::npos) << second.strErr;
+
+    fs::create_directories(userData / "story");
+    WriteText(userData / "story" / "Story01.dat", "slot");
+    fs::permissions(userData / "story" / "Story01.dat", fs::perms::none);
+    const cPlayerResult unreadable =
+        RunPlayer({"--frames", "3", game.string()}, dir.Path(), Launcher(dir.Path() / "other_home"));
+    EXPECT_EQ(unreadable.nCode, 1) << unreadable.strErr;
+    EXPECT_NE(unreadable.strErr.find("player: nowhere to write saves and logs: " +
+                                     (real / "user_data" / "story" / "Story01.dat").string() +
+                                     ": Permission denied\n"),
+              std::string::npos)
+        << unreadable.strErr;
+}
+
 // What cannot be written ends the start with 1 before anything is played or written: a
 // read-only game whose user's data folder cannot be made either (it lies in the same
 // mount), and a frame, a replay or the pictures to save into a read-only folder.
