@@ -124,6 +124,29 @@ TEST(Playstage, ARecordToADeviceWritesItInPlace) {
     if (!skipped.empty()) GTEST_SKIP() << "rows not run:" << skipped;
 }
 
+// Every output the command line names is checked before any is made: a --record name
+// that cannot be written ends the run with 1, and the --bmp folder asked for beside it
+// is not made.
+TEST(Playstage, AReplayNameRefusedAtTheStartLeavesThePictureFolderUnmade) {
+    TempDir dir;
+    WritePlayProject(dir);
+    const struct {
+        std::string record, why;
+    } cases[] = {{dir.File("missing/walk.rpl4_753"), "No such file or directory"},
+                 {dir.Path().string(), "Is a directory"}};
+    const std::string pictures = dir.File("pictures");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record);
+        const ToolRun run =
+            RunPlaystage(dir, "play.stg4 --frames 3 --bmp '" + pictures + "' --record '" + c.record + "'");
+        EXPECT_EQ(run.nStatus, 1) << run.sErr;
+        EXPECT_NE(run.sErr.find("playstage: cannot save the replay to " + c.record + ": " + c.why + "\n"),
+                  std::string::npos)
+            << run.sErr;
+        EXPECT_FALSE(std::filesystem::exists(pictures)) << "the --bmp folder was made";
+    }
+}
+
 // A frame whose picture cannot be saved (its name a link to a full device made in the
 // test's folder, written in place: far more than a stream's buffer) is counted and said
 // at the end with the first one's name and why; the run goes on, and ends with 1.

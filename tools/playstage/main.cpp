@@ -398,11 +398,6 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (std::string why; !o.strBmpDir.empty() && !MakeOutputFolder(o.strBmpDir, &why)) {
-        std::fprintf(stderr, "playstage: cannot save pictures in the folder %s: %s\n", o.strBmpDir.c_str(),
-                     why.c_str());
-        return 1;
-    }
     // The replay is written at the end: a name that cannot take it fails now, not after
     // the whole run.
     if (std::string why; !o.strRecord.empty() && !CanWriteOutputFile(o.strRecord, &why)) {
@@ -430,6 +425,14 @@ int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     if (!PlatformStart()) {
         std::fprintf(stderr, "playstage: SDL could not be started\n");
+        return 1;
+    }
+    // Made last, once every other check has passed: a run refused at its start leaves
+    // nothing behind.
+    if (std::string why; !o.strBmpDir.empty() && !MakeOutputFolder(o.strBmpDir, &why)) {
+        std::fprintf(stderr, "playstage: cannot save pictures in the folder %s: %s\n", o.strBmpDir.c_str(),
+                     why.c_str());
+        PlatformEnd();
         return 1;
     }
     InstallShellServices();
