@@ -46,8 +46,12 @@
 // folder of another user: checked before anything is played), or no display can be
 // opened for a window (looked for first, so nothing is written anywhere then: no --bmp
 // folder, no write probe, no user's folder of the game); and after the run
-// when a --bmp picture or the --save-frame frame could not be saved.
+// when a --bmp picture or the --save-frame frame could not be saved (each said with the
+// write's error), or no frame was shown at all (said so): for --save-frame whatever
+// ended the start, for --bmp's last.bmp when the start failed (the game refused the
+// back end --renderer names), not when the user ended it (a launcher cancelled).
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cinttypes>
 #include <cstdio>
@@ -67,6 +71,7 @@
 #include "platform/display_watchdog.h"
 #include "platform/game_window.h"
 #include "platform/message_queue.h"
+#include "platform/program_name.h"
 #include "platform/quad_device.h"
 #include "platform/text_encoding.h"
 #include "platform/user_data_folder.h"
@@ -84,6 +89,7 @@
 #include "shell/input_state.h"
 #include "shell/lost_pictures.h"
 #include "shell/main_window_handle.h"
+#include "shell/message_boxes.h"
 #include "shell/scene_manager.h"
 #include "shell/system_ini.h"
 #include "shell/win_main.h"
@@ -164,13 +170,23 @@ bool FrameOfClose(std::vector<uint32_t>& pixels, int& width, int& height) {
     return true;
 }
 
-// False, said on standard error, when no frame could be saved.
+// The reason said when the run presented no frame at all (the game refused the back end).
+constexpr const char* kNoFrameShown = "no frame was shown";
+
+void SayNoFrameSaved(const std::string& path, const char* lpWhy) {
+    std::fprintf(stderr, "player: no frame could be saved to %s: %s\n", path.c_str(), lpWhy);
+}
+
+// False, said on standard error with why, when no frame could be saved.
 bool SaveCloseFrameAs(const std::string& path) {
     std::vector<uint32_t> pixels;
     int width = 0, height = 0;
-    if (FrameOfClose(pixels, width, height) && SaveBitmapFile(path, pixels.data(), width, height, width))
-        return true;
-    std::fprintf(stderr, "player: no frame could be saved to %s\n", path.c_str());
+    if (!FrameOfClose(pixels, width, height)) {
+        SayNoFrameSaved(path, kNoFrameShown);
+        return false;
+    }
+    if (SaveBitmapFile(path, pixels.data(), width, height, width)) return true;
+    SayNoFrameSaved(path, std::strerror(errno));
     return false;
 }
 
@@ -353,6 +369,7 @@ int TakeCommandLine(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    SetProgramName("player");
     InstallCloseSignals();
     s_StartClock.Start();
     cCommandLine& line = s_CommandLine;
@@ -455,14 +472,17 @@ int main(int argc, char** argv) {
     FeedInputScript(nullptr);
     SetDialogPictureSink(nullptr);
     SetWindowPostHook(nullptr);
-    const bool bFrameLost = !line.strSaveFrame.empty() && !SaveCloseFrameAs(line.strSaveFrame);
-    // A run that showed no frame (a launcher cancelled) has no last.bmp to lose.
+    bool bFrameLost = !line.strSaveFrame.empty() && !SaveCloseFrameAs(line.strSaveFrame);
+    // A run the user ended before its first frame (a launcher cancelled, a close) has no
+    // last.bmp to lose; a start that failed, telling why in a box (the game refused the
+    // back end), has lost it, as --save-frame's frame.
     if (!t.strBmpDir.empty() && t.vLastFrame.empty() &&
-        !FrameOfClose(t.vLastFrame, t.nLastWidth, t.nLastHeight))
-        std::fprintf(stderr, "player: no frame could be saved to %s\n",
-                     (fs::path(t.strBmpDir) / "last.bmp").c_str());
+        !FrameOfClose(t.vLastFrame, t.nLastWidth, t.nLastHeight) && ErrorBoxCount() > 0) {
+        SayNoFrameSaved((fs::path(t.strBmpDir) / "last.bmp").string(), kNoFrameShown);
+        bFrameLost = true;
+    }
     if (!t.vLastFrame.empty()) SavePicture("last.bmp", t.vLastFrame, t.nLastWidth, t.nLastHeight);
-    const bool bPicturesLost = t.lostPictures.Say("player");
+    const bool bPicturesLost = t.lostPictures.Say();
     if (t.bHash) {
         const int nScene = t.nLastScene >= 0 ? t.nLastScene : g_SceneManager.m_nScene;
         std::printf("hash scene=%d progress=%016" PRIx64 " play=%016" PRIx64 "\n", nScene, ProgressHash(),

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/program_name.h"
 #include "platform/program_thread.h"
 
 namespace {
@@ -108,7 +109,7 @@ bool AudioDeviceOpen() {
         // Once for the device: the users that come while it is open take it as it is.
         const std::string text =
             "no sound device could be opened (" + why + "); the game plays without sound";
-        std::fprintf(stderr, "player: %s\n", text.c_str());
+        std::fprintf(stderr, "%s: %s\n", ProgramName(), text.c_str());
         Report("Sound : " + text);
     }
     s_Device = dev;

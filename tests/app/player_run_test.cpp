@@ -1,5 +1,6 @@
 // tests/app/player_run_test.cpp
-// The built player run as a process, headless, in a small fixture project.
+// The built player run as a process, headless, in a small fixture project or a copy of
+// the bundled game.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -14,8 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/player_process.h"
 #include "tests/support/child_process.h"
 #include "tests/support/project_fixture.h"
+#include "tests/support/special_files.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_limit.h"
 
@@ -94,6 +97,73 @@ TEST(PlayerRun, EndsWithCodeZeroOnSigterm) {
     const int status = wait_limit::WaitForEnd(pid, "the player's end after SIGTERM");
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// What the run saves at its end and cannot is said with why, and ends the run with 1: a
+// frame or picture whose write failed with the write's error (its name a link to a full
+// device made in the test's folder), and a run that showed no frame at all (the bundled
+// game refuses the dd8 back end) with that, for --save-frame and --bmp's last.bmp
+// alike. A run the user ended before its first frame (the launcher cancelled) has no
+// last.bmp to lose.
+TEST(PlayerRun, WhatCouldNotBeSavedAtTheEndIsSaidWithWhy) {
+    TempDir dir;
+    const std::filesystem::path game = dir.Path() / "game";
+    ASSERT_TRUE(player_process::CopyBundledGame(game));
+    // Never the machine's own device: a fault that replaced the picture's file would
+    // rename over it.
+    const std::string device = dir.File("full.dev");
+    const std::string noDevice = MakeOwnCharDevice(device, kFullDevice);
+    const std::string linkedFrame = dir.File("frame.bmp"), linkedFolder = dir.File("linked");
+    std::filesystem::create_directory(linkedFolder);
+    if (noDevice.empty()) {
+        std::filesystem::create_symlink(device, linkedFrame);
+        std::filesystem::create_symlink(device, linkedFolder + "/last.bmp");
+    }
+    const std::string cancel = dir.File("cancel.txt");
+    player_process::WriteText(cancel, "dialog cancel\n40 -\n");
+    const std::string frame = dir.File("dd8.bmp"), pictures = dir.File("dd8"),
+                      cancelled = dir.File("cancelled");
+    const std::string noFrame = "no frame could be saved to ";
+    struct Case {
+        std::vector<std::string> args;
+        int nCode;
+        std::string line;  // said on standard error; "" for none with noFrame
+        bool bDevice = false;
+    };
+    const Case cases[] = {
+        {{"--renderer", "dd8", "--save-frame", frame},
+         1,
+         "player: " + noFrame + frame + ": no frame was shown\n"},
+        {{"--renderer", "dd8", "--bmp", pictures},
+         1,
+         "player: " + noFrame + pictures + "/last.bmp: no frame was shown\n"},
+        {{"--frames", "3", "--save-frame", linkedFrame},
+         1,
+         "player: " + noFrame + linkedFrame + ": No space left on device\n",
+         true},
+        {{"--frames", "3", "--bmp", linkedFolder},
+         1,
+         "player: a picture could not be saved to " + linkedFolder + "/last.bmp: No space left on device\n",
+         true},
+        {{"--script", cancel, "--bmp", cancelled}, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + c.args[2] + " " + c.args[3]);
+        if (c.bDevice && !noDevice.empty()) continue;
+        std::vector<std::string> args = c.args;
+        args.push_back(game.string());
+        const player_process::cPlayerResult r = player_process::RunPlayer(args, dir.Path());
+        EXPECT_EQ(r.nCode, c.nCode) << r.strErr;
+        if (c.line.empty()) {
+            EXPECT_EQ(r.strErr.find(noFrame), std::string::npos) << r.strErr;
+        } else {
+            EXPECT_NE(r.strErr.find(c.line), std::string::npos) << r.strErr;
+        }
+        if (c.bDevice) {
+            EXPECT_TRUE(IsCharDevice(device, kFullDevice)) << "the device was replaced";
+        }
+    }
+    if (!noDevice.empty()) GTEST_SKIP() << "the full device's rows not run: " << noDevice;
 }
 
 }  // namespace player_run_test

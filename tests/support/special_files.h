@@ -1,10 +1,11 @@
 // tests/support/special_files.h
 // Character devices for the tests of writes that must write a device in place rather
 // than replace it: made in a test's own folder where the test may make one (root
-// outside a user namespace, a mount that opens devices), else a link there to the
-// machine's own device of that number (/dev/null, /dev/full), which a write follows,
-// but only where this process cannot write /dev: a fault of the rule under test (a
-// device replaced by a file) must never rename a file over the machine's own device.
+// outside a user namespace, a mount that opens devices), else (where a test allows it)
+// a link there to the machine's own device of that number (/dev/null, /dev/full), which
+// a write follows, but only where this process cannot write /dev: a fault of the rule
+// under test (a device replaced by a file) must never rename a file over the machine's
+// own device.
 #pragma once
 
 #include <fcntl.h>
@@ -36,20 +37,26 @@ inline std::string OpensForWriting(const std::string& path) {
 
 }  // namespace special_files_detail
 
+// Makes the character device itself at the path, never a link to the machine's own: for
+// a write that a fault could rename a file over, which must not reach the machine's
+// device. "" when it is there and opens for writing, else why not (for a test's skip
+// message), nothing left behind.
+inline std::string MakeOwnCharDevice(const std::string& path, const unsigned (&number)[2]) {
+    if (::mknod(path.c_str(), S_IFCHR | 0666, makedev(number[0], number[1])) != 0)
+        return "mknod " + path + ": " + std::strerror(errno);
+    const std::string cannot = special_files_detail::OpensForWriting(path);
+    if (cannot.empty()) return "";
+    ::unlink(path.c_str());
+    return "a device made in the test folder does not open: " + cannot;
+}
+
 // Makes the character device at the path, or a link to the machine's own one; "" when
 // it is there and opens for writing, else why not (for a test's skip message), nothing
 // left behind.
 inline std::string MakeCharDevice(const std::string& path, const unsigned (&number)[2]) {
     using namespace special_files_detail;
-    std::string why;
-    if (::mknod(path.c_str(), S_IFCHR | 0666, makedev(number[0], number[1])) == 0) {
-        why = OpensForWriting(path);
-        if (why.empty()) return "";
-        ::unlink(path.c_str());
-        why = "a device made in the test folder does not open: " + why;
-    } else {
-        why = "mknod " + path + ": " + std::strerror(errno);
-    }
+    const std::string why = MakeOwnCharDevice(path, number);
+    if (why.empty()) return "";
     const std::string machine = number[1] == kNullDevice[1] ? "/dev/null" : "/dev/full";
     if (::access("/dev", W_OK) == 0)
         return why + "; " + machine + " is not linked to: this process may write /dev, where a fault could replace it";

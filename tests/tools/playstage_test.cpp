@@ -92,7 +92,7 @@ TEST(Playstage, ARecordedReplayPlaysBackToTheStateItRecorded) {
 
 // --record writes the replay as the player writes its files: a device (made in the
 // test's folder, or a link there to the machine's) is written in place and stays a
-// device, and the full one's failure is the run's.
+// device, and the full one's failure is the run's, said with why.
 TEST(Playstage, ARecordToADeviceWritesItInPlace) {
     struct Case {
         const char* lpWhat;
@@ -115,11 +115,72 @@ TEST(Playstage, ARecordToADeviceWritesItInPlace) {
         EXPECT_TRUE(IsCharDevice(device, c.number)) << "the device was replaced";
         EXPECT_EQ(Line(run.sOut, "frames"), "20") << run.sErr;
         if (c.nStatus != 0) {
-            EXPECT_NE(run.sErr.find("the replay could not be saved to " + device), std::string::npos)
+            EXPECT_NE(run.sErr.find("playstage: the replay could not be saved to " + device +
+                                    ": No space left on device\n"),
+                      std::string::npos)
                 << run.sErr;
         }
     }
     if (!skipped.empty()) GTEST_SKIP() << "rows not run:" << skipped;
+}
+
+// Every output the command line names is checked before any is made: a --record name
+// that cannot be written ends the run with 1, and the --bmp folder asked for beside it
+// is not made.
+TEST(Playstage, AReplayNameRefusedAtTheStartLeavesThePictureFolderUnmade) {
+    TempDir dir;
+    WritePlayProject(dir);
+    const struct {
+        std::string record, why;
+    } cases[] = {{dir.File("missing/walk.rpl4_753"), "No such file or directory"},
+                 {dir.Path().string(), "Is a directory"}};
+    const std::string pictures = dir.File("pictures");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record);
+        const ToolRun run =
+            RunPlaystage(dir, "play.stg4 --frames 3 --bmp '" + pictures + "' --record '" + c.record + "'");
+        EXPECT_EQ(run.nStatus, 1) << run.sErr;
+        EXPECT_NE(run.sErr.find("playstage: cannot save the replay to " + c.record + ": " + c.why + "\n"),
+                  std::string::npos)
+            << run.sErr;
+        EXPECT_FALSE(std::filesystem::exists(pictures)) << "the --bmp folder was made";
+    }
+}
+
+// A frame whose picture cannot be saved (its name a link to a full device made in the
+// test's folder, written in place: far more than a stream's buffer) is counted and said
+// at the end with the first one's name and why; the run goes on, and ends with 1.
+TEST(Playstage, PicturesNotSavedAreSaidWithTheFirstOnesReason) {
+    TempDir dir;
+    WritePlayProject(dir);
+    const std::string device = dir.File("full.dev");
+    // Never the machine's own device: a fault that replaced the picture's file would
+    // rename over it.
+    if (const std::string why = MakeOwnCharDevice(device, kFullDevice); !why.empty()) GTEST_SKIP() << why;
+    const struct {
+        int nLinked;  // the first frames whose pictures lead to the device
+        const char* lpLine;
+    } cases[] = {{1, "playstage: a picture could not be saved to "},
+                 {2, "playstage: 2 pictures could not be saved, the first to "}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nLinked);
+        const std::filesystem::path frames = dir.Path() / ("frames" + std::to_string(c.nLinked));
+        std::filesystem::create_directory(frames);
+        for (int i = 1; i <= c.nLinked; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "frame_%05d.bmp", i);
+            std::filesystem::create_symlink(device, frames / name);
+        }
+        const ToolRun run = RunPlaystage(dir, "play.stg4 --frames 3 --bmp '" + frames.string() + "'");
+        EXPECT_EQ(run.nStatus, 1) << run.sErr;
+        EXPECT_NE(
+            run.sErr.find(c.lpLine + (frames / "frame_00001.bmp").string() + ": No space left on device\n"),
+            std::string::npos)
+            << run.sErr;
+        EXPECT_EQ(Line(run.sOut, "frames"), "3") << "the run went on";
+        EXPECT_TRUE(IsCharDevice(device, kFullDevice)) << "the device was replaced";
+        EXPECT_TRUE(std::filesystem::is_symlink(frames / "frame_00001.bmp"));
+    }
 }
 
 // A replay written into a FIFO whose reader took a few bytes and then stopped reading

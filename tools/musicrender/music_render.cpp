@@ -2,7 +2,10 @@
 #include "tools/musicrender/music_render.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cinttypes>
+#include <cstring>
 #include <memory>
 
 #include "platform/audio_device.h"
@@ -15,14 +18,21 @@
 
 namespace {
 
+// The errno of the listing's first failed write (0 while none failed), shared by the
+// sink on the MIDI player's thread and the render that reads it.
+using cListingError = std::shared_ptr<std::atomic<int>>;
+
 // Prints each message, then hands it to the synthesizer (if there is one).
 class cListingSink final : public cMidiSink {
 public:
-    cListingSink(std::unique_ptr<cMidiSink> inner, FILE* out) : m_pInner(std::move(inner)), m_lpOut(out) {}
+    cListingSink(std::unique_ptr<cMidiSink> inner, FILE* out, cListingError error)
+        : m_pInner(std::move(inner)), m_lpOut(out), m_pError(std::move(error)) {}
     void Event(const MIDISINKEVENT& e) override {
         std::fprintf(m_lpOut, "%" PRIu64 " %" PRIu64 " %08X", e.nTick, e.nSample, e.dwEvent);
         for (DWORD i = 0; i < e.cbLong; ++i) std::fprintf(m_lpOut, " %02X", e.lpLong[i]);
         std::fputc('\n', m_lpOut);
+        // Looked at after every message, so errno is still the failed write's.
+        if (std::ferror(m_lpOut) && m_pError->load() == 0) m_pError->store(errno != 0 ? errno : EIO);
         if (m_pInner) m_pInner->Event(e);
     }
     void AllNotesOff() override {
@@ -38,6 +48,7 @@ public:
 private:
     std::unique_ptr<cMidiSink> m_pInner;
     FILE* m_lpOut;
+    cListingError m_pError;
 };
 
 bool MidiBusy(cMidiPlayer* p) {
@@ -58,6 +69,7 @@ bool RenderMusicFile(const std::string& path, const cMusicRenderOptions& options
     // manager opens is held still.
     AudioDevicePause(true);
     g_Music.Init(1, BgmTrackTable.szOgg, BgmTrackTable.szMidi, kBgmTrackCount);
+    const cListingError listingError = std::make_shared<std::atomic<int>>(0);
     auto fail = [&](const std::string& text) {
         *error = text;
         g_Music.Release();
@@ -74,7 +86,8 @@ bool RenderMusicFile(const std::string& path, const cMusicRenderOptions& options
                                                : CreateSynthSinkFrom(options.nRate, options.soundFont);
         if (!synth && !options.soundFont.empty() && !options.lpListing)
             return fail("the sound font cannot be loaded: " + options.soundFont);
-        if (options.lpListing) synth = std::make_unique<cListingSink>(std::move(synth), options.lpListing);
+        if (options.lpListing)
+            synth = std::make_unique<cListingSink>(std::move(synth), options.lpListing, listingError);
         // Without a sound font anywhere the MIDI player's open reports it.
         if (synth) MidiOutSetSink(std::move(synth), options.nRate);
     }
@@ -90,6 +103,7 @@ bool RenderMusicFile(const std::string& path, const cMusicRenderOptions& options
         cMidiPlayer* midi = g_Music.m_Midi.m_vPlayers.empty() ? nullptr : g_Music.m_Midi.m_vPlayers[0].get();
         while (midi && midi->IsRefillPending()) Sleep(0);
         if (options.dSeconds <= 0 && !MidiBusy(midi) && !OggBusy()) break;
+        if (listingError->load() != 0) break;
         int n = static_cast<int>(std::min<size_t>(kBlock, total - done));
         std::fill(mix.begin(), mix.begin() + 2 * n, 0);
         MusicRenderAdd(mix.data(), n, options.nRate);
@@ -100,25 +114,27 @@ bool RenderMusicFile(const std::string& path, const cMusicRenderOptions& options
     g_Music.Release();
     MidiOutSetSink(nullptr, 0);
     AudioDevicePause(false);
+    // What the listing's stream still holds is written now, so that its failure is this
+    // render's.
+    if (options.lpListing && std::fflush(options.lpListing) != 0 && listingError->load() == 0)
+        listingError->store(errno != 0 ? errno : EIO);
+    if (const int nError = listingError->load(); nError != 0) {
+        *error = std::string("the MIDI listing cannot be written: ") + std::strerror(nError);
+        return false;
+    }
     return true;
 }
 
-bool WriteWav(const std::string& nativePath, const std::vector<int16_t>& frames, int nRate) {
-    cFileWrite write;
-    FILE* f = write.Begin(nativePath);
-    if (!f) return false;
-    auto u32 = [f](uint32_t v) {
-        uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-        std::fwrite(b, 1, 4, f);
-    };
-    auto u16 = [f](uint16_t v) {
-        uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)};
-        std::fwrite(b, 1, 2, f);
-    };
+bool FinishWav(cFileWrite& write, FILE* f, const std::vector<int16_t>& frames, int nRate) {
+    std::vector<uint8_t> bytes;
+    bytes.reserve(44 + frames.size() * 2);
+    auto put = [&bytes](const char* text) { bytes.insert(bytes.end(), text, text + std::strlen(text)); };
+    auto u16 = [&bytes](uint16_t v) { bytes.insert(bytes.end(), {uint8_t(v), uint8_t(v >> 8)}); };
+    auto u32 = [&u16](uint32_t v) { u16(uint16_t(v)), u16(uint16_t(v >> 16)); };
     const uint32_t dataBytes = static_cast<uint32_t>(frames.size() * 2);
-    std::fwrite("RIFF", 1, 4, f);
+    put("RIFF");
     u32(36 + dataBytes);
-    std::fwrite("WAVEfmt ", 1, 8, f);
+    put("WAVEfmt ");
     u32(16);
     u16(1);  // PCM
     u16(2);
@@ -126,8 +142,15 @@ bool WriteWav(const std::string& nativePath, const std::vector<int16_t>& frames,
     u32(static_cast<uint32_t>(nRate) * 4);
     u16(4);
     u16(16);
-    std::fwrite("data", 1, 4, f);
+    put("data");
     u32(dataBytes);
     for (int16_t s : frames) u16(static_cast<uint16_t>(s));
+    if (std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) {
+        // Nothing more handed to a device or FIFO that refused some.
+        const int nError = errno;
+        write.Abandon();
+        errno = nError;
+        return false;
+    }
     return write.Finish();
 }

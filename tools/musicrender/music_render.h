@@ -5,6 +5,7 @@
 // in time. Optionally lists the MIDI messages played (tick, frame, event word).
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,14 +15,20 @@ struct cMusicRenderOptions {
     double dSeconds = 0;  // 0: until the music ends (at most dMaxSeconds)
     double dMaxSeconds = 600;
     bool bLoop = false;
-    FILE* lpListing = nullptr;  // MIDI messages, one a line
+    FILE* lpListing = nullptr;  // MIDI messages, one a line; flushed before the render returns
     std::string soundFont;      // empty: the search
 };
 
+class cFileWrite;
+
 // Frames rendered (interleaved left, right); false with a message when the file cannot
-// be played.
+// be played or the listing cannot be written (the render then stops at once: its run
+// has failed).
 bool RenderMusicFile(const std::string& path, const cMusicRenderOptions& options,
                      std::vector<int16_t>* frames, std::string* error);
-// A 16-bit stereo WAV file of the frames, through the one write of a whole file
-// (platform/file_write.h).
-bool WriteWav(const std::string& nativePath, const std::vector<int16_t>& frames, int nRate);
+// The 16-bit stereo WAV file of the frames into f, the stream of a write begun with
+// cFileWrite::Begin (platform/file_write.h), then the write finished; false, errno
+// telling why, when any of it failed (a regular file is then left as it was). The write
+// is begun before the render, so that a name that cannot take it fails at once rather
+// than after the whole song.
+bool FinishWav(cFileWrite& write, FILE* f, const std::vector<int16_t>& frames, int nRate);

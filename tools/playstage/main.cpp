@@ -26,17 +26,20 @@
 // stopped, however late that close was taken; an error: the report log's last failure
 // line and each box the game showed are named on standard error), when it did not close
 // once the run had stopped or it had asked to, or when a file is missing, the --bmp
-// folder cannot be made or written (checked before the run), or the replay could not be
-// saved (its name is checked before the run as the player checks --save-frame's); 1 also
-// after a run whose --bmp frames could not all be saved (the hashes still printed); 2
+// folder cannot be made or written (checked before the run, made only once every other
+// check has passed), or the replay could not be saved (its name is checked before the
+// run as the player checks --save-frame's; said with the write's error); 1 also after a
+// run whose --bmp frames could not all be saved (the hashes still printed); 2
 // for bad arguments (the option or value that is wrong named, with the usage) or
 // script. A box answered by its default (the question that makes data\ from default\)
 // is no error.
+#include <cerrno>
 #include <chrono>
 #include <cinttypes>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -52,6 +55,7 @@
 #include "platform/display.h"
 #include "platform/message_box.h"
 #include "platform/message_queue.h"
+#include "platform/program_name.h"
 #include "platform/program_thread.h"
 #include "platform/text_encoding.h"
 #include "platform/window.h"
@@ -95,6 +99,7 @@ struct cRun {
     int64_t nFramesAfterEnd = 0;
     bool bCaptured = false;
     bool bRecordFailed = false;
+    int nRecordError = 0;        // the errno the replay's failed save left
     cLostPictures lostPictures;  // the --bmp frames
     std::string strState;
     uint64_t nFrameHash = 0;
@@ -319,8 +324,10 @@ void Stop() {
     cRun& run = s_Run;
     run.nFrameHash = LastFrameHash();
     if (!run.opt.strRecord.empty() && !g_Replay.SaveReplayFile(ProgramPath(run.opt.strRecord).c_str(),
-                                                               g_Stage, g_StageStart, g_ReplayProgress))
+                                                               g_Stage, g_StageStart, g_ReplayProgress)) {
         run.bRecordFailed = true;
+        run.nRecordError = errno;
+    }
     if (s_lpCloseWatch) s_lpCloseWatch->Stopped();
     PostMessageA(g_hWnd, WM_CLOSE, 0, 0);
 }
@@ -364,6 +371,7 @@ int PresentAndCheck(int nFps, int bNoVBlankWait) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    SetProgramName("playstage");
     cRun& run = s_Run;
     switch (ParseArgs(argc, argv, run.opt)) {
         case eCommandLine::HELP:
@@ -389,11 +397,6 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "playstage: %s: %s\n", o.strScript.c_str(), error.c_str());
             return 2;
         }
-    }
-    if (std::string why; !o.strBmpDir.empty() && !MakeOutputFolder(o.strBmpDir, &why)) {
-        std::fprintf(stderr, "playstage: cannot save pictures in the folder %s: %s\n", o.strBmpDir.c_str(),
-                     why.c_str());
-        return 1;
     }
     // The replay is written at the end: a name that cannot take it fails now, not after
     // the whole run.
@@ -424,6 +427,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "playstage: SDL could not be started\n");
         return 1;
     }
+    // Made last, once every other check has passed: a run refused at its start leaves
+    // nothing behind.
+    if (std::string why; !o.strBmpDir.empty() && !MakeOutputFolder(o.strBmpDir, &why)) {
+        std::fprintf(stderr, "playstage: cannot save pictures in the folder %s: %s\n", o.strBmpDir.c_str(),
+                     why.c_str());
+        PlatformEnd();
+        return 1;
+    }
     InstallShellServices();
     cGameStartHooks& hooks = GameStartHooks();
     s_pfnInitGame = hooks.pfnInitGame;
@@ -451,13 +462,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "playstage: %s\n", note.c_str());
     const cRunEnd end = RunEnd();
     PlatformEnd();
-    const bool bPicturesLost = run.lostPictures.Say("playstage");
+    const bool bPicturesLost = run.lostPictures.Say();
     if (!run.bCaptured) {
         ReportClose("before the stage was played");
         return 1;
     }
     if (run.bRecordFailed)
-        std::fprintf(stderr, "playstage: the replay could not be saved to %s\n", o.strRecord.c_str());
+        std::fprintf(stderr, "playstage: the replay could not be saved to %s: %s\n", o.strRecord.c_str(),
+                     std::strerror(run.nRecordError));
     // The game asking to close before the run stopped it (its frames, its script or its
     // replay) is the game giving up, whichever close the window thread took first: no
     // hashes then, and the frames are those presented before it asked.
