@@ -6,6 +6,8 @@
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
+#include <list>
+#include <vector>
 
 #include "objects/flow.h"
 #include "objects/hero.h"
@@ -82,6 +84,35 @@ void PutObject(cStateWriter& w, const cGameObject& o) {
     w.Int("onscreen", o.m_bOnScreen);
 }
 
+// A flow's planned animations, written only when it has some: a flow without keeps
+// the text it had before they were written.
+void PutTimedAnimations(cStateWriter& w, const std::vector<TIMEDANIM>& plan) {
+    if (plan.empty()) return;
+    w.Put("{");
+    for (const TIMEDANIM& a : plan)
+        w.Put("(start %d anime %d skip %d length %d hold %d:%d)", a.nStart, a.nAnime, a.nSkip, a.nLength,
+              a.nHold, a.bHold);
+    w.Put("}");
+}
+
+// The effects a character carries, with their sequencers' steps and place, only when
+// it carries some. The frame's drawing steps them, once a frame on every renderer.
+void PutAttachedEffects(cStateWriter& w, const std::list<cAttachedEffect>& effects) {
+    if (effects.empty()) return;
+    w.Put(" effects [");
+    for (const cAttachedEffect& e : effects) {
+        w.Put(" (timed %d remain %d hold %d serial %d paused %d at %d:%d:%d", e.bTimedAnim, e.nRemain,
+              e.nHold, e.nSerial, e.bPaused, e.seq.m_nSequence, e.seq.m_nStep, e.seq.m_nTick);
+        for (const AnimSequence& sequence : e.seq.m_vSequence) {
+            w.Put(" |");
+            for (const ANIMSTEP& step : sequence)
+                w.Put(" %d/%d/%d", step.nFrame, step.nDuration, step.bNoInterrupt);
+        }
+        w.Put(")");
+    }
+    w.Put(" ]");
+}
+
 void PutChara(cStateWriter& w, const cChara& c) {
     PutObject(w, c);
     w.Int("hp", c.m_nHp);
@@ -101,9 +132,12 @@ void PutChara(cStateWriter& w, const cChara& c) {
     w.Ints("var", c.m_vVar);
     w.Int("target", c.m_lpTarget ? c.m_lpTarget->m_nId : -1);
     w.Put(" flows [");
-    for (const cFlow& f : c.m_vFlow)
+    for (const cFlow& f : c.m_vFlow) {
         w.Put(" %d:%d:%d:%d:%d", f.m_nSerial, f.m_bRunning, f.m_nCurrent, f.m_nFrame, f.m_bCondLatched);
+        PutTimedAnimations(w, f.m_vTimedAnim);
+    }
     w.Put(" ]");
+    PutAttachedEffects(w, c.m_lstEffect);
 }
 
 }  // namespace

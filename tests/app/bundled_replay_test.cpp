@@ -3,8 +3,9 @@
 // recorded from it with seed 1 and the logic-state hash the replay reaches): each
 // replay, played by playstage on a fresh copy of the game, reaches its kept state on
 // every renderer, and its script played with seed 1 for as many frames reaches the
-// same logic state. scripts/remake-replays.sh makes the three files again when the
-// game changes on purpose.
+// same logic state; the yard's play keeps timed animations in that state.
+// scripts/remake-replays.sh makes the three files again when the game changes on
+// purpose.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -162,6 +163,31 @@ TEST_P(KeptPlay, ReplaysToItsKeptStateOnEveryRendererAndSoDoesItsScript) {
     EXPECT_TRUE(scriptLogic == replayLogic) << "the script of " << play << " and its replay part at "
                                             << FirstDifference(replayLogic, scriptLogic);
 }
+
+// The yard's acrobats plan animations that lead their commands by several frames,
+// one covered by the commands before it and one cut at the flow's start, and carry
+// both when the play ends: its kept hash sees the plan and what the plan starts. Like
+// the plays, checked outside ThreadSanitizer.
+#if !defined(__SANITIZE_THREAD__)
+TEST(KeptPlays, OnePlansAnimationsLeadingTheirCommandsAndItsStateShowsThem) {
+    const std::string play = "y01-1";
+    TempDir dir;
+    CopyGame(dir.Path() / "game");
+    const cRun run = Playstage(dir, "--replay '" + (ReplayDir() / (play + ".rpl4_753")).string() +
+                                        "' --renderer " + Renderers(play).front() + " --dump");
+    ASSERT_EQ(run.nStatus, 0) << run.strErr;
+    bool bCovered = false, bCut = false;
+    const std::regex planned("\\(start (-?[0-9]+) anime [0-9]+ skip ([0-9]+) length ([0-9]+) ");
+    for (std::sregex_iterator it(run.strOut.begin(), run.strOut.end(), planned), end; it != end; ++it) {
+        const int nStart = std::stoi((*it)[1]), nSkip = std::stoi((*it)[2]), nLength = std::stoi((*it)[3]);
+        bCovered = bCovered || (nStart > 0 && nSkip == 0 && nLength >= 6);
+        bCut = bCut || (nStart == 0 && nSkip > 0 && nLength > 0);
+    }
+    EXPECT_TRUE(bCovered && bCut) << LogicText(run.strOut);
+    EXPECT_TRUE(std::regex_search(run.strOut, std::regex(" effects \\[ \\(timed 1 [^)]*\\) \\(timed 1 ")))
+        << LogicText(run.strOut);
+}
+#endif
 
 INSTANTIATE_TEST_SUITE_P(BundledGame, KeptPlay, testing::ValuesIn(KeptPlays()),
                          [](const testing::TestParamInfo<std::string>& info) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "objects/shot.h"
+#include "objects/stage_chara.h"
 #include "platform/random.h"
 #include "play/block_map.h"
 #include "play/play_state_hash.h"
@@ -21,6 +22,14 @@ struct cHashedStage {
         scene.m_nState = 2;
         g_CharaList.emplace_back().m_nId = 7;
         g_ItemList.emplace_back().m_nId = 3;
+        // A second character whose flow plans an animation and which carries one.
+        cStageChara& acrobat = g_CharaList.emplace_back();
+        acrobat.m_nId = 8;
+        acrobat.m_vFlow.emplace_back().m_vTimedAnim.push_back(TIMEDANIM{120, 1, 0, 18, 30, 1});
+        cAttachedEffect& effect = acrobat.m_lstEffect.emplace_back();
+        effect.bTimedAnim = 1;
+        effect.nRemain = 18;
+        effect.seq.m_vSequence.assign(1, AnimSequence{{1, 18, 0}, {0, 6, 1}, {ANIM_END, 0, 0}});
     }
     ~cHashedStage() {
         g_CharaList.clear();
@@ -32,6 +41,10 @@ struct cHashedStage {
     cPlayableStage stage;
     cTestPlayScene scene;
 };
+
+cStageChara& Acrobat() {
+    return g_CharaList.back();
+}
 
 }  // namespace
 
@@ -57,6 +70,13 @@ TEST(PlayStateHash, EveryItemOfTheLogicChangesIt) {
         {"the play time", [](cTestPlayScene& s) { s.TickPlayTime(); }},
         {"the state", [](cTestPlayScene& s) { s.m_nState = 3; }},
         {"the score", [](cTestPlayScene&) { g_Progress.m_nScore += 10; }},
+        {"a planned animation's start",
+         [](cTestPlayScene&) { ++Acrobat().m_vFlow[0].m_vTimedAnim[0].nStart; }},
+        {"a planned animation's cut", [](cTestPlayScene&) { ++Acrobat().m_vFlow[0].m_vTimedAnim[0].nSkip; }},
+        {"a carried effect steps", [](cTestPlayScene&) { Acrobat().m_lstEffect.front().seq.Step(); }},
+        {"a carried effect's held pose",
+         [](cTestPlayScene&) { Acrobat().m_lstEffect.front().seq.m_vSequence[0][1].nDuration += 29; }},
+        {"a carried effect ends", [](cTestPlayScene&) { Acrobat().m_lstEffect.clear(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,4 +107,15 @@ TEST(PlayStateHash, TheHashIsFnv1aOfTheText) {
     const std::string text = PlayStateText(play.scene);
     EXPECT_EQ(PlayStateHash(play.scene), HashBytes(text.data(), text.size()));
     EXPECT_EQ(text.rfind("scene state 2 ", 0), 0u);
+}
+
+// A character with neither planned animations nor carried effects is written as it was
+// before they were: the kept hashes of plays without them stay.
+TEST(PlayStateHash, NoPlanAndNoEffectWriteNothing) {
+    cHashedStage play;
+    g_CharaList.pop_back();
+    g_CharaList.front().m_vFlow.emplace_back().m_nSerial = 4;
+    const std::string text = PlayStateText(play.scene);
+    EXPECT_NE(text.find(" flows [ 4:0:0:0:0 ] inrange "), std::string::npos) << text;
+    EXPECT_EQ(text.find("effects"), std::string::npos) << text;
 }

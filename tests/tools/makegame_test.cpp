@@ -182,7 +182,7 @@ TEST_F(MakegameOutput, DatadumpReadsEveryDataFile) {
         runs.push_back("--stage data/stg4/" + e.path().filename().string());
         ++stages;
     }
-    EXPECT_EQ(stages, 8);
+    EXPECT_EQ(stages, 9);
     for (const std::string& args : runs) {
         const std::string dumpdir = (BuildDir() / "tools" / "datadump" / "datadump").string();
         EXPECT_EQ(RunTool(dumpdir, args, s_Game, logs), 0) << args << ": " << Slurp(logs.File("tool.err"));
@@ -214,10 +214,11 @@ TEST_F(MakegameOutput, ProjectRecordsHoldTheCourseMapAndRankings) {
     }
     EXPECT_TRUE(bWall && bSwitch && bTotal);
     EXPECT_TRUE(map.HasStage("data\\stg4\\s01."));
-    // Every stage entry and every challenge stage names a file that loads with a hero
-    // and a stage area; the course's second part follows its first.
-    for (const char* challenge : {"data\\stg4\\c01-1.stg4", "data\\stg4\\c02-1.stg4",
-                                  "data\\stg4\\c03-1.stg4", "data\\stg4\\s01-2.stg4"})
+    // Every stage entry, every challenge stage and the yard off the map name a file that
+    // loads with a hero and a stage area; the course's second part follows its first.
+    for (const char* challenge :
+         {"data\\stg4\\c01-1.stg4", "data\\stg4\\c02-1.stg4", "data\\stg4\\c03-1.stg4",
+          "data\\stg4\\s01-2.stg4", "data\\stg4\\y01-1.stg4"})
         stages.push_back(challenge);
     ASSERT_TRUE(g_Database.LoadAll(g_DatabaseFilePaths));
     for (const std::string& stage : stages) {
@@ -397,7 +398,7 @@ TEST_F(MakegameOutput, EveryStageHasAStripBehindTheHintLines) {
         }
         EXPECT_TRUE(bStrip) << stage;
     }
-    EXPECT_EQ(stages, 8);
+    EXPECT_EQ(stages, 9);
     g_Stage.SetDefaults();
 }
 

@@ -24,7 +24,8 @@ enum eCharaRow {
     kBossRow,
     kCarrierRow,
     kVillagerRow,
-    kTurretRow
+    kTurretRow,
+    kAcrobatRow
 };
 
 void DrawPerson(cCanvas& c, int x, int y, uint8_t body, uint8_t head, int frame, bool bFacingRight) {
@@ -85,6 +86,8 @@ void DrawCharacterSheet(cCanvas& c, int variant) {
         c.Frame(x, kCarrierRow * 32 + 4, 32, 12, kBlack);
         DrawPerson(c, x, kVillagerRow * 32, Ramp((4 + tint) % 12, 10), Ramp(1, 12), 0, f % 2 == 0);
         DrawCreature(c, x, kTurretRow * 32, Ramp((6 + tint) % 12, 6), f, 3);
+        // The acrobat: a hopper's shape, crouched in the odd cells.
+        DrawCreature(c, x, kAcrobatRow * 32, Ramp((2 + tint) % 12, 9), f, 1);
     }
 }
 

@@ -77,6 +77,12 @@ cCommandDef MessageCommand(const char* text, int position, int offsetY, int tent
     return message;
 }
 
+cCommandDef WaitCommand(int tenths) {
+    cCommandDef c = Command(kCmdWait);
+    c.m_nDuration = static_cast<int16_t>(tenths);
+    return c;
+}
+
 cCharaDef Character(const char* name, int graphic) {
     cCharaDef c;
     c.m_strName = name;
@@ -278,6 +284,23 @@ cCharaDef Turret() {
     return c;
 }
 
+// The acrobat, harmless on the hero's side, sways as it walks and crouches before it
+// leaps: each animation leads its command by several frames, taken from the commands
+// before it (the sway's lead only in part, so it starts with the flow, cut).
+cCharaDef Acrobat() {
+    cCharaDef c = Character("ACROBAT", 9);
+    c.m_byInvincible = 2;
+    c.m_chHitGroup = 0;
+    c.m_nPower = 0;
+    c.m_bFacingFixed = 0;
+    cCommandDef sway = MoveCommand(kCmdWalk, 0, 10, 5);
+    sway.m_nAnime = kAnimeSway;
+    cCommandDef leap = Command(kCmdJump, {0, 0, 4, 0, 0});
+    leap.m_nAnime = kAnimeCrouch;
+    c.m_vFlow.push_back(Flow(0, {WaitCommand(1), sway, WaitCommand(2), leap}));
+    return c;
+}
+
 cBlockDef Block(const char* name, int graphic, int collision) {
     cBlockDef b;
     b.m_strName = name;
@@ -332,7 +355,8 @@ void BuildCommonPalette(cPalette& p) {
     p.m_vBlock.push_back(Block("LAVA", 11, 2));
 
     p.m_vChara.resize(1);
-    for (const cCharaDef& c : {Hero(), Walker(), Hopper(), Flyer(), Boss(), Carrier(), Villager(), Turret()})
+    for (const cCharaDef& c :
+         {Hero(), Walker(), Hopper(), Flyer(), Boss(), Carrier(), Villager(), Turret(), Acrobat()})
         p.m_vChara.push_back(c);
 
     p.m_vItem.resize(1);
@@ -476,6 +500,14 @@ void BuildWorldMap(cWorldMap& m) {
     m.m_vecEvent.push_back(Event(21, 7, "CASTLE", {castleAfterTheEnd, ending, castle, gate}));
 }
 
+cAnimeFrame AnimeFrame(int pattern, int tenths, int lock) {
+    cAnimeFrame f;
+    f.m_nPattern = pattern;
+    f.m_nWait = tenths;
+    f.m_bLock = lock;
+    return f;
+}
+
 template <class T>
 bool SaveList(const char* path, std::vector<T>& list) {
     FILE* f = RecordFileOpenWrite(path);
@@ -509,6 +541,14 @@ void BuildDatabase(cDatabase& d) {
     d.m_vScrEffect[2].m_nKind = 8;  // a flash every 4 frames for half a second
     d.m_vScrEffect[2].m_anParam[0] = 5;
     d.m_vScrEffect[2].m_anParam[1] = 4;
+    // The acrobat's animations, in cells of its row: the frames before the locked one
+    // lead the command (the sway two tenths, the crouch four), the locked one holds
+    // while it runs.
+    d.m_vAnime.resize(3);
+    d.m_vAnime[kAnimeSway].m_strName = "SWAY";
+    d.m_vAnime[kAnimeSway].m_vFrame = {AnimeFrame(1, 1, 0), AnimeFrame(0, 1, 0), AnimeFrame(1, 1, 1)};
+    d.m_vAnime[kAnimeCrouch].m_strName = "CROUCH";
+    d.m_vAnime[kAnimeCrouch].m_vFrame = {AnimeFrame(1, 3, 0), AnimeFrame(0, 1, 1)};
     d.m_vPicture.resize(3);
     d.m_vPicture[kPictureSign].m_strName = "SIGN";
     d.m_vPicture[kPictureSign].m_strFile = "bmp\\picture\\Sign.bmp";
@@ -585,11 +625,6 @@ cFlowDef ClearAfterBossFlow() {
 }
 
 cFlowDef EndingFlow() {
-    const auto wait = [](int tenths) {
-        cCommandDef c = Command(kCmdWait);
-        c.m_nDuration = static_cast<int16_t>(tenths);
-        return c;
-    };
     // A second after the fade-in the line above the hero, for three seconds; then the
     // end's picture, kept until the stage ends, and under it the last line, which holds
     // the game until the decide button; the clear follows, and the stage moves on from
@@ -604,7 +639,8 @@ cFlowDef EndingFlow() {
     cCommandDef thanks = MessageCommand("THANK YOU FOR PLAYING!", 0, -10, 0);
     thanks.m_vParam[6] = 0;  // until the decide button
     thanks.m_vParam[8] = 1;  // the game waits for it
-    return Flow(0, {wait(10), line, wait(32), picture, wait(10), thanks, Command(kCmdStageClear, {0})});
+    return Flow(0, {WaitCommand(10), line, WaitCommand(32), picture, WaitCommand(10), thanks,
+                    Command(kCmdStageClear, {0})});
 }
 
 bool WriteProjectFiles() {

@@ -35,6 +35,7 @@ enum eCharaEntry {
     kCharaCarrier,
     kCharaVillager,
     kCharaTurret,
+    kCharaAcrobat,  // only in the yard, whose kept play watches its timed animations
     kCharaEntryCount
 };
 enum eItemEntry { kItemCoin = 1, kItemHeart, kItemLife, kItemGoal, kItemGem, kItemLever, kItemEntryCount };
@@ -49,7 +50,9 @@ enum {
     kScrEffectShake = 1,
     kScrEffectFlash = 2,
     kCharaEffectBlink = 1,
-    kCharaEffectBurst = 2
+    kCharaEffectBurst = 2,
+    kAnimeSway = 1,
+    kAnimeCrouch = 2
 };
 
 // Common variables the content uses.
