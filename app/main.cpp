@@ -69,6 +69,7 @@
 #include "platform/dialog_drawing.h"
 #include "platform/display.h"
 #include "platform/display_watchdog.h"
+#include "platform/file_system.h"
 #include "platform/game_window.h"
 #include "platform/message_queue.h"
 #include "platform/program_name.h"
@@ -90,6 +91,7 @@
 #include "shell/lost_pictures.h"
 #include "shell/main_window_handle.h"
 #include "shell/message_boxes.h"
+#include "shell/report_log.h"
 #include "shell/scene_manager.h"
 #include "shell/system_ini.h"
 #include "shell/win_main.h"
@@ -469,6 +471,12 @@ int main(int argc, char** argv) {
     }
     const std::string strProgramFile = ProgramFileName(strFile);
     const int code = WinMain(GetModuleInstance(), nullptr, strProgramFile.c_str(), SW_SHOWNORMAL);
+    // The start ends at once, without a word of its own, when the report log cannot be
+    // made (a link the game shipped under its name that leads outside its folder).
+    const bool bNoReportLog = *ReportLogPath() == '\0';
+    if (bNoReportLog)
+        std::fprintf(stderr, "player: the report log %s cannot be written: %s\n",
+                     fs::absolute(MapPath(kReportLogName)).c_str(), ReportLogFailure());
     FeedInputScript(nullptr);
     SetDialogPictureSink(nullptr);
     SetWindowPostHook(nullptr);
@@ -493,5 +501,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "player: %s\n", note.c_str());
     PlatformEnd();
     // Without a font no box could say why the start ended; its line on standard error did.
-    return StartFoundNoFont() || bFrameLost || bPicturesLost ? 1 : code;
+    return StartFoundNoFont() || bNoReportLog || bFrameLost || bPicturesLost ? 1 : code;
 }

@@ -82,7 +82,9 @@ int ReportLogInit(const char* path) {
     if (!path || std::strlen(path) >= MAX_PATH) return 0;
     FILE* f = OpenLog(path, true);
     if (!f) {
-        std::snprintf(g_szReportLogFailure, sizeof g_szReportLogFailure, "%s", std::strerror(errno));
+        // The look-up inside the game's folder says a link that leads out as EXDEV.
+        std::snprintf(g_szReportLogFailure, sizeof g_szReportLogFailure, "%s",
+                      errno == EXDEV ? "a link leads outside the game's folder" : std::strerror(errno));
         return 0;
     }
     g_szReportLogFailure[0] = '\0';

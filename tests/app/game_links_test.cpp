@@ -49,4 +49,22 @@ TEST(GameLinks, NothingThePlayerNamesItselfLeavesTheGamesFolder) {
     EXPECT_TRUE(fs::is_symlink(game / "user_data" / "Window.dat")) << "the game's own link stays as it was";
 }
 
+// The report log is the first thing a start writes: through a link out of the game's
+// folder it cannot be made, and the start ends there with 1, saying so, the user's file
+// untouched.
+TEST(GameLinks, AReportLogLinkedOutsideEndsTheStartWithOne) {
+    TempDir dir;
+    const fs::path game = dir.Path() / "game";
+    ASSERT_TRUE(CopyBundledGame(game));
+    WriteText(dir.Path() / "victim.txt", "mine");
+    fs::create_symlink("../victim.txt", game / "Report_Game.txt");
+
+    const cPlayerResult r = RunPlayer({"--frames", "5", game.string()}, dir.Path());
+    EXPECT_EQ(r.nCode, 1);
+    EXPECT_NE(r.strErr.find("Report_Game.txt cannot be written: a link leads outside the game's folder"),
+              std::string::npos)
+        << r.strErr;
+    EXPECT_EQ(Slurp(dir.Path() / "victim.txt"), "mine");
+}
+
 }  // namespace game_links_test
