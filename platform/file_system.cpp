@@ -267,16 +267,23 @@ std::string NativeFolderOf(const std::string& nativePath) {
 }
 
 unsigned CurrentUmask() {
-    constexpr unsigned kUsualUmask = 022;
-    FILE* f = std::fopen("/proc/self/status", "re");
-    if (!f) return kUsualUmask;
-    unsigned mask = kUsualUmask;
-    char line[256];
-    while (std::fgets(line, sizeof line, f)) {
-        if (std::sscanf(line, "Umask: %o", &mask) == 1) break;
-    }
-    std::fclose(f);
-    return mask & 0777;
+    // Where the system does not tell it: the strictest common one, so nothing made from
+    // it is more open than the user's own files.
+    constexpr unsigned kUmaskUnknown = 077;
+    // Read once: the process never changes its umask, and a read through umask(2) would
+    // set it for a moment under every other thread.
+    static const unsigned s_nUmask = [] {
+        FILE* f = std::fopen("/proc/self/status", "re");
+        if (!f) return kUmaskUnknown;
+        unsigned mask = kUmaskUnknown;
+        char line[256];
+        while (std::fgets(line, sizeof line, f)) {
+            if (std::sscanf(line, "Umask: %o", &mask) == 1) break;
+        }
+        std::fclose(f);
+        return mask & 0777;
+    }();
+    return s_nUmask;
 }
 
 bool ReadLinkTextAt(int folderFd, const std::string& name, std::string* pText) {

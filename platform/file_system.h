@@ -47,8 +47,9 @@ bool WriteFileAtomically(const char* programPath, const std::vector<unsigned cha
 std::error_code WriteAccess(const std::string& nativePath);
 // The folder a native path's file lies in: "." for a bare name, "/" for one at the root.
 std::string NativeFolderOf(const std::string& nativePath);
-// The process's file mode creation mask, read without changing it (so no other thread
-// can make a file under a changed one meanwhile); 022 where the system does not say.
+// The process's file mode creation mask, read once without changing it (so no other
+// thread can make a file under a changed one meanwhile); 077 where the system does not
+// say.
 unsigned CurrentUmask();
 // The text of the symbolic link `name` in the folder `folderFd` (AT_FDCWD: the current
 // folder); false with errno set when it cannot be read.

@@ -6,36 +6,14 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <deque>
-#include <fstream>
 #include <string>
+
+#include "platform/file_system.h"
+#include "platform/inside_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// As many links as the kernel follows in one path before it gives up.
-constexpr int kMostLinks = 40;
-
-// The umask where /proc/self/status does not tell it: the strictest common one.
-constexpr mode_t kUmaskUnknown = 077;
-
-mode_t UserUmask() {
-    // Read once: the process never changes its umask, and a read through umask(2)
-    // would set it for a moment under every other thread.
-    static const mode_t s_Umask = [] {
-        std::ifstream status("/proc/self/status");
-        for (std::string line; std::getline(status, line);) {
-            if (line.rfind("Umask:", 0) != 0) continue;
-            char* end = nullptr;
-            const unsigned long mask = std::strtoul(line.c_str() + 6, &end, 8);
-            if (end != line.c_str() + 6) return static_cast<mode_t>(mask & 0777);
-        }
-        return kUmaskUnknown;
-    }();
-    return s_Umask;
-}
 
 // The owner's bits a copy needs: its folders listed, entered and written into, its
 // files read and written.
@@ -47,69 +25,29 @@ mode_t OwnersCopyBits(bool bFolder) {
 mode_t OwnedCopyMode(mode_t source, bool bFolder) {
     mode_t mode = source & 07777 & ~(S_ISUID | S_ISGID);
     if (!bFolder) mode &= ~S_ISVTX;
-    return (mode & ~UserUmask()) | OwnersCopyBits(bFolder);
+    return (mode & ~static_cast<mode_t>(CurrentUmask())) | OwnersCopyBits(bFolder);
 }
 
 mode_t ModeOf(const fs::file_status& status) {
     return static_cast<mode_t>(status.permissions()) & 07777;
 }
 
-// Whether `path` is `root` or lies below it, compared component by component ("/a/bc"
-// does not lie in "/a/b"); `root` ends in no "/", and a `path` ending in one is the
-// folder it names.
-bool IsWithin(const fs::path& path, const fs::path& root) {
-    auto p = path.begin();
-    for (const fs::path& part : root) {
-        if (p == path.end() || *p != part) return part.empty() && p == path.end();
-        ++p;
-    }
-    return true;
-}
-
-// The text of the link at `link`, its components put before `rest`; `at` becomes the
-// root for an absolute one. False when the link cannot be read.
-bool FollowLink(const fs::path& link, fs::path& at, std::deque<fs::path>& rest) {
-    std::error_code ec;
-    const fs::path target = fs::read_symlink(link, ec);
-    if (ec) return false;
-    if (target.is_absolute()) at = at.root_path();
-    const fs::path relative = target.relative_path();
-    rest.insert(rest.begin(), relative.begin(), relative.end());
-    return true;
-}
-
+// Whether following the link from where it lies leaves `root` (a canonical folder that
+// holds it): judged by the look-up the player's own names take (inside_folder.h), so a
+// link is copied only where a write of the player's through it would be followed. A
+// chain too long to follow (a loop) counts as leading outside; one that ends at a name
+// still missing inside does not.
 bool LinkLeadsOutside(const fs::path& link, const fs::path& root) {
     std::error_code ec;
-    // `at` is always a real folder's path without links, so ".." is its parent.
-    fs::path at = fs::canonical(link.parent_path(), ec);
-    std::deque<fs::path> rest;
-    if (ec || !FollowLink(link, at, rest)) return true;
-    for (int nLinks = 1; !rest.empty();) {
-        const fs::path name = rest.front();
-        rest.pop_front();
-        if (name.empty() || name == ".") continue;
-        if (name == "..") {
-            at = at.parent_path();
-            continue;
-        }
-        fs::path next = at / name;
-        const fs::file_status status = fs::symlink_status(next, ec);
-        if (fs::is_symlink(status)) {
-            if (++nLinks > kMostLinks || !FollowLink(next, at, rest)) return true;
-            continue;
-        }
-        if (ec || !fs::is_directory(status)) {
-            // What follows cannot be looked up: a missing name, or one below a file. It
-            // holds no links, so its names say where it leads; `at` must stay inside too,
-            // as whoever may write there could put a link where a name is missing.
-            if (!rest.empty() || ec) {
-                for (const fs::path& part : rest) next /= part;
-                return !IsWithin(at, root) || !IsWithin(next.lexically_normal(), root);
-            }
-        }
-        at = std::move(next);
-    }
-    return !IsWithin(at, root);
+    const fs::path folder = fs::canonical(link.parent_path(), ec);
+    if (ec) return true;
+    const fs::path relative = (folder / link.filename()).lexically_relative(root);
+    if (relative.empty() || *relative.begin() == "..") return true;
+    const cDescriptor rootFd(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!rootFd.IsOpen()) return true;
+    cPlace place;
+    ec = ResolveInside(rootFd.Get(), relative.string(), &place);
+    return ec == std::errc::cross_device_link || ec == std::errc::too_many_symbolic_link_levels;
 }
 
 void Fail(const fs::path& path, int error, cCopyReport& report, std::error_code& ec) {

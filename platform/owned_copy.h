@@ -27,17 +27,14 @@ struct cCopyReport {
 // set-group-ID bits (and, for a file, the sticky bit), less the user's umask, then the
 // owner's bits added (folders read, write and search, files read and write): with umask
 // 022, 555 gives 755, 444 gives 644, 0777 gives 0755, 0666 gives 0644, 4755 gives 0755,
-// 640 stays. A folder gets its mode before anything goes into it. The umask is read
-// once, from /proc/self/status, which (unlike umask(2)) reads it without changing it
-// under the process's other threads; where it cannot be read, 077 is taken, so a copy is
-// never more open than the user's own files.
+// 640 stays. A folder gets its mode before anything goes into it. The umask is the
+// process's (CurrentUmask, platform/file_system.h).
 // A link is copied as a link when following it from where it lies stays inside `within`
-// (the folder the source's links must not lead out of); otherwise it is left out and
-// listed in `report`. It is followed on the file system as the kernel follows a path:
-// each link met on the way (the link's own targets and any link in the folders they
-// pass) read, each ".." taken after the links before it; a part of the way that does not
-// exist is taken by its names, and a chain too long to follow (a loop) counts as leading
-// outside.
+// (the folder the source's links must not lead out of), as the look-up of the player's
+// own names follows it (platform/inside_folder.h: each link of the chain and of the
+// folders on the way read, each ".." taken after the link before it, an absolute link
+// never); otherwise it is left out and listed in `report`. A chain too long to follow (a
+// loop) counts as leading outside.
 // A folder that exists at `to` is copied into, keeping its mode; a file there is
 // replaced (a link there is not followed: the copy fails); a file copied to a folder
 // goes into it. A device, a FIFO or a socket is not copied (not_supported). Stops at the

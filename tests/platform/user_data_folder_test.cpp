@@ -311,8 +311,10 @@ TEST_F(CopyOfAGame, LinksLeadingOutsideTheGamesFolderAreLeftOutAndListed) {
     const Case cases[] = {
         {"InUserData", "story", true},
         {"InTheGame", "../System.ini", true},
-        {"AbsoluteInTheGame", (Game() / "System.ini").string(), true},
-        {"ThroughAnAliasOfTheGame", (m_Dir.Path() / "alias" / "System.ini").string(), true},
+        // An absolute link is never followed by the player's own names, which resolve
+        // inside the folder; in the copy it would lead out of the user's folder.
+        {"AbsoluteInTheGame", (Game() / "System.ini").string(), false},
+        {"ThroughAnAliasOfTheGame", (m_Dir.Path() / "alias" / "System.ini").string(), false},
         {"MissingInside", "story/none.dat", true},
         {"Deep", "story/a/b", true},
         // By its text it climbs out; through "Deep", three folders down, it stays.
