@@ -434,7 +434,7 @@ TEST(Surfaces, EmptyDirectDrawSurfaceStartsAsPaletteColourZero) {
 // The device refuses a surface without pixels: the request fails as any refused one
 // does, with its line in the report log.
 TEST(Surfaces, DirectDrawSurfaceWithoutPixelsIsRefusedWithItsMessage) {
-    TempDir dir;
+    TempDir dir(true);  // the game folder, where the report log lies
     const std::string log = dir.File("Report_Game.txt");
     ASSERT_EQ(ReportLogInit(log.c_str()), 1);
     cGraphicsSession session({0, 32, 1, "DD32-window"});
