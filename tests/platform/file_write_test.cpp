@@ -31,6 +31,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/special_files.h"
 #include "tests/support/stalled_reader.h"
+#include "tests/support/file_text.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_limit.h"
 
@@ -44,15 +45,8 @@ namespace {
 
 const std::string kNewBytes = "new bytes";
 
-void Put(const fs::path& p, const std::string& text) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << text;
-}
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using file_text::Put;
+using file_text::Slurp;
 
 bool WriteThrough(const std::string& path, const std::string& bytes) {
     cFileWrite write;

@@ -16,6 +16,7 @@
 
 #include "platform/file_system.h"
 #include "platform/file_write.h"
+#include "tests/support/file_text.h"
 #include "tests/support/temp_dir.h"
 
 // This file's names stay its own when it shares a compile unit with the other test
@@ -26,15 +27,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void Put(const fs::path& p, const std::string& text) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << text;
-}
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using file_text::Put;
+using file_text::Slurp;
 
 // The folder "game" inside the test's folder, with a file outside it beside.
 struct cGame {
