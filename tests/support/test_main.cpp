@@ -29,6 +29,9 @@ TempDir::~TempDir() {
     if (m_bMadeCurrent) std::filesystem::current_path(m_PrevCurrent);
     std::error_code ec;
     std::filesystem::remove_all(m_Path, ec);
+    // A mode the test set and did not give back can keep an ordinary user from removing
+    // what it made: the test fails, rather than leave its folder behind unseen.
+    if (ec) ADD_FAILURE() << "the test's folder " << m_Path << " could not be removed: " << ec.message();
     FlushDirectoryCache();
 }
 
