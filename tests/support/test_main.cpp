@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/file_system.h"
+#include "tests/support/queue_watch.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/thread_watch.h"
 
@@ -89,5 +90,6 @@ int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     ::testing::InitGoogleTest(&argc, argv);
     WatchThreadStarts();
+    WatchWindowQueue();
     return RUN_ALL_TESTS();
 }
