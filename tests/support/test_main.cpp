@@ -85,9 +85,11 @@ int main(int argc, char** argv) {
         setenv(option.substr(0, equals).c_str(), option.c_str() + equals + 1, 0);
     }
     // Headless, as ctest runs the tests, when a test program is started by hand: without
-    // it, a box of a test in a shell without X would look for a window and end the start.
-    // The tests that want a display ask for one in the environment of the player they start.
+    // it, a box of a test in a shell without X would look for a window and end the start,
+    // and the sound would look for a card. The tests that want a display ask for one in
+    // the environment of the player they start.
     setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     ::testing::InitGoogleTest(&argc, argv);
     WatchThreadStarts();
     WatchWindowQueue();
