@@ -47,6 +47,16 @@ cScriptedRun RunScripted(const TempDir& dir, const std::string& script, std::vec
 
 const std::regex kHashLine("hash scene=([0-5]) progress=([0-9a-f]{16}) play=([0-9a-f]{16})\n");
 
+// Gives a folder's owner back the write bit when it goes, however the test ends: a user
+// whom the folder's mode stops could not remove the test's folder otherwise.
+struct cWritableAtEnd {
+    fs::path folder;
+    ~cWritableAtEnd() {
+        std::error_code ec;
+        fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add, ec);
+    }
+};
+
 }  // namespace
 
 // The launcher's answer comes before the first frame; the player closes by itself
@@ -308,6 +318,7 @@ TEST(PlayerOptions, ANameTheWriteWouldRefuseEndsTheStartWithOne) {
         bool bAsOther;
     };
     std::vector<Case> cases = {{"locked/open.rpl", true}, {"mine.rpl", true}};
+    const cWritableAtEnd unlock{dir.Path() / "locked"};
     if (bRoot) {
         cases.push_back({"root.rpl", false});
         cases.push_back({"shared/theirs.rpl", true});

@@ -185,6 +185,7 @@ TEST_F(StageFileTest, FileTooShortForItsTrailerIsDamaged) {
     EXPECT_FALSE(CheckStageTrailer("s.stg4"));
     ASSERT_EQ(g_Boxes.size(), 2u);
     EXPECT_EQ(g_Boxes[1], kStageFile + "s.stg4" + kDamaged);
+    EXPECT_EQ(CloseRequests(), 2);  // the program ends, once for each
 }
 
 TEST_F(StageFileTest, HighestNumberedFileOfTheNameIsRead) {

@@ -23,6 +23,7 @@
 #include "shell/system_ini.h"
 #include "tests/support/byte_writer.h"
 #include "tests/support/dialog_fit.h"
+#include "tests/support/queue_watch.h"
 #include "tests/support/save_failure_watch.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/thinking_user.h"
@@ -62,6 +63,7 @@ protected:
     void TearDown() override {
         ClearSyntheticEvents();
         SetWindowThreadPump(nullptr);
+        DiscardQueuedMessages();  // the key-up of the key that ended a dialog
         KeyboardReleaseAll();
         ResetWindowTable();
         g_SystemIni = m_SavedIni;

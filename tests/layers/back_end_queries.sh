@@ -6,8 +6,9 @@
 # otherwise: by the shell's FrameBackEnd() or the hook behind it (pfnBackEnd of the
 # frame graphics, which serves the layers below the graphics library: any use of it but
 # its filling, "pfnBackEnd ="), or by testing a control record (lpDTCon or lpDDCon not
-# followed by "->", as the queries test them). A folder or file it cannot read fails it
-# too, named by find or grep.
+# followed by "->", as the queries test them). Links are read through to what they name,
+# a linked folder searched too, as the compiler would; a folder or file it cannot read
+# (a link to nothing among them) fails it, named by find or grep.
 set -eu
 root=$1
 shift
@@ -15,7 +16,7 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 status=0
 for folder in "$@"; do
-    if ! find "$root/$folder" \( -name '*.cpp' -o -name '*.h' \) -print0 >"$tmp/files"; then
+    if ! find -L "$root/$folder" \( -name '*.cpp' -o -name '*.h' \) -print0 >"$tmp/files"; then
         echo "back_end_queries.sh: the files of $folder/ cannot be listed" >&2
         status=2
         continue

@@ -195,6 +195,29 @@ if [ -n "$ninja" ]; then
     unrecorded=
 fi
 
+# A header that is a link is read as the compiler reads it, through to the file it
+# names wherever that is, and so is a header of a linked folder: the upward include of
+# either, read alone as no file includes them, is found. A header that is a link to no
+# file fails the check, named.
+rm -rf "$tree"/low/* "$tree"/high/*
+mkdir -p "$tmp/outside/folder"
+: >"$tree/low/low.cpp"
+: >"$tree/high/high.cpp"
+printf '#pragma once\n#include "high/linked.h"\n' >"$tmp/outside/linked.h"
+printf '#pragma once\n#include "high/deep.h"\n' >"$tmp/outside/folder/deep.h"
+ln -s "$tmp/outside/linked.h" "$tree/low/link.h"
+ln -s "$tmp/outside/folder" "$tree/low/folder"
+header "$tree/high/linked.h" "$tree/high/deep.h"
+expect_includes FAIL "low/ reads high/linked.h, a header of high/, a folder above it: low/link.h > high/linked.h
+low/ reads high/deep.h, a header of high/, a folder above it: low/folder/deep.h > high/deep.h" log
+sed -i 's|"high/|"low/|' "$tmp/outside/linked.h" "$tmp/outside/folder/deep.h"
+mv "$tree/high/linked.h" "$tree/high/deep.h" "$tree/low/"
+expect_includes PASS "" log
+ln -s nowhere.h "$tree/low/gone.h"
+expect_includes FAIL "low/gone.h: a header that is a link to no file (nowhere.h)
+the headers of the folders under $tree cannot all be listed and read" log
+rm "$tree/low/gone.h"
+
 # Declarations: a function, a variable, a member function, a static member and a
 # function of a namespace declared below and defined only above, at file scope or
 # indented, behind an attribute or over two lines; members of classes whose heads
@@ -323,6 +346,17 @@ low/low.inc:1 declares Inc, which high" "$checks/no_upward_declarations.sh" "$tr
         "$tree/low/a blank.h"
     printf '#pragma once\nint Upward(int n);\nextern int g_nUpward;\nint Indented(int n);\n' >"$tree/high/high.h"
     expect PASS "" "$checks/no_upward_declarations.sh" "$tree" "$@"
+    # A header that is a link is read through to the file it names; a link to no file
+    # fails, named.
+    printf '#pragma once\nint Upward(int n);  // defined above\n' >"$tmp/outside/declares.h"
+    ln -s "$tmp/outside/declares.h" "$tree/low/linked.h"
+    expect FAIL "low/linked.h:2 declares Upward, which high, a layer above it, defines" \
+        "$checks/no_upward_declarations.sh" "$tree" "$@"
+    rm "$tree/low/linked.h"
+    ln -s nowhere.h "$tree/low/gone.h"
+    expect FAIL "low/gone.h: a header that is a link to no file (nowhere.h)
+the headers of the folders under $tree cannot all be listed and read" "$checks/no_upward_declarations.sh" "$tree" "$@"
+    rm "$tree/low/gone.h"
 else
     echo "trial wrong: the declarations' trial libraries could not be built" >&2
     failed=1

@@ -7,9 +7,10 @@
 # library defines strongly and what its folder's headers define inline: the functions
 # they give a body (an inline function, such as a member of a class below defined in a
 # header above, is in no library that does not call it) and their inline variables.
-# The headers are read by universal-ctags. The headers given with --open declare for a
-# layer above on purpose (the entry points the shell declares and the front end
-# defines) and are not read.
+# The headers are read by universal-ctags, a header that is a link through to the file
+# it names; one that is a link to no file fails the check. The headers given with --open
+# declare for a layer above on purpose (the entry points the shell declares and the
+# front end defines) and are not read.
 set -eu
 export LC_ALL=C
 root=$1
@@ -55,7 +56,7 @@ for arg in "$@"; do
         >>"$tmp/defined"
 done
 if ! folder_headers "$root" "$tmp/folder_headers" <"$tmp/layers"; then
-    echo "no_upward_declarations.sh: the headers of the folders under $root cannot be listed" >&2
+    echo "no_upward_declarations.sh: the headers of the folders under $root cannot all be listed and read, as said above" >&2
     exit 2
 fi
 while IFS= read -r header; do

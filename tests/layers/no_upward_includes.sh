@@ -9,7 +9,8 @@
 # Ninja's log of the dependency files (ninja -t deps, BUILD being its folder), else the
 # dependency file beside it (OBJECT.d, as CMake's Makefiles keep it, its paths escaped
 # as make reads them); an object with no record, an empty one or one that cannot be
-# read fails the check, as does a folder whose headers cannot be listed.
+# read fails the check, as does a folder whose headers cannot be listed or a header that
+# is a link to no file (a link is read through to the file it names).
 # The folder's headers that none of its objects read (those only a folder above
 # includes) are preprocessed apart from its files, by CXX with the whole flags of one of
 # its objects, in its directory, as the build ran it (ninja -t compdb, else
@@ -106,7 +107,7 @@ else
 fi
 if ! awk '(at = index($0, " object ")) && !seen[folder = substr($0, 1, at - 1)]++ { print folder }' "$libraries" |
     folder_headers "$root" "$tmp/headers"; then
-    echo "no_upward_includes.sh: the headers of the folders under $root cannot be listed" >&2
+    echo "no_upward_includes.sh: the headers of the folders under $root cannot all be listed and read, as said above" >&2
     exit 2
 fi
 

@@ -21,6 +21,7 @@
 #include "platform/window_events.h"
 #include "tests/support/dialog_fit.h"
 #include "tests/support/dialog_fixture.h"
+#include "tests/support/queue_watch.h"
 
 // This file's names stay its own when it shares a compile unit with the other test
 // files of its folder.
@@ -351,10 +352,12 @@ TEST(ListBoxKeys, ArrowsPagesHomeAndEndMoveTheSelectionAndKeepItInView) {
         EXPECT_EQ(SendMessageA(hList, LB_GETTOPINDEX, 0, 0), c.top);
     }
     EXPECT_FALSE(ListBoxKey(hHost, VK_LEFT));
-    // The selection change reached the host as LBN_SELCHANGE.
+    // The selection change reached the host as LBN_SELCHANGE; the notices of the other
+    // moves are not read.
     MSG msg;
     ASSERT_TRUE(PeekMessageA(&msg, hHost, WM_COMMAND, WM_COMMAND, PM_REMOVE));
     EXPECT_EQ(msg.wParam, static_cast<WPARAM>(7 | (LBN_SELCHANGE << 16)));
+    DiscardQueuedMessages();
     ResetWindowTable();
 }
 

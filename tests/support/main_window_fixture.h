@@ -7,6 +7,7 @@
 #include "platform/message_queue.h"
 #include "platform/window.h"
 #include "shell/main_window.h"
+#include "tests/support/queue_watch.h"
 
 // g_hWnd is the new window; null when it could not be made.
 inline HWND CreateMainWindowForTest(const char* lpszClass) {
@@ -17,9 +18,7 @@ inline HWND CreateMainWindowForTest(const char* lpszClass) {
     wc.lpszClassName = lpszClass;
     if (!RegisterClassExA(&wc)) return nullptr;
     g_hWnd = CreateWindowExA(0, lpszClass, "", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr);
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    DiscardQueuedMessages();
     return g_hWnd;
 }
 

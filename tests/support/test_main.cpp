@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/file_system.h"
+#include "tests/support/queue_watch.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/thread_watch.h"
 
@@ -29,6 +30,9 @@ TempDir::~TempDir() {
     if (m_bMadeCurrent) std::filesystem::current_path(m_PrevCurrent);
     std::error_code ec;
     std::filesystem::remove_all(m_Path, ec);
+    // A mode the test set and did not give back can keep an ordinary user from removing
+    // what it made: the test fails, rather than leave its folder behind unseen.
+    if (ec) ADD_FAILURE() << "the test's folder " << m_Path << " could not be removed: " << ec.message();
     FlushDirectoryCache();
 }
 
@@ -81,10 +85,13 @@ int main(int argc, char** argv) {
         setenv(option.substr(0, equals).c_str(), option.c_str() + equals + 1, 0);
     }
     // Headless, as ctest runs the tests, when a test program is started by hand: without
-    // it, a box of a test in a shell without X would look for a window and end the start.
-    // The tests that want a display ask for one in the environment of the player they start.
+    // it, a box of a test in a shell without X would look for a window and end the start,
+    // and the sound would look for a card. The tests that want a display ask for one in
+    // the environment of the player they start.
     setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     ::testing::InitGoogleTest(&argc, argv);
     WatchThreadStarts();
+    WatchWindowQueue();
     return RUN_ALL_TESTS();
 }
