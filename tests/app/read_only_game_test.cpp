@@ -332,10 +332,10 @@ TEST(FullPictureFolder, PicturesNotSavedAreCountedOnceAndEndTheRunWithOne) {
         // The launcher's picture fills the folder; the title's two and last.bmp are lost.
         {false,
          {"--script", (dir.Path() / "title.txt").string(), "--bmp", out.string(), game.string()},
-         "player: 3" + pictures + "001_scene_title.bmp\n"},
+         "player: 3" + pictures + "001_scene_title.bmp: No space left on device\n"},
         {true,
          {game.string(), "default/stg4/s01-1.stg4_753", "--frames", "3", "--bmp", out.string()},
-         "playstage: 2" + pictures + "frame_00002.bmp\n"},
+         "playstage: 2" + pictures + "frame_00002.bmp: No space left on device\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
