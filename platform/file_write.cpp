@@ -359,6 +359,8 @@ bool cFileWrite::Finish() {
 
 void cFileWrite::Abandon() {
     if (!m_pFile) return;
+    // The error that made the caller give up stays what errno says afterwards.
+    const int nError = errno;
     FILE* f = std::exchange(m_pFile, nullptr);
     // Dropped rather than flushed by the close: a device or FIFO would take them.
     ::__fpurge(f);
@@ -369,6 +371,7 @@ void cFileWrite::Abandon() {
         m_strTemp.clear();
     }
     EndFileWrite();
+    errno = nError;
 }
 
 bool WriteWholeFile(const std::string& nativePath, const void* pBytes, size_t nBytes, eWriteSync sync,
@@ -377,9 +380,7 @@ bool WriteWholeFile(const std::string& nativePath, const void* pBytes, size_t nB
     FILE* f = write.Begin(nativePath, sync, reach);
     if (!f) return false;
     if (nBytes > 0 && std::fwrite(pBytes, 1, nBytes, f) != nBytes) {
-        const int nError = errno;
         write.Abandon();
-        errno = nError;
         return false;
     }
     return write.Finish();

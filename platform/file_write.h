@@ -63,7 +63,8 @@ public:
     // target. False, errno telling why, when any of it failed: the temporary is removed
     // and the target left as it was (a device or FIFO may have taken some of the bytes).
     bool Finish();
-    // Closes without touching the target, the bytes not yet handed on dropped.
+    // Closes without touching the target, the bytes not yet handed on dropped; errno
+    // stays as it was (the reason the write was given up).
     void Abandon();
 
 private:
