@@ -357,6 +357,15 @@ bool cFileWrite::Finish() {
     return bOk;
 }
 
+bool cFileWrite::FinishWith(const void* pBytes, size_t nBytes) {
+    if (!m_pFile) return false;
+    if (nBytes > 0 && std::fwrite(pBytes, 1, nBytes, m_pFile) != nBytes) {
+        Abandon();
+        return false;
+    }
+    return Finish();
+}
+
 void cFileWrite::Abandon() {
     if (!m_pFile) return;
     // The error that made the caller give up stays what errno says afterwards.
@@ -377,11 +386,5 @@ void cFileWrite::Abandon() {
 bool WriteWholeFile(const std::string& nativePath, const void* pBytes, size_t nBytes, eWriteSync sync,
                     eWriteReach reach) {
     cFileWrite write;
-    FILE* f = write.Begin(nativePath, sync, reach);
-    if (!f) return false;
-    if (nBytes > 0 && std::fwrite(pBytes, 1, nBytes, f) != nBytes) {
-        write.Abandon();
-        return false;
-    }
-    return write.Finish();
+    return write.Begin(nativePath, sync, reach) && write.FinishWith(pBytes, nBytes);
 }

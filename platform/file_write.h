@@ -63,6 +63,10 @@ public:
     // target. False, errno telling why, when any of it failed: the temporary is removed
     // and the target left as it was (a device or FIFO may have taken some of the bytes).
     bool Finish();
+    // Writes the bytes to the stream Begin gave, then Finish; on a failed write the
+    // write is abandoned instead, nothing more handed to a device or FIFO. False, errno
+    // telling why, when any of it failed.
+    bool FinishWith(const void* pBytes, size_t nBytes);
     // Closes without touching the target, the bytes not yet handed on dropped; errno
     // stays as it was (the reason the write was given up).
     void Abandon();

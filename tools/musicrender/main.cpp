@@ -71,8 +71,7 @@ int main(int argc, char** argv) {
     // still written whole or not at all: the bytes go to a temporary file beside it,
     // renamed over it once whole, and a render that fails leaves nothing.
     cFileWrite wav;
-    FILE* f = wav.Begin(out);
-    if (!f) return CannotWrite(out, errno);
+    if (!wav.Begin(out)) return CannotWrite(out, errno);
     std::vector<int16_t> frames;
     std::string error;
     auto start = std::chrono::steady_clock::now();
@@ -81,7 +80,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!FinishWav(wav, f, frames, options.nRate)) return CannotWrite(out, errno);
+    if (!FinishWav(wav, frames, options.nRate)) return CannotWrite(out, errno);
     double seconds = double(frames.size() / 2) / options.nRate;
     std::fprintf(stderr, "%zu frames, %.2f s of music in %.3f s: %.1fx real time\n", frames.size() / 2,
                  seconds, wall, wall > 0 ? seconds / wall : 0.0);

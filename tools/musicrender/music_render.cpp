@@ -125,7 +125,7 @@ bool RenderMusicFile(const std::string& path, const cMusicRenderOptions& options
     return true;
 }
 
-bool FinishWav(cFileWrite& write, FILE* f, const std::vector<int16_t>& frames, int nRate) {
+bool FinishWav(cFileWrite& write, const std::vector<int16_t>& frames, int nRate) {
     std::vector<uint8_t> bytes;
     bytes.reserve(44 + frames.size() * 2);
     auto put = [&bytes](const char* text) { bytes.insert(bytes.end(), text, text + std::strlen(text)); };
@@ -145,12 +145,5 @@ bool FinishWav(cFileWrite& write, FILE* f, const std::vector<int16_t>& frames, i
     put("data");
     u32(dataBytes);
     for (int16_t s : frames) u16(static_cast<uint16_t>(s));
-    if (std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) {
-        // Nothing more handed to a device or FIFO that refused some.
-        const int nError = errno;
-        write.Abandon();
-        errno = nError;
-        return false;
-    }
-    return write.Finish();
+    return write.FinishWith(bytes.data(), bytes.size());
 }

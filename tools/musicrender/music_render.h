@@ -26,9 +26,9 @@ class cFileWrite;
 // has failed).
 bool RenderMusicFile(const std::string& path, const cMusicRenderOptions& options,
                      std::vector<int16_t>* frames, std::string* error);
-// The 16-bit stereo WAV file of the frames into f, the stream of a write begun with
-// cFileWrite::Begin (platform/file_write.h), then the write finished; false, errno
-// telling why, when any of it failed (a regular file is then left as it was). The write
-// is begun before the render, so that a name that cannot take it fails at once rather
-// than after the whole song.
-bool FinishWav(cFileWrite& write, FILE* f, const std::vector<int16_t>& frames, int nRate);
+// The 16-bit stereo WAV file of the frames through a write begun with cFileWrite::Begin
+// (platform/file_write.h), then the write finished; false, errno telling why, when any
+// of it failed (a regular file is then left as it was). The write is begun before the
+// render, so that a name that cannot take it fails at once rather than after the whole
+// song.
+bool FinishWav(cFileWrite& write, const std::vector<int16_t>& frames, int nRate);
